@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Pictavo builds and tests with.
+# Quiet and quick when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake pkg-config
+  libwxgtk3.2-dev juce-modules-source libsqlite3-dev libcurl4-openssl-dev
+  libssl-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
+  libflac-dev libvorbis-dev libogg-dev libasound2-dev
+  xvfb xauth xdg-utils libxml2-utils openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

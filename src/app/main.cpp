@@ -1,0 +1,3 @@
+#include "app/PictavoApp.h"
+
+wxIMPLEMENT_APP(PictavoApp);

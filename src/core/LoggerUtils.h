@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+/// The application log app.log: one line per event, appended from any thread.
+/// There is no logger object; the only state is the log file's path.
+class LoggerUtils {
+public:
+    /// Local time, whole seconds, as "%Y-%m-%d %H:%M:%S".
+    static std::string GetTimestamp();
+    /// Sets the log path to <logFolder>/app.log (or the per-user "logs" folder when empty)
+    /// and creates folder and file when missing.
+    static void Init(const std::string& logFolder);
+    /// Appends an INFO line; unless quiet, the line also goes to the toolkit's log.
+    static void LogInfo(const std::string& message, bool quiet = false);
+    static void LogWarning(const std::string& message);
+    static void LogError(const std::string& message);
+    /// The whole file, or its last 204800 bytes behind a truncation line.
+    static bool ReadLogTail(std::string& out);
+    /// Empties the file, leaving the line "Log cleared by user.".
+    static bool ClearLog();
+    /// The current log file path (empty before Init).
+    static std::string GetLogFilePath();
+};

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+TEST(ToolkitSmokeTest, FrameOpensUnderTheTestDisplay)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "probe");
+    frame->Show();
+    EXPECT_TRUE(frame->IsShown());
+    frame->Destroy();
+}

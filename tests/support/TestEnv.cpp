@@ -1,0 +1,94 @@
+#include "support/TestEnv.h"
+
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pictavo_test {
+
+namespace {
+std::string MakeTempDir(const char* prefix)
+{
+    std::string tmpl = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logged;
+
+class RecordingLog : public wxLog {
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logged.push_back(msg.utf8_string());
+    }
+};
+} // namespace
+
+void IsolateUserFolders()
+{
+    static std::string home;
+    if (!home.empty()) return;
+    home = MakeTempDir("pictavo-home-");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
+    std::error_code ec;
+    fs::create_directories(home + "/.config", ec);
+    fs::create_directories(home + "/Documents", ec);
+}
+
+TempDir::TempDir() : path_(MakeTempDir("pictavo-test-")) {}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::file(const std::string& relative) const { return path_ + "/" + relative; }
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    const fs::path p = fs::u8path(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void InstallRecordingLog()
+{
+    delete wxLog::SetActiveTarget(new RecordingLog);
+}
+
+std::vector<std::string> TakeLoggedMessages()
+{
+    if (wxLog* log = wxLog::GetActiveTarget()) log->Flush();
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::vector<std::string> out;
+    out.swap(g_logged);
+    return out;
+}
+
+} // namespace pictavo_test

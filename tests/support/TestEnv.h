@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace pictavo_test {
+
+/// Points HOME and the XDG folders at a fresh temporary folder for this process.
+void IsolateUserFolders();
+
+/// A temporary folder removed with all its content when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    /// path() + "/" + relative
+    std::string file(const std::string& relative) const;
+private:
+    std::string path_;
+};
+
+/// Writes bytes to a file, creating its parent folders.
+void WriteFile(const std::string& path, const std::string& bytes);
+/// Reads a whole file as bytes ("" when missing).
+std::string ReadFile(const std::string& path);
+
+/// Replaces the toolkit's log target with one that keeps the messages.
+void InstallRecordingLog();
+/// The messages the recording log has kept since the last call, then clears them.
+std::vector<std::string> TakeLoggedMessages();
+
+} // namespace pictavo_test

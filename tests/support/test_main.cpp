@@ -1,0 +1,14 @@
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Every test process gets its own HOME and XDG folders, so nothing
+    // touches the real user's files.
+    pictavo_test::IsolateUserFolders();
+    wxInitAllImageHandlers();
+    return RUN_ALL_TESTS();
+}
