@@ -1,0 +1,52 @@
+#include "core/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+// One lock for every state file: two threads must not share a temporary file.
+std::mutex g_writeMutex;
+
+bool Fail(std::string* error, const std::string& what)
+{
+    if (error) *error = what;
+    return false;
+}
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         const std::string& tmpSuffix)
+{
+    std::lock_guard<std::mutex> lock(g_writeMutex);
+    const fs::path target = fs::u8path(path);
+    const fs::path tmp = fs::u8path(path + tmpSuffix);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return Fail(error, "cannot open " + tmp.u8string() + ": " + std::strerror(errno));
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int savedErrno = ok ? 0 : errno;
+    if (ok && std::fflush(f) != 0) { ok = false; savedErrno = errno; }
+    // The data must be on disk before the rename makes it the live file.
+    if (ok && ::fsync(fileno(f)) != 0 && errno != EINVAL) { ok = false; savedErrno = errno; }
+    if (std::fclose(f) != 0 && ok) { ok = false; savedErrno = errno; }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return Fail(error, "cannot write " + tmp.u8string() + ": " + std::strerror(savedErrno));
+    }
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int renameErrno = errno;
+        fs::remove(tmp, ec);
+        return Fail(error, "cannot rename " + tmp.u8string() + " to " + target.u8string() + ": " +
+                               std::strerror(renameErrno));
+    }
+    return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+/// Whether the databaseFolder setting's folder directly holds a regular file whose
+/// extension (".db") matches exactly; a missing folder logs a warning and gives false.
+bool DatabaseFolderHasFiles(const std::string& extension);
+/// Same as above for an explicit folder.
+bool FolderHasFilesWithExtension(const std::string& folder, const std::string& extension);
+/// True when a and b differ after ASCII lower-casing and turning '\' into '/'.
+bool PathsDifferIgnoringCase(const std::string& a, const std::string& b);

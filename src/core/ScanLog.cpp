@@ -1,0 +1,73 @@
+#include "core/ScanLog.h"
+
+#include "core/AppFolders.h"
+
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+// Appends from the scan worker and the user-interface thread, and the viewer's
+// read and clear, take turns so that every line lands whole and in order.
+std::mutex g_scanLogMutex;
+} // namespace
+
+std::string GetScanLogTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+std::string GetScanLogPath()
+{
+    return GetAppDataFolder() + "/scan.log";
+}
+
+bool AppendScanLog(const std::string& message)
+{
+    try {
+        const std::string line = "[" + GetScanLogTimestamp() + "] " + message + "\n";
+        const std::string path = GetScanLogPath();
+        std::lock_guard<std::mutex> lock(g_scanLogMutex);
+        std::ofstream out(path, std::ios::app);
+        if (!out) return false;
+        out << line;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReadScanLog(std::string& out)
+{
+    out.clear();
+    try {
+        const std::string path = GetScanLogPath();
+        std::lock_guard<std::mutex> lock(g_scanLogMutex);
+        std::ifstream in(path);
+        if (!in) return false;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        out = ss.str();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ClearScanLog()
+{
+    try {
+        const std::string path = GetScanLogPath();
+        std::lock_guard<std::mutex> lock(g_scanLogMutex);
+        std::ofstream out(path, std::ios::trunc);
+        return static_cast<bool>(out);
+    } catch (...) {
+        return false;
+    }
+}
