@@ -21,7 +21,12 @@ struct UpdateManifestInfo {
 struct UpdateCheckPayload {
     bool ok = false;              ///< a recognised answer was received
     bool trusted = false;         ///< the answer's signature verified
-    bool updateAvailable = false; ///< the running version is older than the answer's
+    bool updateAvailable = false; ///< a trusted answer names a newer version than the running one
+    /// The answer came in an unsigned form: its version was compared, but it proves nothing,
+    /// so it is never trusted and no link from it is opened.
+    bool unsignedAnswer = false;
+    /// An unsigned answer names a newer version than the running one.
+    bool unverifiedNewerVersion = false;
     std::string message;
     std::string keyId;
     UpdateManifestInfo manifest;

@@ -1,0 +1,63 @@
+#include "update/UpdateOutcome.h"
+
+#include <cctype>
+
+namespace {
+
+const char* const kUnableText = "Unable to check for updates right now.";
+
+} // namespace
+
+bool IsOpenableDownloadLink(const std::string& link)
+{
+    static const std::string scheme = "https://";
+    if (link.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(link[i])) != scheme[i]) return false;
+    for (unsigned char c : link)
+        if (c <= 0x20 || c == 0x7F) return false;
+    // A host must follow the scheme: "https:///x" or "https://?" name nothing.
+    const char afterScheme = link[scheme.size()];
+    return afterScheme != '/' && afterScheme != '?' && afterScheme != '#';
+}
+
+UpdateOutcomeMessage DescribeUpdateOutcome(const UpdateCheckPayload* payload,
+                                           const std::string& currentVersion)
+{
+    UpdateOutcomeMessage out;
+    out.caption = kUpdateCheckCaption;
+    if (!payload) {
+        out.text = kUnableText;
+        out.icon = UpdateOutcomeIcon::Error;
+        return out;
+    }
+    if (payload->ok && payload->unsignedAnswer) {
+        // Told what the server claims, but not offered anything to open.
+        out.icon = UpdateOutcomeIcon::Warning;
+        out.text = "The update server names version " + payload->manifest.version +
+                   " (current version: " + currentVersion +
+                   "), but its answer could not be verified.\n\n";
+        out.text += payload->unverifiedNewerVersion
+                        ? "No download link is opened from an unverified answer."
+                        : "No newer version is named.";
+        return out;
+    }
+    if (!payload->ok || !payload->trusted) {
+        out.text = std::string(kUnableText) + "\n\n" + payload->message;
+        out.icon = UpdateOutcomeIcon::Error;
+        return out;
+    }
+    if (payload->updateAvailable) {
+        out.caption = kUpdateAvailableCaption;
+        out.text = "A newer version is available.\n\nCurrent version: " + currentVersion +
+                   "\nLatest version: " + payload->manifest.version +
+                   "\n\nWould you like to download the latest version now?";
+        out.icon = UpdateOutcomeIcon::Information;
+        out.askToOpenLink = true;
+        if (IsOpenableDownloadLink(payload->manifest.url)) out.link = payload->manifest.url;
+        return out;
+    }
+    out.text = "You already have the latest version.";
+    out.icon = UpdateOutcomeIcon::Information;
+    return out;
+}
