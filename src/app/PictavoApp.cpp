@@ -1,8 +1,109 @@
 #include "app/PictavoApp.h"
 
+#include "app/Startup.h"
+#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
+#include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
+#include "platform/AppIcon.h"
+#include "platform/SingleInstance.h"
+
+#include <wx/image.h>
+#include <wx/splash.h>
+
+PictavoApp::PictavoApp() = default;
+PictavoApp::~PictavoApp() = default;
+
 bool PictavoApp::OnInit()
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Pictavo");
-    frame->Show();
-    return true;
+    // The base class's OnInit is deliberately not called: the program takes no
+    // command-line options.
+    m_instanceGuard = std::make_unique<platform::SingleInstanceGuard>();
+    if (!CheckSingleInstance(*m_instanceGuard)) return false;
+
+    wxInitAllImageHandlers();
+    LoadSplashScreenSetting();
+    if (showSplashScreen) {
+        const wxBitmap splash = LoadSplashBitmap();
+        if (splash.IsOk()) {
+            // Destroys itself when its time is up (or when clicked).
+            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 2500,
+                               nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+        }
+    }
+
+    imageDestinationFolder = GetDocumentsSubfolder("image");
+    audioSourceFolder = GetDocumentsSubfolder("audio");
+    exportFolder = GetDocumentsSubfolder("export");
+    databaseFolder = GetDocumentsSubfolder("database");
+
+    PictavoBaseFrame* frame = nullptr;
+    try {
+        const std::string base = GetDocumentsSubfolder(wxString());
+        imageDestinationFolder = base + "/image";
+        exportFolder = base + "/export";
+        databaseFolder = base + "/database";
+        // The work folder is emptied before every audio copy, so it is a folder of
+        // its own and never the music folder.
+        audioDestinationFolder = base + "/audio-work";
+        CheckAndCreateFolder(base);
+        CheckAndCreateFolder(imageDestinationFolder);
+        CheckAndCreateFolder(audioSourceFolder);
+        CheckAndCreateFolder(audioDestinationFolder);
+        CheckAndCreateFolder(exportFolder);
+        CheckAndCreateFolder(databaseFolder);
+
+        const std::string userFolder = GetAppDataFolder();
+        CheckAndCreateFolder(userFolder);
+        CheckAndCreateFolder(userFolder + "/logs");
+        LoggerUtils::Init(userFolder + "/logs");
+
+        EnsureAndMigrateDatabaseMap();
+
+        CheckAndCreateFolder(imageDestinationFolder);
+        CheckAndCreateFolder(exportFolder);
+        CheckAndCreateFolder(databaseFolder);
+
+        frame = new PictavoBaseFrame(nullptr);
+        SetTopWindow(frame);
+        const wxIconBundle icons = platform::LoadAppIconBundle(platform::kAppIconId);
+        if (!icons.IsEmpty()) frame->SetIcons(icons);
+
+        frame->LoadSettings();
+
+        ReconcileRegistryWithDatabaseFolder();
+
+        if (DatabaseFolderHasFiles(".db")) {
+            frame->InitializeDatabaseSelection();
+            frame->RefreshPageFromSettings();
+            frame->ActivateSelectedDatabase();
+        } else {
+            try {
+                DatabaseManager* db = DatabaseManager::getInstance();
+                db->initImageDB("default");
+                db->setActiveDatabase("default");
+                LoggerUtils::LogInfo("Default database created and set as active.");
+            } catch (const std::exception& e) {
+                LoggerUtils::LogError(std::string("Failed to create default database: ") +
+                                      e.what());
+                wxMessageBox("Failed to create default database.", "Error", wxOK | wxICON_ERROR,
+                             nullptr);
+                frame->Destroy();
+                return false;
+            }
+        }
+
+        frame->ShowSelectedLibraryOnStartup();
+        frame->Show(true);
+        return true;
+    } catch (const std::exception& e) {
+        wxMessageBox(wxString::Format("Unhandled exception: %s", wxString::FromUTF8(e.what())),
+                     "Error", wxOK | wxICON_ERROR, nullptr);
+        if (frame) frame->Destroy();
+        return false;
+    }
 }

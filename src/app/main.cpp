@@ -1,3 +1,14 @@
 #include "app/PictavoApp.h"
 
-wxIMPLEMENT_APP(PictavoApp);
+#include <wx/log.h>
+
+wxIMPLEMENT_APP_NO_MAIN(PictavoApp);
+
+int main(int argc, char** argv)
+{
+    // Release behaviour: no assertion reports; information, warnings and errors
+    // reach the user, debug and trace output does not.
+    wxDisableAsserts();
+    wxLog::SetLogLevel(wxLOG_Info);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Start-up helpers of the application object, kept apart so tests can call them.
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+#include <string>
+
+namespace platform {
+class SingleInstanceGuard;
+}
+
+/// The text shown when another instance holds the single-instance lock.
+inline constexpr const char* kAlreadyRunningMessage =
+    "Pictavo is already running.\nOnly one instance may run at a time.";
+
+/// Sets showSplashScreen from settings.json when it holds a boolean under that key;
+/// reports nothing and never fails.
+void LoadSplashScreenSetting();
+/// Reads "showSplashScreen" from the settings file at path into value; false (value
+/// unchanged) when the file is missing, unreadable, not JSON or the key is not a boolean.
+bool ReadSplashScreenSetting(const std::string& path, bool& value);
+/// The splash image from the embedded file table; an invalid bitmap when it is
+/// missing, empty or cannot be decoded.
+wxBitmap LoadSplashBitmap();
+/// <Documents>/Pictavo, or <Documents>/Pictavo/<sub>, created on the way (failures ignored).
+std::string GetDocumentsSubfolder(const wxString& sub);
+/// False when another instance runs: then shows the "already running" box (and
+/// writes the text to stderr). An unavailable lock lets start-up go on.
+bool CheckSingleInstance(const platform::SingleInstanceGuard& guard);
+/// Makes the registry's "_meta" record the current database folder; saves only on change.
+void ReconcileRegistryWithDatabaseFolder();
