@@ -1,0 +1,1017 @@
+#include "gui/BaseFrame.h"
+
+namespace {
+
+// Small builders for the kinds of control that repeat on every page; they
+// apply the view's common conventions (style 0, no wrapping, RGB backgrounds).
+
+wxStaticText* MakeLabel(wxWindow* parent, const wxString& text)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    label->Wrap(-1);
+    return label;
+}
+
+wxButton* MakeButton(wxWindow* parent, const wxString& text, const wxColour& background,
+                     const wxString& tooltip = wxEmptyString)
+{
+    auto* button = new wxButton(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    if (background.IsOk()) button->SetBackgroundColour(background);
+    if (!tooltip.empty()) button->SetToolTip(tooltip);
+    return button;
+}
+
+wxSpinCtrl* MakeSpin(wxWindow* parent, int minValue, int maxValue, int value,
+                     const wxString& tooltip = wxEmptyString)
+{
+    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, minValue, maxValue, value);
+    if (!tooltip.empty()) spin->SetToolTip(tooltip);
+    return spin;
+}
+
+wxDirPickerCtrl* MakeDirPicker(wxWindow* parent, const wxString& tooltip)
+{
+    auto* picker = new wxDirPickerCtrl(parent, wxID_ANY, wxEmptyString, _("Select a folder"),
+                                       wxDefaultPosition, wxDefaultSize,
+                                       wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
+    picker->SetToolTip(tooltip);
+    return picker;
+}
+
+wxStaticLine* MakeLine(wxWindow* parent, long orientation)
+{
+    return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, orientation);
+}
+
+// Adds a stretch spacer that takes a share of the sizer's extra room.
+void AddStretch(wxSizer* sizer)
+{
+    sizer->Add(0, 0, 1, wxEXPAND, 5);
+}
+
+} // namespace
+
+BaseFrame::BaseFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style, wxT("frame"))
+{
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION));
+
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+
+    BuildImagePage();
+    m_notebook->AddPage(m_imagePanel, _("Image Management"), false);
+    BuildAudioPage();
+    m_notebook->AddPage(m_audioPanel, _("Audio Management"), true);
+    BuildSettingsPage();
+    m_notebook->AddPage(m_settingsPanel, _("Settings"), false);
+
+    frameSizer->Add(m_notebook, 1, wxEXPAND | wxALL, 5);
+    SetSizer(frameSizer);
+    Layout();
+
+    m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY, wxT("status_line"));
+
+    Centre(wxBOTH);
+
+    ConnectEvents();
+}
+
+BaseFrame::~BaseFrame() = default;
+
+void BaseFrame::BuildImagePage()
+{
+    m_imagePanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxTAB_TRAVERSAL);
+    wxWindow* const p = m_imagePanel;
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+
+    // Library selector and its management buttons.
+    auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
+    m_selectDatabaseLabel = MakeLabel(p, _("Select Database"));
+    libraryRow->Add(m_selectDatabaseLabel, 0, wxALL, 5);
+    m_databaseChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxSize(200, -1), 0, nullptr, 0);
+    m_databaseChoice->SetSelection(0);
+    m_databaseChoice->SetToolTip(
+        _("Select a datbase.  If the database is large, or, located on a slow drive, this may take a "
+          "few moments to load the database."));
+    libraryRow->Add(m_databaseChoice, 0, wxALL, 5);
+    m_addNewDatabaseButton = MakeButton(p, _("Add New Database"), wxColour(128, 128, 255),
+                                        _("Add a new database and select the source for the images"));
+    libraryRow->Add(m_addNewDatabaseButton, 0, wxALL, 5);
+    m_removeDatabaseButton = MakeButton(
+        p, _("Remove Database"), wxColour(255, 255, 0),
+        _("Remove the database completely.  This will remove the database from the selector and "
+          "delete the datbase .db file."));
+    libraryRow->Add(m_removeDatabaseButton, 0, wxALL, 5);
+    m_deleteImageDatabaseButton = MakeButton(
+        p, _("Delete Image Database"), wxColour(255, 0, 0),
+        _("This will delete the database file, but, does not remove from the database selector.  "
+          "Handy for a quick rebuild."));
+    libraryRow->Add(m_deleteImageDatabaseButton, 0, wxALL, 5);
+    m_emptyImageTrashButton = MakeButton(
+        p, _("Empty Trash"), wxColour(240, 240, 240),
+        _("Empty the deleted records from the database. This does not delete files only records in "
+          "the database marked as deleted."));
+    libraryRow->Add(m_emptyImageTrashButton, 0, wxALL, 5);
+    m_openLibraryFolderButton = MakeButton(p, _("Open Library Folder"), wxColour(0, 255, 255),
+                                           _("Open the folder location of the source imagess"));
+    libraryRow->Add(m_openLibraryFolderButton, 0, wxALL, 5);
+    pageSizer->Add(libraryRow, 1, wxALL, 2);
+
+    auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
+    m_libraryPathLabel = MakeLabel(p, _("Library Path:"));
+    pathRow->Add(m_libraryPathLabel, 0, wxALL, 5);
+    pageSizer->Add(pathRow, 1, wxEXPAND, 0);
+
+    // Scan buttons.
+    auto* scanRow = new wxBoxSizer(wxHORIZONTAL);
+    m_startScanButton = MakeButton(
+        p, _("Start Scan"), wxColour(0, 255, 0),
+        _("Start the scan process.  This will read the folder structure and add images to the "
+          "database.  Safe to run more than once as it skips images already in the database."));
+    scanRow->Add(m_startScanButton, 0, wxALL, 5);
+    m_updateLibraryButton = MakeButton(
+        p, _("Update Library"), wxColour(0, 255, 0),
+        _("This will find new folders and images added to the source folder and add them to the "
+          "database."));
+    scanRow->Add(m_updateLibraryButton, 0, wxALL, 5);
+    m_batchUpdateLibrariesButton =
+        MakeButton(p, _("Batch Update Libraries"), wxColour(255, 157, 206),
+                   _("Updates all Libraries that have new folders and images"));
+    scanRow->Add(m_batchUpdateLibrariesButton, 0, wxALL, 5);
+    m_pauseScanButton = MakeButton(p, _("Pause Scan"), wxColour(255, 255, 0));
+    scanRow->Add(m_pauseScanButton, 0, wxALL, 5);
+    m_cancelScanButton = MakeButton(
+        p, _("Cancel Scan"), wxColour(255, 0, 0),
+        _("Stops the scan process.  You can either restart the scan or use update library to "
+          "finish the scan."));
+    scanRow->Add(m_cancelScanButton, 0, wxALL, 5);
+    m_viewScanLogButton =
+        MakeButton(p, _("View Scan Log"), wxColour(255, 128, 128),
+                   _("View the scan log.  The scans will log any errors encountered."));
+    scanRow->Add(m_viewScanLogButton, 0, wxALL, 5);
+    pageSizer->Add(scanRow, 0, wxALIGN_CENTER | wxALL, 3);
+
+    // Scan counters and times.
+    auto* countersRow = new wxBoxSizer(wxHORIZONTAL);
+    m_totalFilesLabel = MakeLabel(p, _("Total Files: 0000000"));
+    countersRow->Add(m_totalFilesLabel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 25);
+    m_totalFoldersLabel = MakeLabel(p, _("Total Folders: 0000000"));
+    countersRow->Add(m_totalFoldersLabel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 25);
+    pageSizer->Add(countersRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+
+    auto* timesRow = new wxBoxSizer(wxHORIZONTAL);
+    m_timeScanningLabel = MakeLabel(p, _("Time Scanning:"));
+    timesRow->Add(m_timeScanningLabel, 0, wxALL, 10);
+    m_timeScanningValue = MakeLabel(p, _("00:00:00"));
+    timesRow->Add(m_timeScanningValue, 0, wxALL, 10);
+    m_estimatedTotalTimeLabel = MakeLabel(p, _("Estimated Total Time:"));
+    timesRow->Add(m_estimatedTotalTimeLabel, 0, wxALL, 10);
+    m_estimatedTotalTimeValue = MakeLabel(p, _("00:00:00"));
+    timesRow->Add(m_estimatedTotalTimeValue, 0, wxALL, 10);
+    m_remainingTimeLabel = MakeLabel(p, _("Remaining Time:"));
+    timesRow->Add(m_remainingTimeLabel, 0, wxALL, 10);
+    m_remainingTimeValue = MakeLabel(p, _("00:00:00"));
+    timesRow->Add(m_remainingTimeValue, 0, wxALL, 10);
+    m_percentCompletedLabel = MakeLabel(p, _("Percent Completed: %"));
+    timesRow->Add(m_percentCompletedLabel, 0, wxALL, 10);
+    pageSizer->Add(timesRow, 0, wxEXPAND, 0);
+
+    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_imageGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
+    m_imageGauge->SetValue(0);
+    gaugeRow->Add(m_imageGauge, 1, wxALL, 5);
+    pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
+
+    // Video duration and the images it needs.
+    auto* durationRow = new wxBoxSizer(wxHORIZONTAL);
+    m_videoDurationLabel = MakeLabel(p, _("Video Duration:"));
+    durationRow->Add(m_videoDurationLabel, 0, wxALL, 5);
+    m_videoHoursSpin = MakeSpin(p, 0, 24, 0);
+    durationRow->Add(m_videoHoursSpin, 0, wxALL, 5);
+    m_videoHoursLabel = MakeLabel(p, _("Hours"));
+    durationRow->Add(m_videoHoursLabel, 0, wxALL, 5);
+    m_videoMinutesSpin = MakeSpin(p, 0, 60, 0);
+    durationRow->Add(m_videoMinutesSpin, 0, wxALL, 5);
+    m_videoMinutesLabel = MakeLabel(p, _("Minutes"));
+    durationRow->Add(m_videoMinutesLabel, 0, wxALL, 5);
+    m_videoSecondsSpin = MakeSpin(p, 0, 60, 0);
+    durationRow->Add(m_videoSecondsSpin, 0, wxALL, 5);
+    m_videoSecondsLabel = MakeLabel(p, _("Seconds"));
+    durationRow->Add(m_videoSecondsLabel, 0, wxALL, 5);
+    m_staticLine1 = MakeLine(p, wxLI_VERTICAL);
+    durationRow->Add(m_staticLine1, 0, wxEXPAND | wxALL, 5);
+    m_calculateImagesFromDurationButton = MakeButton(
+        p, _("Calculate Images From  Duration "), wxColour(255, 128, 64),
+        _("Calculates the number of images needed based on the duration of the video.  You should "
+          "click this before you start the generation process to ensure the correct number of "
+          "images are generated.  If your timeline has noticebly fewer images, this will prevent "
+          "that."));
+    durationRow->Add(m_calculateImagesFromDurationButton, 0, wxALL, 5);
+    m_imagesNeededSpin = MakeSpin(p, 0, 1500, 0);
+    durationRow->Add(m_imagesNeededSpin, 0, wxALL, 5);
+    m_imagesNeededLabel = MakeLabel(p, _("Images Needed:"));
+    durationRow->Add(m_imagesNeededLabel, 0, wxALL, 5);
+    m_imagesNeededValue = MakeLabel(p, _("0"));
+    durationRow->Add(m_imagesNeededValue, 0, wxALL, 5);
+    m_audioSelectedLabel = MakeLabel(p, _("Audio Selected:"));
+    durationRow->Add(m_audioSelectedLabel, 0, wxALL, 5);
+    m_audioSelectedValue = MakeLabel(p, _("00:00:00"));
+    durationRow->Add(m_audioSelectedValue, 0, wxALL, 5);
+    m_adjustVideoDurationForAudioButton = MakeButton(
+        p, _("Adjust Video Duration for Audio"), wxColour(255, 128, 64),
+        _("Click this if you manually selected audio on the audio tab.  This will re-calc the "
+          "images for the audio length."));
+    durationRow->Add(m_adjustVideoDurationForAudioButton, 0, wxALL, 5);
+    pageSizer->Add(durationRow, 0, wxEXPAND, 0);
+
+    // Image count and the duration it gives.
+    auto* countRow = new wxBoxSizer(wxHORIZONTAL);
+    m_imageCountLabel = MakeLabel(p, _("Image Count:"));
+    countRow->Add(m_imageCountLabel, 0, wxALL, 5);
+    m_imageCountSpin = MakeSpin(p, 0, 1500, 0);
+    countRow->Add(m_imageCountSpin, 0, wxALL, 5);
+    m_calculateDurationFromImagesButton = MakeButton(
+        p, _("Calculate Duration from Images"), wxColour(255, 128, 0),
+        _("Click this to manualy adjust the number of images you want to be used in the video."));
+    countRow->Add(m_calculateDurationFromImagesButton, 0, wxALL, 5);
+    m_calculatedDurationLabel = MakeLabel(p, _("Calculated Duration"));
+    m_calculatedDurationLabel->SetToolTip(
+        _("This is caculated by including the tranistion time, so, it will be a smaller value."));
+    countRow->Add(m_calculatedDurationLabel, 0, wxALL, 5);
+    m_calculatedDurationValue = MakeLabel(p, _("00:00:00"));
+    m_calculatedDurationValue->SetToolTip(
+        _("This is caculated by including the tranistion time, so, it will be a smaller value."));
+    countRow->Add(m_calculatedDurationValue, 0, wxALL, 5);
+    m_resetVideoDurationButton =
+        MakeButton(p, _("Reset Video Duration to Default"), wxColour(0, 255, 128));
+    countRow->Add(m_resetVideoDurationButton, 0, wxALL, 5);
+    pageSizer->Add(countRow, 0, wxEXPAND, 0);
+
+    // Slide-show generation.
+    auto* generationRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* manualBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Manual Generation")),
+                                           wxHORIZONTAL);
+    wxWindow* const mb = manualBox->GetStaticBox();
+    m_createSlideShowButton = MakeButton(
+        mb, _("Create a Slide Show"), wxColour(0, 255, 0),
+        _("Click this to manually start the generation process.  This will generate the slide "
+          "show in the working directory."));
+    manualBox->Add(m_createSlideShowButton, 0, wxALIGN_CENTER | wxALL, 10);
+    m_moveToExportFolderButton = MakeButton(
+        mb, _("Move to Export Folder"), wxColour(0, 255, 0),
+        _("This would be the second step in the timeline generation.  This will move the image "
+          "and/or audio files to the export folder for your video editor to import from."));
+    manualBox->Add(m_moveToExportFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_generateXmlButton = MakeButton(
+        mb, _("Generate XML"), wxColour(0, 255, 64),
+        _("This will generate the XML file needed for your video editor to load the time line."));
+    manualBox->Add(m_generateXmlButton, 0, wxALIGN_CENTER | wxALL, 5);
+    generationRow->Add(manualBox, 1, wxEXPAND, 0);
+    m_openImageWorkFolderButton =
+        MakeButton(p, _("Open Image Work Folder"), wxColour(0, 255, 255),
+                   _("You can click this to open the working directory folder."));
+    generationRow->Add(m_openImageWorkFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_openAssetExportFolderButton =
+        MakeButton(p, _("Open Asset Export Folder"), wxColour(0, 255, 255),
+                   _("Click this to open the export folder location."));
+    generationRow->Add(m_openAssetExportFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+    AddStretch(generationRow);
+    m_randomSingleSongButton = MakeButton(
+        p, _("Random Single Song"), wxColour(0, 255, 255),
+        _("Generate a single song video.  The Title of the video will be the song Name."));
+    generationRow->Add(m_randomSingleSongButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_randomSlideShowButton = MakeButton(
+        p, _("Random Slide Show"), wxColour(128, 255, 255),
+        _("Creates a quick random slide show based on the selected audio genre and selected "
+          "images"));
+    generationRow->Add(m_randomSlideShowButton, 0, wxALIGN_CENTER | wxALL, 5);
+    AddStretch(generationRow);
+    pageSizer->Add(generationRow, 0, wxEXPAND, 0);
+
+    // Reserved row; empty, so it takes no room.
+    pageSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxALL, 5);
+
+    // Tree buttons.
+    auto* treeButtonsRow = new wxBoxSizer(wxHORIZONTAL);
+    m_reloadLibraryButton =
+        MakeButton(p, _("Reload Library"), wxColour(128, 255, 128),
+                   _("This will reload the treeview with the database information."));
+    treeButtonsRow->Add(m_reloadLibraryButton, 0, wxALL, 5);
+    m_selectAllFoldersButton = MakeButton(
+        p, _("Select/Deselect All Folders"), wxColour(255, 0, 128),
+        _("This will select all the top most level folders in the treeview.  When a selection is "
+          "made, it will also show the image count right above the treeview. This is a toggle, "
+          "which will select or deselect the treeview nodes."));
+    treeButtonsRow->Add(m_selectAllFoldersButton, 0, wxALL, 5);
+    m_expandAllButton = MakeButton(p, _("Expand All"), wxColour(255, 0, 255),
+                                   _("This will expand the nodes of the treeview."));
+    treeButtonsRow->Add(m_expandAllButton, 0, wxALL, 5);
+    m_collapseAllButton = MakeButton(p, _("Collapse All"), wxColour(255, 128, 255),
+                                     _("This will collapse the nodes of the treeview."));
+    treeButtonsRow->Add(m_collapseAllButton, 0, wxALL, 5);
+    m_expandOneLevelButton = MakeButton(p, _("Expand One Level"), wxColour(128, 255, 0));
+    treeButtonsRow->Add(m_expandOneLevelButton, 0, wxALL, 5);
+    m_collapseOneLevelButton = MakeButton(p, _("Collapse One Level"), wxColour(0, 255, 255));
+    treeButtonsRow->Add(m_collapseOneLevelButton, 0, wxALL, 5);
+    pageSizer->Add(treeButtonsRow, 0, 0, 0);
+
+    // Selection count and folder search.
+    auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
+    m_selectedImagesLabel = MakeLabel(p, _("Selected Images:"));
+    searchRow->Add(m_selectedImagesLabel, 0, wxALL, 5);
+    m_selectedImagesValue = MakeLabel(p, _("0000"));
+    m_selectedImagesValue->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT,
+                                          wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
+                                          wxEmptyString));
+    searchRow->Add(m_selectedImagesValue, 0, wxALL, 5);
+    auto* searchFields = new wxBoxSizer(wxHORIZONTAL);
+    m_folderSearchLabel = MakeLabel(p, _("Folder Search:"));
+    searchFields->Add(m_folderSearchLabel, 0, wxALL, 5);
+    m_folderSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                        wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_folderSearchText->SetToolTip(
+        _("Search for a specific folder. Hit enter to select the search result"));
+    searchFields->Add(m_folderSearchText, 0, wxALL, 5);
+    m_findPrevButton = MakeButton(p, _("Find Prev"), wxColour(0, 255, 255),
+                                  _("Find the previous search result"));
+    searchFields->Add(m_findPrevButton, 0, wxALL, 5);
+    m_findNextButton = MakeButton(p, _("Find Next"), wxColour(128, 255, 255),
+                                  _("Find the Next Search Result"));
+    searchFields->Add(m_findNextButton, 0, wxALL, 5);
+    m_clearSearchButton = MakeButton(p, _("Clear Search"), wxColour(255, 255, 0));
+    searchFields->Add(m_clearSearchButton, 0, wxALL, 5);
+    AddStretch(searchFields);
+    m_multiSelectHintLabel = MakeLabel(p, _("(CTRL + Click for multiple selections)"));
+    searchFields->Add(m_multiSelectHintLabel, 1, wxALIGN_CENTER | wxALL, 5);
+    AddStretch(searchFields);
+    searchRow->Add(searchFields, 1, wxEXPAND, 0);
+    pageSizer->Add(searchRow, 0, 0, 0);
+
+    // Image tree beside the preview.
+    auto* treeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_imageTree = new wxTreeCtrl(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE |
+                                     wxTR_FULL_ROW_HIGHLIGHT);
+    m_imageTree->SetBackgroundColour(wxColour(138, 204, 162));
+    treeRow->Add(m_imageTree, 1, wxEXPAND | wxALL, 5);
+    m_imagePreview = new wxStaticBitmap(p, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+                                        wxDefaultSize, 0);
+    m_imagePreview->SetBackgroundColour(wxColour(130, 172, 83));
+    m_imagePreview->SetMinSize(wxSize(400, 400));
+    treeRow->Add(m_imagePreview, 0, wxALL, 5);
+    pageSizer->Add(treeRow, 1, wxEXPAND | wxALL, 2);
+
+    m_imagePanel->SetSizer(pageSizer);
+    m_imagePanel->Layout();
+    pageSizer->Fit(m_imagePanel);
+}
+
+void BaseFrame::BuildAudioPage()
+{
+    m_audioPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxTAB_TRAVERSAL);
+    wxWindow* const p = m_audioPanel;
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_audioGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
+    m_audioGauge->SetValue(0);
+    gaugeRow->Add(m_audioGauge, 1, wxALL, 5);
+    pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
+
+    // Views, sorting and search.
+    auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
+    m_songsViewButton = MakeButton(p, _("Songs"), wxColour(255, 128, 64),
+                                   _("This shows the songs view, all the songs in the library."));
+    viewRow->Add(m_songsViewButton, 0, wxALL, 5);
+    m_artistsViewButton = MakeButton(
+        p, _("Artist"), wxColour(255, 128, 64),
+        _("This will show all the Artists in the library.  Double clicking an artist in this view "
+          "will show all the songs for that artist."));
+    viewRow->Add(m_artistsViewButton, 0, wxALL, 5);
+    m_albumsViewButton = MakeButton(
+        p, _("Album"), wxColour(255, 128, 64),
+        _("This will show all the albums in the library.  Double clicking an album will show all "
+          "the songs in that album."));
+    viewRow->Add(m_albumsViewButton, 0, wxALL, 5);
+    const wxString sortByChoices[] = {_("Duration"), _("Name")};
+    m_sortByRadio = new wxRadioBox(p, wxID_ANY, _("Sort By"), wxDefaultPosition, wxDefaultSize,
+                                   WXSIZEOF(sortByChoices), sortByChoices, 1, wxRA_SPECIFY_ROWS);
+    m_sortByRadio->SetSelection(1);
+    viewRow->Add(m_sortByRadio, 0, wxALL, 5);
+    const wxString sortDirectionChoices[] = {_("Ascending"), _("Descending")};
+    m_sortDirectionRadio =
+        new wxRadioBox(p, wxID_ANY, _("Sort Direction"), wxDefaultPosition, wxDefaultSize,
+                       WXSIZEOF(sortDirectionChoices), sortDirectionChoices, 1, wxRA_SPECIFY_ROWS);
+    m_sortDirectionRadio->SetSelection(0);
+    viewRow->Add(m_sortDirectionRadio, 0, wxALL, 5);
+    m_staticLine2 = MakeLine(p, wxLI_VERTICAL);
+    viewRow->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
+    auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_audioSearchLabel = MakeLabel(p, _("Search"));
+    searchSizer->Add(m_audioSearchLabel, 0, wxALL, 5);
+    m_audioSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_audioSearchText->SetToolTip(
+        _("You can search on anything typed here. This is persitant which means to view all again, "
+          "this search must be cleared."));
+    searchSizer->Add(m_audioSearchText, 1, wxALL, 5);
+    m_clearAudioSearchButton =
+        MakeButton(p, _("Clear"), wxColour(255, 255, 0),
+                   _("Ths clears the search edit box. It will also reset the treeview."));
+    searchSizer->Add(m_clearAudioSearchButton, 0, wxALL, 5);
+    viewRow->Add(searchSizer, 1, wxEXPAND, 0);
+    pageSizer->Add(viewRow, 0, wxEXPAND, 0);
+
+    // Genre filter.
+    auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
+    m_genreLabel = MakeLabel(p, _("Genre"));
+    genreFields->Add(m_genreLabel, 0, wxALL, 5);
+    const wxString genreChoices[] = {_("All Genre")};
+    m_genreCombo = new wxComboBox(p, wxID_ANY, _("All Genre"), wxDefaultPosition, wxDefaultSize,
+                                  WXSIZEOF(genreChoices), genreChoices, wxCB_READONLY);
+    m_genreCombo->SetSelection(0);
+    genreFields->Add(m_genreCombo, 0, wxALL, 5);
+    m_noGenreButton = MakeButton(
+        p, _("Genre Not Assiged Yet"), wxColour(232, 226, 0),
+        _("Click this to show Songs, Artist or Albums that do not have a genre assigned. If it is "
+          "white and disabled, everything has an assigment.  If yellow, something does not have a "
+          "genre assigned."));
+    genreFields->Add(m_noGenreButton, 0, wxALL, 5);
+    m_hideUsedSongsCheck = new wxCheckBox(p, wxID_ANY, _("Hide Used Songs"), wxDefaultPosition,
+                                          wxDefaultSize, 0);
+    genreFields->Add(m_hideUsedSongsCheck, 0, wxALIGN_CENTER | wxALL, 5);
+    genreRow->Add(genreFields, 1, wxEXPAND, 0);
+    pageSizer->Add(genreRow, 0, wxALL, 2);
+
+    // Available list, action buttons, generated list.
+    auto* listsRow = new wxBoxSizer(wxHORIZONTAL);
+
+    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
+    auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
+    m_selectedAudioDurationLabel = MakeLabel(p, _("Selected Audio Duration:"));
+    availableInfo->Add(m_selectedAudioDurationLabel, 0, wxALL, 5);
+    m_selectedAudioDurationValue = MakeLabel(p, _("00:00:00"));
+    availableInfo->Add(m_selectedAudioDurationValue, 0, wxALL, 5);
+    m_audioVideoDurationLabel = MakeLabel(p, _("Video Duration:"));
+    availableInfo->Add(m_audioVideoDurationLabel, 0, wxALL, 5);
+    m_audioVideoDurationValue = MakeLabel(p, _("00:00:00"));
+    availableInfo->Add(m_audioVideoDurationValue, 0, wxALL | wxEXPAND, 5);
+    m_audioRemainingTimeLabel = MakeLabel(p, _("Remaining Time: 00:00:00"));
+    availableInfo->Add(m_audioRemainingTimeLabel, 0, wxALL, 5);
+    availableColumn->Add(availableInfo, 0, wxEXPAND, 0);
+    m_availableAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                         wxLB_EXTENDED | wxLB_HSCROLL);
+    m_availableAudioList->SetBackgroundColour(wxColour(150, 187, 134));
+    availableColumn->Add(m_availableAudioList, 1, wxALL | wxEXPAND, 5);
+    listsRow->Add(availableColumn, 1, wxEXPAND, 0);
+
+    auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
+    m_scanMusicButton =
+        MakeButton(p, _("Scan Music"), wxColour(0, 255, 0),
+                   _("This will start the scan operation to create the audio database. "));
+    buttonColumn->Add(m_scanMusicButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_updateMusicButton = MakeButton(
+        p, _("Update Music"), wxColour(128, 255, 0),
+        _("Click this to update your audio database when you add new music to the source folder."));
+    buttonColumn->Add(m_updateMusicButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_emptyAudioTrashButton = MakeButton(p, _("Empty Trash"), wxColour(240, 240, 240));
+    buttonColumn->Add(m_emptyAudioTrashButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_openAudioSourceFolderButton =
+        MakeButton(p, _("Open Audio Source Folder"), wxColour(0, 255, 255),
+                   _("Opens the source folder for the audio library"));
+    buttonColumn->Add(m_openAudioSourceFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_staticLine3 = MakeLine(p, wxLI_HORIZONTAL);
+    buttonColumn->Add(m_staticLine3, 0, wxEXPAND | wxALL, 5);
+    m_addSelectedButton = MakeButton(
+        p, _(">> Add Selected >>"), wxColour(128, 255, 255),
+        _("Click this to manually add a selection from the available list box to the generated "
+          "list box."));
+    buttonColumn->Add(m_addSelectedButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_removeSelectedButton =
+        MakeButton(p, _("<< Remove Selected <<"), wxColour(0, 255, 255),
+                   _("This removes a selection from the generated list box."));
+    buttonColumn->Add(m_removeSelectedButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_randomSelectAudioButton = MakeButton(
+        p, _("Random Select Audio"), wxColour(255, 128, 255),
+        _("When you have selections in the available list box, this will randomly pick music to "
+          "use for your video. This will adhere to the requested video length and you could click "
+          "this several times to generate a new list."));
+    buttonColumn->Add(m_randomSelectAudioButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_useGeneratedAudioButton = MakeButton(
+        p, _("Use Generated Audio"), wxColour(255, 128, 64),
+        _("Click this to manually copy the audio to the working folder for preperation to generate "
+          "a time line."));
+    buttonColumn->Add(m_useGeneratedAudioButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_staticLine4 = MakeLine(p, wxLI_HORIZONTAL);
+    buttonColumn->Add(m_staticLine4, 0, wxEXPAND | wxALL, 5);
+    m_openAudioWorkFolderButton =
+        MakeButton(p, _("Open Audio Work Folder"), wxColour(0, 255, 255),
+                   _("Click this to open the working folder for audio generation."));
+    buttonColumn->Add(m_openAudioWorkFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_viewUsedSongsButton = MakeButton(
+        p, _("View Used Songs"), wxColour(255, 128, 0),
+        _("If you have the \"use unique songs\" setting enabled, any audio moved to the export "
+          "folder will be added to this list.  When generating audio, this list is checked and "
+          "will select a different song, if the selection is on this list.  This prevents the "
+          "same music from being used in each video you create."));
+    buttonColumn->Add(m_viewUsedSongsButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_staticLine5 = MakeLine(p, wxLI_HORIZONTAL);
+    buttonColumn->Add(m_staticLine5, 0, wxEXPAND | wxALL, 5);
+    auto* databaseColumn = new wxBoxSizer(wxVERTICAL);
+    m_deleteAudioDbButton = MakeButton(p, _("Delete Audio DB"), wxColour(255, 0, 0),
+                                       _("This will delete the audio database file."));
+    databaseColumn->Add(m_deleteAudioDbButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_staticLine6 = MakeLine(p, wxLI_HORIZONTAL);
+    databaseColumn->Add(m_staticLine6, 0, wxEXPAND | wxALL, 5);
+    m_edlHelperButton = MakeButton(
+        p, _("EDL Helper"), wxColour(0, 255, 0),
+        _("Use to copy paste the artist and audio file names into a video editor. Open the export "
+          "folder and just choose the project.  You should see both video and audio folders in "
+          "the selector. Selecting this will open the EDL file, if one was generated. You can also "
+          "correct any text in the fields before copy and paste."));
+    databaseColumn->Add(m_edlHelperButton, 0, wxALIGN_CENTER | wxALL, 5);
+    buttonColumn->Add(databaseColumn, 1, wxEXPAND, 0);
+    listsRow->Add(buttonColumn, 0, 0, 0);
+
+    auto* generatedColumn = new wxBoxSizer(wxVERTICAL);
+    m_generatedAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                         wxLB_EXTENDED | wxLB_HSCROLL);
+    m_generatedAudioList->SetBackgroundColour(wxColour(74, 125, 100));
+    generatedColumn->Add(m_generatedAudioList, 1, wxALL | wxEXPAND, 5);
+    m_clearGeneratedListButton = MakeButton(p, _("Clear"), wxColour(255, 255, 0));
+    generatedColumn->Add(m_clearGeneratedListButton, 0, wxALL | wxEXPAND, 5);
+    auto* generatedInfo = new wxBoxSizer(wxHORIZONTAL);
+    m_listDurationLabel = MakeLabel(p, _("List Duration:"));
+    generatedInfo->Add(m_listDurationLabel, 0, wxALL, 5);
+    m_listDurationValue = MakeLabel(p, _("00:00:00"));
+    generatedInfo->Add(m_listDurationValue, 0, wxALL, 5);
+    m_generatedDurationLabel = MakeLabel(p, _(" Generated Duration:"));
+    generatedInfo->Add(m_generatedDurationLabel, 0, wxALL, 5);
+    m_generatedDurationValue = MakeLabel(p, _("00:00:00"));
+    generatedInfo->Add(m_generatedDurationValue, 0, wxALL, 5);
+    generatedColumn->Add(generatedInfo, 0, wxEXPAND, 0);
+    listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
+
+    pageSizer->Add(listsRow, 1, wxEXPAND, 0);
+
+    // Playback bar, pushed to the right end.
+    auto* playbackRow = new wxBoxSizer(wxHORIZONTAL);
+    AddStretch(playbackRow);
+    m_playButton = MakeButton(
+        p, _("Play"), wxColour(0, 255, 255),
+        _("This will play a selected or selections of audio files, depending on where the "
+          "selection is.  If the generated list is empty, any song inthe available list will be "
+          "played.  If the generated list box has items in it, then those will be played."));
+    playbackRow->Add(m_playButton, 0, wxALL, 5);
+    m_pauseButton = MakeButton(p, _("Pause"), wxColour(255, 128, 0),
+                               _("This will pause audio play back."));
+    playbackRow->Add(m_pauseButton, 0, wxALL, 5);
+    m_stopButton = MakeButton(p, _("Stop"), wxColour(255, 45, 45),
+                              _("This will stop audio play back."));
+    playbackRow->Add(m_stopButton, 0, wxALL, 5);
+    m_volumeLabel = MakeLabel(p, _("Volume"));
+    playbackRow->Add(m_volumeLabel, 0, wxALL, 5);
+    m_volumeSlider = new wxSlider(p, wxID_ANY, 80, 0, 100, wxDefaultPosition, wxDefaultSize,
+                                  wxSL_HORIZONTAL);
+    m_volumeSlider->SetToolTip(_("Use this to set the playback volume."));
+    playbackRow->Add(m_volumeSlider, 0, wxALL, 5);
+    m_playNextButton = MakeButton(
+        p, _("Play Next"), wxColour(0, 230, 0),
+        _("This will play the next audio file in the que. (a selection or the generated list box)"));
+    playbackRow->Add(m_playNextButton, 0, wxALL, 5);
+    m_playPrevButton = MakeButton(
+        p, _("Play Prev"), wxColour(0, 232, 116),
+        _("This will play the previous audio file in the que (selectio or generated audio list "
+          "box)"));
+    playbackRow->Add(m_playPrevButton, 0, wxALL, 5);
+    pageSizer->Add(playbackRow, 0, wxEXPAND, 0);
+
+    m_audioPanel->SetSizer(pageSizer);
+    m_audioPanel->Layout();
+    pageSizer->Fit(m_audioPanel);
+}
+
+void BaseFrame::BuildSettingsPage()
+{
+    m_settingsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL);
+    wxWindow* const p = m_settingsPanel;
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+
+    // Work folders.
+    auto* foldersBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Work Folders")),
+                                            wxVERTICAL);
+    wxWindow* const fb = foldersBox->GetStaticBox();
+
+    auto* imageWorkRow = new wxBoxSizer(wxHORIZONTAL);
+    m_imageWorkFolderLabel = MakeLabel(fb, _("Image Work Folder :"));
+    imageWorkRow->Add(m_imageWorkFolderLabel, 0, wxALL, 5);
+    m_imageWorkFolderPicker = MakeDirPicker(
+        fb, _("This is the working destination folder for image slide show generation."));
+    imageWorkRow->Add(m_imageWorkFolderPicker, 0, wxALL, 5);
+    m_imageWorkFolderNote = MakeLabel(
+        fb, _("Images from the library will be copied to this folder when generating a slide show"));
+    imageWorkRow->Add(m_imageWorkFolderNote, 0, wxALL, 5);
+    AddStretch(imageWorkRow);
+    m_checkForUpdateButton = MakeButton(fb, _("Check For Update"), wxColour(0, 255, 255),
+                                        _("You can check to see if an update is available"));
+    imageWorkRow->Add(m_checkForUpdateButton, 0, wxALL, 5);
+    foldersBox->Add(imageWorkRow, 0, wxEXPAND, 0);
+
+    auto* audioWorkRow = new wxBoxSizer(wxHORIZONTAL);
+    m_audioWorkFolderLabel = MakeLabel(fb, _("Audio Work Folder :"));
+    audioWorkRow->Add(m_audioWorkFolderLabel, 0, wxALL, 5);
+    m_audioWorkFolderPicker = MakeDirPicker(
+        fb, _("This is the working folder for audio files.  This is the location that audio is "
+              "copied to for your timeline."));
+    audioWorkRow->Add(m_audioWorkFolderPicker, 0, wxALL, 5);
+    m_audioWorkFolderNote = MakeLabel(
+        fb, _("Audio will be copied from the library to this folder when generating a slide show"));
+    audioWorkRow->Add(m_audioWorkFolderNote, 0, wxALL, 5);
+    foldersBox->Add(audioWorkRow, 1, wxEXPAND, 0);
+
+    auto* databaseRow = new wxBoxSizer(wxHORIZONTAL);
+    m_databaseFolderLabel = MakeLabel(fb, _("Database Folder     :"));
+    databaseRow->Add(m_databaseFolderLabel, 0, wxALL, 5);
+    m_databaseFolderPicker =
+        MakeDirPicker(fb, _("This is the folder that stores alll the database files."));
+    databaseRow->Add(m_databaseFolderPicker, 0, wxALL, 5);
+    m_databaseFolderNote = MakeLabel(
+        fb, _("This is the location of the databases (change location here to move databases)"));
+    databaseRow->Add(m_databaseFolderNote, 0, wxALL, 5);
+    foldersBox->Add(databaseRow, 0, wxEXPAND, 0);
+
+    auto* exportRow = new wxBoxSizer(wxHORIZONTAL);
+    m_exportFolderLabel = MakeLabel(fb, _("Export Folder         :"));
+    exportRow->Add(m_exportFolderLabel, 0, wxALL, 5);
+    m_exportFolderPicker = MakeDirPicker(
+        fb, _("The asset folder to use when moving the vidoe for expoty.  This is the folder you "
+              "will use to import from in your video editor."));
+    exportRow->Add(m_exportFolderPicker, 0, wxALL, 5);
+    m_exportFolderNote = MakeLabel(
+        fb, _("This is the export folder that you use for importing into your video editor"));
+    exportRow->Add(m_exportFolderNote, 0, wxALL, 5);
+    foldersBox->Add(exportRow, 1, wxEXPAND, 0);
+
+    auto* audioSourceRow = new wxBoxSizer(wxHORIZONTAL);
+    m_audioSourceFolderLabel = MakeLabel(fb, _("Audio Source Folder"));
+    audioSourceRow->Add(m_audioSourceFolderLabel, 0, wxALL, 5);
+    m_audioSourceFolderPicker =
+        MakeDirPicker(fb, _("Set this to the folder with your audio files."));
+    audioSourceRow->Add(m_audioSourceFolderPicker, 0, wxALL, 5);
+    m_audioSourceFolderNote = MakeLabel(fb, _("The Location of your music files"));
+    audioSourceRow->Add(m_audioSourceFolderNote, 0, wxALL, 5);
+    m_fixAudioFilenamesButton = MakeButton(
+        fb, _("Fix Audio Filenames"), wxColour(255, 255, 0),
+        _("This will clean bad audio filenames.  A filename that has a & in the name will cause a "
+          "DOM error when importing into a video editor.  This will convert those character to "
+          "the word 'and' to fix this issue."));
+    audioSourceRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
+    m_fixAudioFilenamesNote =
+        MakeLabel(fb, _("Use this to remove Ampersand characters from the file names"));
+    audioSourceRow->Add(m_fixAudioFilenamesNote, 0, wxALL, 5);
+    m_genreEditorButton = MakeButton(
+        fb, _("Genre Editor"), wxColour(0, 255, 0),
+        _("Opens the genre editor were you can add, edit or remove custom genres."));
+    audioSourceRow->Add(m_genreEditorButton, 0, wxALL, 5);
+    m_genreEditorNote = MakeLabel(fb, _("Edit Custom Genre"));
+    audioSourceRow->Add(m_genreEditorNote, 0, wxALL, 5);
+    foldersBox->Add(audioSourceRow, 1, wxEXPAND, 0);
+
+    pageSizer->Add(foldersBox, 0, wxEXPAND, 0);
+
+    // Audio settings.
+    auto* audioBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
+                                          wxVERTICAL);
+    wxWindow* const ab = audioBox->GetStaticBox();
+    auto* uniqueRow = new wxBoxSizer(wxHORIZONTAL);
+    for (int i = 0; i < 4; ++i) AddStretch(uniqueRow);
+    m_uniqueSongsCheck = new wxCheckBox(ab, wxID_ANY, _("Unique Songs per Multiple Sessions"),
+                                        wxDefaultPosition, wxDefaultSize, 0);
+    m_uniqueSongsCheck->SetToolTip(_("Prevents the same song being used again in a new video."));
+    uniqueRow->Add(m_uniqueSongsCheck, 1, wxALL, 5);
+    audioBox->Add(uniqueRow, 1, wxEXPAND, 0);
+    audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 1, wxEXPAND, 0);
+    auto* deviceRow = new wxBoxSizer(wxHORIZONTAL);
+    m_audioOutputDeviceLabel = MakeLabel(ab, _("Audio Output Device"));
+    deviceRow->Add(m_audioOutputDeviceLabel, 0, wxALL, 5);
+    m_audioDeviceCombo = new wxComboBox(ab, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                        wxDefaultSize, 0, nullptr, 0);
+    m_audioDeviceCombo->SetToolTip(
+        _("Select your audio output device to be able to hear the audio playback."));
+    deviceRow->Add(m_audioDeviceCombo, 0, wxALL, 5);
+    audioBox->Add(deviceRow, 1, wxEXPAND, 0);
+    pageSizer->Add(audioBox, 1, wxEXPAND, 0);
+
+    // Fonts and colours.
+    auto* fontBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
+                                         wxHORIZONTAL);
+    wxWindow* const fo = fontBox->GetStaticBox();
+    m_labelsButtonsFontButton = MakeButton(fo, _("Labels and Buttons Font"), wxColour(255, 128, 0));
+    fontBox->Add(m_labelsButtonsFontButton, 1, wxALL, 5);
+    m_treeViewFontButton = MakeButton(fo, _("TreeView Font"), wxColour(255, 128, 64));
+    fontBox->Add(m_treeViewFontButton, 1, wxALL, 5);
+    m_availableMusicBoxFontButton =
+        MakeButton(fo, _("Available Music Box Font"), wxColour(255, 128, 64));
+    fontBox->Add(m_availableMusicBoxFontButton, 1, wxALL, 5);
+    m_selectedMusicBoxFontButton =
+        MakeButton(fo, _("Selected Music Box Font"), wxColour(255, 128, 0));
+    fontBox->Add(m_selectedMusicBoxFontButton, 1, wxALL, 5);
+    m_tabsColorButton = MakeButton(fo, _("Tabs Color"), wxColour(255, 128, 64));
+    fontBox->Add(m_tabsColorButton, 1, wxALL, 5);
+    m_panelsColorButton = MakeButton(fo, _("Panels Color"), wxColour(255, 128, 64));
+    fontBox->Add(m_panelsColorButton, 1, wxALL, 5);
+    pageSizer->Add(fontBox, 1, wxEXPAND, 0);
+
+    // Slide-show defaults.
+    auto* defaultsBox = new wxStaticBoxSizer(
+        new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
+    wxWindow* const db = defaultsBox->GetStaticBox();
+    auto* videoDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
+    m_defaultVideoDurationLabel = MakeLabel(db, _("Default Video Duration"));
+    videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, wxALL, 5);
+    m_defaultHoursSpin = MakeSpin(db, 0, 24, 0, _("Sets the default hours for the video."));
+    videoDefaultsRow->Add(m_defaultHoursSpin, 0, wxALL, 5);
+    m_defaultHoursLabel = MakeLabel(db, _("Hours"));
+    videoDefaultsRow->Add(m_defaultHoursLabel, 0, wxALL, 5);
+    m_defaultMinutesSpin = MakeSpin(db, 0, 60, 0, _("Sets the default minutes for the video"));
+    videoDefaultsRow->Add(m_defaultMinutesSpin, 0, wxALL, 5);
+    m_defaultMinutesLabel = MakeLabel(db, _("Minutes"));
+    videoDefaultsRow->Add(m_defaultMinutesLabel, 0, wxALL, 5);
+    m_defaultSecondsSpin = MakeSpin(db, 0, 60, 0, _("Sets the default seconds for the video"));
+    videoDefaultsRow->Add(m_defaultSecondsSpin, 0, wxALL, 5);
+    m_defaultSecondsLabel = MakeLabel(db, _("Seconds"));
+    videoDefaultsRow->Add(m_defaultSecondsLabel, 0, wxALL, 5);
+    defaultsBox->Add(videoDefaultsRow, 1, wxEXPAND, 0);
+
+    auto* imageDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
+    m_defaultImageDurationLabel = MakeLabel(db, _("Default Image Duration"));
+    imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, wxALL, 5);
+    m_defaultImageDurationSpin = MakeSpin(
+        db, 0, 20, 0,
+        _("Sets the default duration of an image in the video.  Shorter time equals more images "
+          "needed."));
+    imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, wxALL, 5);
+    const wxString transitionChoices[] = {_("None"), _("Cross Fade")};
+    m_transitionModeRadio =
+        new wxRadioBox(db, wxID_ANY, _("Tranistion Mode"), wxDefaultPosition, wxDefaultSize,
+                       WXSIZEOF(transitionChoices), transitionChoices, 1, wxRA_SPECIFY_ROWS);
+    m_transitionModeRadio->SetSelection(0);
+    imageDefaultsRow->Add(m_transitionModeRadio, 0, wxALL, 5);
+    m_transitionDurationLabel = MakeLabel(db, _("Transition Duration (sec):"));
+    m_transitionDurationLabel->SetToolTip(
+        _("Default duration of a transition.  Combine this with the image display duration to get "
+          "the total time.  A transition is appllied before and after each image."));
+    imageDefaultsRow->Add(m_transitionDurationLabel, 0, wxALL, 5);
+    m_transitionDurationSpin = new wxSpinCtrlDouble(db, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                                    wxDefaultSize, wxSP_ARROW_KEYS, 0.5, 4, 2, 0.5);
+    m_transitionDurationSpin->SetDigits(0);
+    imageDefaultsRow->Add(m_transitionDurationSpin, 0, wxALL, 5);
+    defaultsBox->Add(imageDefaultsRow, 1, wxEXPAND, 0);
+    pageSizer->Add(defaultsBox, 1, wxEXPAND, 0);
+
+    // Trivia library.
+    auto* triviaBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
+                                           wxVERTICAL);
+    wxWindow* const tb = triviaBox->GetStaticBox();
+    auto* triviaRow = new wxBoxSizer(wxHORIZONTAL);
+    m_generateTriviaLibraryButton = MakeButton(
+        tb, _("Generate Trivia Library"), wxColour(255, 128, 255),
+        _("Generates a black background with white text read from a text file you provide with "
+          "triva information.  Great for quick and easy slide shows. (Don't forget to update the "
+          "image database!!)"));
+    triviaRow->Add(m_generateTriviaLibraryButton, 0, wxALL, 5);
+    m_triviaFolderLabel = MakeLabel(tb, _("Trivia Folder"));
+    triviaRow->Add(m_triviaFolderLabel, 0, wxALL, 5);
+    m_triviaFolderPicker = MakeDirPicker(tb, _("Set a folder to generate the trivia library in."));
+    triviaRow->Add(m_triviaFolderPicker, 0, wxALL, 5);
+    m_triviaBgPercentLabel = MakeLabel(tb, _("Percentage Back Ground Count:%"));
+    m_triviaBgPercentLabel->SetToolTip(
+        _("Enter the percentage of the total for in-between blank backgrounds up to a max 50% The "
+          "more backgrounds, the better chance of one being selected for the slide show."));
+    triviaRow->Add(m_triviaBgPercentLabel, 0, wxALL, 5);
+    m_triviaBgPercentSpin = MakeSpin(
+        tb, 1, 50, 50,
+        _("This will generate a percentage of empty black background images up to 50% of the "
+          "total images generated. It is used to give some space between when a text image is "
+          "shown in your video.\n"));
+    triviaRow->Add(m_triviaBgPercentSpin, 0, wxALL, 5);
+    triviaBox->Add(triviaRow, 1, wxEXPAND, 0);
+    pageSizer->Add(triviaBox, 1, wxEXPAND, 0);
+
+    // Other settings.
+    auto* otherBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
+                                          wxVERTICAL);
+    wxWindow* const ob = otherBox->GetStaticBox();
+    auto* otherRow = new wxBoxSizer(wxHORIZONTAL);
+    m_showSplashScreenCheck = new wxCheckBox(ob, wxID_ANY, _("Show Splash Screen"),
+                                             wxDefaultPosition, wxDefaultSize, 0);
+    m_showSplashScreenCheck->SetValue(true);
+    otherRow->Add(m_showSplashScreenCheck, 0, wxALL, 5);
+    auto* databasesSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_removeAllDatabasesButton = MakeButton(
+        ob, _("Remove All Image Libraries Databases"), wxColour(255, 53, 53),
+        _("This will delete and remove all the image databases from the app."));
+    databasesSizer->Add(m_removeAllDatabasesButton, 0, wxALL, 5);
+    m_resetAllDatabasesButton = MakeButton(
+        ob, _("Delete all Image Library Databases"), wxColour(255, 53, 53),
+        _("The will delete all the image databases, but, does not remove them.  If you click this, "
+          "then you would then re-scan them."));
+    databasesSizer->Add(m_resetAllDatabasesButton, 0, wxALL, 5);
+    otherRow->Add(databasesSizer, 1, wxEXPAND, 0);
+    auto* logSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_viewAppLogButton =
+        MakeButton(ob, _("View App Log"), wxColour(255, 128, 128),
+                   _("View the system log.  Any app errors will be shown here."));
+    logSizer->Add(m_viewAppLogButton, 0, wxALL, 5);
+    AddStretch(logSizer);
+    otherRow->Add(logSizer, 1, wxEXPAND, 0);
+    otherBox->Add(otherRow, 1, wxEXPAND, 0);
+    pageSizer->Add(otherBox, 1, wxEXPAND, 0);
+
+    // EDL options and Save Settings.
+    auto* edlRow = new wxBoxSizer(wxHORIZONTAL);
+    m_exportEdlCheck =
+        new wxCheckBox(p, wxID_ANY, _("Export EDL"), wxDefaultPosition, wxDefaultSize, 0);
+    m_exportEdlCheck->SetValue(true);
+    m_exportEdlCheck->SetToolTip(
+        _("Enable this to generate an EDL (Edit List) file.  This will place markers at the "
+          "beginning of each audio file with the artist and song title.  It will also enable "
+          "chapter markers in your video."));
+    edlRow->Add(m_exportEdlCheck, 0, wxALL, 5);
+    m_markerColorLabel = MakeLabel(p, _("Marker Color"));
+    edlRow->Add(m_markerColorLabel, 0, wxALL, 5);
+    const wxString markerColorChoices[] = {
+        _("Blue"),     _("Cyan"), _("Green"), _("Yellow"), _("Red"),   _("Pink"),
+        _("Purple"),   _("Fuchsia"), _("Rose"), _("Lavender"), _("Sky"), _("Mint"),
+        _("Lemon"),    _("Sand"), _("Cocoa"), _("Cream")};
+    m_markerColorChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       WXSIZEOF(markerColorChoices), markerColorChoices, 0);
+    m_markerColorChoice->SetSelection(0);
+    edlRow->Add(m_markerColorChoice, 0, wxALL, 5);
+    auto* saveOuter = new wxBoxSizer(wxHORIZONTAL);
+    auto* saveInner = new wxBoxSizer(wxVERTICAL);
+    m_saveSettingsButton = MakeButton(p, _("Save Settings"), wxColour(0, 255, 0));
+    saveInner->Add(m_saveSettingsButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    saveOuter->Add(saveInner, 1, wxEXPAND, 0);
+    edlRow->Add(saveOuter, 1, wxEXPAND, 0);
+    pageSizer->Add(edlRow, 1, wxEXPAND, 0);
+
+    m_settingsPanel->SetSizer(pageSizer);
+    m_settingsPanel->Layout();
+    pageSizer->Fit(m_settingsPanel);
+}
+
+void BaseFrame::ConnectEvents()
+{
+    // One connection per handler row, in declaration order; the volume slider
+    // takes every scroll event type so dragging, clicking and keys all reach it.
+    Bind(wxEVT_CLOSE_WINDOW, &BaseFrame::OnClose, this);
+    m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &BaseFrame::OnNotebookPageChanged, this);
+    m_databaseChoice->Bind(wxEVT_CHOICE, &BaseFrame::OnDatabaseSelected, this);
+    m_addNewDatabaseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAddNewDatabaseClick, this);
+    m_removeDatabaseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRemoveDatabaseClick, this);
+    m_deleteImageDatabaseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnResetDatabaseClick, this);
+    m_deleteImageDatabaseButton->Bind(wxEVT_LEFT_DCLICK, &BaseFrame::OnDeleteDatabaseFileDClick,
+                                      this);
+    m_emptyImageTrashButton->Bind(wxEVT_BUTTON, &BaseFrame::OnEmptyImageTrashClick, this);
+    m_openLibraryFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenLibraryFolderClick, this);
+    m_startScanButton->Bind(wxEVT_BUTTON, &BaseFrame::OnStartScanClick, this);
+    m_updateLibraryButton->Bind(wxEVT_BUTTON, &BaseFrame::OnUpdateLibraryClick, this);
+    m_batchUpdateLibrariesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnBatchUpdateLibrariesClick,
+                                       this);
+    m_pauseScanButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPauseScanClick, this);
+    m_cancelScanButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCancelScanClick, this);
+    m_viewScanLogButton->Bind(wxEVT_BUTTON, &BaseFrame::OnViewScanLogButtonClick, this);
+    m_videoHoursSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnVideoHoursSpin, this);
+    m_videoHoursSpin->Bind(wxEVT_TEXT, &BaseFrame::OnVideoHoursText, this);
+    m_videoHoursSpin->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnVideoHoursTextEnter, this);
+    m_videoMinutesSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnVideoMinutesSpin, this);
+    m_videoMinutesSpin->Bind(wxEVT_TEXT, &BaseFrame::OnVideoMinutesText, this);
+    m_videoMinutesSpin->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnVideoMinutesTextEnter, this);
+    m_videoSecondsSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnVideoSecondsSpin, this);
+    m_videoSecondsSpin->Bind(wxEVT_TEXT, &BaseFrame::OnVideoSecondsText, this);
+    m_videoSecondsSpin->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnVideoSecondsTextEnter, this);
+    m_calculateImagesFromDurationButton->Bind(wxEVT_BUTTON,
+                                              &BaseFrame::OnCalculateImagesFromDurationClick, this);
+    m_calculateImagesFromDurationButton->Bind(
+        wxEVT_LEFT_DCLICK, &BaseFrame::OnCalculateImagesFromDurationDClick, this);
+    m_imagesNeededSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnImagesNeededSpin, this);
+    m_adjustVideoDurationForAudioButton->Bind(wxEVT_BUTTON,
+                                              &BaseFrame::OnAdjustVideoDurationForAudioClick, this);
+    m_imageCountSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnImageCountSpin, this);
+    m_calculateDurationFromImagesButton->Bind(wxEVT_BUTTON,
+                                              &BaseFrame::OnCalculateDurationFromImagesClick, this);
+    m_calculateDurationFromImagesButton->Bind(
+        wxEVT_LEFT_DCLICK, &BaseFrame::OnCalculateDurationFromImagesDClick, this);
+    m_resetVideoDurationButton->Bind(wxEVT_BUTTON, &BaseFrame::OnResetVideoDurationToDefaultClick,
+                                     this);
+    m_createSlideShowButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCreateSlideShowClick, this);
+    m_moveToExportFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnMoveToExportFolderClick, this);
+    m_generateXmlButton->Bind(wxEVT_BUTTON, &BaseFrame::OnGenerateXmlClick, this);
+    m_openImageWorkFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenImageWorkFolderClick, this);
+    m_openAssetExportFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenAssetExportFolderClick,
+                                        this);
+    m_randomSingleSongButton->Bind(wxEVT_BUTTON, &BaseFrame::onRandomSingleSongButtonClick, this);
+    m_randomSlideShowButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRandomSlideShowClick, this);
+    m_reloadLibraryButton->Bind(wxEVT_BUTTON, &BaseFrame::OnReloadLibraryClick, this);
+    m_selectAllFoldersButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSelectAllFoldersClick, this);
+    m_expandAllButton->Bind(wxEVT_BUTTON, &BaseFrame::OnExpandAllClick, this);
+    m_collapseAllButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCollapseAllClick, this);
+    m_expandOneLevelButton->Bind(wxEVT_BUTTON, &BaseFrame::OnExpandOneLevelClick, this);
+    m_collapseOneLevelButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCollapseOneLevelClick, this);
+    m_folderSearchText->Bind(wxEVT_TEXT, &BaseFrame::OnFolderSearchText, this);
+    m_folderSearchText->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnFolderSearchEnter, this);
+    m_findPrevButton->Bind(wxEVT_BUTTON, &BaseFrame::OnFindPrevClick, this);
+    m_findNextButton->Bind(wxEVT_BUTTON, &BaseFrame::OnFindNextClick, this);
+    m_clearSearchButton->Bind(wxEVT_BUTTON, &BaseFrame::OnClearSearchClick, this);
+    m_imageTree->Bind(wxEVT_TREE_SEL_CHANGED, &BaseFrame::OnImageTreeSelectionChanged, this);
+    m_imagePreview->Bind(wxEVT_RIGHT_DCLICK, &BaseFrame::OnPreviewRightDClick, this);
+
+    m_songsViewButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSongsViewClick, this);
+    m_artistsViewButton->Bind(wxEVT_BUTTON, &BaseFrame::OnArtistsViewClick, this);
+    m_albumsViewButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAlbumsViewClick, this);
+    m_sortByRadio->Bind(wxEVT_RADIOBOX, &BaseFrame::OnSortByChanged, this);
+    m_sortDirectionRadio->Bind(wxEVT_RADIOBOX, &BaseFrame::OnSortDirectionChanged, this);
+    m_audioSearchText->Bind(wxEVT_TEXT, &BaseFrame::OnAudioSearchText, this);
+    m_audioSearchText->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnAudioSearchTextEnter, this);
+    m_clearAudioSearchButton->Bind(wxEVT_BUTTON, &BaseFrame::OnClearAudioSearchClick, this);
+    m_genreCombo->Bind(wxEVT_COMBOBOX, &BaseFrame::OnGenreFilterChanged, this);
+    m_noGenreButton->Bind(wxEVT_BUTTON, &BaseFrame::OnNoGenreModeClick, this);
+    m_hideUsedSongsCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnHideUsedSongsChanged, this);
+    m_availableAudioList->Bind(wxEVT_LISTBOX_DCLICK, &BaseFrame::OnAvailableAudioDoubleClick, this);
+    m_scanMusicButton->Bind(wxEVT_BUTTON, &BaseFrame::OnScanMusicClick, this);
+    m_updateMusicButton->Bind(wxEVT_BUTTON, &BaseFrame::OnUpdateMusicClick, this);
+    m_emptyAudioTrashButton->Bind(wxEVT_BUTTON, &BaseFrame::OnEmptyAudioTrashClick, this);
+    m_openAudioSourceFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenAudioSourceFolderClick,
+                                        this);
+    m_addSelectedButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAddSelectedAudioClick, this);
+    m_removeSelectedButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRemoveSelectedAudioClick, this);
+    m_randomSelectAudioButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRandomSelectAudioClick, this);
+    m_useGeneratedAudioButton->Bind(wxEVT_BUTTON, &BaseFrame::OnUseGeneratedAudioClick, this);
+    m_openAudioWorkFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenAudioWorkFolderClick, this);
+    m_viewUsedSongsButton->Bind(wxEVT_BUTTON, &BaseFrame::OnViewUsedSongsButtonClick, this);
+    m_deleteAudioDbButton->Bind(wxEVT_BUTTON, &BaseFrame::OnDeleteAudioDBClick, this);
+    m_edlHelperButton->Bind(wxEVT_BUTTON, &BaseFrame::OnEdlHelperClick, this);
+    m_generatedAudioList->Bind(wxEVT_LISTBOX, &BaseFrame::OnGeneratedListSelected, this);
+    m_clearGeneratedListButton->Bind(wxEVT_BUTTON, &BaseFrame::OnClearGeneratedListClick, this);
+    m_playButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPlayClick, this);
+    m_pauseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPauseClick, this);
+    m_stopButton->Bind(wxEVT_BUTTON, &BaseFrame::OnStopClick, this);
+    for (const auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                            wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                            wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
+                            wxEVT_SCROLL_CHANGED})
+        m_volumeSlider->Bind(type, &BaseFrame::OnVolumeScroll, this);
+    m_playNextButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPlayNextClick, this);
+    m_playPrevButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPlayPrevClick, this);
+
+    m_imageWorkFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnImageWorkFolderChanged,
+                                  this);
+    m_checkForUpdateButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCheckForUpdateClick, this);
+    m_audioWorkFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnAudioWorkFolderChanged,
+                                  this);
+    m_databaseFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnDatabaseFolderChanged,
+                                 this);
+    m_exportFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnExportFolderChanged, this);
+    m_audioSourceFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED,
+                                    &BaseFrame::OnAudioSourceFolderChanged, this);
+    m_fixAudioFilenamesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnFixAudioFilenamesClick, this);
+    m_genreEditorButton->Bind(wxEVT_BUTTON, &BaseFrame::OnGenreEditorClick, this);
+    m_uniqueSongsCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnUniqueSongsChanged, this);
+    m_audioDeviceCombo->Bind(wxEVT_COMBOBOX, &BaseFrame::OnAudioDeviceChanged, this);
+    m_labelsButtonsFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnLabelsButtonsFontClick, this);
+    m_treeViewFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnTreeViewFontClick, this);
+    m_availableMusicBoxFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAvailableMusicBoxFontClick,
+                                        this);
+    m_selectedMusicBoxFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSelectedMusicBoxFontClick,
+                                       this);
+    m_tabsColorButton->Bind(wxEVT_BUTTON, &BaseFrame::OnTabsColorClick, this);
+    m_panelsColorButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPanelsColorClick, this);
+    m_defaultHoursSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultHoursChanged, this);
+    m_defaultMinutesSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultMinutesChanged, this);
+    m_defaultSecondsSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultSecondsChanged, this);
+    m_defaultImageDurationSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultImageDurationChanged,
+                                     this);
+    m_transitionModeRadio->Bind(wxEVT_RADIOBOX, &BaseFrame::OnTransitionModeChanged, this);
+    m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &BaseFrame::OnTransitionDurationChanged,
+                                   this);
+    m_generateTriviaLibraryButton->Bind(wxEVT_BUTTON, &BaseFrame::OnGenerateTriviaLibraryClick,
+                                        this);
+    m_triviaFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnTriviaFolderChanged, this);
+    m_triviaBgPercentSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnTriviaBgPercentChanged, this);
+    m_showSplashScreenCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnShowSplashScreenChanged, this);
+    m_removeAllDatabasesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRemoveAllDatabasesClick, this);
+    m_resetAllDatabasesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnResetAllDatabasesClick, this);
+    m_viewAppLogButton->Bind(wxEVT_BUTTON, &BaseFrame::OnViewLogButtonClick, this);
+    m_exportEdlCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnExportEdlChanged, this);
+    m_markerColorChoice->Bind(wxEVT_CHOICE, &BaseFrame::OnEdlMarkerColorChanged, this);
+    m_saveSettingsButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSaveSettingsClick, this);
+}

@@ -1,0 +1,354 @@
+#pragma once
+
+// Generated view of the main window: builds the three notebook pages, their
+// controls and the status bar, and routes every control event to a virtual
+// handler whose default body only skips the event. No behaviour lives here;
+// PictavoBaseFrame overrides the handlers it needs.
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/colour.h>
+#include <wx/combobox.h>
+#include <wx/filepicker.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobox.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+/// The generated main-window view; derive from it and override the On* handlers.
+class BaseFrame : public wxFrame {
+public:
+    /// Builds every page, control and the status bar, and connects all control events.
+    BaseFrame(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxEmptyString,
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(1400, 775),
+              long style = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
+    ~BaseFrame() override;
+
+    // ---- windows (owned by the toolkit's parent-child tree) -------------------
+    wxNotebook* m_notebook = nullptr;
+
+    // Image Management page
+    wxPanel* m_imagePanel = nullptr;
+    wxStaticText* m_selectDatabaseLabel = nullptr;
+    wxChoice* m_databaseChoice = nullptr;
+    wxButton* m_addNewDatabaseButton = nullptr;
+    wxButton* m_removeDatabaseButton = nullptr;
+    wxButton* m_deleteImageDatabaseButton = nullptr;
+    wxButton* m_emptyImageTrashButton = nullptr;
+    wxButton* m_openLibraryFolderButton = nullptr;
+    wxStaticText* m_libraryPathLabel = nullptr;
+    wxButton* m_startScanButton = nullptr;
+    wxButton* m_updateLibraryButton = nullptr;
+    wxButton* m_batchUpdateLibrariesButton = nullptr;
+    wxButton* m_pauseScanButton = nullptr;
+    wxButton* m_cancelScanButton = nullptr;
+    wxButton* m_viewScanLogButton = nullptr;
+    wxStaticText* m_totalFilesLabel = nullptr;
+    wxStaticText* m_totalFoldersLabel = nullptr;
+    wxStaticText* m_timeScanningLabel = nullptr;
+    wxStaticText* m_timeScanningValue = nullptr;
+    wxStaticText* m_estimatedTotalTimeLabel = nullptr;
+    wxStaticText* m_estimatedTotalTimeValue = nullptr;
+    wxStaticText* m_remainingTimeLabel = nullptr;
+    wxStaticText* m_remainingTimeValue = nullptr;
+    wxStaticText* m_percentCompletedLabel = nullptr;
+    wxGauge* m_imageGauge = nullptr;
+    wxStaticText* m_videoDurationLabel = nullptr;
+    wxSpinCtrl* m_videoHoursSpin = nullptr;
+    wxStaticText* m_videoHoursLabel = nullptr;
+    wxSpinCtrl* m_videoMinutesSpin = nullptr;
+    wxStaticText* m_videoMinutesLabel = nullptr;
+    wxSpinCtrl* m_videoSecondsSpin = nullptr;
+    wxStaticText* m_videoSecondsLabel = nullptr;
+    wxStaticLine* m_staticLine1 = nullptr;
+    wxButton* m_calculateImagesFromDurationButton = nullptr;
+    wxSpinCtrl* m_imagesNeededSpin = nullptr;
+    wxStaticText* m_imagesNeededLabel = nullptr;
+    wxStaticText* m_imagesNeededValue = nullptr;
+    wxStaticText* m_audioSelectedLabel = nullptr;
+    wxStaticText* m_audioSelectedValue = nullptr;
+    wxButton* m_adjustVideoDurationForAudioButton = nullptr;
+    wxStaticText* m_imageCountLabel = nullptr;
+    wxSpinCtrl* m_imageCountSpin = nullptr;
+    wxButton* m_calculateDurationFromImagesButton = nullptr;
+    wxStaticText* m_calculatedDurationLabel = nullptr;
+    wxStaticText* m_calculatedDurationValue = nullptr;
+    wxButton* m_resetVideoDurationButton = nullptr;
+    wxButton* m_createSlideShowButton = nullptr;
+    wxButton* m_moveToExportFolderButton = nullptr;
+    wxButton* m_generateXmlButton = nullptr;
+    wxButton* m_openImageWorkFolderButton = nullptr;
+    wxButton* m_openAssetExportFolderButton = nullptr;
+    wxButton* m_randomSingleSongButton = nullptr;
+    wxButton* m_randomSlideShowButton = nullptr;
+    wxButton* m_reloadLibraryButton = nullptr;
+    wxButton* m_selectAllFoldersButton = nullptr;
+    wxButton* m_expandAllButton = nullptr;
+    wxButton* m_collapseAllButton = nullptr;
+    wxButton* m_expandOneLevelButton = nullptr;
+    wxButton* m_collapseOneLevelButton = nullptr;
+    wxStaticText* m_selectedImagesLabel = nullptr;
+    wxStaticText* m_selectedImagesValue = nullptr;
+    wxStaticText* m_folderSearchLabel = nullptr;
+    wxTextCtrl* m_folderSearchText = nullptr;
+    wxButton* m_findPrevButton = nullptr;
+    wxButton* m_findNextButton = nullptr;
+    wxButton* m_clearSearchButton = nullptr;
+    wxStaticText* m_multiSelectHintLabel = nullptr;
+    wxTreeCtrl* m_imageTree = nullptr;
+    wxStaticBitmap* m_imagePreview = nullptr;
+
+    // Audio Management page
+    wxPanel* m_audioPanel = nullptr;
+    wxGauge* m_audioGauge = nullptr;
+    wxButton* m_songsViewButton = nullptr;
+    wxButton* m_artistsViewButton = nullptr;
+    wxButton* m_albumsViewButton = nullptr;
+    wxRadioBox* m_sortByRadio = nullptr;
+    wxRadioBox* m_sortDirectionRadio = nullptr;
+    wxStaticLine* m_staticLine2 = nullptr;
+    wxStaticText* m_audioSearchLabel = nullptr;
+    wxTextCtrl* m_audioSearchText = nullptr;
+    wxButton* m_clearAudioSearchButton = nullptr;
+    wxStaticText* m_genreLabel = nullptr;
+    wxComboBox* m_genreCombo = nullptr;
+    wxButton* m_noGenreButton = nullptr;
+    wxCheckBox* m_hideUsedSongsCheck = nullptr;
+    wxStaticText* m_selectedAudioDurationLabel = nullptr;
+    wxStaticText* m_selectedAudioDurationValue = nullptr;
+    wxStaticText* m_audioVideoDurationLabel = nullptr;
+    wxStaticText* m_audioVideoDurationValue = nullptr;
+    wxStaticText* m_audioRemainingTimeLabel = nullptr;
+    wxListBox* m_availableAudioList = nullptr;
+    wxButton* m_scanMusicButton = nullptr;
+    wxButton* m_updateMusicButton = nullptr;
+    wxButton* m_emptyAudioTrashButton = nullptr;
+    wxButton* m_openAudioSourceFolderButton = nullptr;
+    wxStaticLine* m_staticLine3 = nullptr;
+    wxButton* m_addSelectedButton = nullptr;
+    wxButton* m_removeSelectedButton = nullptr;
+    wxButton* m_randomSelectAudioButton = nullptr;
+    wxButton* m_useGeneratedAudioButton = nullptr;
+    wxStaticLine* m_staticLine4 = nullptr;
+    wxButton* m_openAudioWorkFolderButton = nullptr;
+    wxButton* m_viewUsedSongsButton = nullptr;
+    wxStaticLine* m_staticLine5 = nullptr;
+    wxButton* m_deleteAudioDbButton = nullptr;
+    wxStaticLine* m_staticLine6 = nullptr;
+    wxButton* m_edlHelperButton = nullptr;
+    wxListBox* m_generatedAudioList = nullptr;
+    wxButton* m_clearGeneratedListButton = nullptr;
+    wxStaticText* m_listDurationLabel = nullptr;
+    wxStaticText* m_listDurationValue = nullptr;
+    wxStaticText* m_generatedDurationLabel = nullptr;
+    wxStaticText* m_generatedDurationValue = nullptr;
+    wxButton* m_playButton = nullptr;
+    wxButton* m_pauseButton = nullptr;
+    wxButton* m_stopButton = nullptr;
+    wxStaticText* m_volumeLabel = nullptr;
+    wxSlider* m_volumeSlider = nullptr;
+    wxButton* m_playNextButton = nullptr;
+    wxButton* m_playPrevButton = nullptr;
+
+    // Settings page
+    wxPanel* m_settingsPanel = nullptr;
+    wxStaticText* m_imageWorkFolderLabel = nullptr;
+    wxDirPickerCtrl* m_imageWorkFolderPicker = nullptr;
+    wxStaticText* m_imageWorkFolderNote = nullptr;
+    wxButton* m_checkForUpdateButton = nullptr;
+    wxStaticText* m_audioWorkFolderLabel = nullptr;
+    wxDirPickerCtrl* m_audioWorkFolderPicker = nullptr;
+    wxStaticText* m_audioWorkFolderNote = nullptr;
+    wxStaticText* m_databaseFolderLabel = nullptr;
+    wxDirPickerCtrl* m_databaseFolderPicker = nullptr;
+    wxStaticText* m_databaseFolderNote = nullptr;
+    wxStaticText* m_exportFolderLabel = nullptr;
+    wxDirPickerCtrl* m_exportFolderPicker = nullptr;
+    wxStaticText* m_exportFolderNote = nullptr;
+    wxStaticText* m_audioSourceFolderLabel = nullptr;
+    wxDirPickerCtrl* m_audioSourceFolderPicker = nullptr;
+    wxStaticText* m_audioSourceFolderNote = nullptr;
+    wxButton* m_fixAudioFilenamesButton = nullptr;
+    wxStaticText* m_fixAudioFilenamesNote = nullptr;
+    wxButton* m_genreEditorButton = nullptr;
+    wxStaticText* m_genreEditorNote = nullptr;
+    wxCheckBox* m_uniqueSongsCheck = nullptr;
+    wxStaticText* m_audioOutputDeviceLabel = nullptr;
+    wxComboBox* m_audioDeviceCombo = nullptr;
+    wxButton* m_labelsButtonsFontButton = nullptr;
+    wxButton* m_treeViewFontButton = nullptr;
+    wxButton* m_availableMusicBoxFontButton = nullptr;
+    wxButton* m_selectedMusicBoxFontButton = nullptr;
+    wxButton* m_tabsColorButton = nullptr;
+    wxButton* m_panelsColorButton = nullptr;
+    wxStaticText* m_defaultVideoDurationLabel = nullptr;
+    wxSpinCtrl* m_defaultHoursSpin = nullptr;
+    wxStaticText* m_defaultHoursLabel = nullptr;
+    wxSpinCtrl* m_defaultMinutesSpin = nullptr;
+    wxStaticText* m_defaultMinutesLabel = nullptr;
+    wxSpinCtrl* m_defaultSecondsSpin = nullptr;
+    wxStaticText* m_defaultSecondsLabel = nullptr;
+    wxStaticText* m_defaultImageDurationLabel = nullptr;
+    wxSpinCtrl* m_defaultImageDurationSpin = nullptr;
+    wxRadioBox* m_transitionModeRadio = nullptr;
+    wxStaticText* m_transitionDurationLabel = nullptr;
+    wxSpinCtrlDouble* m_transitionDurationSpin = nullptr;
+    wxButton* m_generateTriviaLibraryButton = nullptr;
+    wxStaticText* m_triviaFolderLabel = nullptr;
+    wxDirPickerCtrl* m_triviaFolderPicker = nullptr;
+    wxStaticText* m_triviaBgPercentLabel = nullptr;
+    wxSpinCtrl* m_triviaBgPercentSpin = nullptr;
+    wxCheckBox* m_showSplashScreenCheck = nullptr;
+    wxButton* m_removeAllDatabasesButton = nullptr;
+    wxButton* m_resetAllDatabasesButton = nullptr;
+    wxButton* m_viewAppLogButton = nullptr;
+    wxCheckBox* m_exportEdlCheck = nullptr;
+    wxStaticText* m_markerColorLabel = nullptr;
+    wxChoice* m_markerColorChoice = nullptr;
+    wxButton* m_saveSettingsButton = nullptr;
+
+    wxStatusBar* m_statusBar = nullptr;
+
+protected:
+    // ---- handlers, in the creation order of their controls ---------------------
+    // Every default body only skips the event so the toolkit keeps looking.
+    virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
+    virtual void OnNotebookPageChanged(wxBookCtrlEvent& event) { event.Skip(); }
+    virtual void OnDatabaseSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAddNewDatabaseClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRemoveDatabaseClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnResetDatabaseClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnDeleteDatabaseFileDClick(wxMouseEvent& event) { event.Skip(); }
+    virtual void OnEmptyImageTrashClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOpenLibraryFolderClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnStartScanClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPauseScanClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCancelScanClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnViewScanLogButtonClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVideoHoursSpin(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnVideoHoursText(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVideoHoursTextEnter(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVideoMinutesSpin(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnVideoMinutesText(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVideoMinutesTextEnter(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVideoSecondsSpin(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnVideoSecondsText(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVideoSecondsTextEnter(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCalculateImagesFromDurationClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCalculateImagesFromDurationDClick(wxMouseEvent& event) { event.Skip(); }
+    virtual void OnImagesNeededSpin(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnAdjustVideoDurationForAudioClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnImageCountSpin(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnCalculateDurationFromImagesClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCalculateDurationFromImagesDClick(wxMouseEvent& event) { event.Skip(); }
+    virtual void OnResetVideoDurationToDefaultClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCreateSlideShowClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnMoveToExportFolderClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGenerateXmlClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOpenImageWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOpenAssetExportFolderClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void onRandomSingleSongButtonClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRandomSlideShowClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnReloadLibraryClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSelectAllFoldersClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnExpandAllClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCollapseAllClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnExpandOneLevelClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCollapseOneLevelClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFolderSearchText(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFolderSearchEnter(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFindPrevClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFindNextClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnClearSearchClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnImageTreeSelectionChanged(wxTreeEvent& event) { event.Skip(); }
+    virtual void OnPreviewRightDClick(wxMouseEvent& event) { event.Skip(); }
+    virtual void OnSongsViewClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnArtistsViewClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAlbumsViewClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSortByChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSortDirectionChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAudioSearchText(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAudioSearchTextEnter(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnClearAudioSearchClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGenreFilterChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnNoGenreModeClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnHideUsedSongsChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAvailableAudioDoubleClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAddSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRemoveSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPlayClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPauseClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnStopClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnVolumeScroll(wxScrollEvent& event) { event.Skip(); }
+    virtual void OnPlayNextClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPlayPrevClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnImageWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+    virtual void OnCheckForUpdateClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAudioWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+    virtual void OnDatabaseFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+    virtual void OnExportFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+    virtual void OnAudioSourceFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+    virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAudioDeviceChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnLabelsButtonsFontClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnTreeViewFontClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAvailableMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSelectedMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnTabsColorClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPanelsColorClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnDefaultHoursChanged(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnDefaultMinutesChanged(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnDefaultSecondsChanged(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnDefaultImageDurationChanged(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnTransitionModeChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnTransitionDurationChanged(wxSpinDoubleEvent& event) { event.Skip(); }
+    virtual void OnGenerateTriviaLibraryClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnTriviaFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+    virtual void OnTriviaBgPercentChanged(wxSpinEvent& event) { event.Skip(); }
+    virtual void OnShowSplashScreenChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnResetAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnViewLogButtonClick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnExportEdlChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnEdlMarkerColorChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSaveSettingsClick(wxCommandEvent& event) { event.Skip(); }
+
+private:
+    void BuildImagePage();
+    void BuildAudioPage();
+    void BuildSettingsPage();
+    void ConnectEvents();
+};
