@@ -1,0 +1,96 @@
+// Audio library and playback of the audio page. Most bodies below are
+// placeholders until that feature lands; the ones the window's start-up and
+// shutdown rely on do the least they must.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/LoggerUtils.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <wx/gauge.h>
+
+std::atomic<std::uint64_t> PlaybackRunId{0};
+
+void PopulateAvailableAudioList(PictavoBaseFrame*, int, bool) {}
+void ResetAudioViewState(PictavoBaseFrame*) {}
+void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>&) {}
+
+void PictavoBaseFrame::LoadUserGenres() {}
+void PictavoBaseFrame::PopulateGenreChoice() {}
+int PictavoBaseFrame::GetSelectedGenreId() { return -1; }
+void PictavoBaseFrame::UpdateNoGenreButton() {}
+void PictavoBaseFrame::LoadUsedSongs()
+{
+    usedSongKeys.clear();
+    usedSongs.clear();
+    usedSongsRoot.clear();
+}
+void PictavoBaseFrame::SaveUsedSongs() {}
+void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>&) {}
+bool PictavoBaseFrame::IsSongUsed(const AudioTrack&) const { return false; }
+
+void PictavoBaseFrame::InitAudioDevices()
+{
+    // No output device is opened yet; machines without a sound card must get
+    // a usable window, so this only leaves a trace in app.log.
+    LoggerUtils::LogInfo("InitAudioDevices: no audio output device opened.", true);
+}
+
+void PictavoBaseFrame::EnsureAudioDataLoaded() {}
+void PictavoBaseFrame::RefreshAudioViews() {}
+void PictavoBaseFrame::UpdateSelectedAudioDuration() {}
+void PictavoBaseFrame::RefreshGeneratedList() {}
+void PictavoBaseFrame::LaunchGenreEditorDialog() {}
+
+void PictavoBaseFrame::StopPlayback(bool announce)
+{
+    if (!playbackThread) return;
+    // The playback worker ends at its next deletion test.
+    if (playbackThread->IsRunning()) playbackThread->Delete();
+    else playbackThread->Wait();
+    delete playbackThread;
+    playbackThread = nullptr;
+    isPaused = false;
+    isPlaying = false;
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    if (announce) SetStatusText(_("Audio stopped."), 0);
+}
+
+void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::ShowGeneratedListMenu(wxContextMenuEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnGeneratedListMenuCommand(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAudioListKeyDown(wxKeyEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnGeneratedListBoxSelect(wxCommandEvent& event) { event.Skip(); }
+
+void PictavoBaseFrame::OnSongsViewClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnArtistsViewClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAlbumsViewClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnSortByChanged(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnSortDirectionChanged(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event) { event.Skip(); }
+// Enter in the search field needs no reaction; the event goes no further.
+void PictavoBaseFrame::OnAudioSearchTextEnter(wxCommandEvent&) {}
+void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnGenreFilterChanged(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnHideUsedSongsChanged(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnPlayClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnPauseClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnStopClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnVolumeScroll(wxScrollEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnPlayNextClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnPlayPrevClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnAudioDeviceChanged(wxCommandEvent& event) { event.Skip(); }

@@ -1,0 +1,522 @@
+// The main window's own core: construction, layout, settings.json, the busy
+// state, close and shutdown, and the registry of the workers it starts.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/AudioTrack.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "core/SettingsJson.h"
+#include "database/DatabaseManager.h"
+#include "platform/PlatformPaths.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+namespace {
+
+/// The per-user folder that holds settings.json.
+std::string SettingsFolder() { return platform::UserConfigDir() + "/Pictavo"; }
+
+/// Lower case with surrounding white space removed (marker colour matching).
+wxString FoldedForMatch(const wxString& text)
+{
+    wxString out = text;
+    out.Trim(true).Trim(false);
+    return out.Lower();
+}
+
+} // namespace
+
+void InvalidateBestSizeRecursive(wxWindow* window)
+{
+    if (!window) return;
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren()) InvalidateBestSizeRecursive(child);
+}
+
+// ---------------------------------------------------------------- construction
+
+PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
+    : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, wxSize(1400, 775),
+                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
+{
+    db = DatabaseManager::getInstance();
+
+    Bind(EVT_WORKER_PROGRESS, &PictavoBaseFrame::OnWorkerProgress, this);
+    Bind(EVT_WORKER_DONE, &PictavoBaseFrame::OnWorkerCompleted, this);
+    Bind(wxEVT_CLOSE_WINDOW, &PictavoBaseFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &PictavoBaseFrame::OnSize, this);
+    Bind(wxEVT_TIMER, &PictavoBaseFrame::OnShutdownTimer, this);
+    shutdownTimer.SetOwner(this);
+
+    SetTitle(wxString("Pictavo v") + kPictavoVersionText);
+    LayoutStatusBarFields();
+
+    if (m_availableAudioList) {
+        m_availableAudioList->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::ShowAvailableAudioMenu, this);
+        Bind(wxEVT_MENU, &PictavoBaseFrame::OnAvailableAudioContextMenuCommand, this, 7199, 7204);
+        Bind(wxEVT_MENU, &PictavoBaseFrame::OnAvailableAudioContextMenuCommand, this, 7799, 7802);
+        Bind(wxEVT_MENU, &PictavoBaseFrame::OnAvailableAudioContextMenuCommand, this, 7399, 7798);
+    }
+    if (m_generatedAudioList) {
+        m_generatedAudioList->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::ShowGeneratedListMenu, this);
+        Bind(wxEVT_MENU, &PictavoBaseFrame::OnGeneratedListMenuCommand, this, 9199, 9204);
+    }
+    if (m_imageTree) {
+        m_imageTree->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::OnImageTreeContextMenu, this);
+        Bind(wxEVT_MENU, &PictavoBaseFrame::OnImageTreeMenuCommand, this, 8199, 8200);
+    }
+    if (m_folderSearchText)
+        m_folderSearchText->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnFolderSearchEnter, this);
+
+    SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
+
+    // The preview sits in a scrolled panel so that large images can be scrolled.
+    if (m_imagePreview) {
+        m_imagePreview->SetMinSize(wxSize(400, 400));
+        m_imagePreview->SetSize(wxSize(400, 400));
+        wxWindow* previewParent = m_imagePreview->GetParent();
+        wxSizer* holder = m_imagePreview->GetContainingSizer();
+        if (previewParent && holder && !previewScroll) {
+            previewScroll = new wxScrolledWindow(previewParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                 wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxBORDER_THEME);
+            previewScroll->SetScrollRate(10, 10);
+            previewScroll->SetMinSize(wxSize(400, 400));
+            if (holder->Replace(m_imagePreview, previewScroll, false)) {
+                m_imagePreview->Reparent(previewScroll);
+                auto* inner = new wxBoxSizer(wxVERTICAL);
+                inner->Add(m_imagePreview, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+                previewScroll->SetSizer(inner);
+                inner->FitInside(previewScroll);
+                if (wxSizer* outer = previewParent->GetSizer()) outer->Layout();
+                else holder->Layout();
+            } else {
+                previewScroll->Destroy();
+                previewScroll = nullptr;
+            }
+        }
+        m_imagePreview->SetScaleMode(wxStaticBitmap::Scale_AspectFit);
+    }
+
+    InitializeDatabaseSelection();
+    if (m_notebook) m_notebook->ChangeSelection(0);
+
+    if (m_videoHoursSpin) {
+        m_videoHoursSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoHoursText, this);
+        m_videoHoursSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoHoursTextEnter, this);
+    }
+    if (m_videoMinutesSpin) {
+        m_videoMinutesSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoMinutesText, this);
+        m_videoMinutesSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoMinutesTextEnter, this);
+    }
+    if (m_videoSecondsSpin) {
+        m_videoSecondsSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoSecondsText, this);
+        m_videoSecondsSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoSecondsTextEnter, this);
+    }
+
+    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+    if (m_imageCountSpin && m_imagesNeededSpin) m_imageCountSpin->SetValue(m_imagesNeededSpin->GetValue());
+
+    if (m_calculateImagesFromDurationButton) {
+        m_calculateImagesFromDurationButton->SetLabel(_("Calculate Images from Duration"));
+    }
+    if (m_calculateDurationFromImagesButton) {
+        m_calculateDurationFromImagesButton->SetLabel(_("Calculate Duration from Images"));
+    }
+    if (m_calculateImagesFromDurationButton)
+        m_calculateImagesFromDurationButton->SetToolTip(
+            _("Calculate how many images are needed based on the specified video duration"));
+    if (m_calculateDurationFromImagesButton)
+        m_calculateDurationFromImagesButton->SetToolTip(
+            _("Calculate the video duration based on the number of images"));
+
+    if (m_availableAudioList)
+        m_availableAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnAvailableListBoxSelect, this);
+    if (m_generatedAudioList)
+        m_generatedAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnGeneratedListBoxSelect, this);
+
+    LoadSettings();
+    LoadUserGenres();
+
+    try {
+        db->initAudioDB();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("initAudioDB on startup failed: ") + e.what());
+    }
+
+    if (m_genreCombo) PopulateGenreChoice();
+    UpdateNoGenreButton();
+    ApplyAllFonts();
+    LoadUsedSongs();
+    RebuildGeneratedTrackKeys(generatedTracks);
+
+    if (m_transitionDurationSpin) {
+        m_transitionDurationSpin->SetRange(0.5, 4.0);
+        m_transitionDurationSpin->SetIncrement(0.5);
+        m_transitionDurationSpin->SetDigits(1);
+        m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
+        m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &PictavoBaseFrame::OnTransitionDurationChanged, this);
+        m_transitionDurationSpin->Enable();
+    }
+
+    ApplyTreeColors();
+    ApplyListColors();
+    ApplyBackgroundColors();
+    ApplyLabelColors();
+
+    InitAudioDevices();
+
+    if (m_availableAudioList) m_availableAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
+    if (m_generatedAudioList) m_generatedAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
+
+    CallAfter(&PictavoBaseFrame::DeferredRelayout);
+    CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
+    const auto durationControlsExist = [this] {
+        return m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin && m_imagesNeededSpin &&
+               m_imageCountSpin && m_defaultImageDurationSpin;
+    };
+    CallAfter([this, durationControlsExist] { if (durationControlsExist()) UpdateImagesNeeded(); });
+    CallAfter([this, durationControlsExist] { if (durationControlsExist()) UpdateImagesNeeded(); });
+    CallAfter([this] {
+        EnsureAudioDataLoaded();
+        if (m_genreCombo) PopulateGenreChoice();
+        if (m_genreCombo && m_genreCombo->GetCount() > 0) {
+            PopulateAvailableAudioList(this, viewMode, noGenreMode);
+            UpdateSelectedAudioDuration();
+            UpdateNoGenreButton();
+        } else {
+            ResetAudioViewState(this);
+        }
+    });
+
+    if (m_pauseScanButton) m_pauseScanButton->Hide();
+}
+
+PictavoBaseFrame::~PictavoBaseFrame()
+{
+    shutdownTimer.Stop();
+    updateCheckTimer.Stop();
+    // Workers queue their events to this window: none may outlive it.
+    if (playbackThread) {
+        if (playbackThread->IsRunning()) playbackThread->Delete();
+        playbackThread->Wait();
+        delete playbackThread;
+        playbackThread = nullptr;
+    }
+    EndAllWorkers();
+    delete audioDeviceManager;
+    audioDeviceManager = nullptr;
+    if (shutdownProgress) {
+        delete shutdownProgress;
+        shutdownProgress = nullptr;
+    }
+    if (updateCheckProgress) {
+        delete updateCheckProgress;
+        updateCheckProgress = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void PictavoBaseFrame::LayoutStatusBarFields()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar) return;
+    if (bar->GetFieldsCount() != 3) bar->SetFieldsCount(3);
+    const int width = GetClientSize().GetWidth();
+    const int first = std::max(350, static_cast<int>(width * 0.58));
+    const int second = std::max(120, static_cast<int>(width * 0.22));
+    const int rest = width - first - second;
+    int third = std::max(120, rest);
+    if (first + second + third > width) third = std::max(60, rest);
+    const int widths[3] = {first, second, third};
+    bar->SetStatusWidths(3, widths);
+}
+
+void PictavoBaseFrame::OnSize(wxSizeEvent& event)
+{
+    LayoutStatusBarFields();
+    event.Skip();
+}
+
+void PictavoBaseFrame::DeferredRelayout()
+{
+    Freeze();
+    InvalidateBestSizeRecursive(this);
+    if (GetSizer()) GetSizer()->Layout();
+    if (m_imagePanel) {
+        m_imagePanel->SendSizeEvent();
+        m_imagePanel->Layout();
+    }
+    LayoutStatusBarFields();
+    SendSizeEvent();
+    Thaw();
+    Refresh(true);
+    Update();
+}
+
+// ---------------------------------------------------------------- settings.json
+
+void PictavoBaseFrame::LoadSettings()
+{
+    SettingsWindowValues win;
+    win.audioDeviceType = audioDeviceType;
+    win.audioDeviceName = audioDeviceName;
+    win.audioVolume = audioVolume;
+
+    const SettingsLoadResult result =
+        settingsjson::LoadSettingsFromFolder(SettingsFolder(), wxGetCwd().utf8_string(), win);
+
+    audioDeviceType = win.audioDeviceType;
+    audioDeviceName = win.audioDeviceName;
+    audioVolume = win.audioVolume;
+
+    for (const std::string& error : result.errors)
+        wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"), wxOK | wxICON_ERROR);
+
+    if (result.loaded) {
+        if (win.exportEDL && m_exportEdlCheck) m_exportEdlCheck->SetValue(*win.exportEDL);
+        if (win.edlMarkerColor && !win.edlMarkerColor->empty() && m_markerColorChoice) {
+            const wxString wanted = FoldedForMatch(wxString::FromUTF8(*win.edlMarkerColor));
+            for (unsigned i = 0; i < m_markerColorChoice->GetCount(); ++i) {
+                if (FoldedForMatch(m_markerColorChoice->GetString(i)) == wanted) {
+                    m_markerColorChoice->SetSelection(static_cast<int>(i));
+                    break;
+                }
+            }
+        }
+        if (result.applied) {
+            if (db) {
+                try {
+                    db->setDatabaseFolder(databaseFolder);
+                } catch (const std::exception& e) {
+                    LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
+                }
+            }
+            if (m_databaseFolderPicker) m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
+        }
+    } else {
+        SaveSettings(false);
+    }
+
+    if (m_triviaBgPercentSpin) {
+        m_triviaBgPercentSpin->SetRange(1, 50);
+        m_triviaBgPercentSpin->SetValue(triviaBgPercent);
+    }
+
+    ApplyAllFonts();
+    ApplyLabelColors();
+    ApplyTreeColors();
+    ApplyListColors();
+    ApplyBackgroundColors();
+    PopulateGenreChoice();
+    if (hasAudioTrash && m_emptyAudioTrashButton) {
+        m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
+        m_emptyAudioTrashButton->Refresh();
+    }
+}
+
+void PictavoBaseFrame::SaveSettings(bool showMessage)
+{
+    if (m_triviaBgPercentSpin)
+        triviaBgPercent = std::clamp(m_triviaBgPercentSpin->GetValue(), 1, 50);
+
+    SettingsWindowValues win;
+    win.audioDeviceType = audioDeviceType;
+    win.audioDeviceName = audioDeviceName;
+    win.audioVolume = audioVolume;
+    win.exportEDL = m_exportEdlCheck ? m_exportEdlCheck->GetValue() : false;
+    std::string marker;
+    if (m_markerColorChoice && m_markerColorChoice->GetSelection() != wxNOT_FOUND)
+        marker = m_markerColorChoice->GetStringSelection().utf8_string();
+    win.edlMarkerColor = marker;
+
+    const SettingsSaveResult result = settingsjson::SaveSettingsToFolder(SettingsFolder(), win);
+    if (!showMessage) return;
+    if (result.ok)
+        wxMessageBox(_("Settings saved successfully!"), _("Settings"), wxOK | wxICON_INFORMATION);
+    else if (!result.exceptionText.empty())
+        wxMessageBox(wxString::FromUTF8("Failed to save settings: " + result.exceptionText), _("Error"),
+                     wxOK | wxICON_ERROR);
+    else
+        wxMessageBox(_("Failed to save settings."), _("Error"), wxOK | wxICON_ERROR);
+}
+
+// ---------------------------------------------------------------- busy state
+
+void PictavoBaseFrame::SetControlsBusy(bool busy)
+{
+    wxWindow* const switched[] = {
+        m_addNewDatabaseButton, m_removeDatabaseButton, m_deleteImageDatabaseButton, m_startScanButton,
+        m_updateLibraryButton, m_calculateImagesFromDurationButton, m_calculateDurationFromImagesButton,
+        m_createSlideShowButton, m_openImageWorkFolderButton, m_moveToExportFolderButton,
+        m_generateXmlButton, m_openAssetExportFolderButton, m_reloadLibraryButton,
+        m_selectAllFoldersButton, m_expandAllButton, m_collapseAllButton,
+        m_adjustVideoDurationForAudioButton, m_databaseChoice, m_resetVideoDurationButton,
+        m_openLibraryFolderButton, m_emptyImageTrashButton, m_viewScanLogButton, m_expandOneLevelButton,
+        m_collapseOneLevelButton, m_randomSlideShowButton, m_findPrevButton, m_findNextButton,
+        m_clearSearchButton, m_randomSingleSongButton, m_imageCountSpin, m_imagesNeededSpin,
+        m_videoHoursSpin, m_videoMinutesSpin, m_videoSecondsSpin, m_defaultImageDurationSpin, m_imageTree};
+    for (wxWindow* control : switched)
+        if (control) control->Enable(!busy);
+    if (m_pauseScanButton) m_pauseScanButton->Enable(busy);
+    if (m_cancelScanButton) m_cancelScanButton->Enable(busy);
+}
+
+// ---------------------------------------------------------------- workers
+
+namespace {
+
+bool IsAlive(BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
+
+/// Asks a worker to end (it sees the request through its deletion test) and waits.
+void AskToEnd(BaseWorkerThread* worker)
+{
+    if (worker && worker->IsRunning()) worker->Delete();
+}
+
+void WaitAndDelete(BaseWorkerThread*& worker)
+{
+    if (!worker) return;
+    worker->Wait();
+    delete worker;
+    worker = nullptr;
+}
+
+} // namespace
+
+void PictavoBaseFrame::TrackWorker(long taskCode, BaseWorkerThread* worker)
+{
+    if (worker) trackedWorkers_.push_back({taskCode, worker});
+}
+
+void PictavoBaseFrame::ReleaseTrackedWorker(long taskCode)
+{
+    // The worker that sent the completion may still be returning from its thread
+    // function: prefer one that has ended, else the oldest of that kind.
+    auto chosen = trackedWorkers_.end();
+    for (auto it = trackedWorkers_.begin(); it != trackedWorkers_.end(); ++it) {
+        if (it->taskCode != taskCode) continue;
+        if (chosen == trackedWorkers_.end()) chosen = it;
+        if (!it->worker->IsRunning()) {
+            chosen = it;
+            break;
+        }
+    }
+    if (chosen == trackedWorkers_.end()) return;
+    BaseWorkerThread* worker = chosen->worker;
+    trackedWorkers_.erase(chosen);
+    WaitAndDelete(worker);
+}
+
+void PictavoBaseFrame::EndAllWorkers()
+{
+    for (BaseWorkerThread** held : {&imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread}) {
+        AskToEnd(*held);
+        WaitAndDelete(*held);
+    }
+    for (auto& tracked : trackedWorkers_) {
+        AskToEnd(tracked.worker);
+        WaitAndDelete(tracked.worker);
+    }
+    trackedWorkers_.clear();
+}
+
+bool PictavoBaseFrame::ReapFinishedWorkers()
+{
+    for (BaseWorkerThread* held : {imageScanThread, audioScanThread, audioCopyThread})
+        if (IsAlive(held)) return false;
+    for (const auto& tracked : trackedWorkers_)
+        if (IsAlive(tracked.worker)) return false;
+    WaitAndDelete(imageScanThread);
+    WaitAndDelete(audioScanThread);
+    WaitAndDelete(audioCopyThread);
+    for (auto& tracked : trackedWorkers_) WaitAndDelete(tracked.worker);
+    trackedWorkers_.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- close and shutdown
+
+void PictavoBaseFrame::OnClose(wxCloseEvent& event)
+{
+    SaveSettings(false);
+    SaveUsedSongs();
+
+    if (shuttingDown) {
+        if (event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+    }
+
+    if (!shuttingDown && IsAlive(imageScanThread)) {
+        wxMessageDialog ask(this, _("A scan is currently in progress. Do you want to cancel it and exit?"),
+                            _("Exit Confirmation"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        if (ask.ShowModal() == wxID_YES) {
+            cancelScanOnExit = true;
+            LoggerUtils::LogInfo("Scan cancellation requested on exit.");
+            SaveScanResumeState(-1, -1, false, "close-exit");
+        } else if (event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+    }
+
+    if (isPlaying || playbackThread) StopPlayback(false);
+
+    bool workersAlive = IsAlive(imageScanThread) || IsAlive(audioScanThread) || IsAlive(audioCopyThread);
+    for (const auto& tracked : trackedWorkers_) workersAlive = workersAlive || IsAlive(tracked.worker);
+    if (workersAlive && event.CanVeto()) {
+        BeginShutdown();
+        event.Veto();
+        return;
+    }
+
+    SaveSettings(false);
+    event.Skip();
+}
+
+void PictavoBaseFrame::BeginShutdown()
+{
+    if (shuttingDown) return;
+    StopPlayback(false);
+    shuttingDown = true;
+    SaveSettings(false);
+    Hide();
+
+    if (shutdownProgress) {
+        delete shutdownProgress;
+        shutdownProgress = nullptr;
+    }
+    const wxString message = _("Shutting down...\nDisconnecting database (please wait)");
+    shutdownProgress = new wxProgressDialog(_("Shutting Down"), message, 100, this,
+                                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    shutdownProgress->Pulse(message);
+
+    for (BaseWorkerThread** held : {&imageScanThread, &audioScanThread, &audioCopyThread}) {
+        if (!*held) continue;
+        if ((*held)->IsRunning()) AskToEnd(*held);  // the pointer stays set for the timer
+        else WaitAndDelete(*held);
+    }
+    for (auto& tracked : trackedWorkers_) AskToEnd(tracked.worker);
+
+    shutdownTimer.SetOwner(this);
+    shutdownTimer.Start(50, wxTIMER_CONTINUOUS);
+}
+
+void PictavoBaseFrame::OnShutdownTimer(wxTimerEvent& event)
+{
+    if (&event.GetTimer() != &shutdownTimer) {
+        event.Skip();
+        return;
+    }
+    if (!ReapFinishedWorkers()) return;
+    shutdownTimer.Stop();
+    Destroy();
+}

@@ -1,0 +1,364 @@
+#pragma once
+// The main window: the generated view plus the state the features share.
+// Every feature area keeps its methods in its own file under src/frame/
+// (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
+// FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameShow.cpp,
+// FrameTrivia.cpp, FrameUpdate.cpp).
+#include "gui/BaseFrame.h"
+
+#include <wx/progdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+struct AudioTrack;
+class BaseWorkerThread;
+class DatabaseManager;
+struct ScanQueueEntry;
+class wxChoice;
+
+namespace juce {
+class AudioDeviceManager;
+}
+
+/// The version the window shows in its title and status bar.
+inline constexpr const char* kPictavoVersionText = "2.10.27";
+
+/// Payload of every folder and image node of the image tree.
+class CustomTreeItemData : public wxTreeItemData {
+public:
+    CustomTreeItemData(std::string path, bool isFile) : path_(std::move(path)), isFile_(isFile) {}
+    /// An image's library-relative path ("/" separators) or a folder key ending in "/".
+    const std::string& GetPath() const { return path_; }
+    bool IsFile() const { return isFile_; }
+private:
+    std::string path_;
+    bool isFile_;
+};
+
+/// Depth-first search below start for the file node whose path equals relPath;
+/// an invalid id when there is none.
+wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath);
+
+/// One row of the artist or album views of the available audio list.
+struct ArtistAlbumRow {
+    std::string artist;
+    std::string album;
+    int trackCount = 0;
+    double durationSeconds = 0.0;
+};
+
+/// Invalidates the cached best size of a window and of every descendant, depth first.
+void InvalidateBestSizeRecursive(wxWindow* window);
+
+/// The application's only top-level window.
+class PictavoBaseFrame : public BaseFrame {
+public:
+    /// Builds the window; the parent is not used (the window never has one).
+    explicit PictavoBaseFrame(wxWindow* parent);
+    ~PictavoBaseFrame() override;
+
+    // ---- state shared by the features (declaration order matters for destruction)
+    std::string currentScanType;
+    std::mutex audioFilterMutex;
+    wxScrolledWindow* previewScroll = nullptr;
+    wxProgressDialog* shutdownProgress = nullptr;
+    double sharedVolume = 0.8;
+    bool shuttingDown = false;
+    wxTimer shutdownTimer;
+    std::vector<ArtistAlbumRow> artistAlbumRows;
+    std::vector<std::string> genreMenuNames;
+    std::vector<std::string> genreEditorBuiltIns;
+    std::vector<std::string> userGenres;
+    // Workers the window holds. They are kept as the base class: the window only
+    // asks them to end, waits and deletes; a feature casts to its own type.
+    BaseWorkerThread* imageScanThread = nullptr;
+    BaseWorkerThread* audioScanThread = nullptr;
+    BaseWorkerThread* audioCopyThread = nullptr;
+    BaseWorkerThread* updateCheckThread = nullptr;
+    wxProgressDialog* updateCheckProgress = nullptr;
+    wxTimer updateCheckTimer;
+    bool imageScanActive = false;
+    int viewMode = 0;
+    std::vector<AudioTrack> libraryTracks;
+    std::vector<AudioTrack> viewTracks;
+    std::vector<AudioTrack> generatedTracks;
+    std::optional<std::string> artistFilter;
+    std::optional<std::string> albumFilter;
+    juce::AudioDeviceManager* audioDeviceManager = nullptr;
+    std::vector<std::pair<std::string, std::string>> audioDevices;
+    std::string audioDeviceType;
+    std::string audioDeviceName;
+    double audioVolume = 0.8;
+    std::vector<AudioTrack> playbackQueue;
+    int playbackIndex = -1;
+    BaseWorkerThread* playbackThread = nullptr;
+    std::atomic<bool> isPlaying{false};
+    std::atomic<bool> isPaused{false};
+    std::unordered_set<std::string> usedSongKeys;
+    std::vector<std::pair<std::string, std::string>> usedSongs;
+    std::string lastMovedExportName;
+    bool cancelScanOnExit = false;
+    bool noGenreMode = false;
+    std::vector<int> genreComboIds;
+    int selectedGenreId = -1;
+    std::string selectedGenreName;
+    bool usedSongsReconcilePending = false;
+    bool usedSongsSaveFrozen = false;
+    std::string usedSongsRoot;
+    DatabaseManager* db = nullptr;
+
+    // ---- construction, layout (FrameCore.cpp)
+    /// Sizes the three status-bar fields from the client width.
+    void LayoutStatusBarFields();
+    void OnSize(wxSizeEvent& event);
+    /// The first deferred call after construction: a full relayout.
+    void DeferredRelayout();
+
+    // ---- settings.json (FrameCore.cpp, logic in core/SettingsJson)
+    /// Reads settings.json into the settings values and pushes them into the window.
+    void LoadSettings();
+    /// Writes every setting to settings.json; showMessage tells the user the outcome.
+    void SaveSettings(bool showMessage);
+
+    // ---- busy state, close and shutdown (FrameCore.cpp)
+    /// Disables the controls that could start conflicting image-side work (and enables Cancel Scan).
+    void SetControlsBusy(bool busy);
+    void OnClose(wxCloseEvent& event) override;
+    /// Hides the window, shows "Shutting Down" and waits for every worker before destroying it.
+    void BeginShutdown();
+    void OnShutdownTimer(wxTimerEvent& event);
+    /// True when no held worker runs any more (each one is then waited for and deleted).
+    bool ReapFinishedWorkers();
+
+    // ---- workers the window starts without a member of their own (image delete,
+    //      audio delete, slide show): every one is registered so that no worker
+    //      can outlive the window (FrameCore.cpp)
+    /// Registers a started worker under the task code of its completion event.
+    void TrackWorker(long taskCode, BaseWorkerThread* worker);
+    /// In the completion branch of taskCode: waits for the worker that finished and deletes it.
+    void ReleaseTrackedWorker(long taskCode);
+    /// Number of registered workers (running or not yet released).
+    size_t TrackedWorkerCount() const { return trackedWorkers_.size(); }
+
+    // ---- worker events (FrameWorkerEvents.cpp)
+    void OnWorkerProgress(wxThreadEvent& event);
+    void OnWorkerCompleted(wxThreadEvent& event);
+
+    // ---- Settings page, fonts and colours, log viewer (FrameSettingsPage.cpp)
+    /// Fills the controls of the page the notebook shows from the settings values.
+    void RefreshPageFromSettings();
+    void ApplyAllFonts();
+    void ApplyTreeFont();
+    void ApplyListFonts();
+    void ApplyLabelColors();
+    void ApplyTreeColors();
+    void ApplyListColors();
+    void ApplyBackgroundColors();
+    void OnNotebookPageChanged(wxBookCtrlEvent& event) override;
+    void OnOpenImageWorkFolderClick(wxCommandEvent& event) override;
+    void OnImageWorkFolderChanged(wxFileDirPickerEvent& event) override;
+    void OnAudioWorkFolderChanged(wxFileDirPickerEvent& event) override;
+    void OnDatabaseFolderChanged(wxFileDirPickerEvent& event) override;
+    void OnExportFolderChanged(wxFileDirPickerEvent& event) override;
+    void OnAudioSourceFolderChanged(wxFileDirPickerEvent& event) override;
+    void OnGenreEditorClick(wxCommandEvent& event) override;
+    void OnLabelsButtonsFontClick(wxCommandEvent& event) override;
+    void OnTreeViewFontClick(wxCommandEvent& event) override;
+    void OnAvailableMusicBoxFontClick(wxCommandEvent& event) override;
+    void OnSelectedMusicBoxFontClick(wxCommandEvent& event) override;
+    void OnTabsColorClick(wxCommandEvent& event) override;
+    void OnPanelsColorClick(wxCommandEvent& event) override;
+    void OnDefaultHoursChanged(wxSpinEvent& event) override;
+    void OnDefaultMinutesChanged(wxSpinEvent& event) override;
+    void OnDefaultSecondsChanged(wxSpinEvent& event) override;
+    void OnDefaultImageDurationChanged(wxSpinEvent& event) override;
+    void OnTransitionModeChanged(wxCommandEvent& event) override;
+    void OnTransitionDurationChanged(wxSpinDoubleEvent& event) override;
+    void OnTriviaFolderChanged(wxFileDirPickerEvent& event) override;
+    void OnTriviaBgPercentChanged(wxSpinEvent& event) override;
+    void OnShowSplashScreenChanged(wxCommandEvent& event) override;
+    void OnViewLogButtonClick(wxCommandEvent& event) override;
+    void OnExportEdlChanged(wxCommandEvent& event) override;
+    void OnEdlMarkerColorChanged(wxCommandEvent& event) override;
+    void OnSaveSettingsClick(wxCommandEvent& event) override;
+
+    // ---- image library (FrameImageLibrary.cpp)
+    /// Makes the database folder exist and fills the library selector from databases.json.
+    void InitializeDatabaseSelection();
+    /// Selects the selector's first library, makes it active and builds its tree.
+    void ActivateSelectedDatabase();
+    /// Makes the selector's first library the data layer's active one and builds its tree.
+    void ShowSelectedLibraryOnStartup();
+    /// Rebuilds the image tree from the library's stored image paths.
+    void PopulateImageTree(const std::string& libraryName);
+    /// Shows the selected library's source folder in the library path label.
+    void UpdateLibraryPathDisplay();
+    void OnImageTreeContextMenu(wxContextMenuEvent& event);
+    void OnImageTreeMenuCommand(wxCommandEvent& event);
+    void OnDatabaseSelected(wxCommandEvent& event) override;
+    void OnAddNewDatabaseClick(wxCommandEvent& event) override;
+    void OnRemoveDatabaseClick(wxCommandEvent& event) override;
+    void OnResetDatabaseClick(wxCommandEvent& event) override;
+    void OnDeleteDatabaseFileDClick(wxMouseEvent& event) override;
+    void OnEmptyImageTrashClick(wxCommandEvent& event) override;
+    void OnOpenLibraryFolderClick(wxCommandEvent& event) override;
+    void OnReloadLibraryClick(wxCommandEvent& event) override;
+    void OnSelectAllFoldersClick(wxCommandEvent& event) override;
+    void OnExpandAllClick(wxCommandEvent& event) override;
+    void OnCollapseAllClick(wxCommandEvent& event) override;
+    void OnExpandOneLevelClick(wxCommandEvent& event) override;
+    void OnCollapseOneLevelClick(wxCommandEvent& event) override;
+    void OnFolderSearchText(wxCommandEvent& event) override;
+    void OnFolderSearchEnter(wxCommandEvent& event) override;
+    void OnFindPrevClick(wxCommandEvent& event) override;
+    void OnFindNextClick(wxCommandEvent& event) override;
+    void OnClearSearchClick(wxCommandEvent& event) override;
+    void OnImageTreeSelectionChanged(wxTreeEvent& event) override;
+    void OnPreviewRightDClick(wxMouseEvent& event) override;
+    void OnRemoveAllDatabasesClick(wxCommandEvent& event) override;
+    void OnResetAllDatabasesClick(wxCommandEvent& event) override;
+
+    // ---- scanning (FrameScanning.cpp)
+    /// Offers the unfinished scans of scan_queue.json for resumption (queued after construction).
+    void CheckScanResumeOnStartup();
+    /// Starts an image scan of a library's source folder on a worker.
+    void StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
+    /// Selects an entry's library and starts its image or update scan where it stopped.
+    void ResumeScanEntry(const ScanQueueEntry& entry);
+    /// Records the running scan's resume entry in scan_queue.json (-1 = the known values).
+    void SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason);
+    void OnStartScanClick(wxCommandEvent& event) override;
+    void OnUpdateLibraryClick(wxCommandEvent& event) override;
+    void OnBatchUpdateLibrariesClick(wxCommandEvent& event) override;
+    void OnCancelScanClick(wxCommandEvent& event) override;
+    void OnViewScanLogButtonClick(wxCommandEvent& event) override;
+    void OnScanMusicClick(wxCommandEvent& event) override;
+    void OnUpdateMusicClick(wxCommandEvent& event) override;
+
+    // ---- audio library and playback (FrameAudio.cpp)
+    void LoadUserGenres();
+    void PopulateGenreChoice();
+    /// The id of the genre chosen in the genre combo box, -1 for "All Genres" or none.
+    int GetSelectedGenreId();
+    void UpdateNoGenreButton();
+    void LoadUsedSongs();
+    void SaveUsedSongs();
+    void MarkSongsUsed(const std::vector<AudioTrack>& tracks);
+    bool IsSongUsed(const AudioTrack& track) const;
+    /// Creates the audio device manager and opens the saved, else the first output device.
+    void InitAudioDevices();
+    void EnsureAudioDataLoaded();
+    void RefreshAudioViews();
+    void UpdateSelectedAudioDuration();
+    void RefreshGeneratedList();
+    void LaunchGenreEditorDialog();
+    /// Stops and releases the playback worker, if any.
+    void StopPlayback(bool announce);
+    void ShowAvailableAudioMenu(wxContextMenuEvent& event);
+    void OnAvailableAudioContextMenuCommand(wxCommandEvent& event);
+    void ShowGeneratedListMenu(wxContextMenuEvent& event);
+    void OnGeneratedListMenuCommand(wxCommandEvent& event);
+    void OnAudioListKeyDown(wxKeyEvent& event);
+    void OnAvailableListBoxSelect(wxCommandEvent& event);
+    void OnGeneratedListBoxSelect(wxCommandEvent& event);
+    void OnSongsViewClick(wxCommandEvent& event) override;
+    void OnArtistsViewClick(wxCommandEvent& event) override;
+    void OnAlbumsViewClick(wxCommandEvent& event) override;
+    void OnSortByChanged(wxCommandEvent& event) override;
+    void OnSortDirectionChanged(wxCommandEvent& event) override;
+    void OnAudioSearchText(wxCommandEvent& event) override;
+    void OnAudioSearchTextEnter(wxCommandEvent& event) override;
+    void OnClearAudioSearchClick(wxCommandEvent& event) override;
+    void OnGenreFilterChanged(wxCommandEvent& event) override;
+    void OnNoGenreModeClick(wxCommandEvent& event) override;
+    void OnHideUsedSongsChanged(wxCommandEvent& event) override;
+    void OnAvailableAudioDoubleClick(wxCommandEvent& event) override;
+    void OnEmptyAudioTrashClick(wxCommandEvent& event) override;
+    void OnOpenAudioSourceFolderClick(wxCommandEvent& event) override;
+    void OnAddSelectedAudioClick(wxCommandEvent& event) override;
+    void OnRemoveSelectedAudioClick(wxCommandEvent& event) override;
+    void OnUseGeneratedAudioClick(wxCommandEvent& event) override;
+    void OnOpenAudioWorkFolderClick(wxCommandEvent& event) override;
+    void OnViewUsedSongsButtonClick(wxCommandEvent& event) override;
+    void OnDeleteAudioDBClick(wxCommandEvent& event) override;
+    void OnClearGeneratedListClick(wxCommandEvent& event) override;
+    void OnPlayClick(wxCommandEvent& event) override;
+    void OnPauseClick(wxCommandEvent& event) override;
+    void OnStopClick(wxCommandEvent& event) override;
+    void OnVolumeScroll(wxScrollEvent& event) override;
+    void OnPlayNextClick(wxCommandEvent& event) override;
+    void OnPlayPrevClick(wxCommandEvent& event) override;
+    void OnFixAudioFilenamesClick(wxCommandEvent& event) override;
+    void OnUniqueSongsChanged(wxCommandEvent& event) override;
+    void OnAudioDeviceChanged(wxCommandEvent& event) override;
+
+    // ---- show building and export (FrameShow.cpp)
+    /// Computes the slides needed for the video duration and shows them.
+    void UpdateImagesNeeded();
+    /// Shows the video length that the images needed give.
+    void UpdateCalculatedDuration();
+    void UpdateVideoDurationLabel();
+    void OnVideoHoursSpin(wxSpinEvent& event) override;
+    void OnVideoHoursText(wxCommandEvent& event) override;
+    void OnVideoHoursTextEnter(wxCommandEvent& event) override;
+    void OnVideoMinutesSpin(wxSpinEvent& event) override;
+    void OnVideoMinutesText(wxCommandEvent& event) override;
+    void OnVideoMinutesTextEnter(wxCommandEvent& event) override;
+    void OnVideoSecondsSpin(wxSpinEvent& event) override;
+    void OnVideoSecondsText(wxCommandEvent& event) override;
+    void OnVideoSecondsTextEnter(wxCommandEvent& event) override;
+    void OnCalculateImagesFromDurationClick(wxCommandEvent& event) override;
+    void OnImagesNeededSpin(wxSpinEvent& event) override;
+    void OnAdjustVideoDurationForAudioClick(wxCommandEvent& event) override;
+    void OnImageCountSpin(wxSpinEvent& event) override;
+    void OnCalculateDurationFromImagesClick(wxCommandEvent& event) override;
+    void OnResetVideoDurationToDefaultClick(wxCommandEvent& event) override;
+    void OnCreateSlideShowClick(wxCommandEvent& event) override;
+    void OnMoveToExportFolderClick(wxCommandEvent& event) override;
+    void OnGenerateXmlClick(wxCommandEvent& event) override;
+    void OnOpenAssetExportFolderClick(wxCommandEvent& event) override;
+    void onRandomSingleSongButtonClick(wxCommandEvent& event) override;
+    void OnRandomSlideShowClick(wxCommandEvent& event) override;
+    void OnRandomSelectAudioClick(wxCommandEvent& event) override;
+    void OnEdlHelperClick(wxCommandEvent& event) override;
+    void OnGeneratedListSelected(wxCommandEvent& event) override;
+
+    // ---- trivia (FrameTrivia.cpp)
+    void OnGenerateTriviaLibraryClick(wxCommandEvent& event) override;
+
+    // ---- update check (FrameUpdate.cpp)
+    void OnCheckForUpdateClick(wxCommandEvent& event) override;
+
+private:
+    struct TrackedWorker {
+        long taskCode;
+        BaseWorkerThread* worker;
+    };
+    std::vector<TrackedWorker> trackedWorkers_;
+    /// Asks every worker the window holds to end, waits and deletes it.
+    void EndAllWorkers();
+};
+
+// ---- audio helpers of the window (FrameAudio.cpp)
+/// Rebuilds and renders the available list for a view mode and No-Genre mode.
+void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGenreMode);
+/// Returns the audio page to the last chosen view without artist or album filter.
+void ResetAudioViewState(PictavoBaseFrame* frame);
+/// Rebuilds the process-wide key set of the generated list.
+void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>& tracks);
+/// Every playback start takes a new value; a completion with an older one is stale.
+extern std::atomic<std::uint64_t> PlaybackRunId;
+
+// ---- show helpers of the window (FrameShow.cpp)
+/// The DaVinci Resolve marker token for the marker colour choice's selected text.
+std::string MarkerColorToken(wxChoice* choice);
