@@ -1,0 +1,199 @@
+#include "trivia/TriviaRender.h"
+
+#include "trivia/TriviaPlan.h"
+
+#include <wx/arrstr.h>
+#include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/fontenum.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+wxFont MakeDefaultTriviaFont()
+{
+    return wxFont(wxFontInfo(36).FaceName("Segoe UI").Family(wxFONTFAMILY_DEFAULT));
+}
+
+namespace {
+
+long long FileStamp(const std::string& path)
+{
+    std::error_code ec;
+    const auto t = fs::last_write_time(fs::u8path(path), ec);
+    if (ec) return -1;
+    return static_cast<long long>(t.time_since_epoch().count());
+}
+
+wxString FallbackSansFace()
+{
+    // Faces a Linux desktop commonly has; "Sans" is fontconfig's generic alias.
+    static const char* const candidates[] = {"DejaVu Sans", "Liberation Sans", "Noto Sans",
+                                             "Nimbus Sans", "Arial", "Sans"};
+    for (const char* face : candidates)
+        if (wxFontEnumerator::IsValidFacename(face)) return face;
+    return wxString();
+}
+
+} // namespace
+
+const wxBitmap* TriviaBackground::Get(const std::string& path, int width, int height)
+{
+    if (path.empty() || width <= 0 || height <= 0) return nullptr;
+    const long long stamp = FileStamp(path);
+    if (path == path_ && width == width_ && height == height_ && stamp == stamp_)
+        return ok_ ? &bitmap_ : nullptr;
+
+    path_ = path;
+    width_ = width;
+    height_ = height;
+    stamp_ = stamp;
+    ok_ = false;
+    bitmap_ = wxBitmap();
+    ++loads_;
+
+    wxImage image;
+    {
+        wxLogNull quiet; // an unreadable picture only leaves the slide black
+        if (!image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_ANY) || !image.IsOk())
+            return nullptr;
+    }
+    if (image.GetWidth() != width || image.GetHeight() != height)
+        image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
+    if (image.HasAlpha()) image.ClearAlpha();
+    bitmap_ = wxBitmap(image);
+    ok_ = bitmap_.IsOk();
+    return ok_ ? &bitmap_ : nullptr;
+}
+
+wxFont ResolveTriviaFont(const wxFont& font)
+{
+    if (!font.IsOk()) return wxFont(wxFontInfo(36).Family(wxFONTFAMILY_SWISS));
+    const wxString face = font.GetFaceName();
+    static std::map<wxString, bool> known;
+    auto it = known.find(face);
+    if (it == known.end()) it = known.emplace(face, face.empty() || wxFontEnumerator::IsValidFacename(face)).first;
+    if (it->second) return font;
+
+    static const wxString fallback = FallbackSansFace();
+    wxFont resolved(font);
+    if (!fallback.empty()) {
+        resolved.SetFaceName(fallback);
+    } else {
+        resolved = wxFont(wxFontInfo(font.GetFractionalPointSize())
+                              .Family(wxFONTFAMILY_SWISS)
+                              .Style(font.GetStyle())
+                              .Weight(font.GetNumericWeight()));
+    }
+    return resolved;
+}
+
+wxString WrapTriviaTextWith(const wxString& text, int maxWidth,
+                            const std::function<int(const wxString&)>& measure)
+{
+    wxString out;
+    const wxArrayString paragraphs = wxSplit(text, '\n');
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        const wxArrayString words = wxSplit(paragraphs[p], ' ');
+        wxString line;
+        for (const wxString& word : words) {
+            const wxString candidate = line.empty() ? word : line + " " + word;
+            if (measure(candidate) <= maxWidth) {
+                line = candidate;
+            } else if (!line.empty()) {
+                out += line;
+                out += '\n';
+                line = word;
+            } else {
+                line = word; // an over-long word stands alone and is never broken
+            }
+        }
+        out += line;
+        if (p + 1 < paragraphs.size()) out += '\n';
+    }
+    return out;
+}
+
+wxString WrapTriviaText(wxDC& dc, const wxString& text, int maxWidth)
+{
+    return WrapTriviaTextWith(text, maxWidth, [&dc](const wxString& s) {
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(s, &w, &h);
+        return static_cast<int>(w);
+    });
+}
+
+wxBitmap RenderTriviaImage(const TriviaSettings& settings, const std::string& text, int renderIndex,
+                           bool blank, TriviaBackground* background)
+{
+    const int width = settings.width > 0 ? settings.width : 1;
+    const int height = settings.height > 0 ? settings.height : 1;
+    wxBitmap bitmap(width, height);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    if (blank) {
+        dc.SelectObject(wxNullBitmap);
+        return bitmap;
+    }
+
+    if (!settings.backgroundImage.empty()) {
+        TriviaBackground local;
+        TriviaBackground& cache = background ? *background : local;
+        if (const wxBitmap* bg = cache.Get(settings.backgroundImage, width, height))
+            dc.DrawBitmap(*bg, 0, 0, false);
+    }
+
+    dc.SetFont(ResolveTriviaFont(settings.font));
+    dc.SetTextForeground(settings.textColour);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+
+    const int maxWidth = TriviaMaxLineWidth(width, settings.margin);
+    const wxString wrapped = WrapTriviaText(dc, wxString::FromUTF8(text), maxWidth);
+
+    wxCoord ayW = 0, ayH = 0;
+    dc.GetTextExtent("Ay", &ayW, &ayH);
+    const int lineHeight = ayH + ayH / 4;
+
+    const wxArrayString lines = wxSplit(wrapped, '\n');
+    std::vector<int> widths;
+    widths.reserve(lines.size());
+    for (const wxString& line : lines) {
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(line, &w, &h);
+        widths.push_back(w);
+    }
+
+    const int hAlign = EffectiveTriviaHAlign(settings.hAlign, renderIndex, settings.seed);
+    const int vAlign = EffectiveTriviaVAlign(settings.vAlign, renderIndex, settings.seed);
+    const auto placements =
+        LayoutTriviaLines(width, height, settings.margin, widths, lineHeight, hAlign, vAlign);
+
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const auto& at = placements[i];
+        if (settings.shadowEnabled) {
+            dc.SetTextForeground(settings.shadowColour);
+            dc.DrawText(lines[i], at.x + settings.shadowOffset, at.y + settings.shadowOffset);
+            dc.SetTextForeground(settings.textColour);
+        }
+        dc.DrawText(lines[i], at.x, at.y);
+    }
+
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path)
+{
+    if (!bitmap.IsOk()) return false;
+    wxImage image = bitmap.ConvertToImage();
+    if (!image.IsOk()) return false;
+    if (image.HasAlpha()) image.ClearAlpha();
+    wxLogNull quiet; // a slide that cannot be saved shows only in the saved count
+    return image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include "trivia/TriviaSettings.h"
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+
+/// A background picture loaded and scaled to one slide size, kept while path, size and
+/// modification time stay the same, so a run of many slides reads the file once.
+class TriviaBackground {
+public:
+    /// The picture scaled to width x height, or nullptr when the path is empty or does not load.
+    const wxBitmap* Get(const std::string& path, int width, int height);
+    /// How many times a file was actually read and scaled (for tests and measurements).
+    int LoadCount() const { return loads_; }
+
+private:
+    std::string path_;
+    int width_ = -1;
+    int height_ = -1;
+    long long stamp_ = -1;
+    bool ok_ = false;
+    int loads_ = 0;
+    wxBitmap bitmap_;
+};
+
+/// The font a slide is drawn with: the asked one, or an installed sans-serif face of the
+/// same size and style when the asked face is not installed (the setting keeps its name).
+wxFont ResolveTriviaFont(const wxFont& font);
+
+/// Breaks text into lines no wider than maxWidth as measured by measure; long words stand alone.
+wxString WrapTriviaTextWith(const wxString& text, int maxWidth,
+                            const std::function<int(const wxString&)>& measure);
+
+/// Breaks text into lines no wider than maxWidth in the font selected into dc.
+wxString WrapTriviaText(wxDC& dc, const wxString& text, int maxWidth);
+
+/// Draws one slide: black or the background picture, the wrapped entry text aligned, with shadow.
+/// A blank slide is pure black. background, when given, caches the scaled picture between calls.
+wxBitmap RenderTriviaImage(const TriviaSettings& settings, const std::string& text, int renderIndex,
+                           bool blank, TriviaBackground* background = nullptr);
+
+/// Saves a rendered slide as an opaque PNG, replacing a file of that name; false on failure.
+bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path);
