@@ -1,0 +1,235 @@
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/LoggerUtils.h"
+#include "database/DatabaseManager.h"
+#include "database/SqliteUtil.h"
+
+namespace fs = std::filesystem;
+using dbutil::Connection;
+using dbutil::Statement;
+
+namespace {
+
+const char* kCreateAudioFiles =
+    "CREATE TABLE IF NOT EXISTS audio_files ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "file_path TEXT UNIQUE NOT NULL, "
+    "file_name TEXT NOT NULL, "
+    "artist TEXT, "
+    "album TEXT, "
+    "title TEXT, "
+    "duration REAL, "
+    "album_art BLOB, "
+    "added_date TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+    "deleted INTEGER NOT NULL DEFAULT 0);";
+
+bool ensureAudioDeletedColumn(sqlite3* db) {
+    return dbutil::ensureColumn(db, "audio_files", "deleted",
+                                "ALTER TABLE audio_files ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0;");
+}
+
+/// One transaction, one statement re-bound per item; items that match nothing are passed over.
+template <typename Items, typename Binder>
+bool markAudio(const std::string& dbPath, const char* sql, const Items& items, Binder bindItem) {
+    if (items.empty()) return true;
+    Connection db = dbutil::openOrThrow(dbPath);
+    // An audio library made before the trash existed gains the column here too.
+    ensureAudioDeletedColumn(db.get());
+    if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
+    {
+        Statement st(db.get(), sql);
+        if (!st.ok()) {
+            db.exec("ROLLBACK;");
+            return false;
+        }
+        for (const auto& item : items) {
+            st.reset();
+            bindItem(st, item);
+            st.step();
+        }
+    }
+    if (!db.exec("COMMIT;")) {
+        db.exec("ROLLBACK;");
+        return false;
+    }
+    return true;
+}
+
+const char* kWithGenresAll =
+    "SELECT af.id, af.file_path, af.file_name, af.artist, af.album, af.title, af.duration, "
+    "COALESCE(GROUP_CONCAT(DISTINCT tg.genre_id), '') AS directGenreIdsCSV, "
+    "COALESCE(GROUP_CONCAT(DISTINCT g.name), '') AS allGenreNamesCSV "
+    "FROM audio_files AS af "
+    "LEFT JOIN track_genres AS tg ON tg.track_id = af.id "
+    "LEFT JOIN genres AS g ON g.id = tg.genre_id "
+    "GROUP BY af.id ORDER BY LOWER(af.title) ASC;";
+
+const char* kWithGenresOne =
+    "SELECT af.id, af.file_path, af.file_name, af.artist, af.album, af.title, af.duration, "
+    "COALESCE(GROUP_CONCAT(DISTINCT tg2.genre_id), '') AS directGenreIdsCSV, "
+    "COALESCE(GROUP_CONCAT(DISTINCT g2.name), '') AS allGenreNamesCSV "
+    "FROM audio_files AS af "
+    "INNER JOIN track_genres AS tgf ON tgf.track_id = af.id AND tgf.genre_id = ? "
+    "LEFT JOIN track_genres AS tg2 ON tg2.track_id = af.id "
+    "LEFT JOIN genres AS g2 ON g2.id = tg2.genre_id "
+    "GROUP BY af.id ORDER BY LOWER(af.title) ASC;";
+
+} // namespace
+
+void DatabaseManager::initAudioDB() {
+    const std::string path = getAudioDbPath();
+    const bool existed = fs::exists(path);
+    Connection db = dbutil::openOrThrow(path);
+    std::string err;
+    if (!db.exec(kCreateAudioFiles, &err)) throw std::runtime_error("Error creating audio table: " + err);
+    if (!dbutil::ensureColumn(db.get(), "audio_files", "album_art",
+                              "ALTER TABLE audio_files ADD COLUMN album_art BLOB;"))
+        LoggerUtils::LogWarning(
+            "Failed to ensure 'album_art' column on audio_files; continuing without album art column.");
+    // Older audio libraries lack the trash flag; without it trash and purge could not work.
+    if (!ensureAudioDeletedColumn(db.get()))
+        LoggerUtils::LogWarning("Failed to ensure 'deleted' column on audio_files; the audio trash will not work.");
+    struct Step { const char* sql; const char* what; };
+    const Step steps[] = {
+        {"CREATE TABLE IF NOT EXISTS genres (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+         "name TEXT NOT NULL UNIQUE COLLATE NOCASE);", "Error creating genres table: "},
+        {"CREATE TABLE IF NOT EXISTS track_genres (track_id INTEGER NOT NULL, genre_id INTEGER NOT NULL, "
+         "PRIMARY KEY (track_id, genre_id));", "Error creating track_genres table: "},
+        {"CREATE INDEX IF NOT EXISTS idx_track_genres_track ON track_genres(track_id);",
+         "Error creating idx_track_genres_track index: "},
+        {"CREATE INDEX IF NOT EXISTS idx_track_genres_genre ON track_genres(genre_id);",
+         "Error creating idx_track_genres_genre index: "},
+    };
+    for (const auto& s : steps)
+        if (!db.exec(s.sql, &err)) throw std::runtime_error(s.what + err);
+    // Keys of the case-insensitive trash lookups, so marking thousands of songs stays an index probe each.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_audio_files_path_lower ON audio_files(LOWER(file_path));");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_audio_files_artist_album_lower ON audio_files(LOWER(artist), LOWER(album));");
+    if (existed) {
+        Statement probe(db.get(), "SELECT 1 FROM audio_files LIMIT 1");
+        if (!probe.ok())
+            LoggerUtils::LogWarning("Audio DB probe failed after move; table recreated (path=" + path + ")");
+    }
+}
+
+bool DatabaseManager::addAudio(const std::string& filePath, const std::string& fileName, const std::string& artist,
+                               const std::string& album, const std::string& title, double duration) {
+    if (filePath.empty() || fileName.empty()) {
+        LoggerUtils::LogError("addAudio: empty filePath or fileName");
+        return false;
+    }
+    try {
+        Connection db = dbutil::openOrThrow(getAudioDbPath());
+        // An upsert on the path: a re-added song keeps its id, and with it its genres.
+        Statement st(db.get(),
+                     "INSERT INTO audio_files (file_path, file_name, artist, album, title, duration) "
+                     "VALUES (?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT(file_path) DO UPDATE SET file_name=excluded.file_name, artist=excluded.artist, "
+                     "album=excluded.album, title=excluded.title, duration=excluded.duration, deleted=0;");
+        if (!st.ok()) {
+            LoggerUtils::LogError("addAudio: sqlite3_prepare_v2 failed: " + db.errmsg() + " path=" + filePath);
+            return false;
+        }
+        st.bind(1, filePath);
+        st.bind(2, fileName);
+        st.bind(3, artist);
+        st.bind(4, album);
+        st.bind(5, title);
+        st.bind(6, duration);
+        const int rc = st.step();
+        if (rc != SQLITE_DONE) {
+            LoggerUtils::LogError("addAudio: sqlite3_step failed (" + std::to_string(rc) + "): " + db.errmsg() +
+                                  " file=" + filePath);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("addAudio exception: ") + e.what() + " file=" + filePath);
+        return false;
+    }
+}
+
+std::vector<AudioFileRow> DatabaseManager::getAllAudio() {
+    std::vector<AudioFileRow> out;
+    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Statement st(db.get(), "SELECT file_path, file_name, artist, album, title, duration FROM audio_files");
+    if (!st.ok()) return out;
+    while (st.stepRow())
+        out.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.real(5)});
+    return out;
+}
+
+std::vector<std::string> DatabaseManager::getAllAudioPaths() {
+    std::vector<std::string> out;
+    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Statement st(db.get(), "SELECT file_path FROM audio_files ORDER BY file_path");
+    if (!st.ok()) return out;
+    while (st.stepRow()) out.push_back(st.text(0));
+    return out;
+}
+
+std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId) {
+    std::vector<AudioTrackRow> out;
+    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Statement st(db.get(), genreId < 0 ? kWithGenresAll : kWithGenresOne);
+    if (!st.ok()) return out;
+    if (genreId >= 0) st.bind(1, genreId);
+    while (st.stepRow()) {
+        AudioTrackRow r;
+        r.id = st.integer(0);
+        r.filePath = st.text(1);
+        r.fileName = st.text(2);
+        r.artist = st.text(3);
+        r.album = st.text(4);
+        r.title = st.text(5);
+        r.duration = st.real(6);
+        r.directGenreIdsCSV = st.text(7);
+        r.allGenreNamesCSV = st.text(8);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool DatabaseManager::markAudioDeletedByIds(const std::vector<int>& ids) {
+    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE id=?1;", ids,
+                     [](Statement& st, int id) { st.bind(1, id); });
+}
+
+bool DatabaseManager::markAudioDeletedByArtists(const std::vector<std::string>& artists) {
+    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE LOWER(artist)=LOWER(?1);", artists,
+                     [](Statement& st, const std::string& a) { st.bind(1, a); });
+}
+
+bool DatabaseManager::markAudioDeletedByArtistAlbums(
+    const std::vector<std::pair<std::string, std::string>>& artistAlbums) {
+    return markAudio(getAudioDbPath(),
+                     "UPDATE audio_files SET deleted=1 WHERE LOWER(artist)=LOWER(?1) AND LOWER(album)=LOWER(?2);",
+                     artistAlbums, [](Statement& st, const std::pair<std::string, std::string>& p) {
+                         st.bind(1, p.first);
+                         st.bind(2, p.second);
+                     });
+}
+
+bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& paths) {
+    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE LOWER(file_path)=LOWER(?1);", paths,
+                     [](Statement& st, const std::string& p) { st.bind(1, p); });
+}
+
+int DatabaseManager::purgeDeletedAudio() {
+    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    ensureAudioDeletedColumn(db.get());
+    if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return 0;
+    const auto n = dbutil::queryInt(db.get(), "SELECT COUNT(1) FROM audio_files WHERE COALESCE(deleted,0)=1;", 0);
+    if (!db.exec("DELETE FROM audio_files WHERE COALESCE(deleted,0)=1;")) {
+        db.exec("ROLLBACK;");
+        return 0;
+    }
+    if (!db.exec("COMMIT;")) {
+        db.exec("ROLLBACK;");
+        return 0;
+    }
+    return static_cast<int>(n);
+}

@@ -1,0 +1,119 @@
+#include "database/SqliteUtil.h"
+
+#include <stdexcept>
+
+namespace dbutil {
+
+Connection& Connection::operator=(Connection&& o) noexcept {
+    if (this != &o) {
+        close();
+        db_ = o.db_;
+        o.db_ = nullptr;
+    }
+    return *this;
+}
+
+bool Connection::open(const std::string& path, bool readOnly, bool create) {
+    close();
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (!readOnly && create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (db) sqlite3_close(db);
+        return false;
+    }
+    applyBusyTimeout(db);
+    db_ = db;
+    return true;
+}
+
+void Connection::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool Connection::exec(const char* sql, std::string* err) const {
+    if (!db_) {
+        if (err) *err = "no connection";
+        return false;
+    }
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        if (err) *err = msg ? msg : sqlite3_errstr(rc);
+        sqlite3_free(msg);
+        return false;
+    }
+    sqlite3_free(msg);
+    return true;
+}
+
+Connection openOrThrow(const std::string& path) {
+    Connection c;
+    if (!c.open(path)) throw std::runtime_error("Failed to open database: " + path);
+    return c;
+}
+
+void applyBusyTimeout(sqlite3* db) {
+    if (db) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+bool Statement::prepare(sqlite3* db, const char* sql) {
+    finalize();
+    if (!db) return false;
+    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
+        if (st_) sqlite3_finalize(st_);
+        st_ = nullptr;
+        return false;
+    }
+    return st_ != nullptr;
+}
+
+void Statement::finalize() {
+    if (st_) {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+    }
+}
+
+void Statement::bindBlobOrNull(int i, const std::vector<unsigned char>& v) {
+    if (v.empty())
+        sqlite3_bind_null(st_, i);
+    else
+        sqlite3_bind_blob(st_, i, v.data(), (int)v.size(), SQLITE_TRANSIENT);
+}
+
+std::string Statement::text(int col) const {
+    const unsigned char* t = sqlite3_column_text(st_, col);
+    if (!t) return {};
+    return std::string(reinterpret_cast<const char*>(t), (size_t)sqlite3_column_bytes(st_, col));
+}
+
+bool hasColumn(sqlite3* db, const char* table, const char* column, bool* ok) {
+    std::string sql = std::string("PRAGMA table_info(") + table + ");";
+    Statement st(db, sql);
+    if (ok) *ok = st.ok();
+    if (!st.ok()) return false;
+    while (st.stepRow()) {
+        if (st.text(1) == column) return true;
+    }
+    return false;
+}
+
+bool ensureColumn(sqlite3* db, const char* table, const char* column, const char* alterSql) {
+    bool ok = false;
+    if (hasColumn(db, table, column, &ok)) return true;
+    if (!ok) return false;
+    return sqlite3_exec(db, alterSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback) {
+    Statement st(db, sql);
+    if (st.ok() && st.stepRow()) return st.int64(0);
+    return fallback;
+}
+
+} // namespace dbutil

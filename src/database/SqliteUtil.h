@@ -1,0 +1,98 @@
+#pragma once
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Small RAII wrappers over the SQLite C API used throughout the data layer.
+
+namespace dbutil {
+
+/// How long a connection waits for another connection's lock before a statement fails.
+constexpr int kBusyTimeoutMs = 5000;
+
+/// One open connection, closed when the object goes.
+class Connection {
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+    Connection& operator=(Connection&& o) noexcept;
+    ~Connection() { close(); }
+
+    /// Opens (creating when missing unless readOnly) and sets the busy timeout; false on failure.
+    bool open(const std::string& path, bool readOnly = false, bool create = true);
+    void close();
+    sqlite3* get() const { return db_; }
+    /// Gives up ownership (the caller closes).
+    sqlite3* release() { sqlite3* d = db_; db_ = nullptr; return d; }
+    explicit operator bool() const { return db_ != nullptr; }
+    /// Runs SQL without results; on failure err gets SQLite's message.
+    bool exec(const char* sql, std::string* err = nullptr) const;
+    bool exec(const std::string& sql, std::string* err = nullptr) const { return exec(sql.c_str(), err); }
+    std::string errmsg() const { return db_ ? sqlite3_errmsg(db_) : "no connection"; }
+    /// Whether an explicit transaction is open on this connection.
+    bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+private:
+    sqlite3* db_ = nullptr;
+};
+
+/// Opens a connection or throws std::runtime_error "Failed to open database: " + path.
+Connection openOrThrow(const std::string& path);
+
+/// Sets the busy timeout on a connection opened elsewhere.
+void applyBusyTimeout(sqlite3* db);
+
+/// One prepared statement, finalized when the object goes.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const char* sql) { prepare(db, sql); }
+    Statement(sqlite3* db, const std::string& sql) { prepare(db, sql.c_str()); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { finalize(); }
+
+    bool prepare(sqlite3* db, const char* sql);
+    void finalize();
+    bool ok() const { return st_ != nullptr; }
+    sqlite3_stmt* get() const { return st_; }
+    /// Reset and clear bindings for the next use.
+    void reset() { sqlite3_reset(st_); sqlite3_clear_bindings(st_); }
+
+    void bind(int i, const std::string& v) { sqlite3_bind_text(st_, i, v.data(), (int)v.size(), SQLITE_TRANSIENT); }
+    void bind(int i, const char* v) { sqlite3_bind_text(st_, i, v, -1, SQLITE_TRANSIENT); }
+    void bind(int i, int v) { sqlite3_bind_int(st_, i, v); }
+    void bind(int i, std::int64_t v) { sqlite3_bind_int64(st_, i, v); }
+    void bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
+    void bindNull(int i) { sqlite3_bind_null(st_, i); }
+    /// Binds bytes as a blob, or NULL when empty.
+    void bindBlobOrNull(int i, const std::vector<unsigned char>& v);
+
+    /// One step; returns SQLite's result code.
+    int step() { return sqlite3_step(st_); }
+    bool stepRow() { return step() == SQLITE_ROW; }
+    bool stepDone() { return step() == SQLITE_DONE; }
+
+    std::string text(int col) const;
+    int integer(int col) const { return sqlite3_column_int(st_, col); }
+    std::int64_t int64(int col) const { return sqlite3_column_int64(st_, col); }
+    double real(int col) const { return sqlite3_column_double(st_, col); }
+    bool isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+/// Whether table `table` has a column named exactly `column`; false also when the pragma fails.
+/// ok (when given) tells whether the table information could be read.
+bool hasColumn(sqlite3* db, const char* table, const char* column, bool* ok = nullptr);
+
+/// Adds a column when missing; true when it exists afterwards.
+bool ensureColumn(sqlite3* db, const char* table, const char* column, const char* alterSql);
+
+/// The single integer of a query ("SELECT COUNT(1) ..."), fallback when unreadable.
+std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback = 0);
+
+} // namespace dbutil
