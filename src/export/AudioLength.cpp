@@ -1,0 +1,35 @@
+#include "export/AudioLength.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <filesystem>
+#include <system_error>
+
+struct AudioLengthReader::Impl {
+    juce::AudioFormatManager manager;
+};
+
+AudioLengthReader::AudioLengthReader() : impl_(std::make_unique<Impl>())
+{
+    // The basic set includes MP3 because the build enables JUCE's MP3 decoder.
+    impl_->manager.registerBasicFormats();
+}
+
+AudioLengthReader::~AudioLengthReader() = default;
+
+bool AudioLengthReader::ReadLength(const std::string& path, int64_t& lengthInSamples,
+                                   double& sampleRate)
+{
+    lengthInSamples = 0;
+    sampleRate = 0.0;
+    // juce::File wants an absolute path.
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(std::filesystem::u8path(path), ec);
+    if (ec) return false;
+    const juce::File file(juce::String::fromUTF8(absolute.u8string().c_str()));
+    std::unique_ptr<juce::AudioFormatReader> reader(impl_->manager.createReaderFor(file));
+    if (!reader) return false;
+    lengthInSamples = reader->lengthInSamples;
+    sampleRate = reader->sampleRate;
+    return true;
+}

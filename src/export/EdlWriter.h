@@ -1,0 +1,29 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+class wxChoice;
+class wxString;
+
+/// Writes the EDL: one one-frame event and one coloured marker per song, at its first frame.
+/// displayNames may be null; names missing there come from the library lookup.
+bool WriteEdl(const std::string& edlPath, const std::string& title,
+              const std::vector<std::string>& audioNames,
+              const std::map<std::string, long long>& audioFrames, const std::string& colorToken,
+              const std::map<std::string, std::string>* displayNames = nullptr);
+
+/// HH:MM:SS:FF at 30 fps, non-drop; negative counts as 0; hours grow past two digits.
+std::string FramesToTimecode(long long frames);
+
+/// Marker text safe for one EDL line: CR, LF and other control characters become blanks.
+std::string SanitizeMarkerName(const std::string& name);
+
+/// Lower case (beyond ASCII too) as UTF-8, every ASCII white-space byte removed.
+std::string LowerNoSpaces(const wxString& text);
+
+/// Resolve colour token for a colour name such as "Red" (blue when none matches).
+std::string MarkerColorTokenForText(const std::string& utf8Selection);
+
+/// Resolve colour token of the marker colour choice's selected text; blue without a control.
+std::string MarkerColorToken(const wxChoice* choice);

@@ -1,0 +1,214 @@
+#include "export/LibraryNameLookup.h"
+
+#include <unordered_map>
+
+namespace {
+
+struct NameCache {
+    bool built = false;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> byPath;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> byName;
+    LibraryRowsLoader loader;
+};
+
+NameCache& Cache()
+{
+    static NameCache cache;
+    return cache;
+}
+
+bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+std::vector<std::string> SplitComponents(const std::string& path, bool& rooted)
+{
+    std::vector<std::string> parts;
+    rooted = !path.empty() && IsSep(path[0]);
+    size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && IsSep(path[i])) ++i;
+        size_t j = i;
+        while (j < path.size() && !IsSep(path[j])) ++j;
+        if (j > i) parts.push_back(path.substr(i, j - i));
+        i = j;
+    }
+    return parts;
+}
+
+bool IsDriveComponent(const std::string& part)
+{
+    return part.size() == 2 && part[1] == ':' &&
+           ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
+}
+
+// Name of the folder two levels above the file; empty when there is none or it is a root.
+std::string FolderTwoUp(const std::string& path)
+{
+    bool rooted = false;
+    const auto parts = SplitComponents(path, rooted);
+    if (parts.size() < 3) return {};
+    const size_t idx = parts.size() - 3;
+    if (idx == 0 && !rooted && IsDriveComponent(parts[0])) return {};
+    return parts[idx];
+}
+
+bool BuildCache(NameCache& cache)
+{
+    std::vector<LibraryNameRow> rows;
+    try {
+        rows = cache.loader ? cache.loader() : LoadLibraryRowsFromDatabase();
+    } catch (...) {
+        return false;
+    }
+    cache.byPath.clear();
+    cache.byName.clear();
+    cache.byPath.reserve(rows.size() * 2);
+    cache.byName.reserve(rows.size() * 2);
+    for (const auto& row : rows) {
+        std::string title = row.title;
+        if (title.empty()) {
+            title = PathStem(row.fileName);
+            if (title.empty()) title = row.fileName;
+        }
+        if (!row.filePath.empty())
+            cache.byPath[MakeLibraryPathKey(row.filePath)] = {row.artist, title};
+        if (!row.fileName.empty()) cache.byName[AsciiLower(row.fileName)] = {row.artist, title};
+    }
+    cache.built = true;
+    return true;
+}
+
+} // namespace
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string PathLastComponent(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string PathStem(const std::string& path)
+{
+    const std::string name = PathLastComponent(path);
+    if (name == "." || name == "..") return name;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+void SetLibraryRowsLoader(LibraryRowsLoader loader)
+{
+    Cache().loader = std::move(loader);
+    InvalidateLibraryNameCache();
+}
+
+void InvalidateLibraryNameCache()
+{
+    NameCache& cache = Cache();
+    cache.built = false;
+    cache.byPath.clear();
+    cache.byName.clear();
+}
+
+std::string MakeLibraryPathKey(const std::string& path)
+{
+    bool rooted = false;
+    const auto parts = SplitComponents(path, rooted);
+    std::vector<std::string> kept;
+    kept.reserve(parts.size());
+    for (const auto& p : parts) {
+        if (p == ".") continue;
+        if (p == "..") {
+            if (!kept.empty() && kept.back() != "..") {
+                kept.pop_back();
+                continue;
+            }
+            if (rooted) continue; // ".." at the root stays at the root
+        }
+        kept.push_back(p);
+    }
+    std::string key = rooted ? "/" : "";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i) key += '/';
+        key += kept[i];
+    }
+    return AsciiLower(key);
+}
+
+std::string StripOrderPrefix(const std::string& name)
+{
+    size_t n = 0;
+    while (n < name.size() && name[n] >= '0' && name[n] <= '9') ++n;
+    if (n < 4 || n == name.size()) return name;
+    const char after = name[n];
+    if (after == '_' || after == '-' || after == ' ') {
+        ++n;
+        if (n == name.size()) return name;
+    }
+    return name.substr(n);
+}
+
+bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std::string& title)
+{
+    artist.clear();
+    title.clear();
+    try {
+        NameCache& cache = Cache();
+        if (!cache.built && !BuildCache(cache)) return false;
+        auto hit = [&](const std::unordered_map<std::string, std::pair<std::string, std::string>>& m,
+                       const std::string& key) {
+            const auto it = m.find(key);
+            if (it == m.end()) return false;
+            artist = it->second.first;
+            title = it->second.second;
+            return true;
+        };
+        if (hit(cache.byPath, MakeLibraryPathKey(path))) return true;
+        const std::string name = PathLastComponent(path);
+        if (!name.empty()) {
+            if (hit(cache.byName, AsciiLower(name))) return true;
+            const std::string stripped = StripOrderPrefix(name);
+            if (!stripped.empty() && stripped != name && hit(cache.byName, AsciiLower(stripped)))
+                return true;
+        }
+    } catch (...) {
+        artist.clear();
+        title.clear();
+    }
+    return false;
+}
+
+std::pair<std::string, std::string> ArtistTitleFromPath(const std::string& path)
+{
+    try {
+        return {FolderTwoUp(path), PathStem(path)};
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string DisplayNameForAudioFile(const std::string& path)
+{
+    try {
+        std::string artist, title;
+        if (LookupLibraryArtistTitle(path, artist, title)) {
+            std::string name = title.empty() ? PathStem(path) : title;
+            if (!artist.empty()) name += " - " + artist;
+            if (!name.empty()) return name;
+        }
+        const std::string stem = PathStem(path);
+        const std::string folder = FolderTwoUp(path);
+        return folder.empty() ? stem : stem + " - " + folder;
+    } catch (...) {
+        try {
+            return PathStem(path);
+        } catch (...) {
+            return {};
+        }
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+#include <vector>
+
+/// Session name line of a summary file: its stem without "-sum", plus ".fcpxml".
+std::string SummarySessionName(const std::string& summaryPath);
+
+/// Writes the copy-and-paste summary: header lines, then "NNN display" per song in EDL order.
+bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::string>& audioNames);

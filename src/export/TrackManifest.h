@@ -1,0 +1,48 @@
+#pragma once
+#include "core/AudioTrack.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// One song of the track-order manifest.
+struct TrackManifestEntry {
+    std::string sourcePath; // used while building, not written
+    std::string fileName;   // without order prefix
+    std::string artist;
+    std::string title;
+    std::string display;    // title, or "title - artist"
+};
+
+/// The songs of the show being prepared, in show order (user-interface thread only).
+extern std::vector<TrackManifestEntry> TrackManifestEntries;
+
+/// Name the manifest is written under; readers also accept kLegacyTrackManifestName.
+inline constexpr const char* kTrackManifestName = "ptv_tracks.json";
+inline constexpr const char* kLegacyTrackManifestName = "tracks.json";
+
+/// "0003_" for position 3; positions from 10000 on take as many digits as they need.
+std::string MakeOrderPrefix(size_t position);
+
+/// Rebuilds TrackManifestEntries from the songs in order, filling missing names.
+void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks);
+
+/// Writes folder/ptv_tracks.json from TrackManifestEntries (names get their order prefix).
+bool WriteTrackManifest(const std::string& folder);
+
+/// Writes folder/ptv_tracks.json for (stored name, source path) pairs, names unchanged.
+bool WriteTrackManifestForFiles(const std::string& folder,
+                                const std::vector<std::pair<std::string, std::string>>& files);
+
+/// Reads file name -> display text from folder's manifest; true when one name was read.
+bool ReadTrackDisplayNames(const std::string& folder, std::map<std::string, std::string>& names);
+
+/// Song order from the manifest under base (or base/audio), else a sorted scan; logs its path.
+bool loadTrackOrder(const std::string& base, std::vector<std::string>& names);
+
+/// loadTrackOrder, else the sorted .wav/.mp3 files of base/audio.
+bool ListTrackOrder(const std::string& base, std::vector<std::string>& names);
+
+/// Writes text to path through path + ".tmp" and a rename; false on any failure.
+bool WriteFileReplacing(const std::string& path, const std::string& text);
