@@ -1,0 +1,564 @@
+#include "core/ScanQueue.h"
+
+#include "core/AppFolders.h"
+#include "core/AtomicFile.h"
+#include "core/DatabaseMap.h"
+#include "core/LoggerUtils.h"
+#include "core/ScanLog.h"
+#include "core/Settings.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::recursive_mutex scanQueueMutex;
+
+namespace {
+
+const char* const kUiSavePrefix = "scan_queue save (UI) | entries=";
+const char* const kWorkerSavePrefix = "scan_queue save | entries=";
+
+json EmptyQueueDocument()
+{
+    return json{{"entries", json::array()}, {"version", 1}};
+}
+
+long long NowUtcSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reads a member with its default; false when it is present with another JSON type.
+bool ReadString(const json& obj, const char* key, std::string& out)
+{
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+bool ReadInt(const json& obj, const char* key, int& out)
+{
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_number_integer()) return false;
+    out = it->get<int>();
+    return true;
+}
+
+bool ReadBool(const json& obj, const char* key, bool& out)
+{
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_boolean()) return false;
+    out = it->get<bool>();
+    return true;
+}
+
+// An element of "entries" names (db, type) when both read as those exact texts.
+bool Matches(const json& element, const std::string& db, const std::string& type)
+{
+    if (!element.is_object()) return false;
+    std::string d, t;
+    if (!ReadString(element, "db", d) || !ReadString(element, "scan_type", t)) return false;
+    return d == db && t == type;
+}
+
+bool MatchesDb(const json& element, const std::string& db)
+{
+    if (!element.is_object()) return false;
+    std::string d;
+    return ReadString(element, "db", d) && d == db;
+}
+
+// Makes a freshly read value the queue document the operations expect.
+void NormaliseDocument(json& doc)
+{
+    if (!doc.is_object()) doc = json::object();
+    if (!doc.contains("entries") || !doc["entries"].is_array()) doc["entries"] = json::array();
+    if (!doc.contains("version")) doc["version"] = 1;
+}
+
+bool LoadQueueImpl(json& doc)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        const fs::path path = fs::u8path(ScanQueuePath());
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            doc = EmptyQueueDocument();
+            return true;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        json parsed;
+        // Reading through the stream operator takes the first JSON value and ignores
+        // whatever follows it; an empty or broken file throws.
+        in >> parsed;
+        NormaliseDocument(parsed);
+        doc = std::move(parsed);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SaveQueueImpl(const json& doc, const char* prefix)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    const std::string line = ScanQueueSaveLogLine(doc, prefix);
+    if (!line.empty()) AppendScanLog(line);
+    try {
+        // Serialise first: a document that cannot be written never touches the file.
+        const std::string text = ScanQueueWrittenForm(doc);
+        std::string error;
+        if (!WriteFileAtomically(ScanQueuePath(), text, &error)) {
+            LoggerUtils::LogError("SaveScanQueue error: " + error);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("SaveScanQueue error: ") + e.what());
+        return false;
+    }
+}
+
+void RemoveEntryImpl(const std::string& db, const std::string& type, bool worker)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) return;
+        if (doc.is_object() && doc.contains("entries") && doc["entries"].is_array()) {
+            json kept = json::array();
+            for (const auto& element : doc["entries"])
+                if (!Matches(element, db, type)) kept.push_back(element);
+            doc["entries"] = std::move(kept);
+        }
+        SaveQueueImpl(doc, worker ? kWorkerSavePrefix : kUiSavePrefix);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+const char* ScanTypeText(int scanType)
+{
+    return scanType == UpdateScan ? "UpdateScan" : "ImageScan";
+}
+
+bool ScanQueueEntry::FromJson(const json& element, ScanQueueEntry& out)
+{
+    if (!element.is_object()) return false;
+    ScanQueueEntry e;
+    if (!ReadString(element, "db", e.db) || !ReadString(element, "source_folder", e.sourceFolder) ||
+        !ReadString(element, "scan_type", e.scanType) || !ReadInt(element, "next_index", e.nextIndex) ||
+        !ReadInt(element, "total", e.total) ||
+        !ReadBool(element, "pending_discovery", e.pendingDiscovery))
+        return false;
+    auto it = element.find("paths");
+    if (it != element.end()) {
+        if (!it->is_array()) return false;
+        e.hasPaths = true;
+        for (const auto& p : *it) {
+            if (!p.is_string()) return false;
+            e.paths.push_back(p.get<std::string>());
+        }
+    }
+    for (const char* stamp : {"created_utc", "last_updated_utc"}) {
+        auto s = element.find(stamp);
+        if (s != element.end() && !s->is_number_integer()) return false;
+    }
+    out = std::move(e);
+    return true;
+}
+
+std::string ScanQueuePath()
+{
+    return GetAppDataFolder() + "/scan_queue.json";
+}
+
+bool LoadScanQueue(json& doc) { return LoadQueueImpl(doc); }
+bool WorkerLoadScanQueue(json& doc) { return LoadQueueImpl(doc); }
+bool SaveScanQueue(const json& doc) { return SaveQueueImpl(doc, kUiSavePrefix); }
+bool WorkerSaveScanQueue(const json& doc) { return SaveQueueImpl(doc, kWorkerSavePrefix); }
+
+std::string ScanQueueWrittenForm(const json& doc)
+{
+    // nlohmann's default object keeps its keys in a std::map, so they come out in
+    // ascending byte order.
+    return doc.dump(2, ' ', false, json::error_handler_t::strict);
+}
+
+std::string ScanQueueSaveLogLine(const json& doc, const std::string& prefix)
+{
+    try {
+        std::size_t n = 0;
+        const json* entries = nullptr;
+        if (doc.is_object()) {
+            auto it = doc.find("entries");
+            if (it != doc.end() && it->is_array()) {
+                entries = &*it;
+                n = it->size();
+            }
+        }
+        std::string line = prefix + std::to_string(n);
+        if (n > 0) {
+            const json& last = entries->back();
+            if (!last.is_object()) return std::string();
+            const std::string db = last.value("db", std::string());
+            const std::string type = last.value("scan_type", std::string());
+            const int next = last.value("next_index", 0);
+            const int total = last.value("total", 0);
+            const bool pending = last.value("pending_discovery", false);
+            std::size_t paths = 0;
+            auto p = last.find("paths");
+            if (p != last.end() && p->is_array()) paths = p->size();
+            const std::string src = last.value("source_folder", std::string());
+            line += " | last: db=\"" + db + "\" type=" + type + " next=" + std::to_string(next) +
+                    " total=" + std::to_string(total) + " pending=" + (pending ? "1" : "0") +
+                    " paths=" + std::to_string(paths);
+            if (!src.empty()) line += " src=\"" + src + "\"";
+        }
+        return line;
+    } catch (...) {
+        return std::string();
+    }
+}
+
+void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
+                          const std::string& scanType, int total, int nextIndex,
+                          bool pendingDiscovery)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) doc = EmptyQueueDocument();
+        NormaliseDocument(doc);
+        const long long now = NowUtcSeconds();
+        const int next = nextIndex < 0 ? 0 : nextIndex;
+        const int tot = total < 0 ? 0 : total;
+        bool found = false;
+        for (auto& element : doc["entries"]) {
+            if (!Matches(element, db, scanType)) continue;
+            element["source_folder"] = sourceFolder;
+            element["next_index"] = next;
+            element["total"] = tot;
+            if (!element.contains("paths") || !element["paths"].is_array())
+                element["paths"] = json::array();
+            element["pending_discovery"] = pendingDiscovery;
+            element["last_updated_utc"] = now;
+            found = true;
+            break;
+        }
+        if (!found) {
+            doc["entries"].push_back(json{{"db", db},
+                                          {"source_folder", sourceFolder},
+                                          {"scan_type", scanType},
+                                          {"paths", json::array()},
+                                          {"next_index", next},
+                                          {"total", tot},
+                                          {"created_utc", now},
+                                          {"last_updated_utc", now},
+                                          {"pending_discovery", pendingDiscovery}});
+        }
+        SaveQueueImpl(doc, kUiSavePrefix);
+    } catch (...) {
+    }
+}
+
+void RemoveScanQueueEntry(const std::string& db, const std::string& scanType)
+{
+    RemoveEntryImpl(db, scanType, false);
+}
+
+void WorkerRemoveScanQueueEntry(const std::string& db, const std::string& scanType)
+{
+    RemoveEntryImpl(db, scanType, true);
+}
+
+void PruneScanQueueForDatabase(const std::string& db)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) return;
+        if (!doc["entries"].is_array()) return;
+        json kept = json::array();
+        for (const auto& element : doc["entries"])
+            if (!MatchesDb(element, db)) kept.push_back(element);
+        if (kept.size() == doc["entries"].size()) return;
+        doc["entries"] = std::move(kept);
+        SaveQueueImpl(doc, kUiSavePrefix);
+        AppendScanLog("pruned all scan_queue entries for removed db=\"" + db + "\"");
+    } catch (...) {
+    }
+}
+
+bool PruneInvalidScanQueueEntries(const json& databaseMap, const std::string& databaseFolder)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) return false;
+        if (!doc["entries"].is_array()) return false;
+        if (!databaseMap.is_object()) return false;
+
+        json kept = json::array();
+        int removed = 0;
+        for (const auto& element : doc["entries"]) {
+            bool valid = false;
+            ScanQueueEntry entry;
+            if (ScanQueueEntry::FromJson(element, entry) && !entry.db.empty() &&
+                entry.db[0] != '_' && (entry.scanType == "ImageScan" || entry.scanType == "UpdateScan")) {
+                auto lib = databaseMap.find(entry.db);
+                if (lib != databaseMap.end() && lib->is_object() && lib->contains("filename")) {
+                    const json& filename = (*lib)["filename"];
+                    if (filename.is_string()) {
+                        std::error_code ec;
+                        const fs::path file =
+                            fs::u8path(databaseFolder) / fs::u8path(filename.get<std::string>());
+                        valid = fs::exists(file, ec) && !ec;
+                    }
+                }
+            }
+            if (valid)
+                kept.push_back(element);
+            else
+                ++removed;
+        }
+        if (removed == 0) return false;
+        doc["entries"] = std::move(kept);
+        SaveQueueImpl(doc, kUiSavePrefix);
+        AppendScanLog("pruned invalid scan_queue entries removed=" + std::to_string(removed));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PruneInvalidScanQueueEntries()
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    {
+        json probe;
+        if (!LoadQueueImpl(probe) || !probe["entries"].is_array()) return false;
+    }
+    json map;
+    if (!LoadDatabaseMap(map)) return false;
+    return PruneInvalidScanQueueEntries(map, databaseFolder);
+}
+
+void CollectPendingFirstScans(std::vector<json>& out)
+{
+    out.clear();
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) return;
+        if (!doc["entries"].is_array()) return;
+        for (const auto& element : doc["entries"]) {
+            ScanQueueEntry entry;
+            if (!ScanQueueEntry::FromJson(element, entry)) continue;
+            if (entry.scanType != "ImageScan") continue;
+            if (entry.pendingDiscovery || (entry.total == 0 && entry.nextIndex == 0))
+                out.push_back(element);
+        }
+    } catch (...) {
+    }
+}
+
+bool AddNewLibraryScanQueueEntry(const std::string& db, const std::string& sourceFolder)
+{
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) return false;
+        for (const auto& element : doc["entries"])
+            if (Matches(element, db, "ImageScan")) return false;
+        const long long now = NowUtcSeconds();
+        doc["entries"].push_back(json{{"db", db},
+                                      {"source_folder", sourceFolder},
+                                      {"scan_type", "ImageScan"},
+                                      {"paths", json::array()},
+                                      {"next_index", 0},
+                                      {"total", 0},
+                                      {"created_utc", now},
+                                      {"last_updated_utc", now},
+                                      {"pending_discovery", true}});
+        return SaveQueueImpl(doc, kUiSavePrefix);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WriteScanResumeRecord(const std::string& db, const std::string& sourceFolder,
+                           const std::string& scanType, const std::vector<std::string>& keys,
+                           int nextIndex, int total)
+{
+    if (keys.empty() || nextIndex >= total) return false;
+    std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    try {
+        json doc;
+        if (!LoadQueueImpl(doc)) return false;
+
+        // A key that is not valid UTF-8 cannot be written as JSON text; leave it out (it
+        // could not be resumed by name anyway) and keep the index on the same next key.
+        json paths = json::array();
+        int next = nextIndex;
+        int dropped = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (IsValidUtf8(keys[i])) {
+                paths.push_back(keys[i]);
+                continue;
+            }
+            LoggerUtils::LogWarning("scan resume record: skipped a file name that is not valid UTF-8: " +
+                                    EscapeInvalidUtf8(keys[i]));
+            if (static_cast<long long>(i) < nextIndex) --next;
+            ++dropped;
+        }
+        int tot = total - dropped;
+        if (next < 0) next = 0;
+        if (paths.empty() || next >= tot) return false;
+
+        const long long now = NowUtcSeconds();
+        bool found = false;
+        for (auto& element : doc["entries"]) {
+            if (!Matches(element, db, scanType)) continue;
+            element["source_folder"] = sourceFolder;
+            element["paths"] = paths;
+            element["next_index"] = next;
+            element["total"] = tot;
+            element["pending_discovery"] = false;
+            element["last_updated_utc"] = now;
+            found = true;
+            break;
+        }
+        if (!found) {
+            doc["entries"].push_back(json{{"db", db},
+                                          {"source_folder", sourceFolder},
+                                          {"scan_type", scanType},
+                                          {"paths", std::move(paths)},
+                                          {"next_index", next},
+                                          {"total", tot},
+                                          {"created_utc", now},
+                                          {"last_updated_utc", now},
+                                          {"pending_discovery", false}});
+        }
+        return SaveQueueImpl(doc, kWorkerSavePrefix);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsValidUtf8(const std::string& text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned int cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string EscapeInvalidUtf8(const std::string& text)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Take the longest valid sequence starting here (1..4 bytes).
+        std::size_t len = 0;
+        for (std::size_t l = 1; l <= 4 && i + l <= text.size(); ++l) {
+            if (IsValidUtf8(text.substr(i, l))) {
+                len = l;
+                break;
+            }
+        }
+        if (len == 0) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(text[i]));
+            out += buf;
+            ++i;
+        } else {
+            out.append(text, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& request,
+                                            const json* databaseMap)
+{
+    ScanResumeStateResult result;
+    try {
+        std::string db = request.dataLayerName;
+        if (db.empty()) db = request.activeLibraryName;
+        if (db.empty()) db = request.selectorText;
+        if (db.empty()) return result;
+
+        std::string source;
+        if (databaseMap && databaseMap->is_object()) {
+            auto it = databaseMap->find(db);
+            if (it != databaseMap->end() && it->is_object()) {
+                auto s = it->find("source_folder");
+                if (s != it->end() && s->is_string()) source = s->get<std::string>();
+            }
+        }
+        const std::string type =
+            (request.currentScanType == "ImageScan" || request.currentScanType == "UpdateScan")
+                ? request.currentScanType
+                : std::string("ImageScan");
+        int total = request.total;
+        if (total < 0) total = request.scanTotalImages > 0 ? request.scanTotalImages : 0;
+        int next = request.next < 0 ? 0 : request.next;
+
+        UpsertScanQueueEntry(db, source, type, total, next, request.pendingDiscovery);
+        result.recorded = true;
+        if (!request.reason.empty()) {
+            result.statusText = "Resume state saved (" + request.reason + "): " + db + " " + type +
+                                " (" + std::to_string(next) + "/" + std::to_string(total) + ")";
+        }
+    } catch (...) {
+        result.recorded = false;
+        result.statusText.clear();
+    }
+    return result;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Decodes pictures and encodes their half-size thumbnails on a pool of threads, ahead of
+// the scan worker, which takes the results strictly in list order. The pool only touches
+// wxImage (not a GUI object); the image handlers must be registered before it starts.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+/// The thumbnail of one picture, or why it could not be made.
+struct ThumbnailResult {
+    bool exception = false;             ///< making it threw; `error` holds the text
+    bool unknownException = false;      ///< it threw something that is not a std::exception
+    std::string error;
+    std::vector<unsigned char> bytes;   ///< empty when the picture could not be loaded
+};
+
+/// Loads one picture (decoder chosen by content), scales it to half size with nearest-
+/// neighbour resampling (at least 1 x 1) and encodes it as PNG when asPng, else as JPEG.
+/// An unloadable picture gives empty bytes; exceptions propagate.
+std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bool asPng);
+
+/// Registers the JPEG and PNG image handlers once per process (call on the main thread
+/// before workers start; later calls do nothing).
+void EnsureScanImageHandlers();
+
+/// Number of decode threads a scan uses (default: every hardware thread; 0 or 1 decode on
+/// the scan worker itself).
+std::size_t ScanDecodeThreads();
+/// Overrides the number of decode threads (0 restores the default).
+void SetScanDecodeThreads(std::size_t threads);
+
+/// Makes thumbnails for a list of pictures on a pool of threads, keeping at most `window`
+/// finished-or-running results ahead of the consumer; results come out in list order.
+class ImageDecodePool {
+public:
+    struct Job {
+        std::string path;   ///< UTF-8 path of the picture as found on disk
+        bool asPng = false; ///< encode the thumbnail as PNG (else JPEG)
+    };
+
+    /// Starts `threads` decode threads over jobs[first..]; threads <= 1 decodes lazily on
+    /// the caller's thread inside Take.
+    ImageDecodePool(std::vector<Job> jobs, std::size_t first, std::size_t threads);
+    ~ImageDecodePool();
+    ImageDecodePool(const ImageDecodePool&) = delete;
+    ImageDecodePool& operator=(const ImageDecodePool&) = delete;
+
+    /// The result of job `index` (must be called with first, first+1, ... in order).
+    ThumbnailResult Take(std::size_t index);
+    /// Stops the decode threads (jobs not yet started are dropped) and joins them.
+    void Stop();
+
+private:
+    struct Slot {
+        bool ready = false;
+        ThumbnailResult result;
+    };
+    void Run();
+    static ThumbnailResult MakeResult(const Job& job);
+
+    std::vector<Job> jobs_;
+    std::vector<Slot> slots_;
+    std::size_t window_;
+    std::size_t nextClaim_;     ///< next job a thread may start
+    std::size_t consumed_;      ///< next job the consumer takes
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable readyCv_;   ///< a result became ready
+    std::condition_variable spaceCv_;   ///< the consumer moved on
+    std::vector<std::thread> threads_;
+};
