@@ -271,9 +271,11 @@ std::vector<unsigned char> UpdateClient::decodeBase64Url(const std::string& text
         if (c == '-') c = '+';
         else if (c == '_') c = '/';
     }
-    // One character past a whole group can never be base64.
-    if (padded.size() % 4 == 1) throw std::runtime_error("Base64 decode failed");
     while (padded.size() % 4 != 0) padded += '=';
+    // A group never holds fewer than two data characters ("Z" or "Z==="), which the
+    // block decoder would otherwise turn into a stray byte.
+    if (padded.size() >= 3 && padded.compare(padded.size() - 3, 3, "===") == 0)
+        throw std::runtime_error("Base64 decode failed");
 
     std::vector<unsigned char> out(padded.size() * 3 / 4 + 3, 0);
     const int decoded = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(padded.data()),
