@@ -187,8 +187,9 @@ void BaseFrame::BuildImagePage()
     gaugeRow->Add(m_imageGauge, 1, wxALL, 5);
     pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
 
-    // Video duration and the images it needs.
-    auto* durationRow = new wxBoxSizer(wxHORIZONTAL);
+    // Video duration and the images it needs. This is the widest row of the
+    // page; it wraps instead of squeezing its last button on narrow windows.
+    auto* durationRow = new wxWrapSizer(wxHORIZONTAL, 0);
     m_videoDurationLabel = MakeLabel(p, _("Video Duration:"));
     durationRow->Add(m_videoDurationLabel, 0, wxALL, 5);
     m_videoHoursSpin = MakeSpin(p, 0, 24, 0);

@@ -31,6 +31,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/wrapsizer.h>
 
 /// The generated main-window view; derive from it and override the On* handlers.
 class BaseFrame : public wxFrame {
