@@ -80,7 +80,7 @@ std::string TriviaSubjectLineForPath(const std::string& path)
     return TrimWhite(DecodeTriviaBytes(fs::u8path(path).stem().u8string()));
 }
 
-bool IsValidUtf8(const std::string& bytes)
+bool IsValidTriviaUtf8(const std::string& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
@@ -109,7 +109,7 @@ bool IsValidUtf8(const std::string& bytes)
 
 std::string DecodeTriviaBytes(const std::string& bytes)
 {
-    if (IsValidUtf8(bytes)) return bytes;
+    if (IsValidTriviaUtf8(bytes)) return bytes;
     // Older trivia files are often saved in the Windows code page; reading them
     // that way keeps the entry instead of dropping its text.
     std::string out;

@@ -19,7 +19,7 @@ void FlushTriviaEntry(std::string& buffer, const std::string& subjectLine,
 std::string TriviaSubjectLineForPath(const std::string& path);
 
 /// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool IsValidUtf8(const std::string& bytes);
+bool IsValidTriviaUtf8(const std::string& bytes);
 
 /// The bytes as UTF-8: unchanged when valid, otherwise read as Windows-1252.
 std::string DecodeTriviaBytes(const std::string& bytes);

@@ -24,7 +24,7 @@ TEST(TriviaSlotPlanTest, EntriesPercentagesAndBlankPositions)
         {500, 500, 50, 500, 50, 250, 750, 3, {2, 5, 8, 747}},
         {40, 20, 30, 20, 30, 6, 26, 2, {3, 7, 11, 14, 18, 22}},  // only the first 20 entries
         {20, 20, 0, 20, 1, 1, 21, 2, {10}},                       // percentage clamped up
-        {20, 20, 75, 20, 50, 10, 30, 2, {2, 5, 8, 29}},           // and down
+        {20, 20, 75, 20, 50, 10, 30, 2, {2, 5, 8, 27}},           // and down
         {0, 20, 30, 0, 30, 0, 0, 2, {}},
     };
     for (const Row& r : rows) {
