@@ -1,18 +1,16 @@
 #include "core/SettingsJson.h"
 
 #include "core/AppFolders.h"
+#include "core/AtomicFile.h"
 #include "core/Defaults.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -289,24 +287,6 @@ std::string SettingsWrittenForm(const json& doc)
     return doc.dump(4);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text)
-{
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(fs::u8path(tmp).c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(fs::u8path(tmp), fs::u8path(path), ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(fs::u8path(tmp), ec);
-    return ok;
-}
-
 SettingsLoadResult LoadSettingsFromFolder(const std::string& folder, const std::string& workingDir,
                                           SettingsWindowValues& win)
 {
@@ -350,7 +330,7 @@ SettingsLoadResult LoadSettingsFromFolder(const std::string& folder, const std::
                     doc = std::move(localDoc);
                     result.loaded = true;
                     try {
-                        if (WriteFileAtomically(path, SettingsWrittenForm(doc)))
+                        if (::WriteFileAtomically(path, SettingsWrittenForm(doc)))
                             LoggerUtils::LogInfo("Copied settings.json from the working directory: " + local, true);
                         else
                             LoggerUtils::LogWarning("Could not copy settings.json from the working directory to: " + path);
@@ -403,7 +383,7 @@ SettingsSaveResult SaveSettingsToFolder(const std::string& folder, const Setting
     fs::create_directories(fs::u8path(folder), ec);
     try {
         const std::string text = SettingsWrittenForm(BuildSettingsDocument(win));
-        result.ok = WriteFileAtomically(SettingsFilePath(folder), text);
+        result.ok = ::WriteFileAtomically(SettingsFilePath(folder), text);
     } catch (const std::exception& e) {
         result.exceptionText = e.what();
         result.ok = false;

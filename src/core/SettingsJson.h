@@ -66,10 +66,6 @@ nlohmann::json BuildSettingsDocument(const SettingsWindowValues& win);
 /// line break. Throws nlohmann::json::exception for text that is not valid UTF-8.
 std::string SettingsWrittenForm(const nlohmann::json& doc);
 
-/// Writes text to path through path + ".tmp": checks the write and the close and
-/// renames over path. On failure the old file stays and the temporary file is removed.
-bool WriteFileAtomically(const std::string& path, const std::string& text);
-
 /// Loads settings.json from folder (creating the folder; a copy of a Pictavo settings
 /// file in workingDir is taken over once when folder has none, never deleted), applies
 /// it, or on no file applies the factory defaults. Logs its own failures.

@@ -3,6 +3,7 @@
 // until that feature lands.
 #include "frame/PictavoBaseFrame.h"
 
+#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -12,10 +13,6 @@
 
 #include <filesystem>
 #include <system_error>
-
-// The library registry (databases.json) of the application core.
-bool LoadDatabaseMap(nlohmann::json& out);
-bool IsLibraryEntry(const std::string& key, const nlohmann::json& value);
 
 wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath)
 {
