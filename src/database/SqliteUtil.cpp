@@ -1,8 +1,15 @@
 #include "database/SqliteUtil.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace dbutil {
+
+namespace {
+std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
+}
+
+void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = ms; }
 
 Connection& Connection::operator=(Connection&& o) noexcept {
     if (this != &o) {
@@ -58,7 +65,7 @@ Connection openOrThrow(const std::string& path) {
 }
 
 void applyBusyTimeout(sqlite3* db) {
-    if (db) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (db) sqlite3_busy_timeout(db, g_busyTimeoutMs.load());
 }
 
 bool Statement::prepare(sqlite3* db, const char* sql) {

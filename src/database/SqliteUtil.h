@@ -11,6 +11,8 @@ namespace dbutil {
 
 /// How long a connection waits for another connection's lock before a statement fails.
 constexpr int kBusyTimeoutMs = 5000;
+/// Changes the wait for connections opened from now on (tests shorten it).
+void SetBusyTimeoutMs(int ms);
 
 /// One open connection, closed when the object goes.
 class Connection {

@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "DbFixture.h"
+
+namespace {
+struct Row { const char* path; const char* folder; const char* file; };
+
+void seed(const std::string& file, const std::vector<Row>& rows) {
+    std::string sql;
+    for (const auto& r : rows)
+        sql += std::string("INSERT INTO images(file_path, folder, filename, format) VALUES ('") + r.path + "','" +
+               r.folder + "','" + r.file + "','jpg');";
+    DbTest::rawExec(file, sql);
+}
+
+std::vector<std::string> trashed(const std::string& file) {
+    return DbTest::rawQuery(file, "SELECT file_path FROM images WHERE deleted=1 ORDER BY file_path");
+}
+} // namespace
+
+// Each key form on its own: which stored row a requested path reaches, for the fast call and
+// for the retry form, and that the call says so.
+TEST_F(DbTest, MarkingReachesRowsByEachKeyForm) {
+    struct Case {
+        const char* name;
+        Row row;
+        std::string source;
+        std::string request;
+        bool fastMarks;
+        bool twinMarks;
+    };
+    const std::vector<Case> cases = {
+        {"absolute, other separators and case", {"C:\\Pics\\Sub\\IMG_01.JPG", "x", "y"}, "", "c:/pics/sub/img_01.jpg", true, true},
+        {"relative row under the source", {"sub/a.jpg", "x", "y"}, "/lib", "/lib/sub/a.jpg", true, true},
+        {"folder and file name only", {"/moved/a.jpg", "/lib/sub", "A.JPG"}, "", "/lib/sub/a.jpg", true, true},
+        {"relative request joined by the retry form", {"/lib/sub/a.jpg", "x", "y"}, "/lib", "sub/a.jpg", false, true},
+        {"stored dot segments are not normalised", {"/lib/x/../a.jpg", "x", "y"}, "", "/lib/a.jpg", false, false},
+        {"no source folder still matches by path", {"/lib/sub/a.jpg", "x", "y"}, "", "/lib/sub/a.jpg", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (bool twin : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (twin ? " (retry form)" : " (fast)"));
+            const std::string lib = "d" + std::to_string(n++);
+            db->initImageDB(lib);
+            sources[lib] = c.source;
+            const std::string file = folder() + "/" + lib + ".db";
+            seed(file, {c.row, {"/unrelated/z.jpg", "/unrelated", "z.jpg"}});
+            ImageMarkResult r;
+            const bool expect = twin ? c.twinMarks : c.fastMarks;
+            const bool got = twin ? db->markImagesForDeletion({c.request}, r) : db->markImagesForDeletionFast({c.request}, r);
+            EXPECT_EQ(got, expect);
+            EXPECT_TRUE(r.committed);
+            EXPECT_EQ(r.rowsMarked, expect ? 1u : 0u);
+            EXPECT_EQ(r.markedPaths, expect ? std::vector<std::string>{c.request} : std::vector<std::string>{});
+            EXPECT_EQ(trashed(file), expect ? std::vector<std::string>{c.row.path} : std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(DbTest, MarkingManyPathsReportsWhichOnesAndPurgeRemovesThem) {
+    db->initImageDB("many");
+    sources["many"] = "/lib";
+    const std::string file = folder() + "/many.db";
+    seed(file, {{"/lib/a.jpg", "/lib", "a.jpg"}, {"/lib/B.jpg", "/lib", "B.jpg"}, {"/lib/c.jpg", "/lib", "c.jpg"}});
+    EXPECT_TRUE(db->markImagesForDeletionFast({}));
+
+    ImageMarkResult r;
+    EXPECT_TRUE(db->markImagesForDeletionFast({"/lib/a.jpg", "/lib/nothere.jpg", "/lib/b.jpg"}, r));
+    EXPECT_EQ(r.rowsMarked, 2u);
+    EXPECT_EQ(r.markedPaths, (std::vector<std::string>{"/lib/a.jpg", "/lib/b.jpg"}));
+    EXPECT_EQ(db->getActiveImagePaths(), std::vector<std::string>{"/lib/c.jpg"});
+    // The fast call leaves the library in write-ahead-log mode for every later connection.
+    EXPECT_EQ(rawQuery(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+
+    EXPECT_EQ(db->purgeDeletedImages(), 2);
+    EXPECT_EQ(db->purgeDeletedImages(), 0);
+    EXPECT_EQ(db->getAllImagePaths(), std::vector<std::string>{"/lib/c.jpg"});
+
+    db->activeDbName.clear();
+    EXPECT_FALSE(db->markImagesForDeletionFast({"/lib/c.jpg"}));
+    EXPECT_EQ(db->purgeDeletedImages(), 0);
+}
+
+TEST_F(DbTest, DeletingALibraryFileRemovesOnlyThatFile) {
+    db->initImageDB("gone");
+    db->initImageDB("kept");
+    db->setActiveDatabase("gone");
+    EXPECT_TRUE(db->deleteImageDatabase());
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/gone.db"));
+    EXPECT_TRUE(std::filesystem::exists(folder() + "/kept.db"));
+    EXPECT_FALSE(db->deleteImageDatabase());  // already gone
+    db->activeDbName.clear();
+    EXPECT_THROW(db->deleteImageDatabase(), std::runtime_error);
+}
