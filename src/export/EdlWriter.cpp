@@ -5,7 +5,11 @@
 #include <wx/choice.h>
 #include <wx/string.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 #include <filesystem>
 #include <fstream>
 
@@ -86,7 +90,16 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
 
 std::string LowerNoSpaces(const wxString& text)
 {
-    const std::string lowered = text.Lower().utf8_string();
+    // Lower-case every letter whatever locale the process runs in: the C locale of a
+    // program that never called setlocale would leave letters beyond ASCII alone.
+    static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    wxString lowerText;
+    lowerText.reserve(text.length());
+    for (const wxUniChar ch : text) {
+        const wint_t c = static_cast<wint_t>(ch.GetValue());
+        lowerText += static_cast<wxChar>(utf8Locale ? towlower_l(c, utf8Locale) : towlower(c));
+    }
+    const std::string lowered = lowerText.utf8_string();
     std::string out;
     out.reserve(lowered.size());
     for (char c : lowered)
