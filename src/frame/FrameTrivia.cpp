@@ -1,8 +1,16 @@
 // Trivia image generator entry point of the main window.
 #include "frame/PictavoBaseFrame.h"
 
-void PictavoBaseFrame::OnGenerateTriviaLibraryClick(wxCommandEvent& event)
+#include "core/Settings.h"
+#include "platform/PlatformPaths.h"
+#include "trivia/TriviaFiles.h"
+#include "trivia/TriviaWizard.h"
+
+#include <wx/filepicker.h>
+
+void PictavoBaseFrame::OnGenerateTriviaLibraryClick(wxCommandEvent& WXUNUSED(event))
 {
-    // The trivia wizard is not wired in yet.
-    event.Skip();
+    const std::string picked =
+        m_triviaFolderPicker ? std::string(m_triviaFolderPicker->GetPath().utf8_str()) : std::string();
+    LaunchTriviaWizard(this, TriviaWizardRootFor(picked, triviaBaseFolder, platform::DocumentsDir()));
 }
