@@ -123,7 +123,7 @@ std::string MarkerColorTokenForText(const std::string& utf8Selection)
     return "ResolveColorBlue";
 }
 
-std::string MarkerColorToken(const wxChoice* choice)
+std::string MarkerColorToken(wxChoice* choice)
 {
     if (!choice) return "ResolveColorBlue";
     return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());

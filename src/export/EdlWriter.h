@@ -26,4 +26,4 @@ std::string LowerNoSpaces(const wxString& text);
 std::string MarkerColorTokenForText(const std::string& utf8Selection);
 
 /// Resolve colour token of the marker colour choice's selected text; blue without a control.
-std::string MarkerColorToken(const wxChoice* choice);
+std::string MarkerColorToken(wxChoice* choice);

@@ -2,7 +2,21 @@
 // show builders. The bodies below are placeholders until that feature lands.
 #include "frame/PictavoBaseFrame.h"
 
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "dialogs/EDLHelperDialog.h"
+#include "export/EdlHelper.h"
+#include "export/EdlWriter.h"
+#include "export/GenerateXml.h"
+
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include <algorithm>
 #include <cctype>
@@ -11,24 +25,7 @@ void PictavoBaseFrame::UpdateImagesNeeded() {}
 void PictavoBaseFrame::UpdateCalculatedDuration() {}
 void PictavoBaseFrame::UpdateVideoDurationLabel() {}
 
-std::string MarkerColorToken(wxChoice* choice)
-{
-    std::string text;
-    if (choice && choice->GetSelection() != wxNOT_FOUND)
-        text = choice->GetStringSelection().utf8_string();
-    std::string key;
-    for (unsigned char c : text)
-        if (!std::isspace(c)) key.push_back(static_cast<char>(std::tolower(c)));
-    static const char* const kColours[][2] = {
-        {"blue", "ResolveColorBlue"},       {"red", "ResolveColorRed"},
-        {"green", "ResolveColorGreen"},     {"yellow", "ResolveColorYellow"},
-        {"cyan", "ResolveColorCyan"},       {"magenta", "ResolveColorMagenta"},
-        {"white", "ResolveColorWhite"},     {"orange", "ResolveColorOrange"},
-        {"pink", "ResolveColorPink"},       {"purple", "ResolveColorPurple"}};
-    for (const auto& colour : kColours)
-        if (key.find(colour[0]) != std::string::npos) return colour[1];
-    return "ResolveColorBlue";
-}
+// MarkerColorToken lives with the EDL writer (export/EdlWriter.cpp).
 
 void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event) { event.Skip(); }
@@ -49,10 +46,97 @@ void PictavoBaseFrame::OnCalculateDurationFromImagesClick(wxCommandEvent& event)
 void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
+
+void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
+{
+    const wxString caption = "Export XML";
+    try {
+        if (exportFolder.empty()) {
+            wxMessageBox("Export (assets) base folder is not set.", caption, wxOK | wxICON_ERROR, this);
+            return;
+        }
+        std::string error;
+        if (!EnsureExportBaseFolder(exportFolder, error)) {
+            LoggerUtils::LogError("Failed to create export base folder: " + error);
+            wxMessageBox(wxString::FromUTF8("Failed to create export base folder:\n" + error), caption,
+                         wxOK | wxICON_ERROR, this);
+            return;
+        }
+        wxDirDialog chooser(this, "Select the assets folder (must contain 'image' and/or 'audio' subfolders)",
+                            wxString::FromUTF8(exportFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (chooser.ShowModal() != wxID_OK) return;
+        const std::string base = chooser.GetPath().utf8_string();
+
+        GenerateXmlOptions options;
+        options.resolutionWidth = resolutionWidth;
+        options.resolutionHeight = resolutionHeight;
+        options.imageSeconds = defaultImageDuration;
+        options.useTransitions = useTransitions;
+        options.transitionSeconds = transitionDurationSecondsSetting;
+        options.exportEdl = m_exportEdlCheck && m_exportEdlCheck->GetValue();
+        options.colorToken = MarkerColorToken(m_markerColorChoice);
+
+        const GenerateXmlResult result = GenerateXmlForFolder(base, options);
+        switch (result.status) {
+        case GenerateXmlStatus::NoContent:
+            wxMessageBox("Selected folder does not contain required 'image' or 'audio' content.", caption,
+                         wxOK | wxICON_ERROR, this);
+            return;
+        case GenerateXmlStatus::NoMedia:
+            wxMessageBox("No media files found in selected assets folder.", caption, wxOK | wxICON_WARNING, this);
+            return;
+        case GenerateXmlStatus::OpenFailed:
+            wxMessageBox("Failed to open output XML file for writing.", caption, wxOK | wxICON_ERROR, this);
+            return;
+        case GenerateXmlStatus::Failed:
+        case GenerateXmlStatus::CheckFailed: // already logged with the handler's name
+            wxMessageBox(wxString::FromUTF8("Export failed: " + result.error), caption, wxOK | wxICON_ERROR, this);
+            return;
+        case GenerateXmlStatus::Exported:
+            break;
+        }
+        if (!result.edlStatus.empty()) SetStatusText(wxString::FromUTF8(result.edlStatus), 0);
+        wxMessageBox(wxString::FromUTF8("FCPXML exported:\n" + result.timelinePath), caption,
+                     wxOK | wxICON_INFORMATION, this);
+        SetStatusText(wxString::FromUTF8("Exported FCPXML: " + result.timelineFileName), 0);
+    } catch (const std::exception& ex) {
+        LoggerUtils::LogError(std::string("OnGenerateXmlClick: ") + ex.what());
+        wxMessageBox(wxString::FromUTF8(std::string("Export failed: ") + ex.what()), caption,
+                     wxOK | wxICON_ERROR, this);
+    } catch (...) {
+        LoggerUtils::LogError("OnGenerateXmlClick: unknown error");
+        wxMessageBox("Export failed: unknown error", caption, wxOK | wxICON_ERROR, this);
+    }
+}
+
+void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent&)
+{
+    const wxString caption = "EDL Edit Helper";
+    try {
+        std::error_code ec;
+        if (exportFolder.empty() || !std::filesystem::exists(std::filesystem::u8path(exportFolder), ec)) {
+            wxMessageBox("The export folder is not set or does not exist.\nSet it in Settings and export first.",
+                         caption, wxOK | wxICON_WARNING, this);
+            return;
+        }
+        if (!ExportFolderHasExports(exportFolder)) {
+            wxMessageBox("No exports found in the export folder.", caption, wxOK | wxICON_INFORMATION, this);
+            return;
+        }
+        EDLHelperDialog dialog(this, exportFolder);
+        dialog.ShowModal();
+        SetStatusText("EDL Helper dialog closed.", 0);
+    } catch (const std::exception& ex) {
+        LoggerUtils::LogError(std::string("OnEdlHelperClick: ") + ex.what());
+        wxMessageBox(wxString::FromUTF8(std::string("EDL Helper failed: ") + ex.what()), caption,
+                     wxOK | wxICON_ERROR, this);
+    } catch (...) {
+        LoggerUtils::LogError("OnEdlHelperClick: unknown error");
+        wxMessageBox("EDL Helper failed: unknown error", caption, wxOK | wxICON_ERROR, this);
+    }
+}
