@@ -1,0 +1,311 @@
+// The main window under a real toolkit: construction, settings.json on first
+// and later starts, the status-bar layout, the busy state and closing with and
+// without running workers.
+#include "core/Settings.h"
+#include "frame/PictavoBaseFrame.h"
+#include "platform/PlatformPaths.h"
+#include "support/TestEnv.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/tooltip.h>
+#include <wx/weakref.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+/// A worker that runs until asked to end (deletion test or its own flag), then
+/// optionally reports completion with a task code.
+class TestWorker : public BaseWorkerThread {
+public:
+    TestWorker(wxEvtHandler* handler, std::int32_t code, bool honoursDeletion = true)
+        : BaseWorkerThread(handler), code_(code), honoursDeletion_(honoursDeletion) {}
+    std::atomic<bool> finish{false};
+    std::atomic<bool> ended{false};
+    bool postDone = false;
+
+protected:
+    ExitCode Entry() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!finish) {
+            if (honoursDeletion_ && TestDestroy()) break;
+            // A worker that ignores the request still ends on its own after a while.
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400) && !honoursDeletion_) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (postDone) PostDone(100, code_, "00:00:00");
+        ended = true;
+        return nullptr;
+    }
+
+private:
+    std::int32_t code_;
+    bool honoursDeletion_;
+};
+
+std::string SettingsPath() { return platform::UserConfigDir() + "/Pictavo/settings.json"; }
+
+/// Runs the event loop until pred holds or the time is up.
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+
+    void SetUp() override
+    {
+        // What start-up does before it builds the window.
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        audioSourceFolder = docs.file("audio");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        std::error_code ec;
+        fs::remove(SettingsPath(), ec);
+        pictavo_test::TakeLoggedMessages();
+    }
+
+    /// Builds a window and runs its deferred calls.
+    PictavoBaseFrame* Open()
+    {
+        auto* frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        PumpUntil([] { return false; }, 50);
+        return frame;
+    }
+
+    /// Destroys a window that is still open, without its close procedure.
+    static void Dispose(PictavoBaseFrame* frame)
+    {
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        frame->Destroy();
+        PumpUntil([&] { return !ref; });
+    }
+};
+
+TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
+{
+    PictavoBaseFrame* frame = Open();
+    EXPECT_EQ(frame->GetTitle(), "Pictavo v2.10.27");
+    ASSERT_EQ(frame->m_notebook->GetPageCount(), 3u);
+    EXPECT_EQ(frame->m_notebook->GetPageText(0), "Image Management");
+    EXPECT_EQ(frame->m_notebook->GetPageText(1), "Audio Management");
+    EXPECT_EQ(frame->m_notebook->GetPageText(2), "Settings");
+    EXPECT_EQ(frame->m_notebook->GetSelection(), 0);
+    ASSERT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Welcome to Pictavo v2.10.27!");
+    EXPECT_FALSE(frame->m_pauseScanButton->IsShown());
+
+    // Labels and tooltips the window itself puts on the generated controls.
+    struct Label {
+        wxControl* control;
+        const char* label;
+        const char* tooltip;
+    };
+    const Label labels[] = {
+        {frame->m_calculateImagesFromDurationButton, "Calculate Images from Duration",
+         "Calculate how many images are needed based on the specified video duration"},
+        {frame->m_calculateDurationFromImagesButton, "Calculate Duration from Images",
+         "Calculate the video duration based on the number of images"},
+    };
+    for (const Label& l : labels) {
+        ASSERT_NE(l.control, nullptr);
+        EXPECT_EQ(l.control->GetLabel(), l.label);
+        ASSERT_NE(l.control->GetToolTip(), nullptr);
+        EXPECT_EQ(l.control->GetToolTip()->GetTip(), l.tooltip);
+    }
+
+    // The preview sits in its scrolled panel.
+    ASSERT_NE(frame->previewScroll, nullptr);
+    EXPECT_EQ(frame->m_imagePreview->GetParent(), frame->previewScroll);
+    // The transition duration control got its range.
+    EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMin(), 0.5);
+    EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMax(), 4.0);
+    // No sound card here: starting the window asked nobody anything.
+    for (const std::string& line : pictavo_test::TakeLoggedMessages())
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    Dispose(frame);
+}
+
+TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
+{
+    PictavoBaseFrame* first = Open();
+    ASSERT_TRUE(fs::exists(SettingsPath()));
+    json doc = json::parse(pictavo_test::ReadFile(SettingsPath()));
+    EXPECT_EQ(doc["triviaBgPercent"], 50);  // the spin control's first value
+    EXPECT_EQ(doc["exportEDL"], true);
+    EXPECT_EQ(doc["edlMarkerColor"], "Blue");
+    EXPECT_EQ(doc["font"], "Arial");
+    EXPECT_EQ(doc["databaseFolder"], databaseFolder);
+    Dispose(first);
+
+    doc["triviaBgPercent"] = 80;
+    doc["audioVolume"] = 1.5;
+    doc["edlMarkerColor"] = "  purple ";
+    doc["exportEDL"] = false;
+    doc["hasAudioTrash"] = true;
+    doc["fontSize"] = 12;
+    pictavo_test::WriteFile(SettingsPath(), doc.dump(4));
+
+    PictavoBaseFrame* second = Open();
+    EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
+    EXPECT_EQ(triviaBgPercent, 50);
+    EXPECT_DOUBLE_EQ(second->audioVolume, 0.8);
+    EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
+    EXPECT_FALSE(second->m_exportEdlCheck->GetValue());
+    EXPECT_EQ(fontSize, 12);
+    EXPECT_EQ(second->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
+    Dispose(second);
+}
+
+TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
+{
+    pictavo_test::WriteFile(SettingsPath(), R"(["not", "an", "object"])");
+    PictavoBaseFrame* frame = nullptr;
+    wxTEST_DIALOG(frame = Open(),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Error applying settings box"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(triviaBaseFolder, DocumentsPictavoFolder());
+    EXPECT_TRUE(frame->IsShown());
+    Dispose(frame);
+
+    // A file that does not parse counts as absent: the defaults replace it silently.
+    pictavo_test::WriteFile(SettingsPath(), "{broken");
+    frame = Open();
+    EXPECT_TRUE(json::parse(pictavo_test::ReadFile(SettingsPath())).is_object());
+    Dispose(frame);
+}
+
+TEST_F(MainWindowTest, StatusBarFieldsFollowTheClientWidth)
+{
+    PictavoBaseFrame* frame = Open();
+    struct Case {
+        int width, first, second, third;
+    };
+    const Case cases[] = {{1000, 580, 220, 200}, {500, 350, 120, 60}, {1400, 812, 308, 280}, {700, 406, 154, 140}};
+    for (const Case& c : cases) {
+        frame->SetClientSize(c.width, 600);
+        PumpUntil([&] { return frame->GetClientSize().GetWidth() == c.width; }, 1000);
+        ASSERT_EQ(frame->GetClientSize().GetWidth(), c.width);
+        frame->LayoutStatusBarFields();
+        wxStatusBar* bar = frame->GetStatusBar();
+        EXPECT_EQ(bar->GetStatusWidth(0), c.first) << c.width;
+        EXPECT_EQ(bar->GetStatusWidth(1), c.second) << c.width;
+        EXPECT_EQ(bar->GetStatusWidth(2), c.third) << c.width;
+    }
+    Dispose(frame);
+}
+
+TEST_F(MainWindowTest, BusyStateSwitchesTheImageSideControls)
+{
+    PictavoBaseFrame* frame = Open();
+    wxWindow* disabledWhileBusy[] = {frame->m_startScanButton, frame->m_databaseChoice, frame->m_imageTree,
+                                     frame->m_defaultImageDurationSpin, frame->m_randomSingleSongButton,
+                                     frame->m_addNewDatabaseButton, frame->m_videoSecondsSpin};
+    wxWindow* untouched[] = {frame->m_batchUpdateLibrariesButton, frame->m_folderSearchText,
+                             frame->m_scanMusicButton};
+    for (bool busy : {true, false}) {
+        frame->SetControlsBusy(busy);
+        for (wxWindow* w : disabledWhileBusy) EXPECT_EQ(w->IsEnabled(), !busy) << w->GetName();
+        for (wxWindow* w : untouched) EXPECT_TRUE(w->IsEnabled()) << w->GetName();
+        EXPECT_EQ(frame->m_cancelScanButton->IsEnabled(), busy);
+        EXPECT_FALSE(frame->m_pauseScanButton->IsShown());
+    }
+    Dispose(frame);
+}
+
+TEST_F(MainWindowTest, CloseWithoutWorkersSavesAndDestroysAtOnce)
+{
+    PictavoBaseFrame* frame = Open();
+    fs::remove(SettingsPath());
+    frame->m_triviaBgPercentSpin->SetValue(17);
+    wxWeakRef<PictavoBaseFrame> ref(frame);
+    frame->Close();
+    EXPECT_TRUE(PumpUntil([&] { return !ref; }));
+    EXPECT_EQ(json::parse(pictavo_test::ReadFile(SettingsPath()))["triviaBgPercent"], 17);
+}
+
+TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
+{
+    PictavoBaseFrame* frame = Open();
+    auto* scan = new TestWorker(frame, WorkerTaskCode::AudioScan);
+    // An image delete that does not look at the deletion request: the window must still wait.
+    auto* remover = new TestWorker(frame, WorkerTaskCode::ImageDelete, false);
+    ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(remover->Run(), wxTHREAD_NO_ERROR);
+    frame->audioScanThread = scan;
+    frame->TrackWorker(WorkerTaskCode::ImageDelete, remover);
+    std::atomic<bool>& removerEnded = remover->ended;
+    std::atomic<bool>& scanEnded = scan->ended;
+
+    wxWeakRef<PictavoBaseFrame> ref(frame);
+    frame->Close();  // an audio scan asks nothing
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(frame->shuttingDown);
+    EXPECT_FALSE(frame->IsShown());
+    ASSERT_NE(frame->shutdownProgress, nullptr);
+    // The flags are read before the window can be gone; both workers ended while it waited.
+    EXPECT_TRUE(scanEnded);
+    EXPECT_TRUE(removerEnded);
+    frame->Close();  // a second request is vetoed
+    EXPECT_TRUE(PumpUntil([&] { return !ref; }));
+}
+
+TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
+{
+    PictavoBaseFrame* frame = Open();
+    auto* scan = new TestWorker(frame, WorkerTaskCode::ImageScan);
+    ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
+    frame->imageScanThread = scan;
+    wxWeakRef<PictavoBaseFrame> ref(frame);
+
+    wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Exit Confirmation"));
+    PumpUntil([] { return false; }, 50);
+    ASSERT_TRUE(ref);
+    EXPECT_FALSE(frame->shuttingDown);
+    EXPECT_TRUE(scan->IsRunning());
+
+    wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));
+    EXPECT_TRUE(frame->cancelScanOnExit);
+    EXPECT_TRUE(PumpUntil([&] { return !ref; }));
+}
+
+TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
+{
+    PictavoBaseFrame* frame = Open();
+    auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy);
+    slides->postDone = true;
+    frame->TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
+    slides->finish = true;
+    EXPECT_TRUE(PumpUntil([&] { return frame->TrackedWorkerCount() == 0; }));
+    Dispose(frame);
+}
+
+} // namespace
