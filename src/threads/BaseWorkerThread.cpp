@@ -1,9 +1,5 @@
 #include "threads/BaseWorkerThread.h"
 
-#include "update/UpdateTypes.h"
-
-#include <wx/any.h>
-
 #include <string>
 
 wxDEFINE_EVENT(EVT_WORKER_PROGRESS, wxThreadEvent);
@@ -11,16 +7,9 @@ wxDEFINE_EVENT(EVT_WORKER_DONE, wxThreadEvent);
 wxDEFINE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
 wxDEFINE_EVENT(EVT_DELETE_CANCEL, wxThreadEvent);
 
-namespace {
-// Instantiate the any-value descriptors of the three payload kinds during
-// static initialisation, before any worker thread can race to create them.
-const bool g_payloadTypesReady = [] {
-    wxAny progress{ProgressTimes{}};
-    wxAny json{std::string()};
-    wxAny update{UpdateCheckPayload{}};
-    return !progress.IsNull() && !json.IsNull() && !update.IsNull();
-}();
-} // namespace
+// The any-value descriptors of the three payload kinds (ProgressTimes, the
+// JSON text, UpdateCheckPayload) are template statics that the toolkit creates
+// during static initialisation because the code below and the receivers use them.
 
 wxString FormatHms(long long seconds)
 {
@@ -40,7 +29,6 @@ void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode, wxEventTyp
 BaseWorkerThread::BaseWorkerThread(wxEvtHandler* handler)
     : wxThread(wxTHREAD_JOINABLE), m_handler(handler)
 {
-    (void)g_payloadTypesReady;
 }
 
 BaseWorkerThread::~BaseWorkerThread()

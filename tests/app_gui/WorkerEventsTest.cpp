@@ -1,0 +1,166 @@
+#include "threads/BaseWorkerThread.h"
+#include "update/UpdateTypes.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <string>
+#include <vector>
+
+static_assert(MakeTaskCode("ADUD") == 0x41445544);
+static_assert(MakeTaskCode("AUDP") == 0x41554450);
+static_assert(MakeTaskCode("DELT") == 0x44454C54);
+static_assert(MakeTaskCode("SLID") == 0x534C4944);
+static_assert(MakeTaskCode("UPDT") == 0x55504454);
+static_assert(WorkerTaskCode::UpdateCheck == 0x55504454);
+static_assert(WorkerTaskCode::AudioCopy == -100 && WorkerTaskCode::ResolveAssetsMoveCode == 8194);
+
+namespace {
+
+struct Received {
+    wxEventType type;
+    int value;
+    long code;
+    std::string text;
+    ProgressTimes times;
+    std::string json;
+    UpdateCheckPayload update;
+};
+
+// Stands in for the main window: records what reaches it.
+class Recorder : public wxEvtHandler {
+public:
+    Recorder()
+    {
+        Bind(EVT_WORKER_PROGRESS, &Recorder::OnEvent, this);
+        Bind(EVT_WORKER_DONE, &Recorder::OnEvent, this);
+    }
+    std::vector<Received> got;
+
+private:
+    void OnEvent(wxThreadEvent& ev)
+    {
+        Received r{ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(),
+                   {}, {}, {}};
+        if (ev.GetEventType() == EVT_WORKER_PROGRESS) r.times = ev.GetPayload<ProgressTimes>();
+        else if (ev.GetExtraLong() == WorkerTaskCode::UpdateCheck)
+            r.update = ev.GetPayload<UpdateCheckPayload>();
+        else if (ev.GetExtraLong() == WorkerTaskCode::ImageScan)
+            r.json = ev.GetPayload<WorkerJsonPayload>();
+        got.push_back(r);
+    }
+};
+
+class ScriptedWorker : public BaseWorkerThread {
+public:
+    ScriptedWorker(wxEvtHandler* h, int code) : BaseWorkerThread(h), code_(code) {}
+    using BaseWorkerThread::BindCancel;
+    std::atomic<bool> cancel{false};
+
+protected:
+    ExitCode Entry() override
+    {
+        PostProgress(-5, "scanning", "00:00:01", "00:00:10", "00:00:09");
+        PostProgress(140, "more", "a", "b", "c");
+        if (code_ == WorkerTaskCode::UpdateCheck) {
+            UpdateCheckPayload p;
+            p.ok = true;
+            p.updateAvailable = true;
+            p.manifest.version = "9.9.9";
+            PostDone(100, code_, "00:00:00", p);
+        } else {
+            PostDone(100, code_, FormatHms(3725), WorkerJsonPayload(R"({"added":3})"));
+        }
+        return nullptr;
+    }
+
+private:
+    int code_;
+};
+
+void Pump(wxEvtHandler& h)
+{
+    // A handler hands one event per call and queues itself with the application
+    // for the rest, as the window's event loop would process them.
+    h.ProcessPendingEvents();
+    wxTheApp->ProcessPendingEvents();
+}
+
+} // namespace
+
+TEST(WorkerEventsTest, ProgressAndCompletionArriveInOrderWithTheirPayloads)
+{
+    for (int code : {int(WorkerTaskCode::ImageScan), int(WorkerTaskCode::UpdateCheck)}) {
+        Recorder window;
+        auto* worker = new ScriptedWorker(&window, code);
+        ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+        worker->Wait();
+        delete worker;  // events queued before the end still arrive afterwards
+        Pump(window);
+        ASSERT_EQ(window.got.size(), 3u);
+        EXPECT_EQ(window.got[0].type, EVT_WORKER_PROGRESS);
+        EXPECT_EQ(window.got[0].value, -5);  // passed through, not clamped
+        EXPECT_EQ(window.got[0].code, 0);
+        EXPECT_EQ(window.got[0].text, "scanning");
+        EXPECT_EQ(window.got[0].times.elapsed, "00:00:01");
+        EXPECT_EQ(window.got[0].times.estimatedTotal, "00:00:10");
+        EXPECT_EQ(window.got[0].times.remaining, "00:00:09");
+        EXPECT_EQ(window.got[1].value, 140);
+        EXPECT_EQ(window.got[2].type, EVT_WORKER_DONE);
+        EXPECT_EQ(window.got[2].value, 100);
+        EXPECT_EQ(window.got[2].code, code);
+        if (code == WorkerTaskCode::UpdateCheck) {
+            EXPECT_EQ(window.got[2].text, "00:00:00");
+            EXPECT_TRUE(window.got[2].update.ok && window.got[2].update.updateAvailable);
+            EXPECT_EQ(window.got[2].update.manifest.version, "9.9.9");
+        } else {
+            EXPECT_EQ(window.got[2].text, "01:02:05");
+            EXPECT_EQ(window.got[2].json, R"({"added":3})");
+        }
+    }
+}
+
+TEST(WorkerEventsTest, WorkerWithoutHandlerPostsNothing)
+{
+    auto* worker = new ScriptedWorker(nullptr, WorkerTaskCode::ImageScan);
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    EXPECT_EQ(worker->Wait(), nullptr);
+    delete worker;
+}
+
+TEST(WorkerEventsTest, CancelReachesOnlyTheWorkerItNames)
+{
+    Recorder window;
+    bool reachedWindow = false;
+    window.Bind(EVT_WORKER_CANCEL, [&](wxThreadEvent&) { reachedWindow = true; });
+    ScriptedWorker scan(&window, WorkerTaskCode::ImageScan);
+    ScriptedWorker audioDelete(&window, WorkerTaskCode::AudioDelete);
+    scan.BindCancel(scan.cancel, WorkerTaskCode::ImageScan);
+    // Bound last, so it is asked first; it must pass on requests for others.
+    audioDelete.BindCancel(audioDelete.cancel, WorkerTaskCode::AudioDelete);
+
+    QueueWorkerCancel(&window, WorkerTaskCode::ImageScan);
+    Pump(window);
+    EXPECT_TRUE(scan.cancel);
+    EXPECT_FALSE(audioDelete.cancel);
+    EXPECT_FALSE(reachedWindow);
+
+    QueueWorkerCancel(&window, WorkerTaskCode::UpdateScan);  // nobody's: falls through
+    Pump(window);
+    EXPECT_TRUE(reachedWindow);
+    EXPECT_FALSE(audioDelete.cancel);
+}
+
+TEST(WorkerEventsTest, CancelAfterTheWorkerIsGoneReachesNoDeletedObject)
+{
+    Recorder window;
+    int fellThrough = 0;
+    window.Bind(EVT_DELETE_CANCEL, [&](wxThreadEvent&) { ++fellThrough; });
+    {
+        ScriptedWorker del(&window, WorkerTaskCode::ImageDelete);
+        del.BindCancel(del.cancel, WorkerTaskCode::ImageDelete, EVT_DELETE_CANCEL);
+        QueueWorkerCancel(&window, WorkerTaskCode::ImageDelete, EVT_DELETE_CANCEL);
+    }
+    Pump(window);
+    EXPECT_EQ(fellThrough, 1);
+}
