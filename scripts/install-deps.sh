@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake pkg-config
+  g++ make cmake pkg-config
   libwxgtk3.2-dev juce-modules-source libsqlite3-dev libcurl4-openssl-dev
   libssl-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev libasound2-dev

@@ -35,4 +35,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+ctest --output-on-failure -j"${PICTAVO_JOBS:-$(nproc)}" "$@"
