@@ -1,8 +1,103 @@
-// Update check of the Settings page.
+// Update check of the Settings page: the button starts one check on a worker behind a
+// pulsing progress dialog; the completion shows what the check found.
 #include "frame/PictavoBaseFrame.h"
 
-void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& event)
+#include "platform/Shell.h"
+#include "threads/UpdateCheckWorkerThread.h"
+#include "update/UpdateClient.h"
+#include "update/UpdateOutcome.h"
+
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+
+namespace {
+
+constexpr int kUpdatePulseMs = 120;
+
+long IconStyle(UpdateOutcomeIcon icon)
 {
-    // The update check is not wired in yet.
-    event.Skip();
+    switch (icon) {
+    case UpdateOutcomeIcon::Error: return wxICON_ERROR;
+    case UpdateOutcomeIcon::Warning: return wxICON_WARNING;
+    case UpdateOutcomeIcon::Information: break;
+    }
+    return wxICON_INFORMATION;
+}
+
+// Reads whether an event's payload holds an UpdateCheckPayload. The toolkit asks for the
+// type blindly (a wrong one asserts and reads garbage), and the fallback completion has none.
+struct PayloadProbe : wxThreadEvent {
+    static bool HoldsUpdatePayload(const wxThreadEvent& event)
+    {
+        const wxAny wxThreadEvent::*payload = &PayloadProbe::m_payload;
+        return (event.*payload).CheckType<UpdateCheckPayload>();
+    }
+};
+
+} // namespace
+
+void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
+{
+    // One check at a time; the modal dialog normally prevents a second click anyway.
+    if (updateCheckThread || updateCheckProgress) return;
+
+    updateCheckProgress = new wxProgressDialog(
+        _("Check for Update"), _("Checking for updates...\n\nPlease wait."), 100, this,
+        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+    updateCheckProgress->Pulse(_("Connecting..."));
+
+    updateCheckTimer.Stop();
+    // The timer reports to itself; rebinding after an unbind keeps one pulse per tick.
+    updateCheckTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::OnUpdateCheckPulse, this);
+    updateCheckTimer.Bind(wxEVT_TIMER, &PictavoBaseFrame::OnUpdateCheckPulse, this);
+    updateCheckTimer.Start(kUpdatePulseMs, wxTIMER_CONTINUOUS);
+
+    auto* worker = new UpdateCheckWorkerThread(this, UpdateCheckUrl(), kPictavoRunningVersion);
+    updateCheckThread = worker;
+    if (worker->Run() != wxTHREAD_NO_ERROR) {
+        delete worker;
+        updateCheckThread = nullptr;
+        updateCheckTimer.Stop();
+        updateCheckProgress->Destroy();
+        updateCheckProgress = nullptr;
+        wxMessageBox(_("Failed to start update check thread."), _("Check for Update"), wxOK | wxICON_ERROR,
+                     this);
+    }
+}
+
+void PictavoBaseFrame::OnUpdateCheckPulse(wxTimerEvent& WXUNUSED(event))
+{
+    if (updateCheckProgress) updateCheckProgress->Pulse(_("Checking..."));
+}
+
+void PictavoBaseFrame::FinishUpdateCheck(wxThreadEvent& event)
+{
+    updateCheckTimer.Stop();
+    if (updateCheckProgress) {
+        updateCheckProgress->Destroy();
+        updateCheckProgress = nullptr;
+    }
+    if (updateCheckThread) {
+        updateCheckThread->Wait();
+        delete updateCheckThread;
+        updateCheckThread = nullptr;
+    }
+
+    UpdateCheckPayload payload;
+    const bool hasPayload = PayloadProbe::HoldsUpdatePayload(event);
+    if (hasPayload) payload = event.GetPayload<UpdateCheckPayload>();
+    const UpdateOutcomeMessage outcome =
+        DescribeUpdateOutcome(hasPayload ? &payload : nullptr, kPictavoRunningVersion);
+
+    const wxString caption = wxString::FromUTF8(outcome.caption);
+    const wxString text = wxString::FromUTF8(outcome.text);
+    if (!outcome.askToOpenLink) {
+        wxMessageBox(text, caption, wxOK | IconStyle(outcome.icon), this);
+        return;
+    }
+    if (wxMessageBox(text, caption, wxYES_NO | IconStyle(outcome.icon), this) != wxYES) return;
+    // Only a checked https: link reaches the opener, as a single argument.
+    if (outcome.link.empty() || !platform::OpenWithDefaultApp(outcome.link))
+        wxMessageBox(wxString::FromUTF8(kFailedToOpenDownloadLinkText),
+                     wxString::FromUTF8(kUpdateAvailableCaption), wxOK | wxICON_ERROR, this);
 }

@@ -338,6 +338,10 @@ public:
 
     // ---- update check (FrameUpdate.cpp)
     void OnCheckForUpdateClick(wxCommandEvent& event) override;
+    /// Pulses the update check's progress dialog while the check runs.
+    void OnUpdateCheckPulse(wxTimerEvent& event);
+    /// The "UPDT" completion: ends the check's dialog, timer and worker, then shows its outcome.
+    void FinishUpdateCheck(wxThreadEvent& event);
 
 private:
     struct TrackedWorker {

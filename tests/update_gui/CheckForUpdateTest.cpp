@@ -1,0 +1,259 @@
+// "Check For Update" under a real toolkit: the button, its progress dialog, a second
+// click while the check runs, and the box each outcome ends in.
+#include "core/Settings.h"
+#include "frame/PictavoBaseFrame.h"
+#include "support/TestEnv.h"
+#include "threads/BaseWorkerThread.h"
+#include "update/UpdateTypes.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+/// Answers one message box and checks its caption, text and icon on the way.
+class ExpectBox : public wxExpectModal<wxMessageDialog> {
+public:
+    ExpectBox(int answer, wxString caption, wxString text, long icon, bool textIsPrefix = false)
+        : wxExpectModal<wxMessageDialog>(answer), caption_(caption), text_(text), icon_(icon),
+          prefix_(textIsPrefix)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetCaption(), caption_);
+        if (prefix_)
+            EXPECT_TRUE(dlg->GetMessage().StartsWith(text_)) << dlg->GetMessage();
+        else
+            EXPECT_EQ(dlg->GetMessage(), text_);
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & wxICON_MASK, icon_);
+        const bool yesNo = (dlg->GetMessageDialogStyle() & wxYES_NO) != 0;
+        EXPECT_EQ(yesNo, m_id == wxID_YES || m_id == wxID_NO);
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dlg);
+    }
+
+private:
+    wxString caption_, text_;
+    long icon_;
+    bool prefix_;
+};
+
+wxThreadEvent Completion(const UpdateCheckPayload* payload)
+{
+    wxThreadEvent ev(EVT_WORKER_DONE, wxID_ANY);
+    ev.SetExtraLong(WorkerTaskCode::UpdateCheck);
+    ev.SetString("00:00:00");
+    ev.SetInt(payload ? 100 : 0);
+    if (payload) ev.SetPayload(*payload);
+    return ev;
+}
+
+UpdateCheckPayload Trusted(bool newer, const std::string& url)
+{
+    UpdateCheckPayload p;
+    p.ok = true;
+    p.trusted = true;
+    p.updateAvailable = newer;
+    p.manifest.version = newer ? "2.10.28" : "2.10.27";
+    p.manifest.url = url;
+    return p;
+}
+
+const wxString kNewerText = "A newer version is available.\n\nCurrent version: 2.10.27\nLatest version: 2.10.28\n\n"
+                            "Would you like to download the latest version now?";
+
+class CheckForUpdateTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    PictavoBaseFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        audioSourceFolder = docs.file("audio");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        PumpUntil([] { return false; }, 50);
+    }
+    void TearDown() override
+    {
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        frame->Destroy();
+        PumpUntil([&] { return !ref; });
+    }
+    void ClickCheckForUpdate()
+    {
+        wxButton* button = frame->m_checkForUpdateButton;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+};
+
+TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
+{
+    ASSERT_NE(frame->m_checkForUpdateButton, nullptr);
+    EXPECT_EQ(frame->m_checkForUpdateButton->GetLabel(), "Check For Update");
+
+    // Hold the completion here, so the test decides when the outcome is shown.
+    std::unique_ptr<wxThreadEvent> completion;
+    auto hold = [&](wxThreadEvent& ev) {
+        if (ev.GetExtraLong() != WorkerTaskCode::UpdateCheck) {
+            ev.Skip();
+            return;
+        }
+        completion.reset(static_cast<wxThreadEvent*>(ev.Clone()));
+    };
+    frame->Bind(EVT_WORKER_DONE, hold);
+
+    ClickCheckForUpdate();
+    wxProgressDialog* dialog = frame->updateCheckProgress;
+    BaseWorkerThread* worker = frame->updateCheckThread;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Check for Update");
+    EXPECT_TRUE(frame->updateCheckTimer.IsRunning());
+    EXPECT_EQ(frame->updateCheckTimer.GetInterval(), 120);
+
+    // A second click while the check runs changes nothing.
+    ClickCheckForUpdate();
+    EXPECT_EQ(frame->updateCheckProgress, dialog);
+    EXPECT_EQ(frame->updateCheckThread, worker);
+
+    // There is no update server to reach from here: the check ends as a failure.
+    ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
+    EXPECT_EQ(completion->GetInt(), 100);
+    EXPECT_EQ(completion->GetString(), "00:00:00");
+    EXPECT_FALSE(completion->GetPayload<UpdateCheckPayload>().ok);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
+                  ExpectBox(wxID_OK, "Check for Update",
+                            "Unable to check for updates right now.\n\nUpdate check failed: HTTP GET failed: ",
+                            wxICON_ERROR, true));
+    EXPECT_EQ(frame->updateCheckProgress, nullptr);
+    EXPECT_EQ(frame->updateCheckThread, nullptr);
+    EXPECT_FALSE(frame->updateCheckTimer.IsRunning());
+
+    // Idle again: the next click starts a new check.
+    completion.reset();
+    ClickCheckForUpdate();
+    EXPECT_NE(frame->updateCheckProgress, nullptr);
+    EXPECT_NE(frame->updateCheckThread, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
+    wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
+                  ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR,
+                            true));
+    EXPECT_EQ(frame->updateCheckThread, nullptr);
+    frame->Unbind(EVT_WORKER_DONE, hold);
+}
+
+TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
+{
+    wxThreadEvent none = Completion(nullptr);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(none),
+                  ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR));
+
+    UpdateCheckPayload failed;
+    failed.ok = true;
+    failed.message = "Update check failed: missing signature";
+    wxThreadEvent failedEvent = Completion(&failed);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(failedEvent),
+                  ExpectBox(wxID_OK, "Check for Update",
+                            "Unable to check for updates right now.\n\nUpdate check failed: missing signature",
+                            wxICON_ERROR));
+
+    UpdateCheckPayload unverified;
+    unverified.ok = true;
+    unverified.unsignedAnswer = true;
+    unverified.unverifiedNewerVersion = true;
+    unverified.manifest.version = "2.10.28";
+    unverified.manifest.url = "https://evil.example/x";
+    wxThreadEvent unverifiedEvent = Completion(&unverified);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(unverifiedEvent),
+                  ExpectBox(wxID_OK, "Check for Update",
+                            "The update server names version 2.10.28 (current version: 2.10.27), but its answer "
+                            "could not be verified.\n\nNo download link is opened from an unverified answer.",
+                            wxICON_WARNING));
+
+    const UpdateCheckPayload same = Trusted(false, "https://dl.pictavo.app/x.zip");
+    wxThreadEvent sameEvent = Completion(&same);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(sameEvent),
+                  ExpectBox(wxID_OK, "Check for Update", "You already have the latest version.",
+                            wxICON_INFORMATION));
+
+    const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/x.zip");
+    wxThreadEvent newerEvent = Completion(&newer);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(newerEvent),
+                  ExpectBox(wxID_NO, "Update Available", kNewerText, wxICON_INFORMATION));
+
+    // Yes on an empty or non-https link opens nothing and says so.
+    for (const std::string link : {"", "http://dl.pictavo.app/x.zip"}) {
+        const UpdateCheckPayload p = Trusted(true, link);
+        wxThreadEvent ev = Completion(&p);
+        wxTEST_DIALOG(frame->FinishUpdateCheck(ev),
+                      ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
+                      ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
+    }
+}
+
+TEST_F(CheckForUpdateTest, YesHandsTheLinkToTheOpenerAsOneArgument)
+{
+    // A stand-in opener on PATH records the arguments it was given.
+    pictavo_test::TempDir bin;
+    const std::string record = bin.file("args.txt");
+    const std::string opener = bin.file("xdg-open");
+    pictavo_test::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n");
+    chmod(opener.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.path() + ":" + oldPath).c_str(), 1);
+
+    const std::string link = "https://dl.pictavo.app/ptv 2.10.28.zip;touch /tmp/x";
+    const UpdateCheckPayload unsafe = Trusted(true, link);
+    wxThreadEvent unsafeEvent = Completion(&unsafe);
+    // White space makes it no plain https link: refused before any opener runs.
+    wxTEST_DIALOG(frame->FinishUpdateCheck(unsafeEvent),
+                  ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
+                  ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
+
+    const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/ptv-2.10.28.zip?a=1&b=$(id)");
+    wxThreadEvent newerEvent = Completion(&newer);
+    wxTEST_DIALOG(frame->FinishUpdateCheck(newerEvent),
+                  ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION));
+    EXPECT_TRUE(PumpUntil([&] { return !pictavo_test::ReadFile(record).empty(); }, 5000));
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(pictavo_test::ReadFile(record), "1\nhttps://dl.pictavo.app/ptv-2.10.28.zip?a=1&b=$(id)\n");
+}
+
+} // namespace
