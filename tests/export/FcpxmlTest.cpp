@@ -134,6 +134,9 @@ TEST(Fcpxml, WorkedExampleIsByteExactWellFormedAndValid)
         pos = end;
     }
     EXPECT_EQ(text.find("parser error"), std::string::npos) << text;
+    // The dissolves carry transitionStyle, which the DTD does not declare: seeing it reported
+    // proves the validation ran.
+    EXPECT_NE(text.find("transitionStyle"), std::string::npos) << text;
 }
 
 TEST(Fcpxml, FileUrls)

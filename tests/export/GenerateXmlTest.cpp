@@ -11,7 +11,6 @@
 #include <wx/xml/xml.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using pictavo_test::ReadFile;
 using pictavo_test::TempDir;
@@ -216,15 +215,13 @@ TEST_F(GenerateXml, FolderShapes)
         EXPECT_EQ(GenerateXmlForFolder(dir.file("F"), GenerateXmlOptions{}).status, GenerateXmlStatus::NoMedia);
         EXPECT_FALSE(fs::exists(dir.file("F/F.fcpxml")));
     }
-    {   // An unreadable image folder is caught and reported, not thrown.
+    {   // A file-system error while listing is caught and reported, not thrown.
         TempDir dir;
-        WriteFile(dir.file("Locked/image/a.jpg"), "x");
-        fs::permissions(dir.file("Locked/image"), fs::perms::none);
-        if (access(dir.file("Locked/image").c_str(), R_OK) != 0) {
-            const GenerateXmlResult r = GenerateXmlForFolder(dir.file("Locked"), GenerateXmlOptions{});
-            EXPECT_EQ(r.status, GenerateXmlStatus::Failed);
-            EXPECT_FALSE(r.error.empty());
-        }
-        fs::permissions(dir.file("Locked/image"), fs::perms::owner_all);
+        fs::create_directories(dir.file("Loop/image"));
+        fs::create_symlink("loop.jpg", dir.file("Loop/image/loop.jpg")); // points at itself
+        const GenerateXmlResult r = GenerateXmlForFolder(dir.file("Loop"), GenerateXmlOptions{});
+        EXPECT_EQ(r.status, GenerateXmlStatus::Failed);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(fs::exists(dir.file("Loop/Loop.fcpxml")));
     }
 }

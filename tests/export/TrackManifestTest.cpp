@@ -108,6 +108,13 @@ TEST_F(Manifest, FailedWriteKeepsTheOldFile)
     EXPECT_FALSE(WriteTrackManifest(dir.path()));
     EXPECT_EQ(ReadFile(dir.file("ptv_tracks.json")), "old");
 
+    TempDir blocked; // the rename cannot replace a folder: nothing half-written stays behind
+    WriteFile(blocked.file("ptv_tracks.json/keep"), "x");
+    TrackManifestEntries = {{"", "ok.mp3", "", "t", "t"}};
+    EXPECT_FALSE(WriteTrackManifest(blocked.path()));
+    EXPECT_FALSE(fs::exists(blocked.file("ptv_tracks.json.tmp")));
+    EXPECT_EQ(ReadFile(blocked.file("ptv_tracks.json/keep")), "x");
+
     chmod(dir.path().c_str(), 0500);
     TrackManifestEntries = {{"", "ok.mp3", "", "t", "t"}};
     if (access(dir.path().c_str(), W_OK) != 0) { // not when running as root
