@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -58,24 +59,17 @@ bool markAudio(const std::string& dbPath, const char* sql, const Items& items, B
     return true;
 }
 
-const char* kWithGenresAll =
-    "SELECT af.id, af.file_path, af.file_name, af.artist, af.album, af.title, af.duration, "
-    "COALESCE(GROUP_CONCAT(DISTINCT tg.genre_id), '') AS directGenreIdsCSV, "
-    "COALESCE(GROUP_CONCAT(DISTINCT g.name), '') AS allGenreNamesCSV "
-    "FROM audio_files AS af "
-    "LEFT JOIN track_genres AS tg ON tg.track_id = af.id "
-    "LEFT JOIN genres AS g ON g.id = tg.genre_id "
-    "GROUP BY af.id ORDER BY LOWER(af.title) ASC;";
-
-const char* kWithGenresOne =
-    "SELECT af.id, af.file_path, af.file_name, af.artist, af.album, af.title, af.duration, "
-    "COALESCE(GROUP_CONCAT(DISTINCT tg2.genre_id), '') AS directGenreIdsCSV, "
-    "COALESCE(GROUP_CONCAT(DISTINCT g2.name), '') AS allGenreNamesCSV "
-    "FROM audio_files AS af "
-    "INNER JOIN track_genres AS tgf ON tgf.track_id = af.id AND tgf.genre_id = ? "
-    "LEFT JOIN track_genres AS tg2 ON tg2.track_id = af.id "
-    "LEFT JOIN genres AS g2 ON g2.id = tg2.genre_id "
-    "GROUP BY af.id ORDER BY LOWER(af.title) ASC;";
+// The song list reads the songs in title order and, in a second pass, every assignment in
+// key order, and joins the two in memory: one scan of each table instead of a grouped join
+// with a DISTINCT pass per song.
+const char* kSongsAll =
+    "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files ORDER BY LOWER(title) ASC;";
+const char* kSongsOfGenre =
+    "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files "
+    "WHERE id IN (SELECT track_id FROM track_genres WHERE genre_id = ?) ORDER BY LOWER(title) ASC;";
+const char* kAssignments =
+    "SELECT tg.track_id, tg.genre_id, g.name FROM track_genres AS tg LEFT JOIN genres AS g ON g.id = tg.genre_id "
+    "ORDER BY tg.track_id, tg.genre_id;";
 
 } // namespace
 
@@ -174,21 +168,39 @@ std::vector<std::string> DatabaseManager::getAllAudioPaths() {
 std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId) {
     std::vector<AudioTrackRow> out;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
-    Statement st(db.get(), genreId < 0 ? kWithGenresAll : kWithGenresOne);
-    if (!st.ok()) return out;
-    if (genreId >= 0) st.bind(1, genreId);
-    while (st.stepRow()) {
-        AudioTrackRow r;
-        r.id = st.integer(0);
-        r.filePath = st.text(1);
-        r.fileName = st.text(2);
-        r.artist = st.text(3);
-        r.album = st.text(4);
-        r.title = st.text(5);
-        r.duration = st.real(6);
-        r.directGenreIdsCSV = st.text(7);
-        r.allGenreNamesCSV = st.text(8);
-        out.push_back(std::move(r));
+    Statement songs(db.get(), genreId < 0 ? kSongsAll : kSongsOfGenre);
+    Statement genres(db.get(), kAssignments);
+    if (!songs.ok() || !genres.ok()) return out;
+    if (genreId >= 0) songs.bind(1, genreId);
+    // One allocation for the whole list: regrowing a list of 20,000 rows costs more than the query.
+    out.reserve(static_cast<std::size_t>(dbutil::queryInt(db.get(), "SELECT COUNT(*) FROM audio_files;", 0)));
+    while (songs.stepRow()) {
+        out.emplace_back();
+        AudioTrackRow& r = out.back();
+        r.id = songs.integer(0);
+        r.filePath = songs.text(1);
+        r.fileName = songs.text(2);
+        r.artist = songs.text(3);
+        r.album = songs.text(4);
+        r.title = songs.text(5);
+        r.duration = songs.real(6);
+    }
+    // Assignments arrive ordered by track id: walk them against the rows ordered by id.
+    std::vector<std::pair<int, std::size_t>> byId(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) byId[i] = {out[i].id, i};
+    std::sort(byId.begin(), byId.end());
+    std::size_t k = 0;
+    while (genres.stepRow() && k < byId.size()) {
+        const int track = genres.integer(0);
+        while (k < byId.size() && byId[k].first < track) ++k;
+        if (k == byId.size() || byId[k].first != track) continue;
+        AudioTrackRow& r = out[byId[k].second];
+        if (!r.directGenreIdsCSV.empty()) r.directGenreIdsCSV += ',';
+        r.directGenreIdsCSV += std::to_string(genres.integer(1));
+        if (!genres.isNull(2)) {
+            if (!r.allGenreNamesCSV.empty()) r.allGenreNamesCSV += ',';
+            r.allGenreNamesCSV += genres.text(2);
+        }
     }
     return out;
 }

@@ -38,8 +38,6 @@ bool DatabaseManager::beginImageBulkInsert() {
     if (bulkActive) return true;
     const std::string path = getImageDbPath();
     dbutil::Connection conn = dbutil::openOrThrow(path);
-    // A large cache keeps a chunk's pages in memory until its commit.
-    conn.exec("PRAGMA cache_size=-65536;");
     std::string err;
     if (!conn.exec("BEGIN IMMEDIATE TRANSACTION;", &err)) {
         LoggerUtils::LogError("beginImageBulkInsert: BEGIN failed: " + err + " db=" + path);

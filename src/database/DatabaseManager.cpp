@@ -172,6 +172,9 @@ void DatabaseManager::initImageDB(const std::string& name) {
         throw std::invalid_argument("Refused library name \"" + name + "\": " + reason);
     activeDbName = name;
     Connection db = dbutil::openOrThrow(getImageDbPath());
+    // Thumbnails of 10-40 KB fit a 16 KB page with one overflow page instead of a chain of
+    // five; this only takes effect on a new, empty file.
+    db.exec("PRAGMA page_size=16384;");
     std::string err;
     if (!db.exec(kCreateImages, &err)) throw std::runtime_error("Error creating image table: " + err);
     if (!db.exec("CREATE INDEX IF NOT EXISTS idx_images_folder_filename ON images(folder, filename);", &err))

@@ -114,8 +114,10 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
         return false;
     };
     const std::string tmp = twin ? "tmp_del_paths2" : "tmp_del_paths";
+    // The key columns carry no type: a TEXT affinity on them would keep SQLite from using the
+    // expression indexes on the stored keys, and every probe would scan the table.
     if (!db.exec("CREATE TEMP TABLE IF NOT EXISTS " + tmp +
-                 "( abs_lower TEXT, rel_lower TEXT, folder_lower TEXT, filename_lower TEXT, req INTEGER);") ||
+                 "( abs_lower, rel_lower, folder_lower, filename_lower, req INTEGER);") ||
         !db.exec("DELETE FROM " + tmp + ";") ||
         !db.exec("CREATE TEMP TABLE IF NOT EXISTS tmp_del_hits(rid INTEGER PRIMARY KEY);") ||
         !db.exec("DELETE FROM tmp_del_hits;"))
@@ -143,15 +145,15 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
         }
     }
 
-    const std::string pathKey = keyExpr(col);
-    const std::string folderKey = keyExpr("folder") + ", LOWER(filename)";
+    // Driven from the key table so each key is one probe of a key index on images.
+    const std::string pathKey = keyExpr(col, "i");
     const std::string collect[3] = {
-        "INSERT OR IGNORE INTO tmp_del_hits(rid) SELECT rowid FROM images WHERE " + pathKey +
-            " IN (SELECT abs_lower FROM " + tmp + ");",
-        "INSERT OR IGNORE INTO tmp_del_hits(rid) SELECT rowid FROM images WHERE " + pathKey +
-            " IN (SELECT rel_lower FROM " + tmp + " WHERE rel_lower IS NOT NULL);",
-        "INSERT OR IGNORE INTO tmp_del_hits(rid) SELECT rowid FROM images WHERE (" + folderKey +
-            ") IN (SELECT folder_lower, filename_lower FROM " + tmp + ");"};
+        "INSERT OR IGNORE INTO tmp_del_hits(rid) SELECT i.rowid FROM " + tmp + " AS t JOIN images AS i ON " +
+            pathKey + " = t.abs_lower;",
+        "INSERT OR IGNORE INTO tmp_del_hits(rid) SELECT i.rowid FROM " + tmp + " AS t JOIN images AS i ON " +
+            pathKey + " = t.rel_lower WHERE t.rel_lower IS NOT NULL;",
+        "INSERT OR IGNORE INTO tmp_del_hits(rid) SELECT i.rowid FROM " + tmp + " AS t JOIN images AS i ON " +
+            keyExpr("folder", "i") + " = t.folder_lower AND LOWER(i.filename) = t.filename_lower;"};
     for (const auto& sql : collect)
         if (!db.exec(sql)) return fail("match");
     if (!db.exec("UPDATE images SET deleted=1 WHERE rowid IN (SELECT rid FROM tmp_del_hits);"))
