@@ -363,8 +363,10 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
     };
     std::vector<Row> rows(items.size());
     std::vector<ImageDecodePool::Job> jobs(items.size());
+    // Rows join the root without the separators that may end it, so no "//" gets stored.
+    const fs::path joinRoot = fs::path(StripTrailingSeparators(root.native()));
     for (int i = start; i < total; ++i) {
-        const fs::path full = root / fs::path(items[i].rel);
+        const fs::path full = joinRoot / fs::path(items[i].rel);
         Row& row = rows[i];
         row.filePath = PathToUtf8(full);
         row.folder = PathToUtf8(full.parent_path());

@@ -1,0 +1,125 @@
+// Image scan throughput (pooled decoding vs one thread), the image-tree model for 100,000
+// stored paths, and the update scan's known-key set for 100,000 stored paths.
+
+#include "core/ScanQueue.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/ImageTreeModel.h"
+#include "support/ImageFixtures.h"
+#include "support/TestEnv.h"
+#include "threads/ImageDecodePool.h"
+#include "threads/ScanWorkerThread.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <filesystem>
+#include <thread>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kPictures = 300;
+
+struct BenchEnv {
+    BenchEnv()
+    {
+        pictavo_test::IsolateUserFolders();
+        wxInitialize();
+        wxInitAllImageHandlers();
+        images = pictavo_test::EnsureEightMegapixelJpegs(
+            (fs::temp_directory_path() / "pictavo-scan-bench-8mp").string(), kPictures);
+    }
+    std::string images;
+};
+
+BenchEnv& Env()
+{
+    static BenchEnv env;
+    return env;
+}
+
+// Scans the 300 pictures into a new library with the given number of decode threads.
+void BM_ImageScan300x8MP(benchmark::State& state)
+{
+    BenchEnv& env = Env();
+    const std::size_t threads = state.range(0) == 0 ? std::thread::hardware_concurrency()
+                                                    : static_cast<std::size_t>(state.range(0));
+    SetScanDecodeThreads(threads);
+    wxEvtHandler sink;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pictavo_test::TempDir dbDir;
+        databaseFolder = dbDir.path();
+        DatabaseManager* db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(dbDir.path());
+        db->initImageDB("Bench" + std::to_string(run++));
+        state.ResumeTiming();
+
+        auto* worker = new ScanWorkerThread(&sink, env.images, ImageScan, db);
+        worker->Run();
+        worker->Wait();
+        const int added = worker->GetAddedCount();
+        delete worker;
+
+        state.PauseTiming();
+        sink.DeletePendingEvents();
+        if (added != static_cast<int>(kPictures)) state.SkipWithError("not every picture was stored");
+        state.ResumeTiming();
+    }
+    state.counters["images_per_s"] =
+        benchmark::Counter(static_cast<double>(kPictures * state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["decode_threads"] = static_cast<double>(threads);
+    state.counters["hw_threads"] = static_cast<double>(std::thread::hardware_concurrency());
+    SetScanDecodeThreads(0);
+}
+BENCHMARK(BM_ImageScan300x8MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+std::vector<std::string> MakeStoredPaths(const std::string& root, std::size_t n)
+{
+    std::vector<std::string> paths;
+    paths.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        char rel[96];
+        std::snprintf(rel, sizeof rel, "/%04zu/Event %02zu/Day %zu/IMG_%06zu.JPG", 2000 + i / 20000,
+                      (i / 500) % 40, (i / 50) % 10, i);
+        paths.push_back(root + rel);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void BM_ImageTreeModel100k(benchmark::State& state)
+{
+    const std::string root = "/home/user/Pictures/Library";
+    const std::vector<std::string> paths = MakeStoredPaths(root, 100000);
+    for (auto _ : state) {
+        ImageTreeModel model = BuildImageTreeModel("Library", root, paths);
+        benchmark::DoNotOptimize(model.nodes.data());
+        if (model.fileCount != 100000) state.SkipWithError("wrong file count");
+    }
+}
+BENCHMARK(BM_ImageTreeModel100k)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateKnownKeys100k(benchmark::State& state)
+{
+    pictavo_test::TempDir dir;
+    const std::string root = dir.path() + "/Library";
+    fs::create_directories(root);
+    const std::vector<std::string> paths = MakeStoredPaths(root, 100000);
+    for (auto _ : state) {
+        ScanKeyMaker keys(fs::u8path(root));
+        std::unordered_set<std::string> known;
+        known.reserve(paths.size() * 2);
+        for (const auto& p : paths) known.insert(keys.Key(p));
+        if (keys.FallbackCount() != 0) state.SkipWithError("a stored path needed the file system");
+        benchmark::DoNotOptimize(known.size());
+    }
+}
+BENCHMARK(BM_UpdateKnownKeys100k)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,484 @@
+#include "core/ScanLog.h"
+#include "core/ScanQueue.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "support/ImageFixtures.h"
+#include "support/TestEnv.h"
+#include "threads/ImageDecodePool.h"
+#include "threads/ScanWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/mstream.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using nlohmann::json;
+using pictavo_test::ReadFile;
+using pictavo_test::TempDir;
+using pictavo_test::WriteFile;
+using pictavo_test::WriteImageFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Progress {
+    int percent;
+    std::string text;
+    std::string elapsed, total, remaining;
+};
+
+struct Done {
+    int value;
+    long code;
+    std::string text;
+    bool hasPayload;
+    std::string payload;
+};
+
+// Receives the worker's events the way the main window does.
+class EventSink : public wxEvtHandler {
+public:
+    EventSink()
+    {
+        Bind(EVT_WORKER_PROGRESS, [this](wxThreadEvent& e) {
+            const ProgressTimes t = e.GetPayload<ProgressTimes>();
+            progress.push_back(Progress{e.GetInt(), e.GetString().utf8_string(), t.elapsed.utf8_string(),
+                                        t.estimatedTotal.utf8_string(), t.remaining.utf8_string()});
+        });
+        Bind(EVT_WORKER_DONE, [this](wxThreadEvent& e) {
+            Done d{e.GetInt(), e.GetExtraLong(), e.GetString().utf8_string(), false, ""};
+            // An image-side completion carries its JSON as std::string; the audio one nothing.
+            if (e.GetExtraLong() != AudioScan) {
+                d.hasPayload = true;
+                d.payload = e.GetPayload<std::string>();
+            }
+            done.push_back(d);
+        });
+    }
+    std::vector<Progress> progress;
+    std::vector<Done> done;
+    /// Delivers every queued event (the toolkit hands out one per call).
+    void Drain()
+    {
+        while (m_pendingEvents && !m_pendingEvents->IsEmpty()) ProcessPendingEvents();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& p : progress) out.push_back(p.text);
+        return out;
+    }
+};
+
+struct Row {
+    std::string library, path, category, folder, file, format;
+    bool hasThumb;
+    std::vector<unsigned char> thumb;
+};
+
+std::vector<Row> ReadRows(const std::string& dbPath)
+{
+    std::vector<Row> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT library_name, file_path, category, folder, filename, format, thumbnail "
+                       "FROM images ORDER BY id",
+                       -1, &st, nullptr);
+    auto text = [&](int c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        Row r{text(0), text(1), text(2), text(3), text(4), text(5), sqlite3_column_type(st, 6) != SQLITE_NULL, {}};
+        const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(st, 6));
+        r.thumb.assign(b, b + sqlite3_column_bytes(st, 6));
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+wxSize ThumbSize(const std::vector<unsigned char>& bytes)
+{
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    wxImage img;
+    if (!img.LoadFile(in, wxBITMAP_TYPE_ANY)) return wxSize(-1, -1);
+    return wxSize(img.GetWidth(), img.GetHeight());
+}
+
+bool IsPng(const std::vector<unsigned char>& b) { return b.size() > 4 && b[0] == 0x89 && b[1] == 'P'; }
+bool IsJpeg(const std::vector<unsigned char>& b) { return b.size() > 2 && b[0] == 0xFF && b[1] == 0xD8; }
+
+class ScanWorkerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool initialised = false;
+        if (!initialised) {
+            wxInitialize();
+            initialised = true;
+        }
+    }
+
+    void SetUp() override
+    {
+        databaseFolder = dbDir.path();
+        db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(dbDir.path());
+        db->initImageDB("Lib");
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+        ClearScanLog();
+        SetScanDecodeThreads(0);
+    }
+    void TearDown() override { SetScanDecodeThreads(0); }
+
+    std::string DbPath() const { return dbDir.file("Lib.db"); }
+
+    // Runs one scan to its end and delivers its events.
+    void Run(ScanWorkerThread* worker)
+    {
+        ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+        worker->Wait();
+        delete worker;
+        sink.Drain();
+    }
+
+    ScanWorkerThread* Make(const std::string& folder, int type)
+    {
+        return new ScanWorkerThread(&sink, folder, type, db);
+    }
+
+    TempDir dbDir;
+    TempDir pics;
+    DatabaseManager* db = nullptr;
+    EventSink sink;
+};
+
+// A picture folder with the awkward cases a real one has.
+std::string MakeMixedFolder(const TempDir& dir)
+{
+    const std::string root = dir.file("Pics");
+    WriteImageFile(root + "/A/Photo.JPG", 40, 30, false);
+    WriteImageFile(root + "/A/b/Deep.jpeg", 9, 7, false);
+    WriteImageFile(root + "/Top.png", 3, 5, true);
+    WriteImageFile(root + "/one.jpg", 1, 1, false);
+    WriteImageFile(root + "/fake.png", 10, 10, false);  // JPEG data under a .png name
+    WriteFile(root + "/broken.jpg", "this is not a picture");
+    WriteImageFile(root + "/Mixed/UPPER.PNG", 8, 8, true);
+    WriteImageFile(root + "/.jpg", 4, 4, false);  // no stem: not a picture
+    WriteFile(root + "/notes.txt", "text");
+    WriteImageFile(root + "/bad\xff.jpg", 4, 4, false);  // name that is not UTF-8
+    fs::create_symlink(root + "/missing-target.jpg", root + "/dangling.jpg");
+    return root;
+}
+
+TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
+{
+    const std::string root = MakeMixedFolder(pics);
+    bool unreadable = false;
+    if (geteuid() != 0) {  // root reads everything; the case only exists for other users
+        WriteImageFile(root + "/Locked.jpg", 6, 6, false);
+        fs::permissions(root + "/Locked.jpg", fs::perms::none);
+        unreadable = true;
+    }
+    Run(Make(root, ImageScan));
+
+    const std::vector<Row> rows = ReadRows(DbPath());
+    std::vector<std::string> paths;
+    for (const auto& r : rows) paths.push_back(r.path);
+    std::vector<std::string> expected = {root + "/A/b/Deep.jpeg", root + "/A/Photo.JPG",
+                                         root + "/broken.jpg", root + "/fake.png"};
+    if (unreadable) expected.push_back(root + "/Locked.jpg");
+    expected.insert(expected.end(), {root + "/Mixed/UPPER.PNG", root + "/one.jpg", root + "/Top.png"});
+    ASSERT_EQ(paths, expected);  // in key order, names as on disk
+
+    struct Want {
+        const char* file;
+        const char* category;
+        const char* folder;
+        int w, h;  // -1: no thumbnail
+        bool png;
+    };
+    const Want wants[] = {
+        {"Deep.jpeg", "b", "/A/b", 4, 3, false}, {"Photo.JPG", "A", "/A", 20, 15, false},
+        {"broken.jpg", "Pics", "", -1, -1, false}, {"fake.png", "Pics", "", 5, 5, true},
+        {"UPPER.PNG", "Mixed", "/Mixed", 4, 4, true}, {"one.jpg", "Pics", "", 1, 1, false},
+        {"Top.png", "Pics", "", 1, 2, true},
+    };
+    for (const Want& w : wants) {
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.file == w.file; });
+        ASSERT_NE(it, rows.end()) << w.file;
+        EXPECT_EQ(it->library, "Pics");
+        EXPECT_EQ(it->category, w.category) << w.file;
+        EXPECT_EQ(it->folder, root + w.folder) << w.file;
+        if (w.w < 0) {
+            EXPECT_FALSE(it->hasThumb) << w.file;
+            continue;
+        }
+        EXPECT_EQ(ThumbSize(it->thumb), wxSize(w.w, w.h)) << w.file;
+        EXPECT_TRUE(w.png ? IsPng(it->thumb) : IsJpeg(it->thumb)) << w.file;
+    }
+
+    const int total = static_cast<int>(expected.size());
+    const std::vector<std::string> texts = sink.Texts();
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(total + 2));
+    EXPECT_EQ(texts.front(), "image scan start | total images=" + std::to_string(total) + " | total folders=3");
+    for (int i = 1; i <= total; ++i)
+        EXPECT_EQ(texts[i], "Scanning image " + std::to_string(i) + " of " + std::to_string(total));
+    EXPECT_EQ(sink.progress[total].percent, 100);
+    EXPECT_EQ(texts.back(), "Scan complete. Total Folders: 3, Total Images: " + std::to_string(total) +
+                                ", Imported: " + std::to_string(total) + ", Errors: 0");
+    EXPECT_EQ(sink.progress.back().remaining, "00:00:00");
+
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(sink.done[0].value, 100);
+    EXPECT_EQ(sink.done[0].code, ImageScan);
+    EXPECT_EQ(sink.done[0].text.size(), 8u);
+    EXPECT_EQ(json::parse(sink.done[0].payload),
+              (json{{"added", total}, {"db", "Lib"}, {"lib", "Pics"}}));
+    EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos);  // compact
+
+    std::string log;
+    ReadScanLog(log);
+    EXPECT_NE(log.find("skipped file name that is not valid UTF-8: " + root + "/bad\\xFF.jpg"), std::string::npos);
+    EXPECT_NE(log.find("bulk insert disabled (unnecessary or unavailable) - using per-image inserts"),
+              std::string::npos);
+    EXPECT_NE(log.find("bulk chunk size set to 0"), std::string::npos);
+    EXPECT_EQ(g_scanTotalImages.load(), total);
+    EXPECT_EQ(g_scanTotalFolders.load(), 3);
+}
+
+TEST_F(ScanWorkerTest, TrailingSeparatorAndEmptyFolderStillNameTheLibrary)
+{
+    const std::string root = pics.file("Empty Lib");
+    fs::create_directories(root + "/sub");
+    Run(Make(root + "/", ImageScan));
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 0}, {"db", "Lib"}, {"lib", "Empty Lib"}}));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"No image files found."});
+    EXPECT_EQ(sink.progress[0].percent, 100);
+
+    WriteImageFile(root + "/Shot.jpg", 4, 4, false);
+    Run(Make(root + "//", ImageScan));
+    const auto rows = ReadRows(DbPath());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].library, "Empty Lib");
+    EXPECT_EQ(rows[0].category, "Empty Lib");
+    EXPECT_EQ(rows[0].path, root + "/Shot.jpg");
+}
+
+TEST_F(ScanWorkerTest, MissingFolderAbortsTheCount)
+{
+    Run(Make(pics.file("nope"), ImageScan));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"Image scan aborted (count failure)."});
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(json::parse(sink.done[0].payload)["added"], 0);
+    EXPECT_TRUE(ReadRows(DbPath()).empty());
+}
+
+TEST_F(ScanWorkerTest, CancelBeforeStartAndAudioSlot)
+{
+    ScanWorkerThread* worker = Make(pics.path(), ImageScan);
+    QueueWorkerCancel(&sink, WorkerTaskCode::UpdateScan);  // meant for another worker: ignored
+    sink.Drain();
+    QueueWorkerCancel(&sink, WorkerTaskCode::ImageScan);
+    sink.Drain();
+    Run(worker);
+    ASSERT_EQ(sink.progress.size(), 1u);
+    EXPECT_EQ(sink.progress[0].text, "Scan canceled.");
+    EXPECT_EQ(sink.progress[0].elapsed, "00:00:00");
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(json::parse(sink.done[0].payload)["added"], 0);
+
+    sink.progress.clear();
+    sink.done.clear();
+    Run(Make(pics.path(), AudioScan));
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(sink.done[0].code, AudioScan);
+    EXPECT_EQ(sink.done[0].value, 100);
+}
+
+TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
+{
+    const std::string root = MakeMixedFolder(pics);
+    Run(Make(root, ImageScan));
+    const std::size_t before = ReadRows(DbPath()).size();
+    sink.progress.clear();
+    sink.done.clear();
+
+    WriteImageFile(root + "/A/New.JPG", 6, 4, false);
+    WriteImageFile(root + "/C/D/Other.png", 2, 2, true);
+    Run(Make(root + "/./", UpdateScan));
+    const auto rows = ReadRows(DbPath());
+    ASSERT_EQ(rows.size(), before + 2);
+    EXPECT_EQ(rows[before].path, root + "/A/New.JPG");
+    EXPECT_EQ(rows[before].category, "A");
+    EXPECT_EQ(ThumbSize(rows[before].thumb), wxSize(3, 2));
+    EXPECT_EQ(rows[before + 1].path, root + "/C/D/Other.png");
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                                "update scan: new files=2 new folders=2",
+                                "updating file 1 of 2 | new files=2 | new folders=2",
+                                "updating file 2 of 2 | new files=2 | new folders=2",
+                                "update complete. new folders=2 new files=2 errors=0"}));
+    EXPECT_EQ(sink.done[0].code, UpdateScan);
+    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 2}, {"db", "Lib"}, {"lib", "Pics"}}));
+
+    sink.progress.clear();
+    Run(Make(root, UpdateScan));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"No new files to update."});
+}
+
+TEST_F(ScanWorkerTest, KeysOfStoredPathsNeedNoFileSystemCall)
+{
+    const std::string root = pics.file("Root");
+    fs::create_directories(root);
+    fs::create_symlink(root, pics.file("Link"));
+    ScanKeyMaker keys(fs::u8path(pics.file("Link")));
+    EXPECT_EQ(keys.Key(pics.file("Link") + "/Sub/IMG.JPG"), "sub/img.jpg");
+    EXPECT_EQ(keys.Key(root + "/Sub/./x/../IMG.JPG"), "sub/img.jpg");  // under the canonical root
+    EXPECT_EQ(keys.Key(pics.file("Link")), ".");
+    EXPECT_EQ(keys.FallbackCount(), 0u);
+    EXPECT_EQ(keys.Key(pics.file("Elsewhere") + "/a.jpg"), "../elsewhere/a.jpg");
+    EXPECT_EQ(keys.FallbackCount(), 1u);
+    EXPECT_EQ(MakeRelativeScanKey(fs::u8path(root), fs::u8path(root + "/Holiday 2019/IMG_0001.JPG")),
+              "holiday 2019/img_0001.jpg");
+}
+
+// Waits for a progress text starting with prefix while the worker runs, then asks it to cancel.
+void CancelWhenSeen(EventSink& sink, ScanWorkerThread* worker, int code, const std::string& prefix)
+{
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    bool sent = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (worker->IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        sink.Drain();
+        if (!sent)
+            for (const auto& p : sink.progress)
+                if (p.text.rfind(prefix, 0) == 0) {
+                    QueueWorkerCancel(&sink, code);
+                    sent = true;
+                    break;
+                }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker->Wait();
+    delete worker;
+    sink.Drain();
+    EXPECT_TRUE(sent);
+}
+
+TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
+{
+    // 120 pictures: bulk mode with chunks of 50. One decode thread keeps the pace slow
+    // enough for the cancel to land mid-import.
+    const std::string root = pics.file("Big");
+    for (int i = 0; i < 120; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/Set %d/IMG_%04d.JPG", i % 3, i);
+        WriteImageFile(root + name, 900, 700, false, i);
+    }
+    SetScanDecodeThreads(1);
+    CancelWhenSeen(sink, Make(root, ImageScan), ImageScan, "Scanning image 60 of");
+
+    json doc;
+    ASSERT_TRUE(LoadScanQueue(doc));
+    ASSERT_EQ(doc["entries"].size(), 1u);
+    const json entry = doc["entries"][0];
+    const int next = entry["next_index"];
+    EXPECT_GE(next, 60);
+    ASSERT_LT(next, 120);
+    EXPECT_EQ(entry["total"], 120);
+    EXPECT_EQ(entry["scan_type"], "ImageScan");
+    EXPECT_EQ(entry["db"], "Lib");
+    EXPECT_EQ(entry["pending_discovery"], false);
+    EXPECT_EQ(entry["paths"][0], "set 0/img_0000.jpg");  // comparison keys
+
+    // Every picture before the resume point is stored (the open chunk was committed).
+    auto rows = ReadRows(DbPath());
+    EXPECT_EQ(static_cast<int>(rows.size()), next);
+    const std::vector<std::string> texts = sink.Texts();
+    EXPECT_EQ(texts.back(), "Scan canceled.");
+    EXPECT_EQ(texts[texts.size() - 2],
+              "resume saved: db=Lib type=ImageScan (" + std::to_string(next) + "/120)");
+    EXPECT_EQ(json::parse(sink.done.back().payload)["added"], 0);
+    std::string log;
+    ReadScanLog(log);
+    EXPECT_NE(log.find("bulk chunk size set to 50"), std::string::npos);
+    EXPECT_NE(log.find("image scan canceled during import phase"), std::string::npos);
+
+    // Resume on the pool: the keys are resolved to the names on disk.
+    SetScanDecodeThreads(0);
+    sink.progress.clear();
+    ScanWorkerThread* resume = Make(entry["source_folder"], ImageScan);
+    for (const auto& p : entry["paths"]) resume->resumePaths.push_back(p);
+    resume->resumeNextIndex = next;
+    resume->resumeEnabled = true;
+    Run(resume);
+    rows = ReadRows(DbPath());
+    ASSERT_EQ(rows.size(), 120u);
+    std::set<std::string> unique;
+    for (const auto& r : rows) {
+        unique.insert(r.path);
+        EXPECT_TRUE(r.hasThumb) << r.path;
+        EXPECT_NE(r.file.find("IMG_"), std::string::npos) << r.path;
+    }
+    EXPECT_EQ(unique.size(), 120u);
+    EXPECT_EQ(sink.progress[1].text, "Scanning image " + std::to_string(next + 1) + " of 120");
+    EXPECT_EQ(sink.Texts().back(), "Scan complete. Total Folders: 3, Total Images: 120, Imported: " +
+                                       std::to_string(120 - next) + ", Errors: 0");
+    ASSERT_TRUE(LoadScanQueue(doc));
+    EXPECT_TRUE(doc["entries"].empty());  // the finished scan removed its entry
+}
+
+TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
+{
+    const std::string root = pics.file("Upd");
+    WriteImageFile(root + "/X/First.JPG", 8, 8, false);
+    WriteImageFile(root + "/X/Second.PNG", 8, 6, true);
+    UpsertScanQueueEntry("Lib", root, "UpdateScan", 2, 1, false);
+    ScanWorkerThread* w = Make(root, UpdateScan);
+    w->resumePaths = {"x/first.jpg", "x/second.png"};
+    w->resumeNextIndex = 1;
+    w->resumeEnabled = true;
+    Run(w);
+    const auto rows = ReadRows(DbPath());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, root + "/X/Second.PNG");
+    EXPECT_EQ(ThumbSize(rows[0].thumb), wxSize(4, 3));
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                                "update scan: new files=2 new folders=0",
+                                "updating file 1 of 2 | new files=2 | new folders=0",
+                                "update complete. new folders=0 new files=2 errors=0"}));
+    json doc;
+    ASSERT_TRUE(LoadScanQueue(doc));
+    EXPECT_TRUE(doc["entries"].empty());
+}
+
+TEST(ScanTimes, HoursWiden)
+{
+    EXPECT_EQ(FormatScanHms(3725), "01:02:05");
+    EXPECT_EQ(FormatScanHms(360000), "100:00:00");
+    EXPECT_EQ(FormatScanHms(0), "00:00:00");
+}
+
+TEST(ScanPaths, ImageExtensions)
+{
+    EXPECT_TRUE(IsImageFileForScan("a/B.JPEG"));
+    EXPECT_TRUE(IsImageFileForScan("x.Png"));
+    EXPECT_FALSE(IsImageFileForScan(".jpg"));
+    EXPECT_FALSE(IsImageFileForScan("x.gif"));
+    EXPECT_EQ(LexicallyNormalText("/a//b/./c/../d/"), "/a/b/d");
+    EXPECT_EQ(LexicallyNormalText("../x/.."), "..");
+}
+
+} // namespace
