@@ -34,7 +34,7 @@ TEST(EdlHelper, SummaryLines)
         "004   \n"
         "7Song - Band\n"
         "no number here\n"
-        "008 Song - Part 2 - Band\r\n"
+        "008 Song - Take 2 - Band\r\n"
         "  009   Solo";
     const auto lines = ParseSummaryLines(text);
     ASSERT_EQ(lines.size(), 5u);
@@ -44,7 +44,7 @@ TEST(EdlHelper, SummaryLines)
     EXPECT_EQ(lines[1].title, "My Song");
     EXPECT_EQ(lines[1].artist, "The Band");
     EXPECT_EQ(lines[2].label, "Song - Band");
-    EXPECT_EQ(lines[3].title, "Song - Part 2");
+    EXPECT_EQ(lines[3].title, "Song - Take 2");
     EXPECT_EQ(lines[3].artist, "Band\r"); // a carriage return stays part of the line
     EXPECT_EQ(lines[4].label, "Solo");
     EXPECT_EQ(lines[4].artist, "");
