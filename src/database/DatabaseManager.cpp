@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/ImageSchema.h"
@@ -80,10 +80,11 @@ const char* kInsertImage =
     "INSERT OR REPLACE INTO images (library_name, file_path, category, folder, filename, thumbnail, format)"
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
 
-/// "" when the registry has no usable entry; never throws.
+/// "" when the registry has no usable entry; never throws. The registry is only read here
+/// (never repaired or rewritten), because this runs on the image-delete worker too.
 std::string sourceFolderFromRegistry(const std::string& libraryName) {
     try {
-        std::ifstream in(fs::path(GetAppDataFolder()) / "databases.json", std::ios::binary);
+        std::ifstream in(GetDatabaseMapPath(), std::ios::binary);
         if (!in) return {};
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
         if (!j.is_object()) return {};

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "DbFixture.h"
+#include "core/DatabaseMap.h"
 
 namespace {
 struct Row { const char* path; const char* folder; const char* file; };
@@ -93,4 +94,19 @@ TEST_F(DbTest, DeletingALibraryFileRemovesOnlyThatFile) {
     EXPECT_FALSE(db->deleteImageDatabase());  // already gone
     db->activeDbName.clear();
     EXPECT_THROW(db->deleteImageDatabase(), std::runtime_error);
+}
+
+TEST_F(DbTest, SourceFolderComesFromTheRegistryByDefault) {
+    db->setSourceFolderLookup(nullptr);
+    pictavo_test::WriteFile(GetDatabaseMapPath(),
+                            R"({"_meta": {"version": 1}, "reg": {"filename": "reg.db", "source_folder": "/lib"},)"
+                            R"( "bad": {"filename": "bad.db", "source_folder": 5}})");
+    EXPECT_EQ(db->sourceFolderOf("reg"), "/lib");
+    EXPECT_EQ(db->sourceFolderOf("bad"), "");
+    EXPECT_EQ(db->sourceFolderOf("missing"), "");
+    db->initImageDB("reg");
+    seed(folder() + "/reg.db", {{"sub/a.jpg", "sub", "a.jpg"}});
+    EXPECT_TRUE(db->markImagesForDeletionFast({"/lib/sub/a.jpg"}));
+    pictavo_test::WriteFile(GetDatabaseMapPath(), "{ cut off");
+    EXPECT_EQ(db->sourceFolderOf("reg"), "");
 }
