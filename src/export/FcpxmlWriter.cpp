@@ -30,7 +30,7 @@ std::vector<std::string> ListFolder(const fs::path& folder, std::initializer_lis
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().u8string();
-        if (EndsWithAny(AsciiLower(name), exts)) names.push_back(name);
+        if (EndsWithAny(LowerAsciiCopy(name), exts)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -66,12 +66,12 @@ bool BuildCache(NameCache& cache)
     for (const auto& row : rows) {
         std::string title = row.title;
         if (title.empty()) {
-            title = PathStem(row.fileName);
+            title = FileStemOf(row.fileName);
             if (title.empty()) title = row.fileName;
         }
         if (!row.filePath.empty())
             cache.byPath[MakeLibraryPathKey(row.filePath)] = {row.artist, title};
-        if (!row.fileName.empty()) cache.byName[AsciiLower(row.fileName)] = {row.artist, title};
+        if (!row.fileName.empty()) cache.byName[LowerAsciiCopy(row.fileName)] = {row.artist, title};
     }
     cache.built = true;
     return true;
@@ -79,22 +79,22 @@ bool BuildCache(NameCache& cache)
 
 } // namespace
 
-std::string AsciiLower(std::string text)
+std::string LowerAsciiCopy(std::string text)
 {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
-std::string PathLastComponent(const std::string& path)
+std::string LastPathComponent(const std::string& path)
 {
     const size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string PathStem(const std::string& path)
+std::string FileStemOf(const std::string& path)
 {
-    const std::string name = PathLastComponent(path);
+    const std::string name = LastPathComponent(path);
     if (name == "." || name == "..") return name;
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return name;
@@ -137,7 +137,7 @@ std::string MakeLibraryPathKey(const std::string& path)
         if (i) key += '/';
         key += kept[i];
     }
-    return AsciiLower(key);
+    return LowerAsciiCopy(key);
 }
 
 std::string StripOrderPrefix(const std::string& name)
@@ -169,11 +169,11 @@ bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std:
             return true;
         };
         if (hit(cache.byPath, MakeLibraryPathKey(path))) return true;
-        const std::string name = PathLastComponent(path);
+        const std::string name = LastPathComponent(path);
         if (!name.empty()) {
-            if (hit(cache.byName, AsciiLower(name))) return true;
+            if (hit(cache.byName, LowerAsciiCopy(name))) return true;
             const std::string stripped = StripOrderPrefix(name);
-            if (!stripped.empty() && stripped != name && hit(cache.byName, AsciiLower(stripped)))
+            if (!stripped.empty() && stripped != name && hit(cache.byName, LowerAsciiCopy(stripped)))
                 return true;
         }
     } catch (...) {
@@ -186,7 +186,7 @@ bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std:
 std::pair<std::string, std::string> ArtistTitleFromPath(const std::string& path)
 {
     try {
-        return {FolderTwoUp(path), PathStem(path)};
+        return {FolderTwoUp(path), FileStemOf(path)};
     } catch (...) {
         return {};
     }
@@ -197,16 +197,16 @@ std::string DisplayNameForAudioFile(const std::string& path)
     try {
         std::string artist, title;
         if (LookupLibraryArtistTitle(path, artist, title)) {
-            std::string name = title.empty() ? PathStem(path) : title;
+            std::string name = title.empty() ? FileStemOf(path) : title;
             if (!artist.empty()) name += " - " + artist;
             if (!name.empty()) return name;
         }
-        const std::string stem = PathStem(path);
+        const std::string stem = FileStemOf(path);
         const std::string folder = FolderTwoUp(path);
         return folder.empty() ? stem : stem + " - " + folder;
     } catch (...) {
         try {
-            return PathStem(path);
+            return FileStemOf(path);
         } catch (...) {
             return {};
         }

@@ -41,8 +41,8 @@ std::pair<std::string, std::string> ArtistTitleFromPath(const std::string& path)
 std::string DisplayNameForAudioFile(const std::string& path);
 
 /// ASCII lower case of a UTF-8 text (other bytes unchanged).
-std::string AsciiLower(std::string text);
+std::string LowerAsciiCopy(std::string text);
 /// Last path component; "/" and "\" both separate.
-std::string PathLastComponent(const std::string& path);
+std::string LastPathComponent(const std::string& path);
 /// File name without its last extension ("" stays ""; ".x" keeps ".x").
-std::string PathStem(const std::string& path);
+std::string FileStemOf(const std::string& path);

@@ -22,7 +22,7 @@ namespace {
 
 bool HasSongExtension(const std::string& name, bool withFlac)
 {
-    const std::string ext = AsciiLower(fs::u8path(name).extension().u8string());
+    const std::string ext = LowerAsciiCopy(fs::u8path(name).extension().u8string());
     return ext == ".wav" || ext == ".mp3" || (withFlac && ext == ".flac");
 }
 
@@ -100,7 +100,7 @@ void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
         TrackManifestEntry e;
         e.sourcePath = track.filePath.empty() ? ResolveAudioTrackPath(track) : track.filePath;
         e.fileName = track.fileName;
-        if (e.fileName.empty()) e.fileName = PathLastComponent(e.sourcePath);
+        if (e.fileName.empty()) e.fileName = LastPathComponent(e.sourcePath);
         if (e.fileName.empty()) e.fileName = track.title.empty() ? "track.wav" : track.title + ".wav";
         e.artist = track.artist;
         e.title = track.title;
@@ -112,7 +112,7 @@ void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
                 if (!libTitle.empty()) e.title = libTitle;
             }
             if (e.title.empty()) {
-                e.title = PathStem(e.fileName);
+                e.title = FileStemOf(e.fileName);
                 if (e.title.empty()) e.title = e.fileName;
             }
         }
@@ -148,7 +148,7 @@ bool WriteTrackManifestForFiles(const std::string& folder,
                 if (title.empty()) title = t;
             }
             if (title.empty()) {
-                title = PathStem(source);
+                title = FileStemOf(source);
                 if (title.empty()) title = name;
             }
             const std::string display =
@@ -277,7 +277,7 @@ bool ListTrackOrder(const std::string& base, std::vector<std::string>& names)
         for (const auto& entry : fs::directory_iterator(audio)) {
             if (!entry.is_regular_file()) continue;
             const std::string name = entry.path().filename().u8string();
-            const std::string lower = AsciiLower(name);
+            const std::string lower = LowerAsciiCopy(name);
             auto ends = [&](const char* ext) {
                 const std::string e(ext);
                 return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
