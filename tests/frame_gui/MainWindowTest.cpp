@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/tooltip.h>
@@ -75,6 +76,11 @@ bool PumpUntil(Pred pred, int timeoutMs = 5000)
 class MainWindowTest : public ::testing::Test {
 protected:
     pictavo_test::TempDir docs;
+    // The program runs inside its main loop; so do the tests. Without an active
+    // loop a progress dialog makes a temporary one and deletes it with itself,
+    // under the feet of the loop that is destroying the window.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
 
     void SetUp() override
     {
