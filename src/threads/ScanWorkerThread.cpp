@@ -530,6 +530,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
                  kZero, kZero, kZero);
 
     EnsureScanImageHandlers();
+    db->takeBulkDiscardedPaths();  // losses of an earlier run are not this scan's
     const bool bulk = db->beginImageBulkInsertForCount(static_cast<std::size_t>(total));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     AppendScanLog("bulk chunk size set to " + std::to_string(db->getBulkChunkSize()));
@@ -641,6 +642,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
                  kZero, kZero, kZero);
 
     EnsureScanImageHandlers();
+    db->takeBulkDiscardedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(static_cast<std::size_t>(n));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     const int start = resuming ? std::min(std::max(resumeNextIndex, 0), n) : 0;

@@ -93,6 +93,17 @@ TEST_F(ScanQueueFile, WrittenFormIsSortedTwoSpaceUtf8WithoutFinalBreakAndNoTempL
     EXPECT_FALSE(fs::exists(ScanQueuePath() + ".tmp"));
 }
 
+TEST_F(ScanQueueFile, AWriteThatCannotBeSerialisedLeavesTheOldFile)
+{
+    UpsertScanQueueEntry("A", "/a", "ImageScan", 1, 0, true);
+    const std::string before = Raw();
+    json doc = Read();
+    doc["entries"][0]["db"] = std::string("bad\xfe");
+    EXPECT_FALSE(SaveScanQueue(doc));
+    EXPECT_EQ(Raw(), before);
+    EXPECT_FALSE(fs::exists(ScanQueuePath() + ".tmp"));
+}
+
 TEST_F(ScanQueueFile, UpsertUpdatesTheFirstMatchKeepingPathsAndCreation)
 {
     WriteFile(ScanQueuePath(), R"({"entries":[
