@@ -153,14 +153,15 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     EXPECT_EQ(frame->updateCheckProgress, dialog);
     EXPECT_EQ(frame->updateCheckThread, worker);
 
-    // There is no update server to reach from here: the check ends as a failure.
+    // No update server answers this test: the check ends as a failure (here the name
+    // does not resolve; elsewhere the transport or the answer fails).
     ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
     EXPECT_EQ(completion->GetInt(), 100);
     EXPECT_EQ(completion->GetString(), "00:00:00");
     EXPECT_FALSE(completion->GetPayload<UpdateCheckPayload>().ok);
     wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
                   ExpectBox(wxID_OK, "Check for Update",
-                            "Unable to check for updates right now.\n\nUpdate check failed: HTTP GET failed: ",
+                            "Unable to check for updates right now.\n\nUpdate check failed: ",
                             wxICON_ERROR, true));
     EXPECT_EQ(frame->updateCheckProgress, nullptr);
     EXPECT_EQ(frame->updateCheckThread, nullptr);
