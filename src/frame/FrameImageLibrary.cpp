@@ -90,6 +90,9 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 }
 
 void PictavoBaseFrame::UpdateLibraryPathDisplay() {}
+void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string&) {}
+void CollapseAllTreeItemsBottomUp(wxTreeCtrl*) {}
+void CollectTreeFilePaths(wxTreeCtrl*, const wxTreeItemId&, std::vector<std::string>&) {}
 
 void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event) { event.Skip(); }

@@ -11,8 +11,12 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -203,6 +207,8 @@ public:
     void PopulateImageTree(const std::string& libraryName);
     /// Shows the selected library's source folder in the library path label.
     void UpdateLibraryPathDisplay();
+    /// Shows a library's source folder (databases.json) in the library path label.
+    void UpdateLibraryPathDisplay(const std::string& libraryName);
     void OnImageTreeContextMenu(wxContextMenuEvent& event);
     void OnImageTreeMenuCommand(wxCommandEvent& event);
     void OnDatabaseSelected(wxCommandEvent& event) override;
@@ -237,6 +243,8 @@ public:
     void ResumeScanEntry(const ScanQueueEntry& entry);
     /// Records the running scan's resume entry in scan_queue.json (-1 = the known values).
     void SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason);
+    /// Offers to resume an unfinished scan of the library just selected.
+    void PromptResumeForDatabase();
     void OnStartScanClick(wxCommandEvent& event) override;
     void OnUpdateLibraryClick(wxCommandEvent& event) override;
     void OnBatchUpdateLibrariesClick(wxCommandEvent& event) override;
@@ -344,6 +352,11 @@ public:
     void FinishUpdateCheck(wxThreadEvent& event);
 
 private:
+    /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
+    bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
+    /// A first-scan batch step that could not start: drops it and starts the next, or ends the batch.
+    void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
+
     struct TrackedWorker {
         long taskCode;
         BaseWorkerThread* worker;
@@ -352,6 +365,38 @@ private:
     /// Asks every worker the window holds to end, waits and deletes it.
     void EndAllWorkers();
 };
+
+// ---- scan batches: state kept by the scanning feature (defined in FrameScanning.cpp),
+//      touched on the user-interface thread only, never saved
+/// A first-scan batch (new libraries scanned one after the other) is running.
+extern bool g_firstScanBatchActive;
+/// The scan_queue.json entries still to scan; the front is the library being scanned.
+extern std::vector<nlohmann::json> g_firstScanQueue;
+extern int g_firstScanBatchTotal;
+extern int g_firstScanBatchDone;
+extern std::chrono::steady_clock::time_point g_firstScanBatchStartTime;
+/// Images added per library during the first-scan batch (ordered by name for the summary).
+extern std::map<std::string, int> g_firstScanAddedByLibrary;
+extern int g_firstScanAddedTotal;
+extern bool g_firstScanTotalsReset;
+/// A queued-scan batch (Resume All, several resumed rows, Batch Update) is running.
+extern bool g_batchScansActive;
+/// The scan_queue.json entries still to run; the front is the running one.
+extern std::vector<nlohmann::json> g_batchEntries;
+extern bool g_batchSummaryEnabled;
+extern bool g_batchCancelAll;
+extern int g_batchTotal;
+extern int g_batchDone;
+extern std::chrono::steady_clock::time_point g_batchStartTime;
+/// Images added per library by scans outside a first-scan batch (ordered by name).
+extern std::map<std::string, int> g_batchAddedByLibrary;
+extern int g_batchAddedTotal;
+
+// ---- image tree helpers of the window (FrameImageLibrary.cpp)
+/// Collapses every node of the tree, each after its descendants, the root last.
+void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
+/// Appends the path of every file node at or below item, in tree order.
+void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
 
 // ---- audio helpers of the window (FrameAudio.cpp)
 /// Rebuilds and renders the available list for a view mode and No-Genre mode.
