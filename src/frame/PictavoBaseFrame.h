@@ -157,6 +157,9 @@ public:
     // ---- worker events (FrameWorkerEvents.cpp)
     void OnWorkerProgress(wxThreadEvent& event);
     void OnWorkerCompleted(wxThreadEvent& event);
+    /// Asks the running image or update scan (and no other worker) to stop: queues
+    /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
+    void RequestImageScanCancel();
 
     // ---- Settings page, fonts and colours, log viewer (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
@@ -393,6 +396,10 @@ extern std::map<std::string, int> g_batchAddedByLibrary;
 extern int g_batchAddedTotal;
 
 // ---- image tree helpers of the window (FrameImageLibrary.cpp)
+struct ImageTreeModel;
+/// Replaces the tree's items with the model's nodes inside one freeze, then expands as the
+/// model says.
+void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model);
 /// Collapses every node of the tree, each after its descendants, the root last.
 void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
 /// Appends the path of every file node at or below item, in tree order.
