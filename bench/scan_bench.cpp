@@ -79,6 +79,54 @@ void BM_ImageScan300x8MP(benchmark::State& state)
 }
 BENCHMARK(BM_ImageScan300x8MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The pool alone (no database, no events): where the scan's time goes.
+void BM_ThumbnailPool300x8MP(benchmark::State& state)
+{
+    BenchEnv& env = Env();
+    const std::size_t threads = state.range(0) == 0 ? std::thread::hardware_concurrency()
+                                                    : static_cast<std::size_t>(state.range(0));
+    std::vector<ImageDecodePool::Job> jobs;
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/img_%04zu.jpg", i);
+        jobs.push_back({env.images + name, false});
+    }
+    for (auto _ : state) {
+        ImageDecodePool pool(jobs, 0, threads);
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < kPictures; ++i) bytes += pool.Take(i).bytes.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["images_per_s"] =
+        benchmark::Counter(static_cast<double>(kPictures * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ThumbnailPool300x8MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The worker's serial part: 300 rows with real thumbnails through the bulk insert.
+void BM_BulkInsert300Thumbnails(benchmark::State& state)
+{
+    BenchEnv& env = Env();
+    const std::vector<unsigned char> thumb = MakeHalfSizeThumbnail(env.images + "/img_0000.jpg", false);
+    state.counters["thumb_kb"] = static_cast<double>(thumb.size()) / 1024.0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pictavo_test::TempDir dbDir;
+        databaseFolder = dbDir.path();
+        DatabaseManager* db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(dbDir.path());
+        db->initImageDB("Rows" + std::to_string(run++));
+        state.ResumeTiming();
+        db->beginImageBulkInsertForCount(kPictures);
+        for (std::size_t i = 0; i < kPictures; ++i) {
+            const std::string name = "img_" + std::to_string(i) + ".jpg";
+            db->bulkInsertImage("Lib", dbDir.path() + "/" + name, "Lib", dbDir.path(), name, thumb);
+        }
+        db->commitImageBulkInsert();
+    }
+}
+BENCHMARK(BM_BulkInsert300Thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 std::vector<std::string> MakeStoredPaths(const std::string& root, std::size_t n)
 {
     std::vector<std::string> paths;
