@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
-ScanBatchState g_scanBatchState;
+ScanBatchRef RefTo(ScanBatchState& s)
+{
+    return ScanBatchRef{s.firstScanBatchActive, s.firstScanQueue,   s.firstScanBatchTotal,
+                        s.firstScanBatchDone,   s.firstScanBatchStartTime, s.firstScanAddedByLibrary,
+                        s.firstScanAddedTotal,  s.firstScanTotalsReset,    s.batchScansActive,
+                        s.batchEntries,         s.batchSummaryEnabled,     s.batchCancelAll,
+                        s.batchTotal,           s.batchDone,               s.batchStartTime,
+                        s.batchAddedByLibrary,  s.batchAddedTotal};
+}
 
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now)
@@ -24,7 +32,7 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
     return out;
 }
 
-void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch)
+void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch)
 {
     int added = -1;
     std::string name;
@@ -48,7 +56,7 @@ void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJ
     }
 }
 
-void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson)
+void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson)
 {
     if (state.firstScanBatchActive) {
         ++state.firstScanBatchDone;
@@ -62,7 +70,7 @@ void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson
     AccumulateScanAddedCount(state, payloadJson, state.firstScanBatchActive);
 }
 
-void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson)
+void NoteUpdateScanFinished(ScanBatchRef state, const std::string& payloadJson)
 {
     AccumulateScanAddedCount(state, payloadJson, false);
 }
@@ -76,7 +84,7 @@ std::string EntryDb(const nlohmann::json& entry)
     return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
-BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
+BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
                                std::chrono::steady_clock::time_point now)
 {
     state.firstScanBatchActive = false;
@@ -102,7 +110,7 @@ BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
     return summary;
 }
 
-BatchSummary EndQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
+BatchSummary EndQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
                                 bool& hasSummary)
 {
     state.batchScansActive = false;
@@ -133,7 +141,7 @@ BatchSummary EndQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock
 
 } // namespace
 
-BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
+BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLibrary,
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start)
 {
@@ -160,12 +168,12 @@ BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& curren
     return step;
 }
 
-void CountQueuedBatchScan(ScanBatchState& state)
+void CountQueuedBatchScan(ScanBatchRef state)
 {
     if (state.batchSummaryEnabled) ++state.batchDone;
 }
 
-BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
+BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
                                  const QueuedScanStarter& start)
 {
     BatchStep step;
@@ -175,14 +183,13 @@ BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_cloc
     if (state.batchCancelAll) entries.clear();
 
     while (!entries.empty()) {
-        const ScanQueueEntry next = entries.front();
+        const nlohmann::json next = entries.front();
         if (start && start(next)) {
             step.nextStarted = true;
             return step;
         }
-        step.dropped.push_back(next.db);
-        if (!entries.empty() && entries.front().db == next.db && entries.front().scanType == next.scanType)
-            entries.erase(entries.begin());
+        step.dropped.push_back(EntryDb(next));
+        if (!entries.empty() && entries.front() == next) entries.erase(entries.begin());
     }
     bool hasSummary = false;
     BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);

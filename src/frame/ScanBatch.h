@@ -10,8 +10,6 @@
 //
 // Everything here belongs to the user-interface thread.
 
-#include "core/ScanQueue.h"
-
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -21,58 +19,56 @@
 #include <string>
 #include <vector>
 
-/// The batch-scan state of the process.
+/// Storage for one batch-scan state. The program's own state is the set of process-wide
+/// values the scanning feature defines (g_firstScanBatchActive, g_batchEntries, ...);
+/// tests and tools use this struct instead. Both are reached through ScanBatchRef.
 struct ScanBatchState {
     // ---- first-scan batch
     bool firstScanBatchActive = false;
-    /// Pending first scans (scan_queue.json entry objects); the front is the running one.
-    std::vector<nlohmann::json> firstScanQueue;
+    std::vector<nlohmann::json> firstScanQueue;  ///< scan_queue.json entries; front = running
     int firstScanBatchTotal = 0;
     int firstScanBatchDone = 0;
     std::chrono::steady_clock::time_point firstScanBatchStartTime{};
     std::map<std::string, int> firstScanAddedByLibrary;
     int firstScanAddedTotal = 0;
-    /// The two totals above were cleared at the batch's first completion.
-    bool firstScanTotalsReset = false;
-
+    bool firstScanTotalsReset = false;  ///< the totals were cleared at the batch's first completion
     // ---- queued-scan batch
     bool batchScansActive = false;
-    /// The queued scans; the front is the running one.
-    std::vector<ScanQueueEntry> batchEntries;
-    /// Finished scans are counted and a summary ends the batch; single-scan boxes are suppressed.
-    bool batchSummaryEnabled = false;
-    /// The user asked to drop the rest of the batch (Cancel Scan).
-    bool batchCancelAll = false;
+    std::vector<nlohmann::json> batchEntries;  ///< scan_queue.json entries; front = running
+    bool batchSummaryEnabled = false;  ///< count finished scans, end with a summary, no single boxes
+    bool batchCancelAll = false;       ///< the user asked to drop the rest of the batch
     int batchTotal = 0;
     int batchDone = 0;
     std::chrono::steady_clock::time_point batchStartTime{};
-    /// Images added per library by scans outside a first-scan batch.
-    std::map<std::string, int> batchAddedByLibrary;
+    std::map<std::string, int> batchAddedByLibrary;  ///< added by scans outside a first-scan batch
     int batchAddedTotal = 0;
 };
 
-/// The one batch-scan state of the program.
-extern ScanBatchState g_scanBatchState;
+/// The fields of a batch-scan state, by reference: the functions below work on the live
+/// values, so a scan started from inside them (which may run the event loop) sees and
+/// changes the same state.
+struct ScanBatchRef {
+    bool& firstScanBatchActive;
+    std::vector<nlohmann::json>& firstScanQueue;
+    int& firstScanBatchTotal;
+    int& firstScanBatchDone;
+    std::chrono::steady_clock::time_point& firstScanBatchStartTime;
+    std::map<std::string, int>& firstScanAddedByLibrary;
+    int& firstScanAddedTotal;
+    bool& firstScanTotalsReset;
+    bool& batchScansActive;
+    std::vector<nlohmann::json>& batchEntries;
+    bool& batchSummaryEnabled;
+    bool& batchCancelAll;
+    int& batchTotal;
+    int& batchDone;
+    std::chrono::steady_clock::time_point& batchStartTime;
+    std::map<std::string, int>& batchAddedByLibrary;
+    int& batchAddedTotal;
+};
 
-// The names the scanning handlers and the completion receiver use for its fields.
-inline bool& g_firstScanBatchActive = g_scanBatchState.firstScanBatchActive;
-inline std::vector<nlohmann::json>& g_firstScanQueue = g_scanBatchState.firstScanQueue;
-inline int& g_firstScanBatchTotal = g_scanBatchState.firstScanBatchTotal;
-inline int& g_firstScanBatchDone = g_scanBatchState.firstScanBatchDone;
-inline std::chrono::steady_clock::time_point& g_firstScanBatchStartTime =
-    g_scanBatchState.firstScanBatchStartTime;
-inline std::map<std::string, int>& g_firstScanAddedByLibrary = g_scanBatchState.firstScanAddedByLibrary;
-inline int& g_firstScanAddedTotal = g_scanBatchState.firstScanAddedTotal;
-inline bool& g_firstScanTotalsReset = g_scanBatchState.firstScanTotalsReset;
-inline bool& g_batchScansActive = g_scanBatchState.batchScansActive;
-inline std::vector<ScanQueueEntry>& g_batchEntries = g_scanBatchState.batchEntries;
-inline bool& g_batchSummaryEnabled = g_scanBatchState.batchSummaryEnabled;
-inline bool& g_batchCancelAll = g_scanBatchState.batchCancelAll;
-inline int& g_batchTotal = g_scanBatchState.batchTotal;
-inline int& g_batchDone = g_scanBatchState.batchDone;
-inline std::chrono::steady_clock::time_point& g_batchStartTime = g_scanBatchState.batchStartTime;
-inline std::map<std::string, int>& g_batchAddedByLibrary = g_scanBatchState.batchAddedByLibrary;
-inline int& g_batchAddedTotal = g_scanBatchState.batchAddedTotal;
+/// A reference view of a stored state.
+ScanBatchRef RefTo(ScanBatchState& state);
 
 /// Whole seconds between two instants as "%02lld:%02lld:%02lld" (negative counts 0).
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
@@ -84,13 +80,13 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
 
 /// Reads a scan completion's JSON payload ("added", "db", else "lib") and adds its count to
 /// the first-scan totals (firstBatch) or the queued-scan totals. Bad JSON adds nothing.
-void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch);
+void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch);
 
 /// The bookkeeping of a finished image scan before its box: counts it for a running
 /// first-scan batch (clearing that batch's totals at its first completion) and adds its images.
-void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson);
+void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson);
 /// The bookkeeping of a finished update scan: adds its images to the queued-scan totals.
-void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson);
+void NoteUpdateScanFinished(ScanBatchRef state, const std::string& payloadJson);
 
 /// The end of a batch as the user sees it: one box and a status text.
 struct BatchSummary {
@@ -112,22 +108,22 @@ struct BatchStep {
 /// Tries to start a first scan of a scan_queue.json entry; true when a scan now runs.
 using FirstScanStarter = std::function<bool(const nlohmann::json& entry)>;
 /// Tries to start (resume) a queued scan; true when a scan now runs.
-using QueuedScanStarter = std::function<bool(const ScanQueueEntry& entry)>;
+using QueuedScanStarter = std::function<bool(const nlohmann::json& entry)>;
 
 /// After an image scan of currentLibrary ended: removes it from the front of the first-scan
 /// queue, starts the next pending library unless the scan was cancelled, and ends the batch
 /// with its summary when nothing more runs. An entry that cannot start is dropped and the
 /// next one tried. Does nothing when no first-scan batch runs.
-BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
+BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLibrary,
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start);
 
 /// Counts a finished image-side scan for a summarised queued-scan batch (before the advance).
-void CountQueuedBatchScan(ScanBatchState& state);
+void CountQueuedBatchScan(ScanBatchRef state);
 
 /// After an image-side scan ended: drops the finished front entry (all entries when the
 /// user cancelled the batch), starts the next one, and ends the batch with its summary when
 /// nothing more runs. An entry that cannot start is dropped and the next one tried. Does
 /// nothing when no queued-scan batch runs.
-BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
+BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
                                  const QueuedScanStarter& start);

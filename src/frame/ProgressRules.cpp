@@ -1,0 +1,248 @@
+#include "frame/ProgressRules.h"
+
+#include "core/AudioTrack.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <unordered_map>
+
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// Whether text[at..] begins with the lower-case ASCII pattern, ignoring ASCII case.
+bool MatchesAt(std::string_view text, std::size_t at, std::string_view lowerPattern)
+{
+    if (at > text.size() || text.size() - at < lowerPattern.size()) return false;
+    for (std::size_t i = 0; i < lowerPattern.size(); ++i)
+        if (AsciiLower(text[at + i]) != lowerPattern[i]) return false;
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPattern)
+{
+    return MatchesAt(text, 0, lowerPattern);
+}
+
+/// The first position at or after from where the pattern begins (ASCII case ignored).
+std::size_t FindNoCase(std::string_view text, std::string_view lowerPattern, std::size_t from = 0)
+{
+    if (lowerPattern.empty()) return from;
+    const char first = lowerPattern[0];
+    const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+    for (std::size_t i = from; i + lowerPattern.size() <= text.size(); ++i) {
+        const char c = text[i];
+        if ((c == first || c == firstUpper) && MatchesAt(text, i, lowerPattern)) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Length of the run of ASCII digits at text[at..].
+std::size_t DigitRun(std::string_view text, std::size_t at)
+{
+    std::size_t n = 0;
+    while (at + n < text.size() && IsDigit(text[at + n])) ++n;
+    return n;
+}
+
+/// The decimal value of a digit run; nothing when it does not fit an int.
+std::optional<int> ReadDecimal(std::string_view digits)
+{
+    long long value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+/// The outcome of searching one counter form: whether it matched and the number it gave.
+struct CounterMatch {
+    bool matched = false;
+    std::optional<int> value;
+};
+
+/// Leftmost "<literal>\d+": the number after it.
+CounterMatch FindNumberAfter(std::string_view text, std::string_view literal)
+{
+    for (std::size_t at = FindNoCase(text, literal); at != std::string_view::npos;
+         at = FindNoCase(text, literal, at + 1)) {
+        const std::size_t start = at + literal.size();
+        const std::size_t n = DigitRun(text, start);
+        if (n > 0) return {true, ReadDecimal(text.substr(start, n))};
+    }
+    return {};
+}
+
+/// Leftmost "updating file \d+ of \d+": the second number.
+CounterMatch FindUpdatePosition(std::string_view text)
+{
+    static constexpr std::string_view kLead = "updating file ";
+    static constexpr std::string_view kOf = " of ";
+    for (std::size_t at = FindNoCase(text, kLead); at != std::string_view::npos;
+         at = FindNoCase(text, kLead, at + 1)) {
+        const std::size_t first = at + kLead.size();
+        const std::size_t n1 = DigitRun(text, first);
+        if (n1 == 0 || !MatchesAt(text, first + n1, kOf)) continue;
+        const std::size_t second = first + n1 + kOf.size();
+        const std::size_t n2 = DigitRun(text, second);
+        if (n2 > 0) return {true, ReadDecimal(text.substr(second, n2))};
+    }
+    return {};
+}
+
+} // namespace
+
+ProgressClass ClassifyProgressMessage(std::string_view message)
+{
+    ProgressClass c;
+    c.isDelete = StartsWithNoCase(message, "delete:");
+    c.isSlideShow = StartsWithNoCase(message, "slideshow:");
+    c.isAudio = !c.isSlideShow && FindNoCase(message, "audio") != std::string_view::npos;
+    c.isAudioDelete = StartsWithNoCase(message, "audio-delete:");
+    return c;
+}
+
+ScanCounters ReadScanCounters(std::string_view message)
+{
+    ScanCounters counters;
+    const CounterMatch newFiles = FindNumberAfter(message, "new files=");
+    if (newFiles.matched) counters.files = newFiles.value;
+    else counters.files = FindUpdatePosition(message).value;
+    counters.folders = FindNumberAfter(message, "folders=").value;
+    return counters;
+}
+
+ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive)
+{
+    ProgressPlan plan;
+    const ProgressClass kind = ClassifyProgressMessage(message);
+    const bool inRange = percent >= 0 && percent <= 100;
+    const int clamped = std::clamp(percent, 0, 100);
+
+    if (!kind.isAudio && !kind.isSlideShow && imageScanActive) {
+        const ScanCounters counters = ReadScanCounters(message);
+        plan.newFilesLabel = counters.files;
+        plan.foldersLabel = counters.folders;
+    }
+
+    if (kind.isAudioDelete) {
+        plan.gauge = ProgressGauge::Audio;
+        plan.gaugeValue = clamped;
+        plan.gaugeRange100 = true;
+    } else if (kind.isAudio) {
+        plan.gauge = ProgressGauge::Audio;
+        plan.gaugeValue = percent;
+    } else if (kind.isSlideShow || kind.isDelete) {
+        plan.enterBusy = kind.isDelete;
+        plan.gauge = ProgressGauge::Image;
+        plan.gaugeValue = clamped;
+        plan.gaugeRange100 = true;
+        if (inRange) plan.percentLabel = percent;
+    } else if (imageScanActive) {
+        plan.gauge = ProgressGauge::Image;
+        plan.gaugeValue = percent;
+        if (inRange) plan.percentLabel = percent;
+    }
+
+    plan.writeTimes = !kind.isAudio && (imageScanActive || kind.isDelete);
+    plan.appendPercent = inRange && message.find('%') == std::string_view::npos;
+    plan.showResumeBox = message.substr(0, 13) == "resume saved:";
+    return plan;
+}
+
+std::string NewFilesLabelText(int count) { return "New Files: " + std::to_string(count); }
+
+std::string TotalFoldersLabelText(int count) { return "Total Folders: " + std::to_string(count); }
+
+std::string PercentCompleteLabelText(int percent)
+{
+    return "Percentage Complete: " + std::to_string(percent) + "%";
+}
+
+std::string ProgressStatusText(std::string_view message, int percent, const ProgressPlan& plan)
+{
+    std::string status(message);
+    if (plan.appendPercent) status += " (" + std::to_string(percent) + "%)";
+    return status;
+}
+
+ImageDeleteResult ParseImageDeleteResult(int eventCount, const std::string& payloadJson)
+{
+    ImageDeleteResult result;
+    result.markedCount = eventCount;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(payloadJson);
+        if (!doc.is_object()) return result;
+        if (auto it = doc.find("restored_on_cancel"); it != doc.end()) result.restoredOnCancel = it->get<bool>();
+        if (result.markedCount < 1) {
+            const auto it = doc.find("db_marked_count");
+            result.markedCount = it != doc.end() ? it->get<int>() : 0;
+        }
+        if (auto it = doc.find("deleted_rel_paths"); it != doc.end() && it->is_array()) {
+            std::vector<std::string> paths;
+            paths.reserve(it->size());
+            for (const auto& p : *it) paths.push_back(p.get<std::string>());
+            result.deletedRelPaths = std::move(paths);
+        }
+    } catch (const std::exception&) {
+        // What was read before the fault stands.
+    }
+    return result;
+}
+
+bool IsExportedSongExtension(const std::string& fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string ext = fileName.substr(dot);
+    for (char& c : ext) c = AsciiLower(c);
+    return ext == ".wav" || ext == ".mp3" || ext == ".flac" || ext == ".aac" || ext == ".m4a" || ext == ".ogg";
+}
+
+std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
+                                          const std::vector<AudioTrack>& libraryTracks)
+{
+    namespace fs = std::filesystem;
+    std::vector<AudioTrack> found;
+    std::error_code ec;
+    const fs::path folder(audioFolder);
+    if (audioFolder.empty() || !fs::is_directory(folder, ec)) return found;
+
+    std::unordered_map<std::string, const AudioTrack*> byName;
+    byName.reserve(libraryTracks.size());
+    for (const AudioTrack& track : libraryTracks) byName.emplace(track.fileName, &track);  // first wins
+
+    fs::directory_iterator it(folder, ec);
+    if (ec) return found;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        const std::string name = it->path().filename().string();
+        if (!IsExportedSongExtension(name)) continue;
+        if (auto hit = byName.find(name); hit != byName.end()) found.push_back(*hit->second);
+    }
+    return found;
+}
+
+void ReconcileUsedSongs(const std::vector<AudioTrack>& libraryTracks,
+                        std::vector<std::pair<std::string, std::string>>& usedSongs,
+                        std::unordered_set<std::string>& usedSongKeys)
+{
+    std::unordered_set<std::string> libraryKeys;
+    libraryKeys.reserve(libraryTracks.size());
+    for (const AudioTrack& track : libraryTracks) libraryKeys.insert(MakeUsedSongKey(track));
+    std::vector<std::pair<std::string, std::string>> kept;
+    kept.reserve(usedSongs.size());
+    for (auto& entry : usedSongs)
+        if (libraryKeys.count(entry.first)) kept.push_back(std::move(entry));
+    usedSongs = std::move(kept);
+    usedSongKeys.clear();
+    for (const auto& entry : usedSongs) usedSongKeys.insert(entry.first);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// How the main window reads what its workers report: which page a progress message
+// belongs to, which gauge, counters and labels it moves, and what a completion's
+// result says. Plain functions over UTF-8 text; the window's receivers only apply
+// what these decide. A scan sends one progress message per file, so classifying a
+// message costs a few passes over its bytes and no allocation.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+struct AudioTrack;
+
+/// The kinds a progress message can be (a message may be several: an audio-delete
+/// message is also an audio message).
+struct ProgressClass {
+    bool isDelete = false;       ///< begins with "delete:" (any case)
+    bool isSlideShow = false;    ///< begins with "slideshow:" (any case)
+    bool isAudio = false;        ///< not a slide-show message and contains "audio" (any case)
+    bool isAudioDelete = false;  ///< begins with "audio-delete:" (any case)
+};
+
+/// Classifies a progress message (UTF-8).
+ProgressClass ClassifyProgressMessage(std::string_view message);
+
+/// The counts a scan message carries.
+struct ScanCounters {
+    std::optional<int> files;    ///< "new files=N", else the total of "updating file K of N"
+    std::optional<int> folders;  ///< "folders=N" (also inside "new folders=" / "total folders=")
+};
+
+/// Reads the scan counters out of a message (ASCII case ignored, match anywhere). Gives the
+/// same numbers as searching with "new files=(\d+)", "updating file \d+ of (\d+)" and
+/// "folders=(\d+)"; a number too large for an int gives no count.
+ScanCounters ReadScanCounters(std::string_view message);
+
+/// Which gauge a progress message moves.
+enum class ProgressGauge { None, Image, Audio };
+
+/// Everything one progress event changes in the window.
+struct ProgressPlan {
+    ProgressGauge gauge = ProgressGauge::None;
+    int gaugeValue = 0;                 ///< raw or clamped percent, as the message kind wants
+    bool gaugeRange100 = false;         ///< give the gauge range 100 first when it has another
+    bool enterBusy = false;             ///< an image delete runs: the busy state is entered
+    std::optional<int> percentLabel;    ///< "Percentage Complete: %d%%"
+    std::optional<int> newFilesLabel;   ///< "New Files: %d"
+    std::optional<int> foldersLabel;    ///< "Total Folders: %d"
+    bool writeTimes = false;            ///< the three time labels take the event's times
+    bool appendPercent = false;         ///< status text = message + " (%d%%)"
+    bool showResumeBox = false;         ///< the message is shown in a "Scan Resume" box
+};
+
+/// Decides what one progress event changes, from its percent, its message and whether an
+/// image-side scan runs.
+ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive);
+
+/// "New Files: %d".
+std::string NewFilesLabelText(int count);
+/// "Total Folders: %d".
+std::string TotalFoldersLabelText(int count);
+/// "Percentage Complete: %d%".
+std::string PercentCompleteLabelText(int percent);
+/// The status text of a progress event: the message, plus " (%d%)" when the plan says so.
+std::string ProgressStatusText(std::string_view message, int percent, const ProgressPlan& plan);
+
+// ---- completion results
+
+/// What an image delete reports: the records it marked and the paths to drop from the tree.
+struct ImageDeleteResult {
+    int markedCount = 0;
+    bool restoredOnCancel = false;
+    std::vector<std::string> deletedRelPaths;
+};
+
+/// Reads an image delete's completion: eventCount is the event's integer; when it is below 1
+/// the JSON's "db_marked_count" counts. A parse or type error keeps what was read before it.
+ImageDeleteResult ParseImageDeleteResult(int eventCount, const std::string& payloadJson);
+
+/// At this many deleted paths the tree is rebuilt instead of edited item by item.
+inline constexpr std::size_t kDeleteTreeRebuildThreshold = 500;
+
+/// Whether a file name's extension (ASCII case ignored) is one of the song extensions an
+/// exported project holds: ".wav", ".mp3", ".flac", ".aac", ".m4a", ".ogg".
+bool IsExportedSongExtension(const std::string& fileName);
+
+/// The library tracks whose file names match the song files lying directly in an exported
+/// project's audio folder (subfolders are not looked at). The first track of a shared name
+/// wins. A file-system error ends the listing with what was found so far.
+std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
+                                          const std::vector<AudioTrack>& libraryTracks);
+
+/// After an audio library rebuild: keeps, in order, the used-song entries whose stored key is
+/// one of the library's tracks' used-song keys, and refills keys with the kept keys.
+void ReconcileUsedSongs(const std::vector<AudioTrack>& libraryTracks,
+                        std::vector<std::pair<std::string, std::string>>& usedSongs,
+                        std::unordered_set<std::string>& usedSongKeys);
+
