@@ -1,11 +1,33 @@
 // The Settings page: filling controls from the settings values, the page's
-// handlers, fonts and colours and the application-log viewer. Filling the
-// controls is complete; the handlers are placeholders until that feature lands.
+// handlers, moving the database and trivia folders, fonts and colours, and the
+// application-log viewer. The file and text logic lives in core/FileMoves,
+// core/ColourText and core/LogText; the handlers here ask, call and report.
 #include "frame/PictavoBaseFrame.h"
 
+#include "core/AppFolders.h"
+#include "core/AudioTrack.h"
+#include "core/DatabaseMap.h"
+#include "core/FileMoves.h"
+#include "core/LogText.h"
+#include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "dialogs/FontColourDialog.h"
+#include "dialogs/LogViewerDialog.h"
+#include "platform/Shell.h"
+#include "threads/BaseWorkerThread.h"
 
+#include <wx/colordlg.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -69,44 +91,745 @@ void PictavoBaseFrame::RefreshPageFromSettings()
     }
 }
 
-// Fonts and colours: placeholders until that feature lands.
-void PictavoBaseFrame::ApplyAllFonts() {}
-void PictavoBaseFrame::ApplyTreeFont() {}
-void PictavoBaseFrame::ApplyListFonts() {}
-void PictavoBaseFrame::ApplyLabelColors() {}
-void PictavoBaseFrame::ApplyTreeColors() {}
-void PictavoBaseFrame::ApplyListColors() {}
-void PictavoBaseFrame::ApplyBackgroundColors() {}
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+bool IsExistingDirectory(const std::string& path)
+{
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_directory(fs::u8path(path), ec);  // follows links
+}
+
+/// The file system's own sameness test; a failing test counts as different folders.
+bool SameDirectory(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    const bool same = fs::equivalent(fs::u8path(a), fs::u8path(b), ec);
+    return !ec && same;
+}
+
+bool IsAlive(BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
+
+int Box(const wxString& message, const wxString& caption, long style)
+{
+    return wxMessageBox(message, caption, style);
+}
+
+/// Calls visit for every descendant of root (root itself excluded), depth first with an
+/// explicit stack; children are visited whether or not their parent was treated.
+template <typename Visit>
+void WalkDescendants(wxWindow* root, Visit visit)
+{
+    std::vector<wxWindow*> stack(root->GetChildren().begin(), root->GetChildren().end());
+    while (!stack.empty()) {
+        wxWindow* window = stack.back();
+        stack.pop_back();
+        if (!window) continue;
+        visit(window);
+        for (wxWindow* child : window->GetChildren()) stack.push_back(child);
+    }
+}
+
+/// Puts font on the frame and every window in it except the tree and the two lists,
+/// which keep their own fonts.
+void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font)
+{
+    if (!frame || !font.IsOk()) return;
+    frame->Freeze();
+    frame->SetFont(font);
+    WalkDescendants(frame, [&](wxWindow* w) {
+        if (w == frame->m_imageTree || w == frame->m_availableAudioList || w == frame->m_generatedAudioList) return;
+        w->SetFont(font);
+    });
+    if (frame->GetSizer()) frame->GetSizer()->Layout();
+    frame->Thaw();
+    frame->Refresh(true);
+    frame->Update();
+}
+
+/// The font of the generated list: its own face and size, else the available list's.
+wxFont GeneratedListFont()
+{
+    const std::string& face = generatedListBoxFont.empty() ? listBoxFont : generatedListBoxFont;
+    const int size = generatedListBoxFontSize < 1 ? listBoxFontSize : generatedListBoxFontSize;
+    return FontFromSetting(face, size);
+}
+
+/// First text that is not empty, else fallback.
+std::string FirstNonEmpty(std::initializer_list<const std::string*> texts, const char* fallback)
+{
+    for (const std::string* t : texts)
+        if (!t->empty()) return *t;
+    return fallback;
+}
+
+/// First size above 0, else 10.
+int FirstPositive(std::initializer_list<int> sizes)
+{
+    for (int s : sizes)
+        if (s > 0) return s;
+    return 10;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- fonts and colours
+
+void PictavoBaseFrame::ApplyAllFonts()
+{
+    if (!font.empty() && fontSize > 0) ApplyFontToWindowTree(this, FontFromSetting(font, fontSize));
+    ApplyTreeFont();
+    ApplyListFonts();
+}
+
+void PictavoBaseFrame::ApplyTreeFont()
+{
+    if (treeFont.empty() || treeFontSize <= 0 || !m_imageTree) return;
+    const wxFont f = FontFromSetting(treeFont, treeFontSize);
+    if (!f.IsOk()) return;
+    m_imageTree->SetFont(f);
+    m_imageTree->Refresh();
+}
+
+void PictavoBaseFrame::ApplyListFonts()
+{
+    if (m_availableAudioList) {
+        const wxFont f = FontFromSetting(listBoxFont, listBoxFontSize);
+        if (f.IsOk()) {
+            m_availableAudioList->SetFont(f);
+            m_availableAudioList->Refresh();
+        }
+    }
+    if (m_generatedAudioList) {
+        const wxFont f = GeneratedListFont();
+        if (f.IsOk()) {
+            m_generatedAudioList->SetFont(f);
+            m_generatedAudioList->Refresh();
+        }
+    }
+}
+
+void PictavoBaseFrame::ApplyLabelColors()
+{
+    const wxColour colour = ColourFromSetting(labelsFontColor);
+    if (!colour.IsOk()) return;
+    WalkDescendants(this, [&](wxWindow* w) {
+        if (w == m_imageTree || w == m_availableAudioList || w == m_generatedAudioList) return;
+        if (wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxCheckBox))
+            w->SetForegroundColour(colour);
+    });
+    Refresh();
+    Update();
+}
+
+void PictavoBaseFrame::ApplyTreeColors()
+{
+    if (!m_imageTree) return;
+    const wxColour text = ColourFromSetting(treeFontColor);
+    if (text.IsOk()) m_imageTree->SetForegroundColour(text);
+    const wxColour background = ColourFromSetting(treeBgColor);
+    if (background.IsOk()) {
+        m_imageTree->SetBackgroundColour(background);
+        if (m_imagePreview) m_imagePreview->SetBackgroundColour(background);
+    }
+    m_imageTree->Refresh();
+    m_imageTree->Update();
+}
+
+void PictavoBaseFrame::ApplyListColors()
+{
+    if (m_availableAudioList) {
+        const wxColour text = ColourFromSetting(listBoxFontColor);
+        const wxColour background = ColourFromSetting(listBoxBgColor);
+        if (text.IsOk()) m_availableAudioList->SetForegroundColour(text);
+        if (background.IsOk()) m_availableAudioList->SetBackgroundColour(background);
+        m_availableAudioList->Refresh();
+    }
+    if (m_generatedAudioList) {
+        const wxColour text =
+            ColourFromSetting(generatedListFontColor.empty() ? listBoxFontColor : generatedListFontColor);
+        const wxColour background = ColourFromSetting(generatedListBgColor);
+        if (text.IsOk()) m_generatedAudioList->SetForegroundColour(text);
+        if (background.IsOk()) m_generatedAudioList->SetBackgroundColour(background);
+        m_generatedAudioList->Refresh();
+    }
+}
+
+void PictavoBaseFrame::ApplyBackgroundColors()
+{
+    const wxColour panels = ColourFromSetting(panelBgColor);
+    if (panels.IsOk())
+        WalkDescendants(this, [&](wxWindow* w) {
+            if (wxDynamicCast(w, wxPanel)) w->SetBackgroundColour(panels);
+        });
+    const wxColour tabs = ColourFromSetting(tabsBgColor);
+    if (m_notebook && tabs.IsOk())
+        for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+            if (wxWindow* page = m_notebook->GetPage(i)) page->SetBackgroundColour(tabs);
+    Refresh();
+    Update();
+}
+
+void PictavoBaseFrame::OnLabelsButtonsFontClick(wxCommandEvent&)
+{
+    const int defaultSize = fontSize > 0 ? fontSize : 10;
+    const std::string defaultColour = labelsFontColor.empty() ? std::string("#000000") : labelsFontColor;
+    if (EditLabelFontAndColor(this, _("Labels && Buttons Font / Color"), font, fontSize, labelsFontColor, font,
+                              defaultSize, defaultColour)) {
+        ApplyAllFonts();
+        ApplyLabelColors();
+        SaveSettings(false);
+        SetStatusText(_("Updated labels/buttons font & color."), 0);
+    } else {
+        SetStatusText(_("No changes to labels/buttons font & color."), 0);
+    }
+}
+
+void PictavoBaseFrame::OnTreeViewFontClick(wxCommandEvent&)
+{
+    if (EditFontAndColors(this, _("Tree View Font / Colors"), treeFont, treeFontSize, treeFontColor, treeBgColor,
+                          FirstNonEmpty({&treeFont}, font.c_str()), FirstPositive({treeFontSize, fontSize}),
+                          FirstNonEmpty({&treeFontColor}, "#000000"), FirstNonEmpty({&treeBgColor}, "#FFFFFF"))) {
+        ApplyTreeFont();
+        ApplyTreeColors();
+        SaveSettings(false);
+        SetStatusText(_("Updated tree font & colors."), 0);
+    } else {
+        SetStatusText(_("No changes to tree settings."), 0);
+    }
+}
+
+void PictavoBaseFrame::OnAvailableMusicBoxFontClick(wxCommandEvent&)
+{
+    if (EditFontAndColors(this, _("Available List Font / Colors"), listBoxFont, listBoxFontSize, listBoxFontColor,
+                          listBoxBgColor, FirstNonEmpty({&listBoxFont}, font.c_str()),
+                          FirstPositive({listBoxFontSize, fontSize}), FirstNonEmpty({&listBoxFontColor}, "#000000"),
+                          FirstNonEmpty({&listBoxBgColor}, "#FFFFFF"))) {
+        if (m_availableAudioList) {
+            const wxFont f = FontFromSetting(listBoxFont, listBoxFontSize);
+            if (f.IsOk()) m_availableAudioList->SetFont(f);
+        }
+        ApplyListColors();
+        SaveSettings(false);
+        SetStatusText(_("Updated available list font & colors."), 0);
+    } else {
+        SetStatusText(_("No changes to available list settings."), 0);
+    }
+}
+
+void PictavoBaseFrame::OnSelectedMusicBoxFontClick(wxCommandEvent&)
+{
+    if (EditFontAndColors(this, _("Generated List Font / Colors"), generatedListBoxFont, generatedListBoxFontSize,
+                          generatedListFontColor, generatedListBgColor,
+                          FirstNonEmpty({&generatedListBoxFont, &listBoxFont}, font.c_str()),
+                          FirstPositive({generatedListBoxFontSize, listBoxFontSize, fontSize}),
+                          FirstNonEmpty({&generatedListFontColor, &listBoxFontColor}, "#000000"),
+                          FirstNonEmpty({&generatedListBgColor}, "#FFFFFF"))) {
+        if (m_generatedAudioList) {
+            const wxFont f = GeneratedListFont();
+            if (f.IsOk()) m_generatedAudioList->SetFont(f);
+        }
+        ApplyListColors();
+        SaveSettings(false);
+        SetStatusText(_("Updated generated list font & colors."), 0);
+    } else {
+        SetStatusText(_("No changes to generated list settings."), 0);
+    }
+}
+
+namespace {
+
+/// Lets the user pick a background colour for setting; true when one was stored.
+bool PickBackgroundColour(PictavoBaseFrame* frame, std::string& setting)
+{
+    wxColour initial = setting.empty() ? frame->GetBackgroundColour() : ColourFromSetting(setting);
+    if (!initial.IsOk()) initial = *wxWHITE;
+    wxColourData data;
+    data.SetColour(initial);
+    wxColourDialog dialog(frame, &data);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    const wxColour picked = dialog.GetColourData().GetColour();
+    if (!picked.IsOk()) return false;
+    setting = ColourSettingText(picked);
+    return true;
+}
+
+} // namespace
+
+void PictavoBaseFrame::OnTabsColorClick(wxCommandEvent&)
+{
+    if (!PickBackgroundColour(this, tabsBgColor)) return;
+    ApplyBackgroundColors();
+    SaveSettings(false);
+    SetStatusText(_("Tabs background updated."), 0);
+}
+
+void PictavoBaseFrame::OnPanelsColorClick(wxCommandEvent&)
+{
+    if (!PickBackgroundColour(this, panelBgColor)) return;
+    ApplyBackgroundColors();
+    SaveSettings(false);
+    SetStatusText(_("Panel background updated."), 0);
+}
+
+// ---------------------------------------------------------------- page change
 
 void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
 {
-    if (event.GetSelection() == 2) RefreshPageFromSettings();
+    auto* notebook = wxDynamicCast(event.GetEventObject(), wxNotebook);
+    if (!notebook) {
+        LoggerUtils::LogError("Failed to get the notebook from the event.");
+        return;
+    }
+    const int page = event.GetSelection();
+    if (page == 0) {
+        if (m_defaultImageDurationSpin && m_defaultImageDurationSpin->GetValue() != defaultImageDuration)
+            m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+        UpdateCalculatedDuration();
+        if (m_databaseChoice && m_databaseChoice->GetCount() > 0) {
+            const std::string active = db ? db->getActiveDbName() : std::string();
+            if (m_databaseChoice->GetSelection() == wxNOT_FOUND) {
+                int pick = 0;
+                if (!active.empty()) {
+                    for (unsigned i = 0; i < m_databaseChoice->GetCount(); ++i)
+                        if (m_databaseChoice->GetString(i).utf8_string() == active) {
+                            pick = static_cast<int>(i);
+                            break;
+                        }
+                }
+                m_databaseChoice->SetSelection(pick);
+            }
+            const std::string selected = m_databaseChoice->GetStringSelection().utf8_string();
+            if (db && selected != active) {
+                try {
+                    db->setActiveDatabase(selected);
+                } catch (const std::exception& e) {
+                    LoggerUtils::LogError(std::string("Failed to re-set active database: ") + e.what());
+                }
+            }
+            if (m_imageTree) {
+                const wxTreeItemId root = m_imageTree->GetRootItem();
+                if (!root.IsOk() || m_imageTree->GetItemText(root).utf8_string() != selected)
+                    PopulateImageTree(selected);
+            }
+        }
+    } else if (page == 1) {
+        EnsureAudioDataLoaded();
+        PopulateGenreChoice();
+        if (m_genreCombo && m_genreCombo->GetCount() > 0) {
+            PopulateAvailableAudioList(this, viewMode, noGenreMode);
+            UpdateSelectedAudioDuration();
+            UpdateNoGenreButton();
+        } else {
+            EnsureAudioDataLoaded();
+        }
+        if (hasAudioTrash) {
+            if (m_emptyAudioTrashButton) {
+                m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
+                m_emptyAudioTrashButton->Refresh();
+            }
+            Box(_("There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them."), _("Audio Trash"),
+                wxOK | wxICON_INFORMATION);
+        }
+    } else if (page == 2) {
+        RefreshPageFromSettings();
+    }
     event.Skip();
 }
 
-void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnImageWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAudioWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnExportFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAudioSourceFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
+// ---------------------------------------------------------------- plain settings
+
+namespace {
+
+/// The plain folder pickers: an existing directory becomes the setting (saved at once);
+/// anything else is refused and the setting stays.
+void AcceptPickedFolder(PictavoBaseFrame* frame, wxFileDirPickerEvent& event, std::string& setting,
+                        const wxString& statusFormat)
+{
+    const wxString path = event.GetPath();
+    if (!IsExistingDirectory(path.utf8_string())) {
+        Box(_("The selected path is not a valid directory."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    setting = path.utf8_string();
+    frame->SaveSettings(false);
+    frame->SetStatusText(wxString::Format(statusFormat, path), 0);
+}
+
+} // namespace
+
+void PictavoBaseFrame::OnImageWorkFolderChanged(wxFileDirPickerEvent& event)
+{
+    AcceptPickedFolder(this, event, imageDestinationFolder, _("Image destination folder updated to: %s"));
+}
+
+void PictavoBaseFrame::OnAudioWorkFolderChanged(wxFileDirPickerEvent& event)
+{
+    AcceptPickedFolder(this, event, audioDestinationFolder, _("Audio destination folder updated to: %s"));
+}
+
+void PictavoBaseFrame::OnExportFolderChanged(wxFileDirPickerEvent& event)
+{
+    AcceptPickedFolder(this, event, exportFolder, _("Asset folder updated to: %s"));
+}
+
+void PictavoBaseFrame::OnAudioSourceFolderChanged(wxFileDirPickerEvent& event)
+{
+    AcceptPickedFolder(this, event, audioSourceFolder, _("Audio source folder updated to: %s"));
+}
+
+void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
+{
+    const std::string path = imageDestinationFolder;
+    std::error_code ec;
+    if (path.empty() || !fs::exists(fs::u8path(path), ec)) {
+        Box(_("The image destination folder does not exist or is not set."), _("Open Image Folder"),
+            wxOK | wxICON_ERROR);
+        return;
+    }
+    if (IsExistingDirectory(path) && platform::OpenWithDefaultApp(path)) {
+        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)), 0);
+        return;
+    }
+    LoggerUtils::LogError("Failed to open the image destination folder: " + path);
+    Box(_("Failed to open the image destination folder."), _("Open Image Folder"), wxOK | wxICON_ERROR);
+}
+
+void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent&)
+{
+    if (!m_defaultHoursSpin) return;
+    defaultVideoDurationHours = m_defaultHoursSpin->GetValue();
+    SaveSettings(false);
+    SetStatusText(wxString::Format(_("Default video duration hours updated to: %d"), defaultVideoDurationHours), 0);
+}
+
+void PictavoBaseFrame::OnDefaultMinutesChanged(wxSpinEvent&)
+{
+    if (!m_defaultMinutesSpin) return;
+    defaultVideoDurationMinutes = m_defaultMinutesSpin->GetValue();
+    SaveSettings(false);
+    SetStatusText(wxString::Format(_("Default video duration minutes updated to: %d"), defaultVideoDurationMinutes),
+                  0);
+}
+
+void PictavoBaseFrame::OnDefaultSecondsChanged(wxSpinEvent&)
+{
+    if (!m_defaultSecondsSpin) return;
+    defaultVideoDurationSeconds = m_defaultSecondsSpin->GetValue();
+    SaveSettings(false);
+    SetStatusText(wxString::Format(_("Default video duration seconds updated to: %d"), defaultVideoDurationSeconds),
+                  0);
+}
+
+void PictavoBaseFrame::OnDefaultImageDurationChanged(wxSpinEvent&)
+{
+    if (!m_defaultImageDurationSpin) return;
+    defaultImageDuration = m_defaultImageDurationSpin->GetValue();
+    SaveSettings(false);
+    SetStatusText(wxString::Format(_("Default image duration updated to: %d"), defaultImageDuration), 0);
+    UpdateCalculatedDuration();
+}
+
+void PictavoBaseFrame::OnTransitionModeChanged(wxCommandEvent& event)
+{
+    if (m_transitionModeRadio) transitionMode = m_transitionModeRadio->GetSelection();
+    useTransitions = transitionMode != 0;
+    RecomputeEffectiveTransition();
+    if (m_transitionDurationSpin) m_transitionDurationSpin->Enable(useTransitions);
+    SaveSettings(false);
+    const int page = m_notebook ? m_notebook->GetSelection() : 0;
+    if (page == 0 || page == 2) UpdateCalculatedDuration();
+    SetStatusText(wxString::Format(_("Transition mode updated to: %d (%s, eff=%.2fs)"), transitionMode,
+                                   useTransitions ? "ON" : "OFF", EffectiveTransitionSeconds),
+                  0);
+    event.Skip();
+}
+
+void PictavoBaseFrame::OnTransitionDurationChanged(wxSpinDoubleEvent& event)
+{
+    transitionDurationSecondsSetting = event.GetValue();
+    RecomputeEffectiveTransition();
+    SaveSettings(false);
+    UpdateCalculatedDuration();
+}
+
+void PictavoBaseFrame::OnTriviaBgPercentChanged(wxSpinEvent& event)
+{
+    if (m_triviaBgPercentSpin) {
+        int value = m_triviaBgPercentSpin->GetValue();
+        if (value < 0) {
+            m_triviaBgPercentSpin->SetValue(0);
+            value = 0;
+        }
+        SetStatusText(wxString::Format(_("Blank BG count: %d"), value), 0);
+    }
+    event.Skip();
+}
+
+void PictavoBaseFrame::OnShowSplashScreenChanged(wxCommandEvent& event)
+{
+    showSplashScreen = event.IsChecked();
+    SaveSettings(false);
+    SetStatusText(showSplashScreen ? _("Splash screen enabled.") : _("Splash screen disabled."), 0);
+}
+
+void PictavoBaseFrame::OnExportEdlChanged(wxCommandEvent&)
+{
+    const bool on = m_exportEdlCheck && m_exportEdlCheck->GetValue();
+    SetStatusText(on ? _("EDL export: ON") : _("EDL export: OFF"), 0);
+}
+
+void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent&)
+{
+    SetStatusText(wxString::Format(_("EDL marker color: %s"), wxString::FromUTF8(MarkerColorToken(m_markerColorChoice))),
+                  0);
+}
+
 void PictavoBaseFrame::OnGenreEditorClick(wxCommandEvent&) { LaunchGenreEditorDialog(); }
-void PictavoBaseFrame::OnLabelsButtonsFontClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnTreeViewFontClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAvailableMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnSelectedMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnTabsColorClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnPanelsColorClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDefaultMinutesChanged(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDefaultSecondsChanged(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDefaultImageDurationChanged(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnTransitionModeChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnTransitionDurationChanged(wxSpinDoubleEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnTriviaBgPercentChanged(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnShowSplashScreenChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnViewLogButtonClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnExportEdlChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent& event) { event.Skip(); }
+
 void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&) { SaveSettings(true); }
+
+// ---------------------------------------------------------------- database folder
+
+void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
+{
+    const wxString caption = _("Change Database Folder");
+    const std::string oldFolder = databaseFolder;
+    const wxString picked = event.GetPath();
+    const std::string newFolder = picked.utf8_string();
+    const auto resetPicker = [&] {
+        if (m_databaseFolderPicker) m_databaseFolderPicker->SetPath(wxString::FromUTF8(oldFolder));
+    };
+
+    if (isPlaying) {
+        Box(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+    if (!IsExistingDirectory(newFolder)) {
+        Box(_("Selected path is invalid."), caption, wxOK | wxICON_ERROR);
+        resetPicker();
+        return;
+    }
+    if (SameDirectory(oldFolder, newFolder)) {
+        Box(_("The selected folder is already the active database folder."), caption, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    if (imageScanActive || IsAlive(imageScanThread) || IsAlive(audioScanThread)) {
+        Box(_("A database or audio scan is in progress. Please wait until it completes."), caption,
+            wxOK | wxICON_WARNING);
+        resetPicker();
+        return;
+    }
+    // Copies, deletions and the other workers use the database folder as well.
+    if (IsAlive(audioCopyThread) || IsAlive(updateCheckThread) || IsAlive(playbackThread) ||
+        TrackedWorkerCount() > 0) {
+        Box(_("Other work is still running (copying, deleting or checking for updates). Please wait until it "
+              "completes."),
+            caption, wxOK | wxICON_WARNING);
+        resetPicker();
+        return;
+    }
+
+    std::vector<std::string> databases;
+    std::string listError;
+    if (!ListDatabaseFiles(oldFolder, databases, listError)) {
+        Box(wxString::FromUTF8("Failed counting database folder:\n" + listError), caption, wxOK | wxICON_ERROR);
+        resetPicker();
+        return;
+    }
+    const std::vector<FileMovePair> plan = BuildDatabaseMovePlan(databases, newFolder);
+    const std::vector<std::string> clashes = FindMoveClashes(plan);
+    const wxString question =
+        wxString::FromUTF8(DatabaseMoveConfirmationText(oldFolder, newFolder, databases, clashes));
+    if (!clashes.empty()) {
+        // Moving would replace files in the new folder: refuse instead of asking.
+        Box(question, caption, wxOK | wxICON_WARNING);
+        resetPicker();
+        return;
+    }
+    if (Box(question, _("Confirm Database Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
+        resetPicker();
+        return;
+    }
+
+    auto progress = std::make_unique<wxProgressDialog>(_("Moving Database Files"), _("Preparing..."), 100, this,
+                                                       wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
+    const DatabaseMoveOutcome outcome = MoveDatabaseFiles(plan, [&](int percent, const std::string& message) {
+        progress->Update(percent, wxString::FromUTF8(message));
+    });
+    if (!outcome.ok) {
+        progress.reset();
+        Box(wxString::FromUTF8(DatabaseMoveFailureText(outcome, oldFolder)), caption, wxOK | wxICON_ERROR);
+        resetPicker();
+        return;
+    }
+
+    const std::string activeName = db ? db->getActiveDbName() : std::string();
+    databaseFolder = newFolder;
+
+    const fs::path newAudio = fs::u8path(newFolder) / "audio_library.db";
+    const fs::path oldAudio = fs::u8path(oldFolder) / "audio_library.db";
+    std::error_code ec;
+    const bool audioWasThere = fs::exists(newAudio, ec);
+    try {
+        if (!db) throw std::runtime_error("The data layer is not available.");
+        db->setDatabaseFolder(newFolder);
+        if (!fs::exists(newAudio, ec) && fs::exists(oldAudio, ec)) {
+            fs::create_directories(newAudio.parent_path(), ec);
+            std::error_code copyEc;
+            fs::copy_file(oldAudio, newAudio, fs::copy_options::none, copyEc);
+            if (copyEc) LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
+        }
+        db->initAudioDB();
+        libraryTracks.clear();
+        ResetAudioViewState(this);
+    } catch (const std::exception& e) {
+        // Back to the old folder: files, setting and data layer together.
+        databaseFolder = oldFolder;
+        if (db) {
+            try {
+                db->setDatabaseFolder(oldFolder);
+            } catch (const std::exception& back) {
+                LoggerUtils::LogError(std::string("Failed to restore the database folder: ") + back.what());
+            }
+        }
+        bool audioMoved = false;
+        for (const FileMovePair& pair : plan) audioMoved = audioMoved || fs::u8path(pair.target) == newAudio;
+        if (!audioWasThere && !audioMoved) {
+            // A library made in the new folder during the failed switch is not the user's.
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+                std::error_code rmEc;
+                fs::remove(fs::u8path(newAudio.u8string() + suffix), rmEc);
+            }
+        }
+        DatabaseMoveOutcome back;
+        back.stranded = MoveFilesBack(plan, plan.size());
+        libraryTracks.clear();
+        progress.reset();
+        std::string text = std::string("Database folder internal update failed:\n") + e.what() + "\n\n";
+        if (back.stranded.empty()) {
+            text += "Every database file is back in the old folder:\n" + oldFolder;
+        } else {
+            text += "These files could not be moved back and are now here:\n";
+            for (const std::string& where : back.stranded) text += "  - " + where + "\n";
+            text += "\nEvery other database file is in the old folder:\n" + oldFolder;
+        }
+        Box(wxString::FromUTF8(text), caption, wxOK | wxICON_ERROR);
+        resetPicker();
+        return;
+    }
+
+    try {
+        nlohmann::json registry;
+        if (LoadDatabaseMap(registry) && registry.is_object()) {
+            if (!registry.contains("_meta")) registry["_meta"] = nlohmann::json::object();
+            if (registry["_meta"].is_object()) {
+                registry["_meta"]["database_folder"] = databaseFolder;
+                SaveDatabaseMap(registry);
+            }
+        }
+    } catch (const std::exception&) {
+        // The registry keeps its old record; the switch itself is complete.
+    }
+
+    InitializeDatabaseSelection();
+    if (!activeName.empty() && m_databaseChoice) {
+        const int index = m_databaseChoice->FindString(wxString::FromUTF8(activeName), true);
+        if (index != wxNOT_FOUND) {
+            m_databaseChoice->SetSelection(index);
+            try {
+                db->setActiveDatabase(activeName);
+                PopulateImageTree(activeName);
+            } catch (const std::exception& e) {
+                LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
+            }
+        }
+    }
+    SaveSettings(false);
+    if (m_databaseFolderPicker) m_databaseFolderPicker->SetPath(picked);
+    progress.reset();
+    Box(_("Database folder changed successfully."), caption, wxOK | wxICON_INFORMATION);
+    SetStatusText(wxString::Format(_("Database folder moved to: %s"), picked), 0);
+}
+
+// ---------------------------------------------------------------- trivia folder
+
+void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event)
+{
+    const wxString caption = _("Change Trivia Folder");
+    const std::string oldBase = triviaBaseFolder;
+    const wxString picked = event.GetPath();
+    const std::string newBase = picked.utf8_string();
+    const auto resetPicker = [&] {
+        if (m_triviaFolderPicker) m_triviaFolderPicker->SetPath(wxString::FromUTF8(oldBase));
+    };
+
+    if (!IsExistingDirectory(newBase)) {
+        Box(_("Selected path is invalid."), caption, wxOK | wxICON_ERROR);
+        resetPicker();
+        return;
+    }
+    if (!oldBase.empty() && SameDirectory(oldBase, newBase)) {
+        Box(_("The selected folder is already the active trivia base folder."), caption, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const std::string oldRoot = TriviaRootOf(oldBase);
+    const std::string newRoot = TriviaRootOf(newBase);
+    if (Box(wxString::FromUTF8(TriviaMoveConfirmationText(oldBase, newBase)), _("Confirm Trivia Folder Change"),
+            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
+        resetPicker();
+        return;
+    }
+
+    CheckAndCreateFolder(newRoot);
+    auto progress = std::make_unique<wxProgressDialog>(
+        _("Moving Trivia Folder"), _("Preparing..."), 100, this,
+        wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE);
+    const FolderMoveResult result = MoveFolderContents(oldRoot, newRoot, [&](int percent, const std::string& message) {
+        progress->Update(percent, wxString::FromUTF8(message));
+    });
+
+    triviaBaseFolder = newBase;
+    SaveSettings(false);
+    if (m_triviaFolderPicker) m_triviaFolderPicker->SetPath(picked);
+    progress.reset();
+
+    wxString text = wxString::Format(_("Trivia folder move complete.\nMoved: %zu\nFailed: %zu"), result.moved,
+                                     result.failed);
+    if (result.failed > 0)
+        text += wxString::FromUTF8("\n\nFiles that could not be moved (a file of the same name was already in the "
+                                   "new folder, or the move failed) stay in:\n" + oldRoot);
+    if (!result.walkError.empty())
+        text += wxString::FromUTF8("\n\nThe old folder could not be read completely: " + result.walkError);
+    Box(text, _("Trivia Folder"), wxOK | wxICON_INFORMATION);
+    SetStatusText(wxString::Format(_("Trivia base folder moved to: %s"), picked), 0);
+}
+
+// ---------------------------------------------------------------- application log
+
+void PictavoBaseFrame::OnViewLogButtonClick(wxCommandEvent&)
+{
+    const std::string path = LoggerUtils::GetLogFilePath();
+    std::error_code ec;
+    const bool exists = !path.empty() && fs::exists(fs::u8path(path), ec);
+    // A state that cannot be read (other than "missing") is left to the read below to report.
+    if (path.empty() || (!exists && (!ec || ec == std::errc::no_such_file_or_directory))) {
+        Box(_("Log file not found. Perform an operation to generate logs first."), _("View Log"),
+            wxOK | wxICON_INFORMATION);
+        return;
+    }
+    std::string tail;
+    if (!LoggerUtils::ReadLogTail(tail)) {
+        Box(_("Failed to read the log file."), _("View Log"), wxOK | wxICON_ERROR);
+        return;
+    }
+    LogViewerDialog dialog(this, wxString::FromUTF8(path), LogTextForDisplay(tail));
+    const wxSize client = GetClientSize();
+    const ViewerSize size = LogViewerSize(client.GetWidth(), client.GetHeight());
+    dialog.SetSize(size.width, size.height);
+    dialog.SetMinSize(wxSize(500, 300));
+    dialog.CentreOnParent(wxBOTH);
+    dialog.ShowModal();
+}
