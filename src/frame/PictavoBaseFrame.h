@@ -355,6 +355,17 @@ public:
     void FinishUpdateCheck(wxThreadEvent& event);
 
 private:
+    // ---- completion branches (FrameWorkerEvents.cpp)
+    void FinishImageDelete(wxThreadEvent& event);
+    /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it.
+    void RemoveDeletedFromTree(const std::vector<std::string>& paths);
+    /// The data layer's active library, or activeLibraryName without a data layer.
+    std::string CurrentScanLibraryName() const;
+    void FinishImageSideScan(wxThreadEvent& event);
+    void FinishAudioScan(wxThreadEvent& event);
+    /// What every image-side scan completion ends with: scan state cleared, queued batch moved on.
+    void FinishScanCommon();
+
     /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
     bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
     /// A first-scan batch step that could not start: drops it and starts the next, or ends the batch.
