@@ -1,6 +1,23 @@
-// Library scanning: the scan handlers, the unfinished-scan check and the
-// resume bookkeeping. The bodies below are placeholders until that feature lands.
+// Library scanning: Start Scan with its counting pass, the start of one image
+// scan (also every first-scan batch step), resuming a queue entry and the
+// resume record. The batch state the completion receiver advances lives here.
 #include "frame/PictavoBaseFrame.h"
+
+#include "core/DatabaseMap.h"
+#include "core/LoggerUtils.h"
+#include "core/ScanLog.h"
+#include "core/ScanQueue.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/LibraryRules.h"
+#include "threads/ScanWorkerThread.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+
+#include <filesystem>
+#include <memory>
 
 bool g_firstScanBatchActive = false;
 std::vector<nlohmann::json> g_firstScanQueue;
@@ -20,19 +37,454 @@ std::chrono::steady_clock::time_point g_batchStartTime{};
 std::map<std::string, int> g_batchAddedByLibrary;
 int g_batchAddedTotal = 0;
 
-bool PictavoBaseFrame::TryStartImageScan(const std::string&, const std::string&, bool) { return false; }
-void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string&) {}
-void PictavoBaseFrame::PromptResumeForDatabase() {}
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The counting pass's outcome as the starters see it.
+struct CountOutcome {
+    ScanFolderCount count;
+    bool failed = false;
+    std::string what;
+};
+
+/// Counts folders and pictures under source inside the modal "Preparing ..." dialog,
+/// pulsing and yielding once per 2048 entries.
+CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std::string& source,
+                             std::unique_ptr<wxProgressDialog>& dialog)
+{
+    dialog = std::make_unique<wxProgressDialog>(
+        title, _("Counting folders and images...\nPlease wait."), 100, parent,
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    dialog->Pulse(_("Counting folders and images...\nPlease wait."));
+    CountOutcome out;
+    try {
+        wxProgressDialog* dlg = dialog.get();
+        out.count = CountScanFolder(source, [dlg](int folders, int images) {
+            if (!dlg->Pulse(wxString::Format("Counting...\nFolders: %d  Images: %d\n(You may cancel)", folders,
+                                             images)))
+                return false;
+            if (wxTheApp) wxTheApp->Yield(true);
+            return true;
+        });
+    } catch (const std::exception& e) {
+        out.failed = true;
+        out.what = e.what();
+    }
+    return out;
+}
+
+bool DatabaseFileExists(const std::string& name)
+{
+    std::error_code ec;
+    return fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec);
+}
+
+bool IsExistingDirectory(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);
+}
+
+} // namespace
+
+void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
+{
+    if (isPlaying) {
+        wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+    if (imageScanThread && imageScanThread->IsRunning()) {
+        wxMessageBox(_("A scan is already in progress."), _("Error"), wxOK | wxICON_WARNING);
+        return;
+    }
+    const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
+    if (sel == wxNOT_FOUND) {
+        wxMessageBox(_("No database selected. Please select a database to scan."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    const std::string name = m_databaseChoice->GetString(sel).utf8_string();
+    if (name.empty() || name[0] == '_') {
+        wxMessageBox(_("Invalid database selection."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    nlohmann::json map;
+    if (!LoadDatabaseMap(map)) {
+        wxMessageBox(_("Failed to load database mapping file."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    std::string source;
+    if (!LibrarySourceFolder(map, name, source)) {
+        wxMessageBox(_("Selected database not found in mapping file."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (!IsExistingDirectory(source)) {
+        wxMessageBox(_("The source folder for the selected database is invalid or does not exist."), _("Error"),
+                     wxOK | wxICON_ERROR);
+        return;
+    }
+    if (!DatabaseFileExists(name)) {
+        try {
+            db->initImageDB(name);
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+            wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
+            return;
+        }
+    }
+
+    std::vector<nlohmann::json> pending;
+    CollectPendingFirstScans(pending);
+    if (ShouldOfferFirstScanBatch(g_firstScanBatchActive, pending, name)) {
+        const wxString question = wxString::Format(
+            "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
+            "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
+            pending.size(), wxString::FromUTF8(name));
+        const int answer = wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        if (answer == wxCANCEL) return;
+        if (answer == wxYES) {
+            g_firstScanQueue = OrderFirstScanQueue(pending, name);
+            g_firstScanBatchActive = !g_firstScanQueue.empty();
+            if (g_firstScanBatchActive) {
+                g_firstScanBatchStartTime = std::chrono::steady_clock::now();
+                g_firstScanBatchTotal = static_cast<int>(g_firstScanQueue.size());
+                g_firstScanBatchDone = 0;
+                const nlohmann::json front = g_firstScanQueue.front();
+                StartImageScan(QueueEntryText(front, "db"), QueueEntryText(front, "source_folder"), true);
+            }
+            return;
+        }
+    }
+
+    std::unique_ptr<wxProgressDialog> dialog;
+    const CountOutcome counted = RunCountingPass(this, _("Preparing Image Scan"), source, dialog);
+    if (counted.failed) {
+        LoggerUtils::LogError("Pre-count failed: " + counted.what);
+        dialog.reset();
+        wxMessageBox(_("Failed to enumerate source folder (pre-count)."), _("Error"), wxOK | wxICON_ERROR);
+        SetControlsBusy(false);
+        return;
+    }
+    if (counted.count.canceled) {
+        SetStatusText(_("Scan preparation canceled."), 0);
+        SetControlsBusy(false);
+        return;
+    }
+    const int images = counted.count.images;
+    const int folders = counted.count.folders;
+    if (images == 0) {
+        dialog->Pulse(_("No images found (.jpg/.jpeg/.png)."));
+        dialog.reset();
+        wxMessageBox(_("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
+                     _("Image Scan"), wxOK | wxICON_INFORMATION);
+        SetControlsBusy(false);
+        imageScanActive = false;
+        g_scanTotalImages = 0;
+        g_scanTotalFolders = folders;
+        if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("Total Files: 0");
+        if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+        SetStatusText(_("Image scan canceled: empty folder."), 0);
+        return;
+    }
+    dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
+    g_scanTotalImages = images;
+    g_scanTotalFolders = folders;
+    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
+    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+    cancelScanOnExit = false;
+
+    auto* worker = new ScanWorkerThread(this, source, ImageScan, db);
+    imageScanThread = worker;
+    if (worker->Run() != wxTHREAD_NO_ERROR) {
+        LoggerUtils::LogError("Failed to start scan thread.");
+        dialog.reset();
+        wxMessageBox(_("Failed to start scan thread."), _("Error"), wxOK | wxICON_ERROR);
+        delete worker;
+        imageScanThread = nullptr;
+        return;
+    }
+    currentScanType = "ImageScan";
+    SaveScanResumeState(0, images, true, "start");
+    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    imageScanActive = true;
+    SetControlsBusy(true);
+    if (m_imageTree) {
+        m_imageTree->Freeze();
+        m_imageTree->DeleteAllItems();
+        m_imageTree->AddRoot(wxString::FromUTF8(name + " (scanning...)"));
+        m_imageTree->Thaw();
+    }
+    SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)", wxString::FromUTF8(source),
+                                   images, folders),
+                  0);
+}
+
+void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch)
+{
+    if (TryStartImageScan(libraryName, sourceFolder, batch)) return;
+    // A batch step that cannot start produces no completion event, so nothing else would
+    // ever move the batch on: drop the step here and go on with the next one.
+    if (batch && g_firstScanBatchActive) SkipUnstartableFirstScanSteps(libraryName);
+}
+
+bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder,
+                                         bool batch)
+{
+    if (isPlaying) {
+        wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+        return false;
+    }
+    if (imageScanThread && imageScanThread->IsRunning()) {
+        wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
+        return false;
+    }
+    if (libraryName.empty() || !IsExistingDirectory(sourceFolder)) {
+        wxMessageBox(_("Invalid database or source folder for batch scan."), _("Batch Scan"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    if (m_databaseChoice) {
+        const int found = m_databaseChoice->FindString(wxString::FromUTF8(libraryName), true);
+        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
+    }
+    try {
+        db->setActiveDatabase(libraryName);
+    } catch (...) {
+    }
+    activeLibraryName = libraryName;
+    UpdateLibraryPathDisplay(libraryName);
+
+    std::unique_ptr<wxProgressDialog> dialog;
+    const CountOutcome counted = RunCountingPass(
+        this, batch ? _("Preparing Batch Image Scan") : _("Preparing Image Scan"), sourceFolder, dialog);
+    if (counted.failed) {
+        LoggerUtils::LogError("Batch pre-count failed: " + counted.what);
+        dialog.reset();
+        wxMessageBox(_("Failed to enumerate source folder (batch pre-count)."), _("Batch Scan"),
+                     wxOK | wxICON_ERROR);
+        return false;
+    }
+    if (counted.count.canceled) {
+        SetStatusText(_("Batch scan preparation canceled."), 0);
+        return false;
+    }
+    const int images = counted.count.images;
+    const int folders = counted.count.folders;
+    dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
+    if (!DatabaseFileExists(libraryName)) {
+        try {
+            db->initImageDB(libraryName);
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+            dialog.reset();
+            wxMessageBox(_("Failed to create database file."), _("Batch Scan"), wxOK | wxICON_ERROR);
+            return false;
+        }
+    }
+    g_scanTotalImages = images;
+    g_scanTotalFolders = folders;
+    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
+    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+    cancelScanOnExit = false;
+    if (m_imageTree) {
+        m_imageTree->Freeze();
+        m_imageTree->DeleteAllItems();
+        m_imageTree->AddRoot(wxString::FromUTF8(libraryName + " (scanning...)"));
+        m_imageTree->Thaw();
+    }
+
+    auto* worker = new ScanWorkerThread(this, sourceFolder, ImageScan, db);
+    imageScanThread = worker;
+    if (worker->Run() != wxTHREAD_NO_ERROR) {
+        LoggerUtils::LogError("Failed to start batch scan thread.");
+        dialog.reset();
+        wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
+        delete worker;
+        imageScanThread = nullptr;
+        return false;
+    }
+    currentScanType = "ImageScan";
+    SaveScanResumeState(0, images, true, batch ? "batch-start" : "start");
+    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    imageScanActive = true;
+    SetControlsBusy(true);
+    SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)", batch ? "Starting batch" : "Starting",
+                                   wxString::FromUTF8(sourceFolder), images, folders),
+                  0);
+    return true;
+}
+
+void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLibrary)
+{
+    auto skip = [](const std::string& db) {
+        const std::string line = "first-scan batch: skipped '" + db + "' (the scan could not start)";
+        AppendScanLog(line);
+        LoggerUtils::LogWarning(line);
+    };
+    skip(failedLibrary);
+    if (!RemoveFirstQueueEntryFor(g_firstScanQueue, failedLibrary) && !g_firstScanQueue.empty())
+        g_firstScanQueue.erase(g_firstScanQueue.begin());
+    while (!g_firstScanQueue.empty()) {
+        const nlohmann::json front = g_firstScanQueue.front();
+        const std::string nextDb = QueueEntryText(front, "db");
+        if (TryStartImageScan(nextDb, QueueEntryText(front, "source_folder"), true)) return;
+        skip(nextDb);
+        g_firstScanQueue.erase(g_firstScanQueue.begin());
+    }
+
+    // Nothing left to start: end the batch the way its last completion would.
+    g_firstScanBatchActive = false;
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::steady_clock::now() - g_firstScanBatchStartTime)
+                                  .count();
+    const std::string summary = FirstScanBatchSummary(false, g_firstScanBatchDone, g_firstScanBatchTotal,
+                                                      FormatBatchElapsed(seconds), g_firstScanAddedByLibrary,
+                                                      g_firstScanAddedTotal);
+    imageScanActive = false;
+    cancelScanOnExit = false;
+    SetControlsBusy(false);
+    if (db && !db->getActiveDbName().empty()) PopulateImageTree(db->getActiveDbName());
+    wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
+    SetStatusText(_("Initial batch image scans complete."), 0);
+    g_firstScanBatchTotal = 0;
+    g_firstScanBatchDone = 0;
+    g_firstScanAddedByLibrary.clear();
+    g_firstScanAddedTotal = 0;
+    g_firstScanTotalsReset = false;
+}
+
+void PictavoBaseFrame::PromptResumeForDatabase()
+{
+    // Offering to resume the selected library's unfinished scan comes with the resume dialog.
+}
 
 void PictavoBaseFrame::CheckScanResumeOnStartup() {}
 
-void PictavoBaseFrame::StartImageScan(const std::string&, const std::string&, bool) {}
+void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry& entry)
+{
+    if (TryResumeScanEntry(entry)) return;
+    // As with first scans: a step that cannot start would otherwise hold the batch forever.
+    if (g_batchScansActive) SkipUnstartableQueuedScanSteps(entry.db);
+}
 
-void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry&) {}
+bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
+{
+    const std::string& name = entry.db;
+    if (!name.empty() && m_databaseChoice) {
+        const int found = m_databaseChoice->FindString(wxString::FromUTF8(name), true);
+        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
+    }
+    if (db && !name.empty() && db->getActiveDbName() != name) {
+        try {
+            db->setActiveDatabase(name);
+        } catch (...) {
+        }
+    }
+    activeLibraryName = name;
+    UpdateLibraryPathDisplay(name);
 
-void PictavoBaseFrame::SaveScanResumeState(int, int, bool, const std::string&) {}
+    const bool update = entry.scanType == "UpdateScan";
+    if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
+        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, update ? UpdateScan : ImageScan, db);
+        worker->resumePaths = entry.paths;
+        worker->resumeNextIndex = entry.nextIndex;
+        worker->resumeEnabled = true;
+        imageScanThread = worker;
+        currentScanType = update ? "UpdateScan" : "ImageScan";
+        if (worker->Run() != wxTHREAD_NO_ERROR) {
+            delete worker;
+            imageScanThread = nullptr;
+            wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
+            return false;
+        }
+        imageScanActive = true;
+        SetControlsBusy(true);
+        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+        SetStatusText(wxString::Format("Resuming %s: %s (from %d of %d)", wxString::FromUTF8(entry.scanType),
+                                       wxString::FromUTF8(name), entry.nextIndex,
+                                       static_cast<int>(entry.paths.size())),
+                      0);
+        return true;
+    }
+    if (entry.scanType == "ImageScan") return TryStartImageScan(name, entry.sourceFolder, false);
+    if (update && IsExistingDirectory(entry.sourceFolder)) {
+        // An update scan without a recorded list: the worker finds the new pictures itself.
+        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, UpdateScan, db);
+        imageScanThread = worker;
+        currentScanType = "UpdateScan";
+        if (worker->Run() != wxTHREAD_NO_ERROR) {
+            delete worker;
+            imageScanThread = nullptr;
+            wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
+            return false;
+        }
+        SaveScanResumeState(0, 0, true, "start");
+        imageScanActive = true;
+        SetControlsBusy(true);
+        return true;
+    }
+    return false;
+}
 
-void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::SkipUnstartableQueuedScanSteps(const std::string& failedLibrary)
+{
+    auto skip = [](const std::string& db) {
+        const std::string line = "batch scans: skipped '" + db + "' (the scan could not start)";
+        AppendScanLog(line);
+        LoggerUtils::LogWarning(line);
+    };
+    skip(failedLibrary);
+    if (!g_batchEntries.empty()) g_batchEntries.erase(g_batchEntries.begin());
+    while (!g_batchEntries.empty()) {
+        ScanQueueEntry next;
+        const bool readable = ScanQueueEntry::FromJson(g_batchEntries.front(), next);
+        if (readable && TryResumeScanEntry(next)) return;
+        skip(readable ? next.db : QueueEntryText(g_batchEntries.front(), "db"));
+        g_batchEntries.erase(g_batchEntries.begin());
+    }
+
+    g_batchScansActive = false;
+    imageScanActive = false;
+    cancelScanOnExit = false;
+    SetControlsBusy(false);
+    if (g_batchSummaryEnabled) {
+        const long long seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - g_batchStartTime)
+                .count();
+        const std::string summary = "All batch scans complete.\nScans: " + std::to_string(g_batchDone) +
+                                    "\nTotal Time: " + FormatBatchElapsed(seconds) +
+                                    AddedPerLibraryListing(g_batchAddedByLibrary, g_batchAddedTotal);
+        wxMessageBox(wxString::FromUTF8(summary), _("Batch Scans"), wxOK | wxICON_INFORMATION);
+        SetStatusText(_("All batch scans complete."), 0);
+    }
+    g_batchSummaryEnabled = false;
+    g_batchCancelAll = false;
+    g_batchTotal = 0;
+    g_batchDone = 0;
+    g_batchAddedByLibrary.clear();
+    g_batchAddedTotal = 0;
+}
+
+void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason)
+{
+    ScanResumeStateRequest request;
+    try {
+        request.dataLayerName = db ? db->getActiveDbName() : std::string();
+    } catch (...) {
+    }
+    request.activeLibraryName = activeLibraryName;
+    if (m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
+        request.selectorText = m_databaseChoice->GetStringSelection().utf8_string();
+    request.currentScanType = currentScanType;
+    request.next = nextIndex;
+    request.total = total;
+    request.pendingDiscovery = pendingDiscovery;
+    request.reason = reason;
+    request.scanTotalImages = g_scanTotalImages.load();
+    nlohmann::json map;
+    const bool loaded = LoadDatabaseMap(map);
+    const ScanResumeStateResult result = RecordScanResumeState(request, loaded ? &map : nullptr);
+    if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
+}
 void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& event) { event.Skip(); }

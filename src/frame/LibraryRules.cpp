@@ -1,0 +1,170 @@
+#include "frame/LibraryRules.h"
+
+#include "database/LibraryName.h"
+
+#include <cstdio>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+} // namespace
+
+std::string TrimLibraryName(const std::string& text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsAsciiSpace(text[b])) ++b;
+    while (e > b && IsAsciiSpace(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+LibraryRuleCheck CheckNewLibraryName(const std::string& name)
+{
+    if (name.empty() || name[0] == '_')
+        return {false, "Database name cannot be empty or start with an underscore."};
+    // The name becomes a file name in the database folder; a name the data layer would
+    // refuse must be refused here, before anything is created.
+    std::string reason;
+    if (!IsValidLibraryName(name, &reason)) {
+        std::string message = "The name \"" + name + "\" cannot be used for a library.";
+        if (!reason.empty()) message += "\n\n" + reason;
+        return {false, message};
+    }
+    return {};
+}
+
+LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const std::string& name)
+{
+    if (registry.is_object() && registry.contains(name))
+        return {false, "A database with that name already exists in the mapping."};
+    return {};
+}
+
+std::string NormalizePictureFolder(const std::string& folder)
+{
+    std::string out = folder;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string PictureFolderOwnName(const std::string& folder)
+{
+    const std::string normal = NormalizePictureFolder(folder);
+    if (normal == "/") return std::string();
+    const std::size_t slash = normal.rfind('/');
+    return slash == std::string::npos ? normal : normal.substr(slash + 1);
+}
+
+bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out)
+{
+    if (!registry.is_object()) return false;
+    const auto it = registry.find(name);
+    if (it == registry.end() || !it->is_object()) return false;
+    const auto src = it->find("source_folder");
+    if (src == it->end() || !src->is_string()) return false;
+    out = src->get<std::string>();
+    return true;
+}
+
+bool IsImageFile(const fs::path& path)
+{
+    std::string ext = path.extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+ScanFolderCount CountScanFolder(const std::string& root,
+                                const std::function<bool(int, int)>& pulse)
+{
+    ScanFolderCount count;
+    long long entries = 0;
+    for (fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::follow_directory_symlink),
+         end;
+         it != end; ++it) {
+        const fs::directory_entry& entry = *it;
+        std::error_code ec;
+        if (entry.is_directory(ec))
+            ++count.folders;
+        else if (entry.is_regular_file(ec) && IsImageFile(entry.path()))
+            ++count.images;
+        // Pulse (and let the window breathe) once per 2048 entries, not per file.
+        if (++entries % 2048 == 0 && pulse && !pulse(count.folders, count.images)) {
+            count.canceled = true;
+            break;
+        }
+    }
+    return count;
+}
+
+std::string QueueEntryText(const nlohmann::json& entry, const char* key)
+{
+    if (!entry.is_object()) return std::string();
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_string()) return std::string();
+    return it->get<std::string>();
+}
+
+bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<nlohmann::json>& pending,
+                               const std::string& selected)
+{
+    if (batchActive || pending.size() < 2) return false;
+    for (const auto& entry : pending)
+        if (QueueEntryText(entry, "db") == selected) return true;
+    return false;
+}
+
+std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json>& pending,
+                                                const std::string& selected)
+{
+    std::vector<nlohmann::json> queue;
+    queue.reserve(pending.size());
+    for (const auto& entry : pending)
+        if (QueueEntryText(entry, "db") == selected) queue.push_back(entry);
+    for (const auto& entry : pending)
+        if (QueueEntryText(entry, "db") != selected) queue.push_back(entry);
+    return queue;
+}
+
+bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db)
+{
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (QueueEntryText(*it, "db") == db) {
+            queue.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FormatBatchElapsed(long long seconds)
+{
+    if (seconds < 0) seconds = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return buf;
+}
+
+std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total)
+{
+    if (added.empty()) return std::string();
+    std::string out = "\n\nImages added per library:\n";
+    for (const auto& [name, count] : added) out += " - " + name + ": " + std::to_string(count) + "\n";
+    out += "Total images added: " + std::to_string(total);
+    return out;
+}
+
+std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
+                                  const std::map<std::string, int>& added, int addedTotal)
+{
+    std::string text = canceled
+        ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) + " of " + std::to_string(total) +
+              "\nElapsed: " + elapsed
+        : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) + "\nElapsed: " + elapsed;
+    return text + AddedPerLibraryListing(added, addedTotal);
+}

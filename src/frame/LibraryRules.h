@@ -1,0 +1,80 @@
+#pragma once
+// The rules behind the image-library handlers, free of any window: new library names, picture
+// folder texts, the counting pass before a scan and the first-scan batch.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+/// The text with ASCII white space removed from both ends.
+std::string TrimLibraryName(const std::string& text);
+
+/// The outcome of a check: ok, or the message the user is shown.
+struct LibraryRuleCheck {
+    bool ok = true;
+    std::string message;
+};
+
+/// Checks a trimmed name typed for a new library: not empty, no leading "_", and a name the
+/// data layer accepts as a database file name.
+LibraryRuleCheck CheckNewLibraryName(const std::string& name);
+
+/// Checks that name is not already a member of the databases.json document (exact match).
+LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const std::string& name);
+
+/// A picture folder text without trailing separators ("/" itself stays "/").
+std::string NormalizePictureFolder(const std::string& folder);
+
+/// The picture folder's own name (its last component), also when the text ends in a separator.
+std::string PictureFolderOwnName(const std::string& folder);
+
+/// The "source_folder" text of a library in the databases.json document; false when the
+/// document has no such library object or the value is not text.
+bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out);
+
+/// Whether a file counts as a picture for the counting passes: ".jpg", ".jpeg" or ".png",
+/// ASCII case ignored.
+bool IsImageFile(const std::filesystem::path& path);
+
+/// What a counting pass found.
+struct ScanFolderCount {
+    int folders = 0;
+    int images = 0;
+    bool canceled = false;
+};
+
+/// Walks root recursively (following links) counting folders and pictures. After every
+/// 2048th entry pulse(folders, images) is called; it returns false to cancel. A walk error
+/// throws std::filesystem::filesystem_error.
+ScanFolderCount CountScanFolder(const std::string& root,
+                                const std::function<bool(int folders, int images)>& pulse);
+
+/// A text field of a scan_queue.json entry ("" when missing or not text).
+std::string QueueEntryText(const nlohmann::json& entry, const char* key);
+
+/// Whether Start Scan offers the first-scan batch: no batch runs, at least two pending
+/// entries, and one of them is the selected library.
+bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<nlohmann::json>& pending,
+                               const std::string& selected);
+
+/// The batch's scan order: the selected library's entries first, then the others, each in
+/// file order.
+std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json>& pending,
+                                                const std::string& selected);
+
+/// Removes the first entry of queue whose "db" is db; true when one was removed.
+bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db);
+
+/// Whole seconds as "%02lld:%02lld:%02lld".
+std::string FormatBatchElapsed(long long seconds);
+
+/// The "Images added per library" listing ("" for an empty map).
+std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total);
+
+/// The text of the box that ends a first-scan batch.
+std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
+                                  const std::map<std::string, int>& added, int addedTotal);
