@@ -690,9 +690,13 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         databaseFolder = oldFolder;
         if (db) {
             try {
+                std::error_code mkEc;
+                fs::create_directories(fs::u8path(oldFolder), mkEc);  // the old folder may have gone
                 db->setDatabaseFolder(oldFolder);
             } catch (const std::exception& back) {
+                // Setting and data layer must name one folder: follow the data layer.
                 LoggerUtils::LogError(std::string("Failed to restore the database folder: ") + back.what());
+                databaseFolder = db->getDatabaseFolder();
             }
         }
         bool audioMoved = false;
@@ -734,7 +738,11 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         // The registry keeps its old record; the switch itself is complete.
     }
 
-    InitializeDatabaseSelection();
+    try {
+        InitializeDatabaseSelection();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to refill the library selector: ") + e.what());
+    }
     if (!activeName.empty() && m_databaseChoice) {
         const int index = m_databaseChoice->FindString(wxString::FromUTF8(activeName), true);
         if (index != wxNOT_FOUND) {

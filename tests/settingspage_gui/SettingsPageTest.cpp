@@ -1,0 +1,555 @@
+// The Settings page under a real toolkit: folder pickers, moving the database and
+// trivia folders with their refusals and their way back, fonts and colours, and
+// the application-log viewer. Every box is answered through the testing hook.
+#include "core/DatabaseMap.h"
+#include "core/LogText.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "dialogs/FontColourDialog.h"
+#include "dialogs/LogViewerDialog.h"
+#include "frame/PictavoBaseFrame.h"
+#include "platform/PlatformPaths.h"
+#include "support/MessageBoxExpect.h"
+#include "support/TestEnv.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/evtloop.h>
+#include <wx/fontenum.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::ReadFile;
+using pictavo_test::SeenMessageBox;
+using pictavo_test::WriteFile;
+
+namespace {
+
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+json SettingsFile() { return json::parse(ReadFile(platform::UserConfigDir() + "/Pictavo/settings.json")); }
+
+bool SamePath(const wxString& a, const std::string& b)
+{
+    std::error_code ec;
+    return fs::equivalent(fs::u8path(a.utf8_string()), fs::u8path(b), ec);
+}
+
+/// A worker that ends at once; the window still counts it until it is released.
+class QuickWorker : public BaseWorkerThread {
+public:
+    using BaseWorkerThread::BaseWorkerThread;
+
+protected:
+    ExitCode Entry() override { return nullptr; }
+};
+
+/// Answers the font dialog with OK after letting the test change its pickers.
+class AnswerFontDialog : public wxExpectModalBase<FontColourDialog, AnswerFontDialog> {
+public:
+    explicit AnswerFontDialog(std::function<void(FontColourDialog*)> touch = {}) : touch_(std::move(touch)) {}
+
+protected:
+    int OnInvoked(FontColourDialog* dlg) const override
+    {
+        if (touch_) touch_(dlg);
+        return wxID_OK;
+    }
+
+private:
+    std::function<void(FontColourDialog*)> touch_;
+};
+
+/// Answers the colour dialog, with OK and a colour or with Cancel.
+class AnswerColourDialog : public wxExpectModalBase<wxColourDialog, AnswerColourDialog> {
+public:
+    explicit AnswerColourDialog(wxColour colour) : colour_(colour) {}
+
+protected:
+    int OnInvoked(wxColourDialog* dlg) const override
+    {
+        if (!colour_.IsOk()) return wxID_CANCEL;
+        dlg->GetColourData().SetColour(colour_);
+        return wxID_OK;
+    }
+
+private:
+    wxColour colour_;
+};
+
+/// Records what the log viewer showed and closes it.
+struct SeenViewer {
+    wxString text;
+    wxSize size;
+    wxSize minSize;
+    wxString title;
+};
+class ExpectLogViewer : public wxExpectModalBase<LogViewerDialog, ExpectLogViewer> {
+public:
+    explicit ExpectLogViewer(SeenViewer* seen) : seen_(seen) {}
+
+protected:
+    int OnInvoked(LogViewerDialog* dlg) const override
+    {
+        seen_->text = dlg->GetTextArea()->GetValue();
+        seen_->size = dlg->GetSize();
+        seen_->minSize = dlg->GetMinSize();
+        seen_->title = dlg->GetTitle();
+        return wxID_OK;
+    }
+
+private:
+    SeenViewer* seen_;
+};
+
+class SettingsPageTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        audioSourceFolder = docs.file("audio");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        std::error_code ec;
+        fs::remove(platform::UserConfigDir() + "/Pictavo/settings.json", ec);
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        PumpUntil([] { return false; }, 50);
+        pictavo_test::TakeLoggedMessages();
+    }
+
+    void TearDown() override
+    {
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        frame->Destroy();
+        PumpUntil([&] { return !ref; });
+    }
+
+    /// Makes folder the database folder of both the setting and the data layer.
+    void UseDatabaseFolder(const std::string& folder)
+    {
+        fs::create_directories(folder);
+        databaseFolder = folder;
+        frame->db->setDatabaseFolder(folder);
+    }
+
+    static wxFileDirPickerEvent Picked(wxDirPickerCtrl* picker, const std::string& path)
+    {
+        return wxFileDirPickerEvent(wxEVT_DIRPICKER_CHANGED, picker, picker->GetId(), wxString::FromUTF8(path));
+    }
+
+    /// A folder whose full path is exactly length bytes long.
+    std::string FolderOfLength(size_t length)
+    {
+        std::string path = docs.file("deep");
+        while (path.size() < length) {
+            const size_t room = length - path.size() - 1;
+            path += "/" + std::string(std::min<size_t>(room, 200), 'd');
+        }
+        fs::create_directories(path);
+        return path;
+    }
+
+    wxString Status() const { return frame->GetStatusBar()->GetStatusText(0); }
+};
+
+// ---------------------------------------------------------------- database folder
+
+TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
+{
+    const std::string old = databaseFolder;
+    const std::string neu = docs.file("newdb");
+    fs::create_directories(neu);
+    WriteFile(old + "/lib.db", "lib");
+    WriteFile(neu + "/lib.db", "theirs");  // used by the clash case only
+    const auto noClash = [&] { fs::remove(neu + "/lib.db"); };
+
+    struct Case {
+        const char* name;
+        std::function<std::string()> prepare;  // returns the picked path
+        std::function<void()> undo;
+        int answer;
+        const char* message;  // start of the message of the (last) box
+        const char* caption;
+        long icon;
+        bool pickerReset;
+    };
+    const Case cases[] = {
+        {"playing", [&] { frame->isPlaying = true; return neu; }, [&] { frame->isPlaying = false; }, wxID_OK,
+         "Stop audio playback before starting a scan.", "Scan", wxICON_INFORMATION, false},
+        {"missing folder", [&] { return docs.file("nope"); }, {}, wxID_OK, "Selected path is invalid.",
+         "Change Database Folder", wxICON_ERROR, true},
+        {"a file", [&] { return old + "/lib.db"; }, {}, wxID_OK, "Selected path is invalid.",
+         "Change Database Folder", wxICON_ERROR, true},
+        {"same folder spelled otherwise", [&] { return old + "/./"; }, {}, wxID_OK,
+         "The selected folder is already the active database folder.", "Change Database Folder",
+         wxICON_INFORMATION, false},
+        {"scan running", [&] { frame->imageScanActive = true; return neu; }, [&] { frame->imageScanActive = false; },
+         wxID_OK, "A database or audio scan is in progress. Please wait until it completes.",
+         "Change Database Folder", wxICON_WARNING, true},
+        {"other worker", [&] {
+             auto* w = new QuickWorker(frame);
+             w->Run();
+             frame->TrackWorker(4242, w);
+             return neu;
+         },
+         [&] { frame->ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
+         "Change Database Folder", wxICON_WARNING, true},
+        {"clash", [&] { return neu; }, noClash, wxID_OK,
+         "Old Folder:\n", "Change Database Folder", wxICON_WARNING, true},
+        {"answered No", [&] { return neu; }, {}, wxID_NO, "Old Folder:\n", "Confirm Database Folder Change",
+         wxICON_QUESTION, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->m_databaseFolderPicker->SetPath(wxString::FromUTF8(docs.path()));  // "what the user picked"
+        const std::string picked = c.prepare();
+        SeenMessageBox seen;
+        wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, picked);
+        wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&seen, c.answer));
+        if (c.undo) c.undo();
+        EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_TRUE(seen.style & c.icon);
+        EXPECT_EQ(databaseFolder, old);
+        EXPECT_TRUE(SamePath(wxString::FromUTF8(frame->db->getDatabaseFolder()), old));
+        EXPECT_EQ(ReadFile(old + "/lib.db"), "lib");
+        EXPECT_TRUE(SamePath(frame->m_databaseFolderPicker->GetPath(), c.pickerReset ? old : docs.path()));
+        if (std::string(c.name) == "clash") {
+            EXPECT_NE(seen.message.find("already exist in the new folder:\n  - lib.db\n"), std::string::npos);
+            EXPECT_EQ(ReadFile(neu + "/lib.db"), "theirs");
+        }
+        if (std::string(c.name) == "answered No") EXPECT_TRUE(seen.style & wxNO_DEFAULT);
+    }
+}
+
+TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOver)
+{
+    const std::string old = databaseFolder;
+    const std::string neu = docs.file("newdb");
+    fs::create_directories(neu);
+    WriteFile(old + "/lib.db", "lib");
+    WriteFile(old + "/lib.db-wal", "wal");
+    WriteFile(old + "/notes.txt", "stays");
+    WriteFile(GetDatabaseMapPath(), R"({"lib": {"filename": "lib.db", "source_folder": "/pics"}})");
+
+    SeenMessageBox confirm, done;
+    wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
+    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&done, wxID_OK));
+    EXPECT_NE(confirm.message.find("  - lib.db\n"), std::string::npos) << confirm.message;
+    EXPECT_NE(confirm.message.find("  - audio_library.db\n"), std::string::npos);
+    EXPECT_EQ(done.message, "Database folder changed successfully.");
+
+    for (const char* f : {"lib.db", "lib.db-wal", "audio_library.db"}) {
+        EXPECT_TRUE(fs::exists(neu + "/" + f)) << f;
+        EXPECT_FALSE(fs::exists(old + "/" + f)) << f;
+    }
+    EXPECT_EQ(ReadFile(old + "/notes.txt"), "stays");
+    EXPECT_EQ(databaseFolder, neu);
+    EXPECT_EQ(frame->db->getDatabaseFolder(), neu);
+    EXPECT_EQ(SettingsFile()["databaseFolder"], neu);
+    const json registry = json::parse(ReadFile(GetDatabaseMapPath()));
+    EXPECT_EQ(registry["_meta"], json({{"database_folder", neu}}));
+    EXPECT_EQ(Status(), "Database folder moved to: " + neu);
+}
+
+TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
+{
+    // 1. Half way: the database moves, its journal's new path is too long for the system.
+    const std::string old = docs.file("olddb");
+    UseDatabaseFolder(old);
+    const std::string name = "library-with-a-long-name.db";
+    WriteFile(old + "/" + name, "db");
+    WriteFile(old + "/" + name + "-journal", "journal");
+    const std::string deep = FolderOfLength(4064);  // + "/" + name fits in 4095, the journal does not
+    SeenMessageBox confirm, failed;
+    wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, deep);
+    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&failed, wxID_OK));
+    EXPECT_EQ(failed.message.rfind("Some files failed to move:\n  - " + name + "-journal -> Copy failed: ", 0), 0u)
+        << failed.message;
+    EXPECT_NE(failed.message.find("Every database file is in the old folder:\n" + old), std::string::npos);
+    EXPECT_TRUE(failed.style & wxICON_ERROR);
+    EXPECT_EQ(ReadFile(old + "/" + name), "db");
+    EXPECT_EQ(ReadFile(old + "/" + name + "-journal"), "journal");
+    EXPECT_FALSE(fs::exists(deep + "/" + name));
+    EXPECT_EQ(databaseFolder, old);
+    EXPECT_EQ(frame->db->getDatabaseFolder(), old);
+
+    // 2. After the move: the new folder's audio library cannot be opened.
+    WriteFile(old + "/audio_library.db", std::string(4096, 'x'));
+    const std::string neu = docs.file("newdb");
+    fs::create_directories(neu);
+    SeenMessageBox confirm2, failed2;
+    wxFileDirPickerEvent ev2 = Picked(frame->m_databaseFolderPicker, neu);
+    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev2), ExpectMessageBox(&confirm2, wxID_YES),
+                  ExpectMessageBox(&failed2, wxID_OK));
+    EXPECT_EQ(failed2.message.rfind("Database folder internal update failed:\n", 0), 0u) << failed2.message;
+    EXPECT_NE(failed2.message.find("Every database file is back in the old folder:\n" + old), std::string::npos);
+    for (const std::string f : {name, name + "-journal", std::string("audio_library.db")}) {
+        EXPECT_TRUE(fs::exists(old + "/" + f)) << f;
+        EXPECT_FALSE(fs::exists(neu + "/" + f)) << f;
+    }
+    EXPECT_EQ(databaseFolder, old);
+    EXPECT_EQ(frame->db->getDatabaseFolder(), old);
+    EXPECT_NE(SettingsFile()["databaseFolder"], neu);
+}
+
+// ---------------------------------------------------------------- trivia folder
+
+TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
+{
+    const std::string oldBase = docs.file("tb"), newBase = docs.file("nb");
+    triviaBaseFolder = oldBase;
+    WriteFile(oldBase + "/Trivia/quiz.txt", "mine");
+    WriteFile(oldBase + "/Trivia/Images/BG/sky.png", "png");
+    WriteFile(newBase + "/Trivia/quiz.txt", "theirs");
+
+    struct Case {
+        const char* name;
+        std::string picked;
+        int answer;
+        const char* message;
+        bool pickerReset;
+    };
+    const Case cases[] = {
+        {"missing", docs.file("nope"), wxID_OK, "Selected path is invalid.", true},
+        {"same base", oldBase + "/", wxID_OK, "The selected folder is already the active trivia base folder.", false},
+        {"answered No", newBase, wxID_NO, "Old Base:\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->m_triviaFolderPicker->SetPath(wxString::FromUTF8(docs.path()));
+        SeenMessageBox seen;
+        wxFileDirPickerEvent ev = Picked(frame->m_triviaFolderPicker, c.picked);
+        wxTEST_DIALOG(frame->OnTriviaFolderChanged(ev), ExpectMessageBox(&seen, c.answer));
+        EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
+        EXPECT_EQ(triviaBaseFolder, oldBase);
+        EXPECT_TRUE(SamePath(frame->m_triviaFolderPicker->GetPath(), c.pickerReset ? oldBase : docs.path()));
+    }
+
+    SeenMessageBox confirm, result;
+    wxFileDirPickerEvent ev = Picked(frame->m_triviaFolderPicker, newBase);
+    wxTEST_DIALOG(frame->OnTriviaFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&result, wxID_OK));
+    EXPECT_EQ(confirm.caption, "Confirm Trivia Folder Change");
+    EXPECT_NE(confirm.message.find("New Trivia Root:\n" + newBase + "/Trivia/"), std::string::npos);
+    EXPECT_EQ(result.message.rfind("Trivia folder move complete.\nMoved: 1\nFailed: 1", 0), 0u) << result.message;
+    EXPECT_EQ(ReadFile(newBase + "/Trivia/Images/BG/sky.png"), "png");
+    EXPECT_EQ(ReadFile(newBase + "/Trivia/quiz.txt"), "theirs");
+    EXPECT_EQ(ReadFile(oldBase + "/Trivia/quiz.txt"), "mine");
+    EXPECT_EQ(triviaBaseFolder, newBase);
+    EXPECT_EQ(SettingsFile()["triviaBaseFolder"], newBase);
+    EXPECT_EQ(Status(), "Trivia base folder moved to: " + newBase);
+}
+
+// ---------------------------------------------------------------- plain settings
+
+TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
+{
+    const std::string folder = docs.file("picked");
+    fs::create_directories(folder);
+    WriteFile(docs.file("file.txt"), "x");
+    struct Case {
+        wxDirPickerCtrl* picker;
+        void (PictavoBaseFrame::*handler)(wxFileDirPickerEvent&);
+        std::string* setting;
+        const char* key;
+        const char* status;
+    };
+    const Case cases[] = {
+        {frame->m_imageWorkFolderPicker, &PictavoBaseFrame::OnImageWorkFolderChanged, &imageDestinationFolder,
+         "imageDestinationFolder", "Image destination folder updated to: "},
+        {frame->m_audioWorkFolderPicker, &PictavoBaseFrame::OnAudioWorkFolderChanged, &audioDestinationFolder,
+         "audioDestinationFolder", "Audio destination folder updated to: "},
+        {frame->m_exportFolderPicker, &PictavoBaseFrame::OnExportFolderChanged, &exportFolder, "assetFolder",
+         "Asset folder updated to: "},
+        {frame->m_audioSourceFolderPicker, &PictavoBaseFrame::OnAudioSourceFolderChanged, &audioSourceFolder,
+         "audioSourceFolder", "Audio source folder updated to: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string before = *c.setting;
+        SeenMessageBox seen;
+        wxFileDirPickerEvent bad = Picked(c.picker, docs.file("file.txt"));
+        wxTEST_DIALOG((frame->*c.handler)(bad), ExpectMessageBox(&seen));
+        EXPECT_EQ(seen.message, "The selected path is not a valid directory.");
+        EXPECT_EQ(*c.setting, before);
+
+        wxFileDirPickerEvent good = Picked(c.picker, folder);
+        (frame->*c.handler)(good);
+        EXPECT_EQ(*c.setting, folder);
+        EXPECT_EQ(SettingsFile()[c.key], folder);
+        EXPECT_EQ(Status(), c.status + folder);
+    }
+    EXPECT_EQ(SettingsFile()["exportFolder"], folder);
+}
+
+TEST_F(SettingsPageTest, TransitionModeSwitchesTheDurationSpin)
+{
+    transitionDurationSecondsSetting = 1.5;
+    const struct {
+        int mode;
+        bool enabled;
+        const char* status;
+    } cases[] = {{0, false, "Transition mode updated to: 0 (OFF, eff=0.00s)"},
+                 {1, true, "Transition mode updated to: 1 (ON, eff=1.50s)"}};
+    for (const auto& c : cases) {
+        frame->m_transitionModeRadio->SetSelection(c.mode);
+        wxCommandEvent ev(wxEVT_RADIOBOX, frame->m_transitionModeRadio->GetId());
+        frame->OnTransitionModeChanged(ev);
+        EXPECT_EQ(frame->m_transitionDurationSpin->IsEnabled(), c.enabled);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(SettingsFile()["transitionMode"], c.mode);
+    }
+}
+
+// ---------------------------------------------------------------- fonts and colours
+
+TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
+{
+    const wxFont treeBefore = frame->m_imageTree->GetFont();
+    font = "No Such Face Pictavo";
+    fontSize = 13;
+    frame->ApplyAllFonts();
+    for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton), static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
+        const wxFont f = w->GetFont();
+        EXPECT_EQ(f.GetPointSize(), 13);
+        EXPECT_TRUE(wxFontEnumerator::IsValidFacename(f.GetFaceName())) << f.GetFaceName();
+    }
+    EXPECT_EQ(font, "No Such Face Pictavo");
+    EXPECT_EQ(frame->m_imageTree->GetFont(), treeBefore);  // the tree keeps its own font
+
+    // The dialog shows the stand-in; confirming it unchanged stores the asked face.
+    font = "";
+    fontSize = 10;
+    labelsFontColor = "";
+    wxCommandEvent ev;
+    wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
+    EXPECT_EQ(font, "Arial");
+    EXPECT_EQ(fontSize, 10);
+    EXPECT_EQ(labelsFontColor, "#000000");
+    EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
+    EXPECT_EQ(SettingsFile()["font"], "Arial");
+
+    wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
+    EXPECT_EQ(Status(), "No changes to labels/buttons font & color.");
+
+    labelsFontColor = "#ff8000";  // confirmed unchanged, stored in the program's own form
+    wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
+    EXPECT_EQ(labelsFontColor, "#FF8000");
+    EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
+    EXPECT_EQ(frame->m_saveSettingsButton->GetForegroundColour(), wxColour(255, 128, 0));
+}
+
+TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
+{
+    wxCommandEvent ev;
+    wxTEST_DIALOG(frame->OnTreeViewFontClick(ev), AnswerFontDialog([](FontColourDialog* d) {
+                      d->GetTextPicker()->SetColour(wxColour(0x10, 0x20, 0x30));
+                      d->GetBackgroundPicker()->SetColour(wxColour(0x40, 0x50, 0x60));
+                  }));
+    EXPECT_EQ(treeFontColor, "#102030");
+    EXPECT_EQ(treeBgColor, "#405060");
+    EXPECT_EQ(frame->m_imageTree->GetBackgroundColour(), wxColour(0x40, 0x50, 0x60));
+    EXPECT_EQ(Status(), "Updated tree font & colors.");
+    EXPECT_EQ(SettingsFile()["treeBgColor"], "#405060");
+
+    wxTEST_DIALOG(frame->OnPanelsColorClick(ev), AnswerColourDialog(wxColour(0x11, 0x22, 0x33)));
+    wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxColour(0xAA, 0xBB, 0xCC)));
+    EXPECT_EQ(panelBgColor, "#112233");
+    EXPECT_EQ(tabsBgColor, "#AABBCC");
+    EXPECT_EQ(Status(), "Tabs background updated.");
+    EXPECT_EQ(frame->m_notebook->GetPage(0)->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
+    EXPECT_EQ(frame->previewScroll->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
+
+    frame->SetStatusText("untouched", 0);
+    wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxNullColour));
+    EXPECT_EQ(tabsBgColor, "#AABBCC");
+    EXPECT_EQ(Status(), "untouched");
+}
+
+// ---------------------------------------------------------------- log viewer
+
+TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
+{
+    pictavo_test::TempDir logs;
+    LoggerUtils::Init(logs.path());
+    const std::string path = LoggerUtils::GetLogFilePath();
+    fs::remove(path);
+    wxCommandEvent ev;
+    SeenMessageBox missing;
+    wxTEST_DIALOG(frame->OnViewLogButtonClick(ev), ExpectMessageBox(&missing));
+    EXPECT_EQ(missing.message, "Log file not found. Perform an operation to generate logs first.");
+    EXPECT_EQ(missing.caption, "View Log");
+
+    // 300000 bytes; the tail starts on the second byte of an "é", and one byte is Latin-1.
+    std::string log(300000, 'a');
+    const size_t cut = log.size() - 204800;
+    log[cut - 1] = '\xC3';
+    log[cut] = '\xA9';
+    log[cut + 1] = '\n';
+    log[cut + 100] = '\xE9';
+    WriteFile(path, log);
+    SeenViewer seen;
+    wxTEST_DIALOG(frame->OnViewLogButtonClick(ev), ExpectLogViewer(&seen));
+    EXPECT_EQ(seen.title, "Application Log");
+    const wxString truncation = "[... truncated output showing last 200KB ...]\n";
+    ASSERT_TRUE(seen.text.StartsWith(truncation)) << seen.text.Left(80);
+    EXPECT_EQ(seen.text[truncation.length()], '\n');  // the cut "é" is gone
+    EXPECT_NE(seen.text.Find(wxUniChar(0xFFFD)), wxNOT_FOUND);
+    EXPECT_GT(seen.text.length(), 204000u);
+    const wxSize client = frame->GetClientSize();
+    const ViewerSize expected = LogViewerSize(client.GetWidth(), client.GetHeight());
+    EXPECT_EQ(seen.size, wxSize(expected.width, expected.height));
+    EXPECT_EQ(seen.minSize, wxSize(500, 300));
+
+    LogViewerDialog dialog(frame, wxString::FromUTF8(path), "old text");
+    SeenMessageBox ask;
+    wxTEST_DIALOG(dialog.OnClearLog(ev), ExpectMessageBox(&ask, wxID_NO));
+    EXPECT_EQ(ask.message, "Clear the log file? This cannot be undone.");
+    EXPECT_TRUE(ask.style & wxICON_WARNING);
+    EXPECT_EQ(dialog.GetTextArea()->GetValue(), "old text");
+    EXPECT_EQ(fs::file_size(path), log.size());
+
+    wxTEST_DIALOG(dialog.OnClearLog(ev), ExpectMessageBox(&ask, wxID_YES));
+    EXPECT_EQ(dialog.GetTextArea()->GetValue(), "Log cleared.\n");
+    dialog.OnRefresh(ev);
+    EXPECT_NE(dialog.GetTextArea()->GetValue().Find("Log cleared by user."), wxNOT_FOUND);
+    EXPECT_LT(fs::file_size(path), 200u);
+}
+
+} // namespace
