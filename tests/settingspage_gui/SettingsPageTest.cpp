@@ -94,6 +94,11 @@ protected:
     {
         if (!colour_.IsOk()) return wxID_CANCEL;
         dlg->GetColourData().SetColour(colour_);
+        // The GTK dialog reads its answer back from its widget after OK: put the colour there.
+        struct Access : wxColourDialog {
+            using wxColourDialog::ColourDataToDialog;
+        };
+        (dlg->*(&Access::ColourDataToDialog))();
         return wxID_OK;
     }
 
@@ -147,6 +152,9 @@ protected:
         frame = new PictavoBaseFrame(nullptr);
         frame->Show();
         PumpUntil([] { return false; }, 50);
+        // As start-up leaves it: the data layer on the database folder, the audio library in it.
+        frame->db->setDatabaseFolder(databaseFolder);
+        frame->db->initAudioDB();
         pictavo_test::TakeLoggedMessages();
     }
 
@@ -239,7 +247,6 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
         SeenMessageBox seen;
         wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, picked);
         wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&seen, c.answer));
-        if (c.undo) c.undo();
         EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_TRUE(seen.style & c.icon);
@@ -252,6 +259,7 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
             EXPECT_EQ(ReadFile(neu + "/lib.db"), "theirs");
         }
         if (std::string(c.name) == "answered No") EXPECT_TRUE(seen.style & wxNO_DEFAULT);
+        if (c.undo) c.undo();
     }
 }
 
