@@ -4,8 +4,12 @@
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
+#include "threads/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <wx/combobox.h>
 #include <wx/gauge.h>
 
 std::atomic<std::uint64_t> PlaybackRunId{0};
@@ -30,9 +34,61 @@ bool PictavoBaseFrame::IsSongUsed(const AudioTrack&) const { return false; }
 
 void PictavoBaseFrame::InitAudioDevices()
 {
-    // No output device is opened yet; machines without a sound card must get
-    // a usable window, so this only leaves a trace in app.log.
-    LoggerUtils::LogInfo("InitAudioDevices: no audio output device opened.", true);
+    if (!audioDeviceManager) audioDeviceManager = audio_output::CreateDeviceManager().release();
+    audioDevices = audio_output::ListOutputDevices(*audioDeviceManager);
+    FillAudioDeviceChoice();
+
+    std::string failure;
+    if (!audioDeviceType.empty() && !audioDeviceName.empty()) {
+        failure = SetAudioDevice(audioDeviceType, audioDeviceName, false);
+        // The saved entry is shown even when it could not be opened; the status bar says why.
+        if (m_audioDeviceCombo) {
+            std::vector<std::string> entries;
+            for (const auto& [type, device] : audioDevices)
+                entries.push_back(audio_output::DeviceEntryText(type, device));
+            const int index = audio_output::FindDeviceEntry(
+                entries, audio_output::DeviceEntryText(audioDeviceType, audioDeviceName));
+            if (index >= 0 && static_cast<unsigned>(index) < m_audioDeviceCombo->GetCount())
+                m_audioDeviceCombo->SetSelection(index);
+        }
+    } else if (audioDevices.empty()) {
+        failure = audio_output::OpenDefaultOutputDevice(*audioDeviceManager);
+    } else {
+        failure = SetAudioDevice(audioDevices.front().first, audioDevices.front().second, true);
+        if (m_audioDeviceCombo && m_audioDeviceCombo->GetCount() > 0) m_audioDeviceCombo->SetSelection(0);
+    }
+
+    // Machines without a sound card are normal: the window stays usable without
+    // playback, and the reason goes to app.log only.
+    if (!audio_output::HasOpenDevice(*audioDeviceManager)) {
+        if (failure.empty()) failure = "no output device found";
+        LoggerUtils::LogWarning("No audio output device opened; playback is unavailable: " + failure);
+    }
+}
+
+void PictavoBaseFrame::FillAudioDeviceChoice()
+{
+    if (!m_audioDeviceCombo) return;
+    m_audioDeviceCombo->Clear();
+    for (const auto& [type, device] : audioDevices)
+        m_audioDeviceCombo->Append(wxString::FromUTF8(audio_output::DeviceEntryText(type, device)));
+}
+
+std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std::string& device, bool persist)
+{
+    if (!audioDeviceManager) return "no audio device manager";
+    StopPlayback(false);
+    const std::string error = audio_output::OpenOutputDevice(*audioDeviceManager, type, device);
+    if (!error.empty()) {
+        SetStatusText(wxString::Format(_("Audio device error: %s"), wxString::FromUTF8(error)), 0);
+        return error;
+    }
+    audioDeviceType = type;
+    audioDeviceName = device;
+    if (persist) SaveSettings(false);
+    SetStatusText(wxString::Format(_("Audio device: %s | %s"), wxString::FromUTF8(type), wxString::FromUTF8(device)),
+                  0);
+    return std::string();
 }
 
 void PictavoBaseFrame::EnsureAudioDataLoaded() {}

@@ -268,6 +268,11 @@ public:
     bool IsSongUsed(const AudioTrack& track) const;
     /// Creates the audio device manager and opens the saved, else the first output device.
     void InitAudioDevices();
+    /// Refills the device combo box from audioDevices ("type | device" per entry).
+    void FillAudioDeviceChoice();
+    /// Opens an output device; on success remembers it (and saves the settings when persist is set).
+    /// Reports the outcome in the status bar and returns "" on success, else the error text.
+    std::string SetAudioDevice(const std::string& type, const std::string& device, bool persist);
     void EnsureAudioDataLoaded();
     void RefreshAudioViews();
     void UpdateSelectedAudioDuration();
