@@ -1,0 +1,453 @@
+// The main window's worker receivers under a real toolkit: a worker posting the
+// messages and results the features send, every completion code reaching its
+// branch, the scan batches' summaries and cancel requests reaching only their target.
+#include "core/Settings.h"
+#include "frame/PictavoBaseFrame.h"
+#include "support/MessageBoxExpect.h"
+#include "support/TestEnv.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::SeenMessageBox;
+
+namespace {
+
+/// Runs a script of posts on its own thread, as a feature's worker would.
+class ScriptWorker : public BaseWorkerThread {
+public:
+    ScriptWorker(wxEvtHandler* handler, std::function<void(ScriptWorker&)> script)
+        : BaseWorkerThread(handler), script_(std::move(script)) {}
+    using BaseWorkerThread::BindCancel;
+    using BaseWorkerThread::PostDone;
+    using BaseWorkerThread::PostEvent;
+    std::atomic<bool> cancel{false};
+
+    /// A progress event built the way the delete workers build theirs (their own code).
+    void PostOwnProgress(int percent, const wxString& text, std::int32_t code)
+    {
+        wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
+        ev.SetInt(percent);
+        ev.SetExtraLong(code);
+        ev.SetString(text);
+        ev.SetPayload(ProgressTimes{"00:00:03", "00:00:06", "00:00:03"});
+        wxQueueEvent(GetHandler(), ev.Clone());
+    }
+
+protected:
+    ExitCode Entry() override
+    {
+        if (script_) script_(*this);
+        return nullptr;
+    }
+
+private:
+    std::function<void(ScriptWorker&)> script_;
+};
+
+/// A worker that has already run and ended, for the pointers the window holds.
+BaseWorkerThread* FinishedWorker(wxEvtHandler* handler)
+{
+    auto* w = new ScriptWorker(handler, nullptr);
+    w->Run();
+    while (w->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return w;
+}
+
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void Pump() { PumpUntil([] { return false; }, 30); }
+
+wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
+{
+    wxThreadEvent ev(EVT_WORKER_DONE, wxID_ANY);
+    ev.SetInt(value);
+    ev.SetExtraLong(code);
+    ev.SetString(text);
+    return ev;
+}
+
+void ResetBatches()
+{
+    g_firstScanBatchActive = false;
+    g_firstScanQueue.clear();
+    g_firstScanBatchTotal = g_firstScanBatchDone = 0;
+    g_firstScanAddedByLibrary.clear();
+    g_firstScanAddedTotal = 0;
+    g_firstScanTotalsReset = false;
+    g_batchScansActive = g_batchSummaryEnabled = g_batchCancelAll = false;
+    g_batchEntries.clear();
+    g_batchTotal = g_batchDone = 0;
+    g_batchAddedByLibrary.clear();
+    g_batchAddedTotal = 0;
+}
+
+class WorkerReceiversTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        audioSourceFolder = docs.file("audio");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        ResetBatches();
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        ResetBatches();
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        frame->Destroy();
+        PumpUntil([&] { return !ref; });
+    }
+    std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    /// Delivers one completion as the event loop would.
+    void Complete(wxThreadEvent ev) { frame->GetEventHandler()->ProcessEvent(ev); }
+};
+
+} // namespace
+
+TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
+{
+    frame->imageScanActive = true;
+    auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
+        w.PostProgress(0, "image scan start | total images=40 | total folders=6", "00:00:00", "00:00:00",
+                       "00:00:00");
+        w.PostProgress(7, "updating file 3 of 40 | new files=7 | new folders=2", "00:00:01", "00:00:14",
+                       "00:00:13");
+        w.PostProgress(50, "Scanning image 5 of 10", "00:00:05", "00:00:10", "00:00:05");
+        w.PostProgress(120, "Scanning image 12 of 10", "00:00:06", "00:00:10", "00:00:04");
+    });
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    worker->Wait();
+    delete worker;
+    Pump();
+    EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "New Files: 7");
+    EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 2");
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);  // 120 is refused by the gauge; range stays
+    EXPECT_EQ(frame->m_imageGauge->GetRange(), 100);
+    EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 50%");
+    EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:06");
+    EXPECT_EQ(frame->m_estimatedTotalTimeValue->GetLabel(), "00:00:10");
+    EXPECT_EQ(frame->m_remainingTimeValue->GetLabel(), "00:00:04");
+    EXPECT_EQ(Status(), "Scanning image 12 of 10");
+}
+
+TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
+{
+    frame->imageScanActive = false;
+    frame->SetControlsBusy(false);
+    auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
+        w.PostOwnProgress(50, "delete: 10/20 (50%)", WorkerTaskCode::ImageDelete);
+    });
+    worker->Run();
+    worker->Wait();
+    delete worker;
+    Pump();
+    EXPECT_FALSE(frame->m_startScanButton->IsEnabled());  // busy state entered
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);
+    EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:03");  // times even without a scan
+    EXPECT_EQ(Status(), "delete: 10/20 (50%)");
+    frame->SetControlsBusy(false);
+
+    frame->m_audioGauge->SetRange(250);
+    frame->m_timeScanningValue->SetLabel("x");
+    auto* audio = new ScriptWorker(frame, [](ScriptWorker& w) {
+        w.PostOwnProgress(130, "audio-delete: 4/8 (50%) [errors]", WorkerTaskCode::AudioDelete);
+    });
+    audio->Run();
+    audio->Wait();
+    delete audio;
+    Pump();
+    EXPECT_EQ(frame->m_audioGauge->GetRange(), 100);
+    EXPECT_EQ(frame->m_audioGauge->GetValue(), 100);
+    EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "x");
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);  // the image page is untouched
+    EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
+
+    SeenMessageBox box;
+    wxTEST_DIALOG(
+        {
+            auto* resume = new ScriptWorker(frame, [](ScriptWorker& w) {
+                w.PostProgress(40, "resume saved: db=Trips type=ImageScan (4/10)", "a", "b", "c");
+            });
+            resume->Run();
+            resume->Wait();
+            delete resume;
+            Pump();
+        },
+        ExpectMessageBox(&box));
+    EXPECT_EQ(box.caption, "Scan Resume");
+    EXPECT_EQ(box.message, "resume saved: db=Trips type=ImageScan (4/10)");
+    EXPECT_TRUE(box.style & wxICON_INFORMATION);
+    EXPECT_EQ(Status(), "resume saved: db=Trips type=ImageScan (4/10) (40%)");
+}
+
+TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
+{
+    struct Case {
+        long code;
+        const char* box;      // "" for none
+        const char* caption;
+        const char* status;
+    };
+    const Case cases[] = {
+        {12345, "", "", "Background task complete."},
+        {WorkerTaskCode::AudioScan, "", "", "Background task complete."},  // no audio scan held
+        {WorkerTaskCode::ImageScan, "", "", "Background task complete."},  // no image scan running
+        {WorkerTaskCode::SlideCopy, "Slide show creation complete.\n\nElapsed Time: 00:01:02", "Slide Show",
+         "Slide show creation complete. (100%)"},
+        {WorkerTaskCode::AudioCopy, "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy",
+         "Audio copy complete."},
+        {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
+         "Resolve Assets", "Resolve Assets move complete."},
+        {WorkerTaskCode::AudioDelete, "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete",
+         "Audio delete complete."},
+        {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
+    };
+    useUniqueSongs = true;
+    frame->lastMovedExportName = "Show";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        frame->SetStatusText("before", 0);
+        frame->m_imageGauge->SetValue(30);
+        if (c.code == WorkerTaskCode::AudioCopy) frame->audioCopyThread = FinishedWorker(frame);
+        SeenMessageBox seen;
+        if (*c.box) {
+            wxTEST_DIALOG(Complete(Done(c.code)), ExpectMessageBox(&seen));
+            EXPECT_EQ(seen.message, c.box);
+            EXPECT_EQ(seen.caption, c.caption);
+        } else {
+            Complete(Done(c.code));
+        }
+        EXPECT_EQ(Status(), c.status);
+        if (std::string(c.status) == "Background task complete.") EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+    }
+    EXPECT_EQ(frame->audioCopyThread, nullptr);
+}
+
+TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
+{
+    frame->playbackThread = FinishedWorker(frame);
+    frame->isPlaying = true;
+    frame->m_audioGauge->SetValue(40);
+    PlaybackRunId = 7;
+    wxThreadEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
+    stale.SetPayload<std::uint64_t>(6);
+    frame->SetStatusText("playing", 0);
+    Complete(stale);
+    EXPECT_EQ(frame->m_audioGauge->GetValue(), 40);  // not even the gauge
+    EXPECT_NE(frame->playbackThread, nullptr);
+    EXPECT_EQ(Status(), "playing");
+
+    wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
+    current.SetPayload<std::uint64_t>(7);
+    Complete(current);
+    EXPECT_EQ(frame->playbackThread, nullptr);
+    EXPECT_FALSE(frame->isPlaying);
+    EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
+    EXPECT_EQ(Status(), "Audio playback complete. Elapsed: 00:00:30");
+}
+
+TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
+{
+    wxTreeCtrl* tree = frame->m_imageTree;
+    tree->DeleteAllItems();
+    const wxTreeItemId root = tree->AddRoot("Lib");
+    const wxTreeItemId a = tree->AppendItem(root, "a", -1, -1, new CustomTreeItemData("a/", false));
+    tree->AppendItem(a, "1.jpg", -1, -1, new CustomTreeItemData("a/1.jpg", true));
+    tree->AppendItem(a, "2.jpg", -1, -1, new CustomTreeItemData("a/2.jpg", true));
+    const wxTreeItemId b = tree->AppendItem(root, "b", -1, -1, new CustomTreeItemData("b/", false));
+    const wxTreeItemId bc = tree->AppendItem(b, "c", -1, -1, new CustomTreeItemData("b/c/", false));
+    tree->AppendItem(bc, "3.jpg", -1, -1, new CustomTreeItemData("b/c/3.jpg", true));
+    frame->m_randomSlideShowButton->Enable();
+    frame->m_selectedImagesValue->SetLabel(": 3");
+    frame->m_databaseChoice->Append("Trips");
+    frame->m_databaseChoice->SetSelection(0);
+
+    wxThreadEvent done = Done(WorkerTaskCode::ImageDelete, "00:00:02", 2);
+    done.SetPayload<WorkerJsonPayload>(
+        json{{"deleted_rel_paths", {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"}}, {"db_marked_count", 2},
+             {"restored_on_cancel", false}}
+            .dump());
+    Complete(done);
+    EXPECT_EQ(tree->GetChildrenCount(root, false), 1u);  // b and b/c emptied and removed
+    EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
+    EXPECT_EQ(Status(), "Delete complete: marked 2 record(s). Use 'Empty Trash' to purge.");
+    EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
+    EXPECT_FALSE(imageTrashByDb.empty());
+    EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
+    EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());
+
+    // Nothing marked: the trash colour is reset and the user is warned.
+    SeenMessageBox seen;
+    wxThreadEvent none = Done(WorkerTaskCode::ImageDelete, "00:00:00", 0);
+    none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");
+    wxTEST_DIALOG(Complete(none), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Delete");
+    EXPECT_EQ(seen.message,
+              "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and sample "
+              "paths.");
+    EXPECT_TRUE(seen.style & wxICON_WARNING);
+    EXPECT_NE(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
+
+    // A cancelled delete leaves tree and trash alone but still clears the selection count.
+    frame->m_selectedImagesValue->SetLabel(": 5");
+    wxThreadEvent restored = Done(WorkerTaskCode::ImageDelete, "00:00:00", 1);
+    restored.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":["a/2.jpg"],"restored_on_cancel":true})");
+    Complete(restored);
+    EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
+    EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
+}
+
+TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
+{
+    frame->imageScanActive = true;
+    frame->imageScanThread = FinishedWorker(frame);
+    frame->SetControlsBusy(true);
+    wxThreadEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
+    ev.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","lib":"trips","added":4})");
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
+    EXPECT_EQ(seen.caption, "Image Scan");
+    EXPECT_EQ(frame->imageScanThread, nullptr);
+    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
+    EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
+    EXPECT_EQ(Status(), "Scan complete. (100%)");
+    EXPECT_EQ(g_batchAddedByLibrary, (std::map<std::string, int>{{"Trips", 4}}));
+
+    frame->imageScanActive = true;
+    wxThreadEvent up = Done(WorkerTaskCode::UpdateScan, "00:00:09");
+    wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "Image library update complete.\n\nElapsed Time: 00:00:09");
+    EXPECT_EQ(seen.caption, "Update Library");
+    EXPECT_FALSE(frame->imageScanActive);
+}
+
+TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
+{
+    // The last library of a first-scan batch: no single box, the batch summary instead.
+    g_firstScanBatchActive = true;
+    g_firstScanBatchTotal = 2;
+    g_firstScanBatchDone = 1;
+    g_firstScanTotalsReset = true;
+    g_firstScanAddedByLibrary = {{"Alps", 3}};
+    g_firstScanAddedTotal = 3;
+    g_firstScanBatchStartTime = std::chrono::steady_clock::now();
+    // Nothing left to start: the queue's entries were taken by the earlier libraries.
+    g_firstScanQueue.clear();
+    frame->imageScanActive = true;
+    wxThreadEvent ev = Done(WorkerTaskCode::ImageScan);
+    ev.SetPayload<WorkerJsonPayload>(R"({"db":"Beach","added":2})");
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Batch Image Scans");
+    EXPECT_EQ(seen.message,
+              "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:00\n\nImages added per library:\n"
+              " - Alps: 3\n - Beach: 2\nTotal images added: 5");
+    EXPECT_FALSE(g_firstScanBatchActive);
+    EXPECT_FALSE(frame->imageScanActive);  // the common end ran
+    EXPECT_EQ(Status(), "Scan complete. (100%)");
+
+    // The last entry of a summarised queued-scan batch.
+    g_batchScansActive = g_batchSummaryEnabled = true;
+    g_batchEntries = {json{{"db", "Trips"}, {"source_folder", "/t"}, {"scan_type", "UpdateScan"}}};
+    g_batchTotal = 1;
+    g_batchDone = 0;
+    g_batchStartTime = std::chrono::steady_clock::now();
+    g_batchAddedByLibrary.clear();
+    g_batchAddedTotal = 0;
+    frame->imageScanActive = true;
+    wxThreadEvent up = Done(WorkerTaskCode::UpdateScan);
+    up.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","added":6})");
+    wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen));  // only the summary: the single box is suppressed
+    EXPECT_EQ(seen.caption, "Batch Scans");
+    EXPECT_EQ(seen.message,
+              "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per library:\n - Trips: 6\n"
+              "Total images added: 6");
+    EXPECT_EQ(Status(), "All batch scans complete.");
+    EXPECT_FALSE(g_batchScansActive);
+}
+
+TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
+{
+    frame->imageScanActive = true;
+    frame->cancelScanOnExit = true;
+    frame->audioScanThread = FinishedWorker(frame);
+    g_batchScansActive = g_batchSummaryEnabled = false;
+    g_firstScanBatchActive = true;
+    g_firstScanQueue = {json{{"db", "A"}}, json{{"db", "B"}}};
+    g_batchScansActive = true;
+    g_batchEntries = {json{{"db", "A"}}, json{{"db", "B"}}};
+    g_batchTotal = 2;
+
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
+    EXPECT_EQ(seen.caption, "Audio Scan");
+    EXPECT_EQ(frame->audioScanThread, nullptr);
+    EXPECT_TRUE(frame->imageScanActive);
+    EXPECT_TRUE(frame->cancelScanOnExit);
+    EXPECT_EQ(g_batchEntries.size(), 2u);
+    EXPECT_EQ(g_firstScanQueue.size(), 2u);
+    EXPECT_EQ(g_batchDone, 0);
+    EXPECT_TRUE(g_batchScansActive && g_firstScanBatchActive);
+    EXPECT_EQ(Status(), "Scan complete. (100%)");
+}
+
+TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
+{
+    ScriptWorker scan(frame, nullptr);
+    ScriptWorker audioDelete(frame, nullptr);
+    scan.BindCancel(scan.cancel, WorkerTaskCode::UpdateScan);
+    // Bound after the scan, so asked first: it must pass the scan's request on.
+    audioDelete.BindCancel(audioDelete.cancel, WorkerTaskCode::AudioDelete);
+
+    frame->currentScanType = "UpdateScan";
+    frame->RequestImageScanCancel();
+    Pump();
+    EXPECT_TRUE(scan.cancel);
+    EXPECT_FALSE(audioDelete.cancel);
+
+    scan.cancel = false;
+    QueueWorkerCancel(frame, WorkerTaskCode::AudioDelete);
+    Pump();
+    EXPECT_TRUE(audioDelete.cancel);
+    EXPECT_FALSE(scan.cancel);
+}
