@@ -445,6 +445,31 @@ TEST_F(SettingsPageTest, TransitionModeSwitchesTheDurationSpin)
     }
 }
 
+TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
+{
+    pictavo_test::TempDir logs;
+    LoggerUtils::Init(logs.path());
+    hasAudioTrash = true;
+    for (int round = 0; round < 2; ++round) {
+        wxBookCtrlEvent ev(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 1, 0);
+        ev.SetEventObject(frame->m_notebook);
+        SeenMessageBox seen;
+        wxTEST_DIALOG(frame->OnNotebookPageChanged(ev), ExpectMessageBox(&seen));
+        EXPECT_EQ(seen.message, "There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them.");
+        EXPECT_EQ(seen.caption, "Audio Trash");
+    }
+    hasAudioTrash = false;
+    EXPECT_EQ(frame->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
+
+    // An event from anything but the notebook is logged and not passed on.
+    wxBookCtrlEvent stray(wxEVT_NOTEBOOK_PAGE_CHANGED, wxID_ANY, 2, 0);
+    stray.SetEventObject(frame->m_saveSettingsButton);
+    frame->OnNotebookPageChanged(stray);
+    EXPECT_FALSE(stray.GetSkipped());
+    EXPECT_NE(ReadFile(LoggerUtils::GetLogFilePath()).find("Failed to get the notebook from the event."),
+              std::string::npos);
+}
+
 // ---------------------------------------------------------------- fonts and colours
 
 TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
