@@ -21,13 +21,13 @@
 namespace {
 
 /// The mix of texts a scan and the other workers send.
-std::vector<std::string> Messages(int count)
+std::vector<std::string> Messages(int count, int only = -1)
 {
     std::vector<std::string> out;
     out.reserve(count);
     char buffer[160];
     for (int i = 0; i < count; ++i) {
-        switch (i % 4) {
+        switch (only >= 0 ? only : i % 4) {
         case 0: std::snprintf(buffer, sizeof buffer, "Scanning image %d of %d", i, count); break;
         case 1:
             std::snprintf(buffer, sizeof buffer, "updating file %d of %d | new files=%d | new folders=%d", i, count,
@@ -95,8 +95,8 @@ void BM_ReceiverBurst(benchmark::State& state)
     auto* frame = new PictavoBaseFrame(nullptr);
     frame->Show();
     frame->imageScanActive = true;
-    constexpr int kBurst = 100000;
-    const std::vector<std::string> texts = Messages(kBurst);
+    const int kBurst = static_cast<int>(state.range(1));
+    const std::vector<std::string> texts = Messages(kBurst, static_cast<int>(state.range(0)));
     std::vector<wxString> messages;
     messages.reserve(texts.size());
     for (const auto& t : texts) messages.push_back(wxString::FromUTF8(t));
@@ -119,6 +119,15 @@ void BM_ReceiverBurst(benchmark::State& state)
     frame->Destroy();
     for (int i = 0; i < 20; ++i) wxTheApp->ProcessPendingEvents();
 }
-BENCHMARK(BM_ReceiverBurst)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arguments: message kind (-1 the mix, 0 image scan, 1 update scan, 2 audio copy, 3 image
+// delete) and the burst size.
+BENCHMARK(BM_ReceiverBurst)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Args({-1, 100000})
+    ->Args({0, 20000})
+    ->Args({1, 20000})
+    ->Args({2, 20000})
+    ->Args({3, 20000});
 
 } // namespace

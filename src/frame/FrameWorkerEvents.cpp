@@ -17,6 +17,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -143,7 +145,38 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
 
     if (plan.showResumeBox) ShowBox(message, _("Scan Resume"), wxOK | wxICON_INFORMATION);
 
-    if (GetStatusBar() && GetStatusBar()->GetStatusText(0) != status) SetStatusText(status, 0);
+    if (!GetStatusBar()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - progressStatusWrittenAt >= std::chrono::milliseconds(kProgressStatusIntervalMs)) {
+        progressStatusPendingSet = false;
+        if (GetStatusBar()->GetStatusText(0) != status) SetStatusText(status, 0);
+        progressStatusWritten = status;
+        progressStatusWrittenAt = now;
+        return;
+    }
+    // Too soon after the last write: keep the newest text and write it when the interval
+    // is over, so the last message of a burst is always shown.
+    progressStatusPending = status;
+    progressStatusPendingSet = true;
+    if (!progressStatusTimer.IsRunning()) {
+        // The timer reports to itself; binding anew after an unbind keeps one handler.
+        progressStatusTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::FlushProgressStatus, this);
+        progressStatusTimer.Bind(wxEVT_TIMER, &PictavoBaseFrame::FlushProgressStatus, this);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStatusWrittenAt).count();
+        progressStatusTimer.StartOnce(std::max<int>(1, kProgressStatusIntervalMs - static_cast<int>(waited)));
+    }
+}
+
+void PictavoBaseFrame::FlushProgressStatus(wxTimerEvent& WXUNUSED(event))
+{
+    if (!progressStatusPendingSet || !GetStatusBar()) return;
+    progressStatusPendingSet = false;
+    // Anyone else who wrote the status since (a completion, a handler) has the last word.
+    if (GetStatusBar()->GetStatusText(0) != progressStatusWritten) return;
+    SetStatusText(progressStatusPending, 0);
+    progressStatusWritten = progressStatusPending;
+    progressStatusWrittenAt = std::chrono::steady_clock::now();
 }
 
 // ---------------------------------------------------------------- completion

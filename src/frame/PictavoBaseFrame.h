@@ -160,6 +160,16 @@ public:
     /// Asks the running image or update scan (and no other worker) to stop: queues
     /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
     void RequestImageScanCancel();
+    /// Writes the newest progress status text that is still waiting (see OnWorkerProgress).
+    void FlushProgressStatus(wxTimerEvent& event);
+    // A scan reports every file, and each status-bar write repaints at once: progress
+    // texts are written at most every kProgressStatusIntervalMs, the newest one waiting.
+    static constexpr int kProgressStatusIntervalMs = 50;
+    wxString progressStatusPending;
+    wxString progressStatusWritten;
+    std::chrono::steady_clock::time_point progressStatusWrittenAt{};
+    bool progressStatusPendingSet = false;
+    wxTimer progressStatusTimer;
 
     // ---- Settings page, fonts and colours, log viewer (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
@@ -373,12 +383,11 @@ private:
 
     /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
     bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
-    /// A first-scan batch step that could not start: drops it and starts the next, or ends the batch.
+    /// The first step of a new first-scan batch could not start: drops it and starts the
+    /// next, or ends the batch with its summary.
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
     /// Starts the scan an entry describes; false when none started.
     bool TryResumeScanEntry(const ScanQueueEntry& entry);
-    /// A queued-scan batch step that could not start: drops it and runs the next, or ends the batch.
-    void SkipUnstartableQueuedScanSteps(const std::string& failedLibrary);
 
     struct TrackedWorker {
         long taskCode;

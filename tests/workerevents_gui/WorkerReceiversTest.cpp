@@ -164,7 +164,31 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
     EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:06");
     EXPECT_EQ(frame->m_estimatedTotalTimeValue->GetLabel(), "00:00:10");
     EXPECT_EQ(frame->m_remainingTimeValue->GetLabel(), "00:00:04");
-    EXPECT_EQ(Status(), "Scanning image 12 of 10");
+    // Status texts of a burst are written at a bounded rate; the last one always lands.
+    EXPECT_TRUE(PumpUntil([&] { return Status() == "Scanning image 12 of 10"; }, 2000)) << Status();
+}
+
+TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
+{
+    frame->imageScanActive = true;
+    auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
+        for (int i = 1; i <= 2000; ++i)
+            w.PostProgress(i * 100 / 2000, wxString::Format("Scanning image %d of 2000", i), "a", "b", "c");
+        w.PostDone(100, WorkerTaskCode::SlideCopy, "00:00:01");
+    });
+    SeenMessageBox seen;
+    wxTEST_DIALOG(
+        {
+            worker->Run();
+            worker->Wait();
+            delete worker;
+            PumpUntil([&] { return Status() == "Slide show creation complete. (100%)"; }, 3000);
+        },
+        ExpectMessageBox(&seen));
+    Pump();
+    PumpUntil([] { return false; }, 150);  // past any pending progress text
+    EXPECT_EQ(Status(), "Slide show creation complete. (100%)");
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
 }
 
 TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
@@ -181,7 +205,7 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     EXPECT_FALSE(frame->m_startScanButton->IsEnabled());  // busy state entered
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);
     EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:03");  // times even without a scan
-    EXPECT_EQ(Status(), "delete: 10/20 (50%)");
+    EXPECT_TRUE(PumpUntil([&] { return Status() == "delete: 10/20 (50%)"; }, 2000)) << Status();
     frame->SetControlsBusy(false);
 
     frame->m_audioGauge->SetRange(250);
@@ -214,7 +238,8 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     EXPECT_EQ(box.caption, "Scan Resume");
     EXPECT_EQ(box.message, "resume saved: db=Trips type=ImageScan (4/10)");
     EXPECT_TRUE(box.style & wxICON_INFORMATION);
-    EXPECT_EQ(Status(), "resume saved: db=Trips type=ImageScan (4/10) (40%)");
+    EXPECT_TRUE(PumpUntil([&] { return Status() == "resume saved: db=Trips type=ImageScan (4/10) (40%)"; }, 2000))
+        << Status();
 }
 
 TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
