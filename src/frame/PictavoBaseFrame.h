@@ -388,6 +388,8 @@ private:
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
     /// Starts the scan an entry describes; false when none started.
     bool TryResumeScanEntry(const ScanQueueEntry& entry);
+    /// A queued-scan batch step that could not start: drops it and runs the next, or ends the batch.
+    void SkipUnstartableQueuedScanSteps(const std::string& failedLibrary);
 
     struct TrackedWorker {
         long taskCode;
