@@ -150,7 +150,11 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
                 g_firstScanBatchTotal = static_cast<int>(g_firstScanQueue.size());
                 g_firstScanBatchDone = 0;
                 const nlohmann::json front = g_firstScanQueue.front();
-                StartImageScan(QueueEntryText(front, "db"), QueueEntryText(front, "source_folder"), true);
+                const std::string first = QueueEntryText(front, "db");
+                // Later steps are moved on by the completion receiver; a first step that
+                // cannot start produces no completion, so it is dropped here.
+                if (!TryStartImageScan(first, QueueEntryText(front, "source_folder"), true))
+                    SkipUnstartableFirstScanSteps(first);
             }
             return;
         }
@@ -221,10 +225,9 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
 
 void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch)
 {
-    if (TryStartImageScan(libraryName, sourceFolder, batch)) return;
-    // A batch step that cannot start produces no completion event, so nothing else would
-    // ever move the batch on: drop the step here and go on with the next one.
-    if (batch && g_firstScanBatchActive) SkipUnstartableFirstScanSteps(libraryName);
+    // Whether it started shows in imageScanThread; the completion receiver drops a batch
+    // step that did not start and goes on with the next.
+    TryStartImageScan(libraryName, sourceFolder, batch);
 }
 
 bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder,
@@ -361,9 +364,9 @@ void PictavoBaseFrame::CheckScanResumeOnStartup() {}
 
 void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry& entry)
 {
-    if (TryResumeScanEntry(entry)) return;
-    // As with first scans: a step that cannot start would otherwise hold the batch forever.
-    if (g_batchScansActive) SkipUnstartableQueuedScanSteps(entry.db);
+    // A queued batch step that does not start leaves imageScanThread null; the completion
+    // receiver then drops it and runs the next entry.
+    TryResumeScanEntry(entry);
 }
 
 bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
@@ -423,45 +426,6 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
         return true;
     }
     return false;
-}
-
-void PictavoBaseFrame::SkipUnstartableQueuedScanSteps(const std::string& failedLibrary)
-{
-    auto skip = [](const std::string& db) {
-        const std::string line = "batch scans: skipped '" + db + "' (the scan could not start)";
-        AppendScanLog(line);
-        LoggerUtils::LogWarning(line);
-    };
-    skip(failedLibrary);
-    if (!g_batchEntries.empty()) g_batchEntries.erase(g_batchEntries.begin());
-    while (!g_batchEntries.empty()) {
-        ScanQueueEntry next;
-        const bool readable = ScanQueueEntry::FromJson(g_batchEntries.front(), next);
-        if (readable && TryResumeScanEntry(next)) return;
-        skip(readable ? next.db : QueueEntryText(g_batchEntries.front(), "db"));
-        g_batchEntries.erase(g_batchEntries.begin());
-    }
-
-    g_batchScansActive = false;
-    imageScanActive = false;
-    cancelScanOnExit = false;
-    SetControlsBusy(false);
-    if (g_batchSummaryEnabled) {
-        const long long seconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - g_batchStartTime)
-                .count();
-        const std::string summary = "All batch scans complete.\nScans: " + std::to_string(g_batchDone) +
-                                    "\nTotal Time: " + FormatBatchElapsed(seconds) +
-                                    AddedPerLibraryListing(g_batchAddedByLibrary, g_batchAddedTotal);
-        wxMessageBox(wxString::FromUTF8(summary), _("Batch Scans"), wxOK | wxICON_INFORMATION);
-        SetStatusText(_("All batch scans complete."), 0);
-    }
-    g_batchSummaryEnabled = false;
-    g_batchCancelAll = false;
-    g_batchTotal = 0;
-    g_batchDone = 0;
-    g_batchAddedByLibrary.clear();
-    g_batchAddedTotal = 0;
 }
 
 void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason)

@@ -64,6 +64,9 @@ struct ArtistAlbumRow {
 /// Invalidates the cached best size of a window and of every descendant, depth first.
 void InvalidateBestSizeRecursive(wxWindow* window);
 
+/// Makes sure an event loop is active; call before creating a progress dialog.
+void EnsureActiveEventLoop();
+
 /// The application's only top-level window.
 class PictavoBaseFrame : public BaseFrame {
 public:
@@ -368,6 +371,8 @@ public:
     void OnUpdateCheckPulse(wxTimerEvent& event);
     /// The "UPDT" completion: ends the check's dialog, timer and worker, then shows its outcome.
     void FinishUpdateCheck(wxThreadEvent& event);
+    /// Stops the pulse timer and closes the check's progress dialog; the worker is left alone.
+    void CloseUpdateCheckDialog();
 
 private:
     // ---- completion branches (FrameWorkerEvents.cpp)
@@ -388,8 +393,6 @@ private:
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
     /// Starts the scan an entry describes; false when none started.
     bool TryResumeScanEntry(const ScanQueueEntry& entry);
-    /// A queued-scan batch step that could not start: drops it and runs the next, or ends the batch.
-    void SkipUnstartableQueuedScanSteps(const std::string& failedLibrary);
 
     struct TrackedWorker {
         long taskCode;

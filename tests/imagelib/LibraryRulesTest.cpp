@@ -1,0 +1,165 @@
+// The rules behind the image-library handlers: new library names, picture folder texts,
+// the counting pass and the first-scan batch order and summary.
+#include "frame/LibraryRules.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TEST(LibraryRules, NewLibraryNames)
+{
+    struct Case {
+        const char* typed;
+        bool ok;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"  Holiday  ", true, ""},
+        {"Summer 2019", true, ""},
+        {"   ", false, "Database name cannot be empty or start with an underscore."},
+        {"_meta", false, "Database name cannot be empty or start with an underscore."},
+        // Names the data layer refuses as file names are refused before anything is made.
+        {"a/b", false, "The name \"a/b\" cannot be used for a library."},
+        {"bad:name", false, "The name \"bad:name\" cannot be used for a library."},
+        {"..", false, "The name \"..\" cannot be used for a library."},
+        {"what?", false, "The name \"what?\" cannot be used for a library."},
+    };
+    for (const Case& c : cases) {
+        const LibraryRuleCheck check = CheckNewLibraryName(TrimLibraryName(c.typed));
+        EXPECT_EQ(check.ok, c.ok) << c.typed;
+        EXPECT_EQ(check.message.rfind(c.messageStart, 0), 0u) << c.typed << " -> " << check.message;
+    }
+    EXPECT_EQ(TrimLibraryName("\t Holiday \n"), "Holiday");
+}
+
+TEST(LibraryRules, DuplicateNamesAreExactMatches)
+{
+    const json registry = {{"_meta", {{"version", 1}}},
+                           {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", "/p"}}}};
+    EXPECT_FALSE(CheckLibraryNotRegistered(registry, "Alpha").ok);
+    EXPECT_EQ(CheckLibraryNotRegistered(registry, "Alpha").message,
+              "A database with that name already exists in the mapping.");
+    EXPECT_TRUE(CheckLibraryNotRegistered(registry, "alpha").ok);
+    EXPECT_TRUE(CheckLibraryNotRegistered(registry, "Beta").ok);
+}
+
+TEST(LibraryRules, PictureFolderWithTrailingSeparatorKeepsItsName)
+{
+    struct Case {
+        const char* folder;
+        const char* normal;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/home/u/Pictures/Holiday", "/home/u/Pictures/Holiday", "Holiday"},
+        {"/home/u/Pictures/Holiday/", "/home/u/Pictures/Holiday", "Holiday"},
+        {"/home/u/Pictures/Holiday//", "/home/u/Pictures/Holiday", "Holiday"},
+        {"/home/u/Pictures/Été 2019/", "/home/u/Pictures/Été 2019", "Été 2019"},
+        {"/", "/", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormalizePictureFolder(c.folder), c.normal) << c.folder;
+        EXPECT_EQ(PictureFolderOwnName(c.folder), c.name) << c.folder;
+    }
+}
+
+TEST(LibraryRules, SourceFolderOfALibrary)
+{
+    const json registry = {{"Good", {{"filename", "Good.db"}, {"source_folder", "/pics"}}},
+                           {"Number", {{"filename", "Number.db"}, {"source_folder", 5}}},
+                           {"NoFolder", {{"filename", "NoFolder.db"}}},
+                           {"Flat", "text"}};
+    std::string out;
+    EXPECT_TRUE(LibrarySourceFolder(registry, "Good", out));
+    EXPECT_EQ(out, "/pics");
+    for (const char* name : {"Number", "NoFolder", "Flat", "Missing"}) {
+        out = "unchanged";
+        EXPECT_FALSE(LibrarySourceFolder(registry, name, out)) << name;
+        EXPECT_EQ(out, "unchanged");
+    }
+    EXPECT_FALSE(LibrarySourceFolder(json::array(), "Good", out));
+}
+
+TEST(LibraryRules, ImageExtensions)
+{
+    for (const char* yes : {"a.jpg", "b.JPG", "c.jpeg", "d.Png", "dir/e.JPEG"})
+        EXPECT_TRUE(IsImageFile(yes)) << yes;
+    for (const char* no : {"a.gif", "b.jpe", "c", "d.jpg.txt", ".jpgx"})
+        EXPECT_FALSE(IsImageFile(no)) << no;
+}
+
+TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
+{
+    pictavo_test::TempDir dir;
+    const std::string root = dir.file("pics");
+    pictavo_test::WriteFile(root + "/Top.JPG", "x");
+    pictavo_test::WriteFile(root + "/Day One/IMG_1.jpeg", "x");
+    pictavo_test::WriteFile(root + "/Day One/notes.txt", "x");
+    pictavo_test::WriteFile(root + "/Day One/Deep/c.Png", "x");
+    pictavo_test::WriteFile(root + "/anim.gif", "x");
+    fs::create_directories(root + "/Empty");
+
+    int pulses = 0;
+    ScanFolderCount count = CountScanFolder(root, [&](int, int) { return ++pulses, true; });
+    EXPECT_EQ(count.folders, 3);
+    EXPECT_EQ(count.images, 3);
+    EXPECT_FALSE(count.canceled);
+    EXPECT_EQ(pulses, 0);
+
+    // 2100 more entries: exactly one pulse (after the 2048th entry); cancelling there stops.
+    const std::string many = dir.file("many");
+    fs::create_directories(many);
+    for (int i = 0; i < 2100; ++i) pictavo_test::WriteFile(many + "/p" + std::to_string(i) + ".jpg", "");
+    pulses = 0;
+    count = CountScanFolder(many, [&](int, int images) {
+        ++pulses;
+        EXPECT_EQ(images, 2048);
+        return true;
+    });
+    EXPECT_EQ(pulses, 1);
+    EXPECT_EQ(count.images, 2100);
+    count = CountScanFolder(many, [](int, int) { return false; });
+    EXPECT_TRUE(count.canceled);
+    EXPECT_EQ(count.images, 2048);
+
+    EXPECT_THROW(CountScanFolder(dir.file("missing"), nullptr), fs::filesystem_error);
+}
+
+TEST(LibraryRules, FirstScanBatchOfferAndOrder)
+{
+    auto entry = [](const char* db) { return json{{"db", db}, {"source_folder", std::string("/p/") + db}}; };
+    const std::vector<json> bac = {entry("B"), entry("A"), entry("C")};
+    EXPECT_TRUE(ShouldOfferFirstScanBatch(false, bac, "A"));
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(true, bac, "A"));        // a batch already runs
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, bac, "D"));       // selected is not pending
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {entry("A")}, "A"));  // one is no batch
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {json{{"source_folder", "/x"}}, entry("B")}, "A"));
+
+    std::vector<json> queue = OrderFirstScanQueue(bac, "A");
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(QueueEntryText(queue[0], "db"), "A");
+    EXPECT_EQ(QueueEntryText(queue[1], "db"), "B");
+    EXPECT_EQ(QueueEntryText(queue[2], "db"), "C");
+
+    EXPECT_TRUE(RemoveFirstQueueEntryFor(queue, "B"));
+    EXPECT_FALSE(RemoveFirstQueueEntryFor(queue, "B"));
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(QueueEntryText(queue[1], "db"), "C");
+    EXPECT_EQ(QueueEntryText(json{{"db", 3}}, "db"), "");
+}
+
+TEST(LibraryRules, FirstScanBatchSummaryTexts)
+{
+    EXPECT_EQ(FormatBatchElapsed(3725), "01:02:05");
+    EXPECT_EQ(FormatBatchElapsed(-4), "00:00:00");
+    const std::map<std::string, int> added = {{"beta", 2}, {"Alpha", 5}};
+    EXPECT_EQ(FirstScanBatchSummary(false, 2, 3, "00:00:07", added, 7),
+              "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:07"
+              "\n\nImages added per library:\n - Alpha: 5\n - beta: 2\nTotal images added: 7");
+    EXPECT_EQ(FirstScanBatchSummary(true, 1, 3, "00:01:00", {}, 0),
+              "Initial image scans canceled.\nCompleted: 1 of 3\nElapsed: 00:01:00");
+}

@@ -1,0 +1,396 @@
+// The image page of a real main window: creating a library with "Add New Database",
+// selecting one, Start Scan over generated pictures and a first-scan batch of two new
+// libraries. Every box and chooser is answered through wxTEST_DIALOG.
+#include "core/DatabaseMap.h"
+#include "core/ScanQueue.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
+#include "support/ImageFixtures.h"
+#include "support/MessageBoxExpect.h"
+#include "support/ModalAnswers.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using pictavo_test::ExpectDirChoice;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::ExpectTextEntry;
+using pictavo_test::SeenMessageBox;
+
+namespace {
+
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+json ReadJsonFile(const std::string& path)
+{
+    if (!fs::exists(path)) return json();
+    return json::parse(pictavo_test::ReadFile(path));
+}
+
+/// The labels of an item's children, in tree order.
+std::vector<std::string> ChildLabels(wxTreeCtrl* tree, const wxTreeItemId& item)
+{
+    std::vector<std::string> out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        out.push_back(tree->GetItemText(c).utf8_string());
+    return out;
+}
+
+wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& item, const std::string& label)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        if (tree->GetItemText(c).utf8_string() == label) return c;
+    return wxTreeItemId();
+}
+
+class ImageLibraryWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* dbm = nullptr;
+
+    void SetUp() override
+    {
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        dbm = DatabaseManager::getInstance();
+        dbm->setDatabaseFolder(databaseFolder);
+        std::error_code ec;
+        fs::remove(GetDatabaseMapPath(), ec);
+        fs::remove(ScanQueuePath(), ec);
+        imageTrashByDb.clear();
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        PumpUntil([] { return false; }, 50);
+        pictavo_test::TakeLoggedMessages();
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            PumpUntil([&] { return frame->imageScanThread == nullptr; });
+            wxWeakRef<PictavoBaseFrame> ref(frame);
+            frame->Destroy();
+            PumpUntil([&] { return !ref; });
+        }
+    }
+
+    /// Registers a library (database file, registry entry) the way creation leaves it.
+    void Register(const std::string& name, const std::string& folder)
+    {
+        json map;
+        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
+        ASSERT_TRUE(SaveDatabaseMap(map));
+        dbm->initImageDB(name);
+    }
+
+    /// Refills the selector and selects a library as the user would.
+    void Select(const std::string& name)
+    {
+        frame->InitializeDatabaseSelection();
+        const int index = frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true);
+        ASSERT_NE(index, wxNOT_FOUND) << name;
+        frame->m_databaseChoice->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
+        frame->OnDatabaseSelected(event);
+    }
+
+    void AddNewDatabase() {
+        wxCommandEvent click(wxEVT_BUTTON, frame->m_addNewDatabaseButton->GetId());
+        frame->OnAddNewDatabaseClick(click);
+    }
+    void StartScan() {
+        wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
+        frame->OnStartScanClick(click);
+    }
+
+    std::string Label() const { return frame->m_libraryPathLabel->GetLabel().utf8_string(); }
+};
+
+TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesTheFirstScan)
+{
+    const std::string pictures = docs.file("Pictures/Holiday");
+    fs::create_directories(pictures);
+    Register("Zeta", docs.file("Pictures"));
+    Select("Zeta");
+
+    SeenMessageBox success;
+    // Typed with surrounding spaces; the chooser answers with a trailing separator.
+    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("  Holiday  "), ExpectDirChoice(wxString::FromUTF8(pictures + "/")),
+                  ExpectMessageBox(&success));
+    EXPECT_EQ(success.message, "Database created successfully!");
+    EXPECT_EQ(success.caption, "Success");
+
+    EXPECT_TRUE(fs::exists(databaseFolder + "/Holiday.db"));
+    const json map = ReadJsonFile(GetDatabaseMapPath());
+    ASSERT_TRUE(map.contains("Holiday"));
+    EXPECT_EQ(map["Holiday"]["filename"], "Holiday.db");
+    // The folder's real name survives: no trailing separator is recorded.
+    EXPECT_EQ(map["Holiday"]["source_folder"], pictures);
+    EXPECT_TRUE(map.contains("Zeta"));
+
+    EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Holiday");
+    EXPECT_EQ(Label(), "Library Path: " + pictures);
+    EXPECT_EQ(dbm->getActiveDbName(), "Holiday");
+    EXPECT_EQ(activeLibraryName, "Holiday");
+
+    const json queue = ReadJsonFile(ScanQueuePath());
+    ASSERT_EQ(queue["entries"].size(), 1u);
+    EXPECT_EQ(queue["entries"][0]["db"], "Holiday");
+    EXPECT_EQ(queue["entries"][0]["source_folder"], pictures);
+    EXPECT_EQ(queue["entries"][0]["pending_discovery"], true);
+
+    wxTreeCtrl* tree = frame->m_imageTree;
+    EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "Holiday");
+    EXPECT_EQ(ChildLabels(tree, tree->GetRootItem()), std::vector<std::string>{"(No images found)"});
+}
+
+TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
+{
+    const std::string pictures = docs.file("Pictures");
+    fs::create_directories(pictures);
+    Register("Zeta", pictures);
+    Select("Zeta");
+    const std::string registryBefore = pictavo_test::ReadFile(GetDatabaseMapPath());
+    const auto dbFilesBefore = std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator());
+
+    auto expectUnchanged = [&](const std::string& what) {
+        EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore) << what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator()), dbFilesBefore)
+            << what;
+        EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty()) << what;
+        EXPECT_EQ(dbm->getActiveDbName(), "Zeta") << what;
+        EXPECT_EQ(activeLibraryName, "Zeta") << what;
+        EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Zeta") << what;
+        EXPECT_EQ(frame->m_databaseChoice->GetCount(), 1u) << what;
+    };
+
+    // Names refused before the folder is even asked for.
+    struct Refusal {
+        const char* typed;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"   ", "Database name cannot be empty or start with an underscore."},
+        {"_meta", "Database name cannot be empty or start with an underscore."},
+        {"Trips/2019", "The name \"Trips/2019\" cannot be used for a library."},
+        {"bad:name", "The name \"bad:name\" cannot be used for a library."},
+    };
+    for (const Refusal& r : refusals) {
+        SeenMessageBox box;
+        wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry(r.typed), ExpectMessageBox(&box));
+        EXPECT_EQ(box.message.rfind(r.message, 0), 0u) << r.typed << ": " << box.message;
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_TRUE(box.style & wxICON_ERROR);
+        expectUnchanged(r.typed);
+    }
+
+    // Cancel in the name dialog: nothing at all.
+    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("Holiday", wxID_CANCEL));
+    expectUnchanged("name cancelled");
+
+    // Cancel in the folder chooser: the typed name does not become the active library.
+    SeenMessageBox noFolder;
+    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("Holiday"), ExpectDirChoice("", wxID_CANCEL),
+                  ExpectMessageBox(&noFolder));
+    EXPECT_EQ(noFolder.message, "No folder selected. Database creation canceled.");
+    expectUnchanged("folder cancelled");
+
+    // A name already in the registry: refused before any database is created or activated.
+    SeenMessageBox duplicate;
+    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("Zeta"), ExpectDirChoice(wxString::FromUTF8(pictures)),
+                  ExpectMessageBox(&duplicate));
+    EXPECT_EQ(duplicate.message, "A database with that name already exists in the mapping.");
+    expectUnchanged("duplicate");
+}
+
+TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath)
+{
+    const std::string a = docs.file("Pictures/Alpha"), b = docs.file("Pictures/beta");
+    fs::create_directories(a);
+    fs::create_directories(b);
+    Register("beta", b);
+    Register("Alpha", a);
+    frame->InitializeDatabaseSelection();
+    ASSERT_EQ(frame->m_databaseChoice->GetCount(), 2u);
+    EXPECT_EQ(frame->m_databaseChoice->GetString(0), "Alpha");  // byte order, not creation order
+
+    Select("beta");
+    EXPECT_EQ(dbm->getActiveDbName(), "beta");
+    EXPECT_EQ(activeLibraryName, "beta");
+    EXPECT_EQ(Label(), "Library Path: " + b);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Active library: beta | Images: 0");
+    EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "beta");
+
+    Select("Alpha");
+    EXPECT_EQ(dbm->getActiveDbName(), "Alpha");
+    EXPECT_EQ(Label(), "Library Path: " + a);
+
+    // A library listed as having trashed images turns Empty Trash yellow and says so.
+    imageTrashByDb.insert("beta");
+    SeenMessageBox reminder;
+    wxTEST_DIALOG(Select("beta"), ExpectMessageBox(&reminder));
+    EXPECT_EQ(reminder.caption, "Image Trash");
+    EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
+    Select("Alpha");
+    EXPECT_NE(frame->m_emptyImageTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
+}
+
+TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
+{
+    const std::string trip = docs.file("Pictures/Trip");
+    pictavo_test::WriteImageFile(trip + "/Day One/IMG_0001.JPG", 64, 48, false, 1);
+    pictavo_test::WriteImageFile(trip + "/Day One/Beach.png", 40, 30, true, 2);
+    pictavo_test::WriteImageFile(trip + "/Top.jpg", 1, 1, false, 3);
+    pictavo_test::WriteFile(trip + "/readme.txt", "not a picture");
+    Register("Trip", trip + "/");
+    Select("Trip");
+
+    SeenMessageBox done;
+    wxTEST_DIALOG(
+        {
+            StartScan();
+            EXPECT_TRUE(frame->imageScanActive);
+            EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 3");
+            EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 1");
+            EXPECT_FALSE(frame->m_startScanButton->IsEnabled());
+            ASSERT_TRUE(PumpUntil([&] { return frame->imageScanThread == nullptr && !frame->imageScanActive; }));
+        },
+        ExpectMessageBox(&done));
+    EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
+    EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
+
+    // Rows keep the names as they are on disk.
+    const std::vector<std::string> stored = dbm->getActiveImagePaths();
+    ASSERT_EQ(stored.size(), 3u);
+    bool sawUpper = false;
+    for (const auto& p : stored) sawUpper = sawUpper || p.find("Day One/IMG_0001.JPG") != std::string::npos;
+    EXPECT_TRUE(sawUpper);
+
+    frame->PopulateImageTree("Trip");
+    wxTreeCtrl* tree = frame->m_imageTree;
+    const wxTreeItemId root = tree->GetRootItem();
+    EXPECT_EQ(tree->GetItemText(root), "Trip");
+    const wxTreeItemId dayOne = ChildNamed(tree, root, "Day One");
+    ASSERT_TRUE(dayOne.IsOk());
+    EXPECT_EQ(ChildLabels(tree, dayOne), (std::vector<std::string>{"Beach.png", "IMG_0001.JPG"}));
+    const wxTreeItemId img = FindTreeItemByPath(tree, root, "Day One/IMG_0001.JPG");
+    ASSERT_TRUE(img.IsOk());
+    EXPECT_EQ(tree->GetItemText(img), "IMG_0001.JPG");
+    EXPECT_TRUE(ChildNamed(tree, root, "Top.jpg").IsOk());
+    std::vector<std::string> files;
+    CollectTreeFilePaths(tree, root, files);
+    EXPECT_EQ(files.size(), 3u);
+}
+
+TEST_F(ImageLibraryWindowTest, StartScanOfAFolderWithoutPicturesStartsNothing)
+{
+    const std::string empty = docs.file("Pictures/Gifs");
+    pictavo_test::WriteFile(empty + "/a.gif", "x");
+    Register("Gifs", empty);
+    Select("Gifs");
+    SeenMessageBox box;
+    wxTEST_DIALOG(StartScan(), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message,
+              "The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled.");
+    EXPECT_EQ(frame->imageScanThread, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Image scan canceled: empty folder.");
+}
+
+TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
+{
+    const std::string a = docs.file("Pictures/Autumn"), b = docs.file("Pictures/Birthday");
+    pictavo_test::WriteImageFile(a + "/A1.jpg", 32, 24, false, 1);
+    pictavo_test::WriteImageFile(a + "/Sub/A2.PNG", 32, 24, true, 2);
+    pictavo_test::WriteImageFile(b + "/B1.jpg", 32, 24, false, 3);
+    for (const auto& [name, folder] : {std::pair{"Autumn", a}, std::pair{"Birthday", b}}) {
+        Register(name, folder);
+        ASSERT_TRUE(AddNewLibraryScanQueueEntry(name, folder));
+    }
+    Select("Birthday");
+
+    SeenMessageBox offer, summary;
+    wxTEST_DIALOG(
+        {
+            StartScan();
+            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+        },
+        ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&summary));
+    EXPECT_EQ(offer.caption, "Batch Image Scan");
+    EXPECT_NE(offer.message.find("There are 2 new libraries pending"), std::string::npos);
+    EXPECT_NE(offer.message.find("No  = Scan only 'Birthday'"), std::string::npos);
+    EXPECT_EQ(summary.caption, "Batch Image Scans");
+    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 2\n", 0), 0u) << summary.message;
+    EXPECT_NE(summary.message.find(" - Autumn: 2\n - Birthday: 1\nTotal images added: 3"), std::string::npos)
+        << summary.message;
+
+    dbm->setActiveDatabase("Autumn");
+    EXPECT_EQ(dbm->getActiveImagePaths().size(), 2u);
+    dbm->setActiveDatabase("Birthday");
+    EXPECT_EQ(dbm->getActiveImagePaths().size(), 1u);
+    EXPECT_TRUE(ReadJsonFile(ScanQueuePath())["entries"].empty());
+}
+
+TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheBatchEnds)
+{
+    const std::string good = docs.file("Pictures/Good"), gone = docs.file("Pictures/Gone");
+    pictavo_test::WriteImageFile(good + "/G1.jpg", 32, 24, false, 1);
+    fs::create_directories(gone);
+    Register("Good", good);
+    Register("Gone", gone);
+    ASSERT_TRUE(AddNewLibraryScanQueueEntry("Gone", gone));
+    ASSERT_TRUE(AddNewLibraryScanQueueEntry("Good", good));
+    fs::remove_all(gone);  // the second step's folder disappears before its turn
+    Select("Good");
+
+    SeenMessageBox offer, refused, summary;
+    wxTEST_DIALOG(
+        {
+            StartScan();
+            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+        },
+        ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
+    EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
+    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u) << summary.message;
+    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
+    // The skipped library keeps its pending entry for a later scan.
+    const json entries = ReadJsonFile(ScanQueuePath())["entries"];
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["db"], "Gone");
+}
+
+} // namespace
