@@ -12,6 +12,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 
@@ -37,6 +38,18 @@ void InvalidateBestSizeRecursive(wxWindow* window)
     if (!window) return;
     window->InvalidateBestSize();
     for (wxWindow* child : window->GetChildren()) InvalidateBestSizeRecursive(child);
+}
+
+// A progress dialog needs an active event loop. The program always runs its main
+// loop; a window driven by wxYield alone (as in tests) has none, and the dialog
+// would then make a loop of its own and delete it with itself, which crashes when
+// that happens inside the loop's own yield (the window destroyed during a pump).
+// One loop kept for the whole process, never deleted, is what the dialog finds then.
+void EnsureActiveEventLoop()
+{
+    if (wxEventLoopBase::GetActive()) return;
+    static wxEventLoopBase* const processLoop = new wxGUIEventLoop;
+    wxEventLoopBase::SetActive(processLoop);
 }
 
 // ---------------------------------------------------------------- construction
@@ -200,7 +213,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 PictavoBaseFrame::~PictavoBaseFrame()
 {
     shutdownTimer.Stop();
-    updateCheckTimer.Stop();
+    // The update check's pulse timer and dialog go before anything waits: a pulse
+    // would yield inside a window that is half destroyed.
+    CloseUpdateCheckDialog();
     // Workers queue their events to this window: none may outlive it.
     if (playbackThread) {
         if (playbackThread->IsRunning()) playbackThread->Delete();
@@ -214,10 +229,6 @@ PictavoBaseFrame::~PictavoBaseFrame()
     if (shutdownProgress) {
         delete shutdownProgress;
         shutdownProgress = nullptr;
-    }
-    if (updateCheckProgress) {
-        delete updateCheckProgress;
-        updateCheckProgress = nullptr;
     }
 }
 
@@ -429,13 +440,14 @@ void PictavoBaseFrame::EndAllWorkers()
 
 bool PictavoBaseFrame::ReapFinishedWorkers()
 {
-    for (BaseWorkerThread* held : {imageScanThread, audioScanThread, audioCopyThread})
+    for (BaseWorkerThread* held : {imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
         if (IsAlive(held)) return false;
     for (const auto& tracked : trackedWorkers_)
         if (IsAlive(tracked.worker)) return false;
     WaitAndDelete(imageScanThread);
     WaitAndDelete(audioScanThread);
     WaitAndDelete(audioCopyThread);
+    WaitAndDelete(updateCheckThread);
     for (auto& tracked : trackedWorkers_) WaitAndDelete(tracked.worker);
     trackedWorkers_.clear();
     return true;
@@ -470,7 +482,12 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
 
     if (isPlaying || playbackThread) StopPlayback(false);
 
-    bool workersAlive = IsAlive(imageScanThread) || IsAlive(audioScanThread) || IsAlive(audioCopyThread);
+    // A running update check cannot be interrupted; its dialog goes now and the
+    // shutdown waits for the check (without a box for its outcome) like for any worker.
+    CloseUpdateCheckDialog();
+
+    bool workersAlive = IsAlive(imageScanThread) || IsAlive(audioScanThread) || IsAlive(audioCopyThread) ||
+                        IsAlive(updateCheckThread);
     for (const auto& tracked : trackedWorkers_) workersAlive = workersAlive || IsAlive(tracked.worker);
     if (workersAlive && event.CanVeto()) {
         BeginShutdown();
@@ -495,6 +512,7 @@ void PictavoBaseFrame::BeginShutdown()
         shutdownProgress = nullptr;
     }
     const wxString message = _("Shutting down...\nDisconnecting database (please wait)");
+    EnsureActiveEventLoop();
     shutdownProgress = new wxProgressDialog(_("Shutting Down"), message, 100, this,
                                             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     shutdownProgress->Pulse(message);

@@ -41,6 +41,7 @@ void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
     // One check at a time; the modal dialog normally prevents a second click anyway.
     if (updateCheckThread || updateCheckProgress) return;
 
+    EnsureActiveEventLoop();
     updateCheckProgress = new wxProgressDialog(
         _("Check for Update"), _("Checking for updates...\n\nPlease wait."), 100, this,
         wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
@@ -57,9 +58,7 @@ void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker;
         updateCheckThread = nullptr;
-        updateCheckTimer.Stop();
-        updateCheckProgress->Destroy();
-        updateCheckProgress = nullptr;
+        CloseUpdateCheckDialog();
         wxMessageBox(_("Failed to start update check thread."), _("Check for Update"), wxOK | wxICON_ERROR,
                      this);
     }
@@ -70,18 +69,31 @@ void PictavoBaseFrame::OnUpdateCheckPulse(wxTimerEvent& WXUNUSED(event))
     if (updateCheckProgress) updateCheckProgress->Pulse(_("Checking..."));
 }
 
-void PictavoBaseFrame::FinishUpdateCheck(wxThreadEvent& event)
+void PictavoBaseFrame::CloseUpdateCheckDialog()
 {
+    // The timer first: a pulse runs a yield of its own and must not meet a dialog
+    // that is going away.
     updateCheckTimer.Stop();
+    updateCheckTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::OnUpdateCheckPulse, this);
     if (updateCheckProgress) {
+        // Hidden at once; deleted when idle (or with the window), which also
+        // enables the other windows again.
+        updateCheckProgress->Hide();
         updateCheckProgress->Destroy();
         updateCheckProgress = nullptr;
     }
+}
+
+void PictavoBaseFrame::FinishUpdateCheck(wxThreadEvent& event)
+{
+    CloseUpdateCheckDialog();
     if (updateCheckThread) {
         updateCheckThread->Wait();
         delete updateCheckThread;
         updateCheckThread = nullptr;
     }
+    // The window is closing: nobody is there to read the outcome.
+    if (shuttingDown) return;
 
     UpdateCheckPayload payload;
     const bool hasPayload = PayloadProbe::HoldsUpdatePayload(event);

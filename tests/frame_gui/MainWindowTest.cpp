@@ -1,15 +1,18 @@
 // The main window under a real toolkit: construction, settings.json on first
 // and later starts, the status-bar layout, the busy state and closing with and
 // without running workers.
+#include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
 #include "support/TestEnv.h"
+#include "threads/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -312,6 +316,75 @@ TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
     slides->finish = true;
     EXPECT_TRUE(PumpUntil([&] { return frame->TrackedWorkerCount() == 0; }));
     Dispose(frame);
+}
+
+/// Answers every modal dialog at once with Cancel and counts them: none may appear.
+class CountingDialogHook : public wxModalDialogHook {
+public:
+    CountingDialogHook() { Register(); }
+    ~CountingDialogHook() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
+{
+    LoggerUtils::Init(docs.file("logs"));
+    const std::string appLog = docs.file("logs/app.log");
+    const std::string noDevice = "WARNING: No audio output device opened; playback is unavailable: ";
+    CountingDialogHook boxes;
+
+    PictavoBaseFrame* frame = Open();
+    ASSERT_NE(frame->audioDeviceManager, nullptr);
+    // The combo lists every output device found, as "type | device".
+    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), frame->audioDevices.size());
+    for (unsigned i = 0; i < frame->audioDevices.size(); ++i)
+        EXPECT_EQ(frame->m_audioDeviceCombo->GetString(i).utf8_string(),
+                  frame->audioDevices[i].first + " | " + frame->audioDevices[i].second);
+    const bool opened = audio_output::HasOpenDevice(*frame->audioDeviceManager);
+    if (!opened) {
+        // This machine: no sound card. One line in app.log, nothing for the user.
+        EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
+        for (const std::string& line : pictavo_test::TakeLoggedMessages())
+            EXPECT_EQ(line.find("audio"), std::string::npos) << line;
+    }
+    EXPECT_EQ(boxes.shown, 0);
+    // The window is usable: status bar, pages and buttons answer.
+    EXPECT_TRUE(frame->IsEnabled());
+    frame->SetStatusText("ready", 0);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "ready");
+    frame->m_notebook->SetSelection(1);
+    EXPECT_EQ(frame->m_notebook->GetSelection(), 1);
+    EXPECT_TRUE(frame->m_checkForUpdateButton->IsEnabled());
+    Dispose(frame);
+
+    // A saved device that is not there: the status bar says why, the saved choice
+    // is kept (not replaced by another device), and still no box.
+    json saved = json::parse(pictavo_test::ReadFile(SettingsPath()));
+    saved["audioDeviceType"] = "ALSA";
+    saved["audioDeviceName"] = "Missing Card 7";
+    std::ofstream(SettingsPath(), std::ios::trunc) << saved.dump(4);
+    std::ofstream(appLog, std::ios::trunc).close();
+
+    frame = Open();
+    EXPECT_EQ(frame->audioDeviceType, "ALSA");
+    EXPECT_EQ(frame->audioDeviceName, "Missing Card 7");
+    EXPECT_FALSE(audio_output::HasOpenDevice(*frame->audioDeviceManager));
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Audio device error: "))
+        << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
+    EXPECT_EQ(boxes.shown, 0);
+    Dispose(frame);
+    const json after = json::parse(pictavo_test::ReadFile(SettingsPath()));
+    EXPECT_EQ(after["audioDeviceName"], "Missing Card 7");
+    LoggerUtils::Init("");
 }
 
 } // namespace

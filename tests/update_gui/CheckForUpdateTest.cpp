@@ -8,17 +8,25 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -255,6 +263,119 @@ TEST_F(CheckForUpdateTest, YesHandsTheLinkToTheOpenerAsOneArgument)
     EXPECT_TRUE(PumpUntil([&] { return !pictavo_test::ReadFile(record).empty(); }, 5000));
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(pictavo_test::ReadFile(record), "1\nhttps://dl.pictavo.app/ptv-2.10.28.zip?a=1&b=$(id)\n");
+}
+
+/// A local server that takes connections and says nothing, hanging up after holdMs:
+/// with it as the HTTPS proxy, an update check stays busy for that long.
+class SilentServer {
+public:
+    explicit SilentServer(int holdMs) : holdMs_(holdMs)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentServer()
+    {
+        stop_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+    int accepted() const { return accepted_; }
+
+private:
+    void Serve()
+    {
+        std::vector<std::thread> held;
+        while (!stop_) {
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0) break;
+            ++accepted_;
+            held.emplace_back([this, client] {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs_);
+                while (!stop_ && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                close(client);
+            });
+        }
+        for (auto& t : held) t.join();
+    }
+    int holdMs_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
+
+/// Answers every modal dialog at once with Cancel and counts them: no test may wait on a box.
+class CountingDialogHook : public wxModalDialogHook {
+public:
+    CountingDialogHook() { Register(); }
+    ~CountingDialogHook() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashesNorHangs)
+{
+    SilentServer server(1500);
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(server.port());
+    setenv("https_proxy", proxy.c_str(), 1);
+    setenv("HTTPS_PROXY", proxy.c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    CountingDialogHook boxes;
+
+    // Destroy (no close procedure) and Close (the user's close) both meet a check in flight.
+    for (const bool viaClose : {false, true}) {
+        SCOPED_TRACE(viaClose ? "Close" : "Destroy");
+        const int acceptedBefore = server.accepted();
+        ClickCheckForUpdate();
+        ASSERT_NE(frame->updateCheckProgress, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
+        PumpUntil([] { return false; }, 300);  // a few pulses of the dialog
+        ASSERT_NE(frame->updateCheckThread, nullptr);
+        ASSERT_TRUE(frame->updateCheckThread->IsRunning());
+
+        wxWeakRef<PictavoBaseFrame> window(frame);
+        wxWeakRef<wxProgressDialog> dialog(frame->updateCheckProgress);
+        const auto start = std::chrono::steady_clock::now();
+        if (viaClose) frame->Close();
+        else frame->Destroy();
+        EXPECT_TRUE(PumpUntil([&] { return !window && !dialog; }, 20000));
+        const auto took = std::chrono::steady_clock::now() - start;
+        // The check gives up when the server hangs up; closing waits for no more than that.
+        EXPECT_LT(took, std::chrono::seconds(5));
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(boxes.shown, 0) << "no outcome box for a window that is gone";
+        // The loop the pump yields in outlives the dialog: a dialog that had made
+        // its own loop would have deleted it, from inside that loop's yield.
+        EXPECT_NE(wxEventLoopBase::GetActive(), nullptr);
+
+        frame = new PictavoBaseFrame(nullptr);  // for the next round and TearDown
+        frame->Show();
+        PumpUntil([] { return false; }, 50);
+    }
+    unsetenv("https_proxy");
+    unsetenv("HTTPS_PROXY");
 }
 
 } // namespace
