@@ -394,3 +394,68 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
+{
+    const std::string moved = docs.file("Pictures/Moved"), fine = docs.file("Pictures/Fine");
+    pictavo_test::WriteImageFile(moved + "/M1.jpg", 32, 24, false, 1);
+    pictavo_test::WriteImageFile(fine + "/F1.jpg", 32, 24, false, 2);
+    Register("Moved", moved);
+    Register("Fine", fine);
+    ASSERT_TRUE(AddNewLibraryScanQueueEntry("Fine", fine));
+    // The queued first scan still names the folder the library had before it was moved.
+    ASSERT_TRUE(AddNewLibraryScanQueueEntry("Moved", docs.file("Pictures/Old place")));
+    Select("Moved");
+
+    SeenMessageBox offer, refused, summary;
+    wxTEST_DIALOG(
+        {
+            StartScan();
+            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+        },
+        ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
+    EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
+    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u) << summary.message;
+    EXPECT_NE(summary.message.find(" - Fine: 1\n"), std::string::npos) << summary.message;
+    dbm->setActiveDatabase("Fine");
+    EXPECT_EQ(dbm->getActiveImagePaths().size(), 1u);
+    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
+}
+
+TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersAndReloadRebuilds)
+{
+    const std::string root = docs.file("Pictures/Mixed");
+    fs::create_directories(root);
+    Register("Mixed", root);
+    for (const char* rel : {"2019/Summer/a.jpg", "2020/b.JPG", "Top.png"})
+        ASSERT_TRUE(dbm->addImage("Mixed", root + "/" + rel, "c", "f", fs::path(rel).filename().string(), {}));
+    Select("Mixed");
+    wxTreeCtrl* tree = frame->m_imageTree;
+    EXPECT_EQ(ChildLabels(tree, tree->GetRootItem()), (std::vector<std::string>{"2019", "2020", "Top.png"}));
+
+    auto press = [&](SeenMessageBox* box) {
+        wxCommandEvent click(wxEVT_BUTTON, frame->m_selectAllFoldersButton->GetId());
+        wxTEST_DIALOG(frame->OnSelectAllFoldersClick(click), ExpectMessageBox(box));
+    };
+    SeenMessageBox first, second;
+    press(&first);
+    EXPECT_EQ(first.message, "All top-level folders selected.");
+    EXPECT_TRUE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "2019")));
+    EXPECT_FALSE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "Top.png")));
+    press(&second);
+    EXPECT_EQ(second.message, "All top-level folders deselected.");
+    EXPECT_FALSE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "2020")));
+
+    SeenMessageBox reloaded;
+    ASSERT_TRUE(dbm->addImage("Mixed", root + "/2021/c.jpg", "c", "f", "c.jpg", {}));
+    wxCommandEvent click(wxEVT_BUTTON, frame->m_reloadLibraryButton->GetId());
+    wxTEST_DIALOG(frame->OnReloadLibraryClick(click), ExpectMessageBox(&reloaded));
+    EXPECT_EQ(reloaded.message, "Library reloaded successfully.");
+    EXPECT_TRUE(ChildNamed(tree, tree->GetRootItem(), "2021").IsOk());
+    EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());
+}
+
+} // namespace
