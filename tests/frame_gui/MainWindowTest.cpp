@@ -314,7 +314,9 @@ TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
     frame->TrackWorker(WorkerTaskCode::SlideCopy, slides);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
     slides->finish = true;
-    EXPECT_TRUE(PumpUntil([&] { return frame->TrackedWorkerCount() == 0; }));
+    // The completion tells the user the slides are ready.
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->TrackedWorkerCount() == 0; })),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
     Dispose(frame);
 }
 
