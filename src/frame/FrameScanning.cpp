@@ -451,7 +451,34 @@ void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendin
 }
 void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
+{
+    if (g_batchScansActive && imageScanActive) {
+        const int answer = wxMessageBox(
+            _("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
+              "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
+            _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING);
+        if (answer == wxNO) return;
+        cancelScanOnExit = true;
+        if (answer == wxYES) {
+            RequestImageScanCancel();
+            SetStatusText(_("Current scan cancellation requested."), 0);
+            SaveScanResumeState(-1, -1, false, "cancel");
+        } else {
+            // The running scan ends normally; its completion then drops the rest of the batch.
+            g_batchCancelAll = true;
+            SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
+            SaveScanResumeState(-1, -1, false, "cancel-batch");
+        }
+        return;
+    }
+    if (imageScanThread && imageScanThread->IsRunning()) {
+        cancelScanOnExit = true;
+        RequestImageScanCancel();
+    }
+    SetStatusText(_("Scan cancellation requested."), 0);
+    SaveScanResumeState(-1, -1, false, "cancel");
+}
 void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }

@@ -459,3 +459,43 @@ TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersAndReloa
 }
 
 } // namespace
+
+TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
+{
+    const std::string folder = docs.file("Pictures/Many");
+    for (int i = 0; i < 300; ++i)
+        pictavo_test::WriteImageFile(folder + "/Set" + std::to_string(i % 3) + "/P" + std::to_string(i) + ".jpg",
+                                     640, 480, false, i);
+    Register("Many", folder);
+    Select("Many");
+
+    SeenMessageBox resumeNote, done;
+    wxTEST_DIALOG(
+        {
+            StartScan();
+            ASSERT_TRUE(frame->imageScanActive);
+            wxCommandEvent click(wxEVT_BUTTON, frame->m_cancelScanButton->GetId());
+            frame->OnCancelScanClick(click);
+            EXPECT_TRUE(frame->cancelScanOnExit);
+            ASSERT_TRUE(PumpUntil([&] { return frame->imageScanThread == nullptr && !frame->imageScanActive; }));
+        },
+        ExpectMessageBox(&resumeNote), ExpectMessageBox(&done));
+    EXPECT_EQ(resumeNote.caption, "Scan Resume");
+
+    // The scan stopped early, and what it stored is exactly what its resume point says.
+    const size_t stored = dbm->getActiveImagePaths().size();
+    EXPECT_LT(stored, 300u);
+    const json queue = ReadJsonFile(ScanQueuePath());
+    ASSERT_TRUE(queue.contains("entries"));
+    bool found = false;
+    for (const auto& element : queue["entries"]) {
+        ScanQueueEntry entry;
+        if (!ScanQueueEntry::FromJson(element, entry) || entry.db != "Many") continue;
+        found = true;
+        EXPECT_EQ(entry.scanType, "ImageScan");
+        EXPECT_EQ(static_cast<size_t>(entry.nextIndex), stored);
+        EXPECT_EQ(entry.total, 300);
+    }
+    EXPECT_TRUE(found) << queue.dump();
+    EXPECT_FALSE(frame->cancelScanOnExit);
+}
