@@ -1,6 +1,7 @@
 // The image page of a real main window: creating a library with "Add New Database",
 // selecting one, Start Scan over generated pictures and a first-scan batch of two new
 // libraries. Every box and chooser is answered through wxTEST_DIALOG.
+#include "core/AppFolders.h"
 #include "core/DatabaseMap.h"
 #include "core/ScanQueue.h"
 #include "core/Settings.h"
@@ -90,6 +91,9 @@ protected:
         std::error_code ec;
         fs::remove(GetDatabaseMapPath(), ec);
         fs::remove(ScanQueuePath(), ec);
+        // settings.json lives in the process-wide config folder; an earlier test's copy would
+        // point the window back at that test's (deleted, then re-created) library folder.
+        fs::remove(GetAppDataPath() + "/settings.json", ec);
         imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->Show();
