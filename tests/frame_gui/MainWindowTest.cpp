@@ -5,7 +5,9 @@
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 #include "threads/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -60,22 +62,10 @@ private:
     bool honoursDeletion_;
 };
 
-std::string SettingsPath() { return platform::UserConfigDir() + "/Pictavo/settings.json"; }
-
-/// Runs the event loop until pred holds or the time is up.
-template <typename Pred>
-bool PumpUntil(Pred pred, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using pictavo_test::CountingDialogHook;
+using pictavo_test::MainSettingsPath;
+using pictavo_test::PumpFor;
+using pictavo_test::PumpUntil;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -88,35 +78,16 @@ protected:
 
     void SetUp() override
     {
-        // What start-up does before it builds the window.
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        audioSourceFolder = docs.file("audio");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
-        std::error_code ec;
-        fs::remove(SettingsPath(), ec);
+        pictavo_test::UseSettingsFoldersIn(docs);
+        pictavo_test::RemoveMainSettingsFile();
         pictavo_test::TakeLoggedMessages();
     }
 
     /// Builds a window and runs its deferred calls.
-    PictavoBaseFrame* Open()
-    {
-        auto* frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        PumpUntil([] { return false; }, 50);
-        return frame;
-    }
+    static PictavoBaseFrame* Open() { return pictavo_test::OpenMainWindow(); }
 
     /// Destroys a window that is still open, without its close procedure.
-    static void Dispose(PictavoBaseFrame* frame)
-    {
-        wxWeakRef<PictavoBaseFrame> ref(frame);
-        frame->Destroy();
-        PumpUntil([&] { return !ref; });
-    }
+    static void Dispose(PictavoBaseFrame* frame) { pictavo_test::DisposeWindow(frame); }
 };
 
 TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
@@ -166,8 +137,8 @@ TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
 TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
 {
     PictavoBaseFrame* first = Open();
-    ASSERT_TRUE(fs::exists(SettingsPath()));
-    json doc = json::parse(pictavo_test::ReadFile(SettingsPath()));
+    ASSERT_TRUE(fs::exists(MainSettingsPath()));
+    json doc = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
     EXPECT_EQ(doc["triviaBgPercent"], 50);  // the spin control's first value
     EXPECT_EQ(doc["exportEDL"], true);
     EXPECT_EQ(doc["edlMarkerColor"], "Blue");
@@ -181,7 +152,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     doc["exportEDL"] = false;
     doc["hasAudioTrash"] = true;
     doc["fontSize"] = 12;
-    pictavo_test::WriteFile(SettingsPath(), doc.dump(4));
+    pictavo_test::WriteFile(MainSettingsPath(), doc.dump(4));
 
     PictavoBaseFrame* second = Open();
     EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
@@ -196,7 +167,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
 
 TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
 {
-    pictavo_test::WriteFile(SettingsPath(), R"(["not", "an", "object"])");
+    pictavo_test::WriteFile(MainSettingsPath(), R"(["not", "an", "object"])");
     PictavoBaseFrame* frame = nullptr;
     wxTEST_DIALOG(frame = Open(),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Error applying settings box"));
@@ -206,9 +177,9 @@ TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
     Dispose(frame);
 
     // A file that does not parse counts as absent: the defaults replace it silently.
-    pictavo_test::WriteFile(SettingsPath(), "{broken");
+    pictavo_test::WriteFile(MainSettingsPath(), "{broken");
     frame = Open();
-    EXPECT_TRUE(json::parse(pictavo_test::ReadFile(SettingsPath())).is_object());
+    EXPECT_TRUE(json::parse(pictavo_test::ReadFile(MainSettingsPath())).is_object());
     Dispose(frame);
 }
 
@@ -253,12 +224,12 @@ TEST_F(MainWindowTest, BusyStateSwitchesTheImageSideControls)
 TEST_F(MainWindowTest, CloseWithoutWorkersSavesAndDestroysAtOnce)
 {
     PictavoBaseFrame* frame = Open();
-    fs::remove(SettingsPath());
+    fs::remove(MainSettingsPath());
     frame->m_triviaBgPercentSpin->SetValue(17);
     wxWeakRef<PictavoBaseFrame> ref(frame);
     frame->Close();
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
-    EXPECT_EQ(json::parse(pictavo_test::ReadFile(SettingsPath()))["triviaBgPercent"], 17);
+    EXPECT_EQ(json::parse(pictavo_test::ReadFile(MainSettingsPath()))["triviaBgPercent"], 17);
 }
 
 TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
@@ -296,7 +267,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     wxWeakRef<PictavoBaseFrame> ref(frame);
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Exit Confirmation"));
-    PumpUntil([] { return false; }, 50);
+    PumpFor(50);
     ASSERT_TRUE(ref);
     EXPECT_FALSE(frame->shuttingDown);
     EXPECT_TRUE(scan->IsRunning());
@@ -319,22 +290,6 @@ TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
                   wxExpectModal<wxMessageDialog>(wxID_OK));
     Dispose(frame);
 }
-
-/// Answers every modal dialog at once with Cancel and counts them: none may appear.
-class CountingDialogHook : public wxModalDialogHook {
-public:
-    CountingDialogHook() { Register(); }
-    ~CountingDialogHook() override { Unregister(); }
-    int shown = 0;
-
-protected:
-    int Enter(wxDialog*) override
-    {
-        ++shown;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
 {
@@ -369,10 +324,10 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
 
     // A saved device that is not there: the status bar says why, the saved choice
     // is kept (not replaced by another device), and still no box.
-    json saved = json::parse(pictavo_test::ReadFile(SettingsPath()));
+    json saved = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
     saved["audioDeviceType"] = "ALSA";
     saved["audioDeviceName"] = "Missing Card 7";
-    std::ofstream(SettingsPath(), std::ios::trunc) << saved.dump(4);
+    std::ofstream(MainSettingsPath(), std::ios::trunc) << saved.dump(4);
     std::ofstream(appLog, std::ios::trunc).close();
 
     frame = Open();
@@ -384,7 +339,7 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
     EXPECT_EQ(boxes.shown, 0);
     Dispose(frame);
-    const json after = json::parse(pictavo_test::ReadFile(SettingsPath()));
+    const json after = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
     EXPECT_EQ(after["audioDeviceName"], "Missing Card 7");
     LoggerUtils::Init("");
 }

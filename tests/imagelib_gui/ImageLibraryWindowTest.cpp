@@ -11,6 +11,7 @@
 #include "support/MessageBoxExpect.h"
 #include "support/ModalAnswers.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,18 +33,11 @@ using pictavo_test::SeenMessageBox;
 
 namespace {
 
+/// Scans over real pictures take a while: wait longer than the kit's default.
 template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs = 20000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return pictavo_test::PumpUntil(pred, timeoutMs);
 }
 
 json ReadJsonFile(const std::string& path)
@@ -105,9 +99,7 @@ protected:
     {
         if (frame) {
             PumpUntil([&] { return frame->imageScanThread == nullptr; });
-            wxWeakRef<PictavoBaseFrame> ref(frame);
-            frame->Destroy();
-            PumpUntil([&] { return !ref; });
+            pictavo_test::DisposeWindow(frame);
         }
     }
 

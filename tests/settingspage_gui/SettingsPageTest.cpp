@@ -10,8 +10,10 @@
 #include "dialogs/LogViewerDialog.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +33,14 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 using pictavo_test::ExpectMessageBox;
+using pictavo_test::PumpUntil;
 using pictavo_test::ReadFile;
 using pictavo_test::SeenMessageBox;
 using pictavo_test::WriteFile;
 
 namespace {
 
-template <typename Pred>
-bool PumpUntil(Pred pred, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-json SettingsFile() { return json::parse(ReadFile(platform::UserConfigDir() + "/Pictavo/settings.json")); }
+json SettingsFile() { return json::parse(ReadFile(pictavo_test::MainSettingsPath())); }
 
 bool SamePath(const wxString& a, const std::string& b)
 {
@@ -140,30 +129,16 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        audioSourceFolder = docs.file("audio");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
-        std::error_code ec;
-        fs::remove(platform::UserConfigDir() + "/Pictavo/settings.json", ec);
-        frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        PumpUntil([] { return false; }, 50);
+        pictavo_test::UseSettingsFoldersIn(docs);
+        pictavo_test::RemoveMainSettingsFile();
+        frame = pictavo_test::OpenMainWindow();
         // As start-up leaves it: the data layer on the database folder, the audio library in it.
         frame->db->setDatabaseFolder(databaseFolder);
         frame->db->initAudioDB();
         pictavo_test::TakeLoggedMessages();
     }
 
-    void TearDown() override
-    {
-        wxWeakRef<PictavoBaseFrame> ref(frame);
-        frame->Destroy();
-        PumpUntil([&] { return !ref; });
-    }
+    void TearDown() override { pictavo_test::DisposeWindow(frame); }
 
     /// Makes folder the database folder of both the setting and the data layer.
     void UseDatabaseFolder(const std::string& folder)

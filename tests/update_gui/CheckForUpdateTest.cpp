@@ -2,7 +2,9 @@
 // click while the check runs, and the box each outcome ends in.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
 #include "update/UpdateTypes.h"
 
@@ -22,28 +24,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-template <typename Pred>
-bool PumpUntil(Pred pred, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using pictavo_test::CountingDialogHook;
+using pictavo_test::PumpFor;
+using pictavo_test::PumpUntil;
 
 /// Answers one message box and checks its caption, text and icon on the way.
 class ExpectBox : public wxExpectModal<wxMessageDialog> {
@@ -105,23 +95,10 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        audioSourceFolder = docs.file("audio");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
-        frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        PumpUntil([] { return false; }, 50);
+        pictavo_test::UseSettingsFoldersIn(docs);
+        frame = pictavo_test::OpenMainWindow();
     }
-    void TearDown() override
-    {
-        wxWeakRef<PictavoBaseFrame> ref(frame);
-        frame->Destroy();
-        PumpUntil([&] { return !ref; });
-    }
+    void TearDown() override { pictavo_test::DisposeWindow(frame); }
     void ClickCheckForUpdate()
     {
         wxButton* button = frame->m_checkForUpdateButton;
@@ -318,22 +295,6 @@ private:
     std::thread thread_;
 };
 
-/// Answers every modal dialog at once with Cancel and counts them: no test may wait on a box.
-class CountingDialogHook : public wxModalDialogHook {
-public:
-    CountingDialogHook() { Register(); }
-    ~CountingDialogHook() override { Unregister(); }
-    int shown = 0;
-
-protected:
-    int Enter(wxDialog*) override
-    {
-        ++shown;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashesNorHangs)
 {
     SilentServer server(1500);
@@ -351,7 +312,7 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         ClickCheckForUpdate();
         ASSERT_NE(frame->updateCheckProgress, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
-        PumpUntil([] { return false; }, 300);  // a few pulses of the dialog
+        PumpFor(300);  // a few pulses of the dialog
         ASSERT_NE(frame->updateCheckThread, nullptr);
         ASSERT_TRUE(frame->updateCheckThread->IsRunning());
 
@@ -364,15 +325,13 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         const auto took = std::chrono::steady_clock::now() - start;
         // The check gives up when the server hangs up; closing waits for no more than that.
         EXPECT_LT(took, std::chrono::seconds(5));
-        PumpUntil([] { return false; }, 100);
+        PumpFor(100);
         EXPECT_EQ(boxes.shown, 0) << "no outcome box for a window that is gone";
         // The loop the pump yields in outlives the dialog: a dialog that had made
         // its own loop would have deleted it, from inside that loop's yield.
         EXPECT_NE(wxEventLoopBase::GetActive(), nullptr);
 
-        frame = new PictavoBaseFrame(nullptr);  // for the next round and TearDown
-        frame->Show();
-        PumpUntil([] { return false; }, 50);
+        frame = pictavo_test::OpenMainWindow();  // for the next round and TearDown
     }
     unsetenv("https_proxy");
     unsetenv("HTTPS_PROXY");

@@ -3,8 +3,10 @@
 // branch, the scan batches' summaries and cancel requests reaching only their target.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +17,13 @@
 #include <wx/weakref.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <thread>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using pictavo_test::ExpectMessageBox;
+using pictavo_test::PumpFor;
+using pictavo_test::PumpUntil;
 using pictavo_test::SeenMessageBox;
 
 namespace {
@@ -67,20 +69,7 @@ BaseWorkerThread* FinishedWorker(wxEvtHandler* handler)
     return w;
 }
 
-template <typename Pred>
-bool PumpUntil(Pred pred, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-void Pump() { PumpUntil([] { return false; }, 30); }
+void Pump() { PumpFor(30); }
 
 wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
 {
@@ -115,24 +104,14 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        audioSourceFolder = docs.file("audio");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
+        pictavo_test::UseSettingsFoldersIn(docs);
         ResetBatches();
-        frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        Pump();
+        frame = pictavo_test::OpenMainWindow();
     }
     void TearDown() override
     {
         ResetBatches();
-        wxWeakRef<PictavoBaseFrame> ref(frame);
-        frame->Destroy();
-        PumpUntil([&] { return !ref; });
+        pictavo_test::DisposeWindow(frame);
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     /// Delivers one completion as the event loop would.
@@ -186,7 +165,7 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
         },
         ExpectMessageBox(&seen));
     Pump();
-    PumpUntil([] { return false; }, 150);  // past any pending progress text
+    PumpFor(150);  // past any pending progress text
     EXPECT_EQ(Status(), "Slide show creation complete. (100%)");
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
 }

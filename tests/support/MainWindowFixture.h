@@ -1,0 +1,49 @@
+#pragma once
+// Set-up shared by the tests that open the real main window. Header-only, and
+// included only by GUI tests that link the window, so the support library itself
+// stays free of program code.
+#include "core/Settings.h"
+#include "frame/PictavoBaseFrame.h"
+#include "platform/PlatformPaths.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace pictavo_test {
+
+/// Where the window reads and writes its settings.json.
+inline std::string MainSettingsPath() { return platform::UserConfigDir() + "/Pictavo/settings.json"; }
+
+/// Points the folder settings into docs, as start-up does before it builds the window,
+/// and creates the folders the window expects to exist.
+inline void UseSettingsFoldersIn(const TempDir& docs)
+{
+    databaseFolder = docs.file("database");
+    exportFolder = docs.file("export");
+    imageDestinationFolder = docs.file("image");
+    audioDestinationFolder = docs.file("audio-work");
+    audioSourceFolder = docs.file("audio");
+    for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+        std::filesystem::create_directories(f);
+}
+
+/// Removes settings.json so the next window starts as on a first run.
+inline void RemoveMainSettingsFile()
+{
+    std::error_code ec;
+    std::filesystem::remove(MainSettingsPath(), ec);
+}
+
+/// Builds and shows a main window and lets its deferred start-up calls run.
+inline PictavoBaseFrame* OpenMainWindow()
+{
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->Show();
+    PumpFor(50);
+    return frame;
+}
+
+} // namespace pictavo_test
