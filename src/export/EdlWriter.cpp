@@ -1,5 +1,6 @@
 #include "export/EdlWriter.h"
 
+#include "export/ExportText.h"
 #include "export/LibraryNameLookup.h"
 
 #include <wx/choice.h>
@@ -11,7 +12,6 @@
 #include <locale.h>
 #include <wctype.h>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -53,8 +53,6 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
 {
     try {
         const fs::path edl = fs::u8path(edlPath);
-        std::ofstream out(edl, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
         std::string text;
         text.reserve(64 + audioNames.size() * 160);
         text += "TITLE: " + title + "\nFCM: NON-DROP FRAME\n\n";
@@ -65,9 +63,7 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
             ++i;
             const std::string in = FramesToTimecode(running);
             const std::string outTc = FramesToTimecode(running + 1);
-            char number[32];
-            std::snprintf(number, sizeof number, "%03zu", i);
-            text += number;
+            text += MarkerNumber(i);
             text += "  001      V     C        " + in + " " + outTc + " " + in + " " + outTc + "  \n";
             std::string name;
             if (displayNames) {
@@ -79,10 +75,7 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
             const auto frames = audioFrames.find(file);
             if (frames != audioFrames.end() && frames->second > 0) running += frames->second;
         }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        out.close();
-        return static_cast<bool>(out);
+        return WriteWholeTextFile(edlPath, text);
     } catch (...) {
         return false;
     }

@@ -1,11 +1,11 @@
 #include "export/SessionSummary.h"
 
+#include "export/ExportText.h"
 #include "export/LibraryNameLookup.h"
 #include "export/TrackManifest.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -26,8 +26,6 @@ bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::
 {
     try {
         const fs::path summary = fs::u8path(summaryPath);
-        std::ofstream out(summary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
         std::string text = "Session: " + SummarySessionName(summaryPath) + "\n";
         text += "This is a copy and paste helper summary for the user. The first column are the "
                 "marker numbers.\n\n";
@@ -41,14 +39,9 @@ bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::
             const std::string display = it != names.end()
                                             ? it->second
                                             : DisplayNameForAudioFile((audioFolder / fs::u8path(file)).u8string());
-            char number[32];
-            std::snprintf(number, sizeof number, "%03zu ", ++j);
-            text += number + display + "\n";
+            text += MarkerNumber(++j) + " " + display + "\n";
         }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        out.close();
-        return static_cast<bool>(out);
+        return WriteWholeTextFile(summaryPath, text);
     } catch (...) {
         return false;
     }
