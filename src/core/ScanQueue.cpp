@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -36,31 +37,20 @@ long long NowUtcSeconds()
         .count();
 }
 
-// Reads a member with its default; false when it is present with another JSON type.
-bool ReadString(const json& obj, const char* key, std::string& out)
+// Reads a member into out (a string, int or bool), leaving out at its default when the
+// member is absent; false when it is present with another JSON type.
+template <typename T>
+bool ReadMember(const json& obj, const char* key, T& out)
 {
+    static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, int> || std::is_same_v<T, bool>);
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
-
-bool ReadInt(const json& obj, const char* key, int& out)
-{
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number_integer()) return false;
-    out = it->get<int>();
-    return true;
-}
-
-bool ReadBool(const json& obj, const char* key, bool& out)
-{
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
+    bool fits = false;
+    if constexpr (std::is_same_v<T, std::string>) fits = it->is_string();
+    else if constexpr (std::is_same_v<T, int>) fits = it->is_number_integer();
+    else fits = it->is_boolean();
+    if (!fits) return false;
+    out = it->get<T>();
     return true;
 }
 
@@ -69,7 +59,7 @@ bool Matches(const json& element, const std::string& db, const std::string& type
 {
     if (!element.is_object()) return false;
     std::string d, t;
-    if (!ReadString(element, "db", d) || !ReadString(element, "scan_type", t)) return false;
+    if (!ReadMember(element, "db", d) || !ReadMember(element, "scan_type", t)) return false;
     return d == db && t == type;
 }
 
@@ -77,7 +67,7 @@ bool MatchesDb(const json& element, const std::string& db)
 {
     if (!element.is_object()) return false;
     std::string d;
-    return ReadString(element, "db", d) && d == db;
+    return ReadMember(element, "db", d) && d == db;
 }
 
 // Makes a freshly read value the queue document the operations expect.
@@ -160,10 +150,10 @@ bool ScanQueueEntry::FromJson(const json& element, ScanQueueEntry& out)
 {
     if (!element.is_object()) return false;
     ScanQueueEntry e;
-    if (!ReadString(element, "db", e.db) || !ReadString(element, "source_folder", e.sourceFolder) ||
-        !ReadString(element, "scan_type", e.scanType) || !ReadInt(element, "next_index", e.nextIndex) ||
-        !ReadInt(element, "total", e.total) ||
-        !ReadBool(element, "pending_discovery", e.pendingDiscovery))
+    if (!ReadMember(element, "db", e.db) || !ReadMember(element, "source_folder", e.sourceFolder) ||
+        !ReadMember(element, "scan_type", e.scanType) || !ReadMember(element, "next_index", e.nextIndex) ||
+        !ReadMember(element, "total", e.total) ||
+        !ReadMember(element, "pending_discovery", e.pendingDiscovery))
         return false;
     auto it = element.find("paths");
     if (it != element.end()) {
