@@ -4,14 +4,14 @@
 #include "frame/ImageTreeModel.h"
 #include "frame/PictavoBaseFrame.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/treectrl.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -27,19 +27,8 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 namespace {
 
-std::vector<std::string> MakeStoredPaths(const std::string& root, std::size_t n)
-{
-    std::vector<std::string> paths;
-    paths.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        char rel[96];
-        std::snprintf(rel, sizeof rel, "/%04zu/Event %02zu/Day %zu/IMG_%06zu.JPG", 2000 + i / 20000,
-                      (i / 500) % 40, (i / 50) % 10, i);
-        paths.push_back(root + rel);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
+using pictavo_bench::kLibraryRoot;
+using pictavo_bench::MakeStoredPaths;
 
 /// Starts the toolkit once; false when there is no display.
 bool EnsureToolkit()
@@ -68,18 +57,16 @@ wxTreeCtrl* MakeTree()
     return tree;
 }
 
-const std::string kRoot = "/home/user/Pictures/Library";
-
 void BM_ImageTreeModelThenFill100k(benchmark::State& state)
 {
     if (!EnsureToolkit()) {
         state.SkipWithError("no display");
         return;
     }
-    const std::vector<std::string> paths = MakeStoredPaths(kRoot, 100000);
+    const std::vector<std::string> paths = MakeStoredPaths(kLibraryRoot, 100000);
     wxTreeCtrl* tree = MakeTree();
     for (auto _ : state) {
-        const ImageTreeModel model = BuildImageTreeModel("Library", kRoot, paths);
+        const ImageTreeModel model = BuildImageTreeModel("Library", kLibraryRoot, paths);
         FillImageTree(tree, model);
         if (tree->GetCount() < 100000) state.SkipWithError("tree incomplete");
     }
@@ -95,7 +82,7 @@ void BM_ImageTreeFillOnly100k(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    const ImageTreeModel model = BuildImageTreeModel("Library", kRoot, MakeStoredPaths(kRoot, 100000));
+    const ImageTreeModel model = BuildImageTreeModel("Library", kLibraryRoot, MakeStoredPaths(kLibraryRoot, 100000));
     wxTreeCtrl* tree = MakeTree();
     for (auto _ : state) FillImageTree(tree, model);
     tree->GetParent()->Destroy();

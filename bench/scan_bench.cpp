@@ -10,6 +10,8 @@
 #include "threads/ImageDecodePool.h"
 #include "threads/ScanWorkerThread.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -42,22 +44,36 @@ BenchEnv& Env()
     return env;
 }
 
+/// Points the settings and the data layer at folder and creates an empty image library there.
+DatabaseManager* FreshImageLibrary(const std::string& folder, const std::string& name)
+{
+    databaseFolder = folder;
+    DatabaseManager* db = DatabaseManager::getInstance();
+    db->setDatabaseFolder(folder);
+    db->initImageDB(name);
+    return db;
+}
+
+/// Decode threads for a case: its argument, or every hardware thread for 0.
+std::size_t DecodeThreads(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? std::thread::hardware_concurrency() : static_cast<std::size_t>(state.range(0));
+}
+
+using pictavo_bench::MakeStoredPaths;
+
 // Scans the 300 pictures into a new library with the given number of decode threads.
 void BM_ImageScan300x8MP(benchmark::State& state)
 {
     BenchEnv& env = Env();
-    const std::size_t threads = state.range(0) == 0 ? std::thread::hardware_concurrency()
-                                                    : static_cast<std::size_t>(state.range(0));
+    const std::size_t threads = DecodeThreads(state);
     SetScanDecodeThreads(threads);
     wxEvtHandler sink;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         pictavo_test::TempDir dbDir;
-        databaseFolder = dbDir.path();
-        DatabaseManager* db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(dbDir.path());
-        db->initImageDB("Bench" + std::to_string(run++));
+        DatabaseManager* db = FreshImageLibrary(dbDir.path(), "Bench" + std::to_string(run++));
         state.ResumeTiming();
 
         auto* worker = new ScanWorkerThread(&sink, env.images, ImageScan, db);
@@ -83,8 +99,7 @@ BENCHMARK(BM_ImageScan300x8MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->U
 void BM_ThumbnailPool300x8MP(benchmark::State& state)
 {
     BenchEnv& env = Env();
-    const std::size_t threads = state.range(0) == 0 ? std::thread::hardware_concurrency()
-                                                    : static_cast<std::size_t>(state.range(0));
+    const std::size_t threads = DecodeThreads(state);
     std::vector<ImageDecodePool::Job> jobs;
     for (std::size_t i = 0; i < kPictures; ++i) {
         char name[32];
@@ -112,10 +127,7 @@ void BM_BulkInsert300Thumbnails(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         pictavo_test::TempDir dbDir;
-        databaseFolder = dbDir.path();
-        DatabaseManager* db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(dbDir.path());
-        db->initImageDB("Rows" + std::to_string(run++));
+        DatabaseManager* db = FreshImageLibrary(dbDir.path(), "Rows" + std::to_string(run++));
         state.ResumeTiming();
         db->beginImageBulkInsertForCount(kPictures);
         for (std::size_t i = 0; i < kPictures; ++i) {
@@ -127,23 +139,9 @@ void BM_BulkInsert300Thumbnails(benchmark::State& state)
 }
 BENCHMARK(BM_BulkInsert300Thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-std::vector<std::string> MakeStoredPaths(const std::string& root, std::size_t n)
-{
-    std::vector<std::string> paths;
-    paths.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        char rel[96];
-        std::snprintf(rel, sizeof rel, "/%04zu/Event %02zu/Day %zu/IMG_%06zu.JPG", 2000 + i / 20000,
-                      (i / 500) % 40, (i / 50) % 10, i);
-        paths.push_back(root + rel);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 void BM_ImageTreeModel100k(benchmark::State& state)
 {
-    const std::string root = "/home/user/Pictures/Library";
+    const std::string& root = pictavo_bench::kLibraryRoot;
     const std::vector<std::string> paths = MakeStoredPaths(root, 100000);
     for (auto _ : state) {
         ImageTreeModel model = BuildImageTreeModel("Library", root, paths);
