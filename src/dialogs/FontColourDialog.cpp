@@ -1,7 +1,7 @@
 #include "dialogs/FontColourDialog.h"
 
 #include "core/ColourText.h"
-#include "trivia/TriviaRender.h"
+#include "platform/FontFallback.h"
 
 #include <wx/button.h>
 #include <wx/colour.h>
@@ -28,7 +28,7 @@ wxFont FontFromSetting(const std::string& face, int size)
     const wxFont font(wxFontInfo(size).Family(wxFONTFAMILY_DEFAULT).FaceName(wxString::FromUTF8(face)));
     if (!font.IsOk()) return font;
     // One fall-back for every font the program draws with (the trivia slides use it too).
-    return ResolveTriviaFont(font);
+    return platform::ResolveInstalledFont(font);
 }
 
 FontColourDialog::FontColourDialog(wxWindow* parent, const wxString& title, const wxFont& font,

@@ -1,16 +1,15 @@
 #include "trivia/TriviaRender.h"
 
+#include "platform/FontFallback.h"
 #include "trivia/TriviaPlan.h"
 
 #include <wx/arrstr.h>
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
-#include <wx/fontenum.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -28,16 +27,6 @@ long long FileStamp(const std::string& path)
     const auto t = fs::last_write_time(fs::u8path(path), ec);
     if (ec) return -1;
     return static_cast<long long>(t.time_since_epoch().count());
-}
-
-wxString FallbackSansFace()
-{
-    // Faces a Linux desktop commonly has; "Sans" is fontconfig's generic alias.
-    static const char* const candidates[] = {"DejaVu Sans", "Liberation Sans", "Noto Sans",
-                                             "Nimbus Sans", "Arial", "Sans"};
-    for (const char* face : candidates)
-        if (wxFontEnumerator::IsValidFacename(face)) return face;
-    return wxString();
 }
 
 } // namespace
@@ -69,28 +58,6 @@ const wxBitmap* TriviaBackground::Get(const std::string& path, int width, int he
     bitmap_ = wxBitmap(image);
     ok_ = bitmap_.IsOk();
     return ok_ ? &bitmap_ : nullptr;
-}
-
-wxFont ResolveTriviaFont(const wxFont& font)
-{
-    if (!font.IsOk()) return wxFont(wxFontInfo(36).Family(wxFONTFAMILY_SWISS));
-    const wxString face = font.GetFaceName();
-    static std::map<wxString, bool> known;
-    auto it = known.find(face);
-    if (it == known.end()) it = known.emplace(face, face.empty() || wxFontEnumerator::IsValidFacename(face)).first;
-    if (it->second) return font;
-
-    static const wxString fallback = FallbackSansFace();
-    wxFont resolved(font);
-    if (!fallback.empty()) {
-        resolved.SetFaceName(fallback);
-    } else {
-        resolved = wxFont(wxFontInfo(font.GetFractionalPointSize())
-                              .Family(wxFONTFAMILY_SWISS)
-                              .Style(font.GetStyle())
-                              .Weight(font.GetNumericWeight()));
-    }
-    return resolved;
 }
 
 wxString WrapTriviaTextWith(const wxString& text, int maxWidth,
@@ -149,7 +116,7 @@ wxBitmap RenderTriviaImage(const TriviaSettings& settings, const std::string& te
             dc.DrawBitmap(*bg, 0, 0, false);
     }
 
-    dc.SetFont(ResolveTriviaFont(settings.font));
+    dc.SetFont(platform::ResolveInstalledFont(settings.font));
     dc.SetTextForeground(settings.textColour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 

@@ -27,10 +27,6 @@ private:
     wxBitmap bitmap_;
 };
 
-/// The font a slide is drawn with: the asked one, or an installed sans-serif face of the
-/// same size and style when the asked face is not installed (the setting keeps its name).
-wxFont ResolveTriviaFont(const wxFont& font);
-
 /// Breaks text into lines no wider than maxWidth as measured by measure; long words stand alone.
 wxString WrapTriviaTextWith(const wxString& text, int maxWidth,
                             const std::function<int(const wxString&)>& measure);

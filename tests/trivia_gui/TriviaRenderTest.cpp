@@ -1,3 +1,4 @@
+#include "platform/FontFallback.h"
 #include "trivia/TriviaRender.h"
 #include "trivia/TriviaSettings.h"
 #include "support/TestEnv.h"
@@ -120,7 +121,7 @@ TEST(TriviaRenderTest, MissingFaceFallsBackButSettingKeepsItsName)
 {
     TriviaSettings s;
     EXPECT_EQ(s.font.GetFaceName(), "Segoe UI");
-    const wxFont used = ResolveTriviaFont(s.font);
+    const wxFont used = platform::ResolveInstalledFont(s.font);
     EXPECT_TRUE(used.IsOk());
     EXPECT_EQ(used.GetPointSize(), 36);
     if (!wxFontEnumerator::IsValidFacename("Segoe UI")) {
@@ -131,7 +132,7 @@ TEST(TriviaRenderTest, MissingFaceFallsBackButSettingKeepsItsName)
 
     const wxFont dejavu(wxFontInfo(20).FaceName("DejaVu Sans"));
     if (wxFontEnumerator::IsValidFacename("DejaVu Sans"))
-        EXPECT_EQ(ResolveTriviaFont(dejavu).GetFaceName(), "DejaVu Sans");
+        EXPECT_EQ(platform::ResolveInstalledFont(dejavu).GetFaceName(), "DejaVu Sans");
 }
 
 TEST(TriviaWrapTest, WordsSpacesAndEscapes)
