@@ -79,7 +79,6 @@ protected:
     void SetUp() override
     {
         pictavo_test::UseSettingsFoldersIn(docs);
-        pictavo_test::RemoveMainSettingsFile();
         pictavo_test::TakeLoggedMessages();
     }
 

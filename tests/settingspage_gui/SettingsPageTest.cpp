@@ -130,7 +130,6 @@ protected:
     void SetUp() override
     {
         pictavo_test::UseSettingsFoldersIn(docs);
-        pictavo_test::RemoveMainSettingsFile();
         frame = pictavo_test::OpenMainWindow();
         // As start-up leaves it: the data layer on the database folder, the audio library in it.
         frame->db->setDatabaseFolder(databaseFolder);

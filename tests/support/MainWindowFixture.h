@@ -17,8 +17,16 @@ namespace pictavo_test {
 /// Where the window reads and writes its settings.json.
 inline std::string MainSettingsPath() { return platform::UserConfigDir() + "/Pictavo/settings.json"; }
 
+/// Removes settings.json so the next window starts as on a first run.
+inline void RemoveMainSettingsFile()
+{
+    std::error_code ec;
+    std::filesystem::remove(MainSettingsPath(), ec);
+}
+
 /// Points the folder settings into docs, as start-up does before it builds the window,
-/// and creates the folders the window expects to exist.
+/// creates the folders the window expects to exist, and removes settings.json so an
+/// earlier test's saved folders (deleted since) never come back into this one.
 inline void UseSettingsFoldersIn(const TempDir& docs)
 {
     databaseFolder = docs.file("database");
@@ -28,13 +36,7 @@ inline void UseSettingsFoldersIn(const TempDir& docs)
     audioSourceFolder = docs.file("audio");
     for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
         std::filesystem::create_directories(f);
-}
-
-/// Removes settings.json so the next window starts as on a first run.
-inline void RemoveMainSettingsFile()
-{
-    std::error_code ec;
-    std::filesystem::remove(MainSettingsPath(), ec);
+    RemoveMainSettingsFile();
 }
 
 /// Builds and shows a main window and lets its deferred start-up calls run.
