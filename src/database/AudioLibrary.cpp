@@ -52,10 +52,7 @@ bool markAudio(const std::string& dbPath, const char* sql, const Items& items, B
             st.step();
         }
     }
-    if (!db.exec("COMMIT;")) {
-        db.exec("ROLLBACK;");
-        return false;
-    }
+    if (!db.commitOrRollback()) return false;
     return true;
 }
 
@@ -233,15 +230,6 @@ bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& pa
 int DatabaseManager::purgeDeletedAudio() {
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     ensureAudioDeletedColumn(db.get());
-    if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return 0;
-    const auto n = dbutil::queryInt(db.get(), "SELECT COUNT(1) FROM audio_files WHERE COALESCE(deleted,0)=1;", 0);
-    if (!db.exec("DELETE FROM audio_files WHERE COALESCE(deleted,0)=1;")) {
-        db.exec("ROLLBACK;");
-        return 0;
-    }
-    if (!db.exec("COMMIT;")) {
-        db.exec("ROLLBACK;");
-        return 0;
-    }
-    return static_cast<int>(n);
+    const auto n = dbutil::deleteMarkedRows(db, "audio_files");
+    return n < 0 ? 0 : static_cast<int>(n);
 }

@@ -279,10 +279,7 @@ bool DatabaseManager::clearImageDatabase() {
             db.exec("ROLLBACK;");
             return false;
         }
-        if (!db.exec("COMMIT;")) {
-            db.exec("ROLLBACK;");
-            return false;
-        }
+        if (!db.commitOrRollback()) return false;
         db.exec("VACUUM;");
         return true;
     } catch (const std::exception&) {

@@ -36,10 +36,7 @@ bool forEachTrack(const std::string& dbPath, const char* sql, const std::vector<
             }
         }
     }
-    if (!db.exec("COMMIT;")) {
-        db.exec("ROLLBACK;");
-        return false;
-    }
+    if (!db.commitOrRollback()) return false;
     return true;
 }
 
@@ -124,10 +121,7 @@ bool DatabaseManager::deleteGenre(int genreId) {
             return false;
         }
     }
-    if (!db.exec("COMMIT;")) {
-        db.exec("ROLLBACK;");
-        return false;
-    }
+    if (!db.commitOrRollback()) return false;
     return true;
 }
 

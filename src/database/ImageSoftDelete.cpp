@@ -210,17 +210,9 @@ int DatabaseManager::purgeDeletedImages() {
         return 0;
     }
     std::string err;
-    if (!db.exec("BEGIN IMMEDIATE TRANSACTION;", &err)) {
-        LoggerUtils::LogError("purgeDeletedImages: BEGIN failed: " + err);
-        return 0;
-    }
-    const auto n = dbutil::queryInt(db.get(), "SELECT COUNT(1) FROM images WHERE COALESCE(deleted,0)=1;", 0);
-    if (!db.exec("DELETE FROM images WHERE COALESCE(deleted,0)=1;")) {
-        db.exec("ROLLBACK;");
-        return 0;
-    }
-    if (!db.exec("COMMIT;")) {
-        db.exec("ROLLBACK;");
+    const auto n = dbutil::deleteMarkedRows(db, "images", &err);
+    if (n < 0) {
+        if (!err.empty()) LoggerUtils::LogError("purgeDeletedImages: BEGIN failed: " + err);
         return 0;
     }
     return static_cast<int>(n);

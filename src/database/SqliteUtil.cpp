@@ -123,4 +123,21 @@ std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback) {
     return fallback;
 }
 
+bool Connection::commitOrRollback() const {
+    if (exec("COMMIT;")) return true;
+    exec("ROLLBACK;");
+    return false;
+}
+
+std::int64_t deleteMarkedRows(const Connection& db, const char* table, std::string* err) {
+    if (!db.exec("BEGIN IMMEDIATE TRANSACTION;", err)) return -1;
+    const std::string where = std::string(" FROM ") + table + " WHERE COALESCE(deleted,0)=1;";
+    const std::int64_t n = queryInt(db.get(), ("SELECT COUNT(1)" + where).c_str(), 0);
+    if (!db.exec("DELETE" + where)) {
+        db.exec("ROLLBACK;");
+        return -1;
+    }
+    return db.commitOrRollback() ? n : -1;
+}
+
 } // namespace dbutil

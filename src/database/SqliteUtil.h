@@ -35,6 +35,8 @@ public:
     bool exec(const char* sql, std::string* err = nullptr) const;
     bool exec(const std::string& sql, std::string* err = nullptr) const { return exec(sql.c_str(), err); }
     std::string errmsg() const { return db_ ? sqlite3_errmsg(db_) : "no connection"; }
+    /// Commits the open transaction; when the commit fails, rolls it back and returns false.
+    bool commitOrRollback() const;
     /// Whether an explicit transaction is open on this connection.
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 private:
@@ -96,5 +98,9 @@ bool ensureColumn(sqlite3* db, const char* table, const char* column, const char
 
 /// The single integer of a query ("SELECT COUNT(1) ..."), fallback when unreadable.
 std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback = 0);
+
+/// Removes every row of `table` marked deleted, in one transaction; the number removed,
+/// or -1 when nothing could be removed (err, when given, says why the transaction did not start).
+std::int64_t deleteMarkedRows(const Connection& db, const char* table, std::string* err = nullptr);
 
 } // namespace dbutil
