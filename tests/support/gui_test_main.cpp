@@ -6,7 +6,11 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -22,6 +26,19 @@ bool ListingOnly(int argc, char** argv)
     return false;
 }
 
+// A display busy with many test processes starting at once can refuse a connection
+// for a moment; wait for it briefly instead of failing the whole test program.
+void WaitForDisplay()
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
@@ -33,6 +50,7 @@ int main(int argc, char** argv)
 
     pictavo_test::IsolateUserFolders();
     wxDisableAsserts();
+    WaitForDisplay();
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "Cannot start the toolkit: is DISPLAY set?\n");
         return 1;
