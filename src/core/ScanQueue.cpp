@@ -70,6 +70,19 @@ bool MatchesDb(const json& element, const std::string& db)
     return ReadMember(element, "db", d) && d == db;
 }
 
+// The entry of (db, type), appended with its identity and creation time when there is none;
+// the caller fills in the rest.
+json& FindOrAddEntry(json& doc, const std::string& db, const std::string& type, long long now)
+{
+    for (auto& element : doc["entries"])
+        if (Matches(element, db, type)) return element;
+    doc["entries"].push_back(json{{"db", db},
+                                  {"scan_type", type},
+                                  {"paths", json::array()},
+                                  {"created_utc", now}});
+    return doc["entries"].back();
+}
+
 // Makes a freshly read value the queue document the operations expect.
 void NormaliseDocument(json& doc)
 {
@@ -237,30 +250,13 @@ void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder
         const long long now = NowUtcSeconds();
         const int next = nextIndex < 0 ? 0 : nextIndex;
         const int tot = total < 0 ? 0 : total;
-        bool found = false;
-        for (auto& element : doc["entries"]) {
-            if (!Matches(element, db, scanType)) continue;
-            element["source_folder"] = sourceFolder;
-            element["next_index"] = next;
-            element["total"] = tot;
-            if (!element.contains("paths") || !element["paths"].is_array())
-                element["paths"] = json::array();
-            element["pending_discovery"] = pendingDiscovery;
-            element["last_updated_utc"] = now;
-            found = true;
-            break;
-        }
-        if (!found) {
-            doc["entries"].push_back(json{{"db", db},
-                                          {"source_folder", sourceFolder},
-                                          {"scan_type", scanType},
-                                          {"paths", json::array()},
-                                          {"next_index", next},
-                                          {"total", tot},
-                                          {"created_utc", now},
-                                          {"last_updated_utc", now},
-                                          {"pending_discovery", pendingDiscovery}});
-        }
+        json& element = FindOrAddEntry(doc, db, scanType, now);
+        element["source_folder"] = sourceFolder;
+        element["next_index"] = next;
+        element["total"] = tot;
+        if (!element["paths"].is_array()) element["paths"] = json::array();
+        element["pending_discovery"] = pendingDiscovery;
+        element["last_updated_utc"] = now;
         SaveQueueImpl(doc, kUiSavePrefix);
     } catch (...) {
     }
@@ -421,29 +417,13 @@ bool WriteScanResumeRecord(const std::string& db, const std::string& sourceFolde
         if (paths.empty() || next >= tot) return false;
 
         const long long now = NowUtcSeconds();
-        bool found = false;
-        for (auto& element : doc["entries"]) {
-            if (!Matches(element, db, scanType)) continue;
-            element["source_folder"] = sourceFolder;
-            element["paths"] = paths;
-            element["next_index"] = next;
-            element["total"] = tot;
-            element["pending_discovery"] = false;
-            element["last_updated_utc"] = now;
-            found = true;
-            break;
-        }
-        if (!found) {
-            doc["entries"].push_back(json{{"db", db},
-                                          {"source_folder", sourceFolder},
-                                          {"scan_type", scanType},
-                                          {"paths", std::move(paths)},
-                                          {"next_index", next},
-                                          {"total", tot},
-                                          {"created_utc", now},
-                                          {"last_updated_utc", now},
-                                          {"pending_discovery", false}});
-        }
+        json& element = FindOrAddEntry(doc, db, scanType, now);
+        element["source_folder"] = sourceFolder;
+        element["paths"] = std::move(paths);
+        element["next_index"] = next;
+        element["total"] = tot;
+        element["pending_discovery"] = false;
+        element["last_updated_utc"] = now;
         return SaveQueueImpl(doc, kWorkerSavePrefix);
     } catch (...) {
         return false;
