@@ -23,15 +23,31 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 
-if [ -z "${DISPLAY:-}" ]; then
+# -noreset: without it the server resets whenever its last client leaves, and a
+# toolkit connecting during that reset fails at random.
+start_xvfb() {
+  local n
   for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    break
+    local _
+    for _ in $(seq 100); do
+      [ -S "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    # This number was taken by a server starting at the same time; try the next.
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
   done
+  echo "Could not start Xvfb (see $scratch/xvfb.log):" >&2
+  cat "$scratch/xvfb.log" >&2 || true
+  return 1
+}
+if [ -z "${DISPLAY:-}" ]; then
+  start_xvfb
 fi
 
 cd "$build"

@@ -9,7 +9,11 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -19,6 +23,8 @@ public:
     bool OnInit() override { return true; }
 };
 
+// Asked before InitGoogleTest, which removes the flag from argv. Listing needs
+// no display, so test discovery never depends on one.
 bool ListingOnly(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -26,17 +32,33 @@ bool ListingOnly(int argc, char** argv)
     return false;
 }
 
-// A display busy with many test processes starting at once can refuse a connection
-// for a moment; wait for it briefly instead of failing the whole test program.
-void WaitForDisplay()
+// Why a display connection failed, in words a person can act on.
+std::string DisplayFailureCause(const char* display)
+{
+    if (!display || !*display) return "DISPLAY is not set";
+    if (display[0] == ':') {
+        // ":99" or ":99.0": a local server listens on /tmp/.X11-unix/X99.
+        const std::string number(display + 1, std::strcspn(display + 1, "."));
+        const std::string socket = "/tmp/.X11-unix/X" + number;
+        struct stat info {};
+        if (stat(socket.c_str(), &info) != 0)
+            return "no X server is listening (" + socket + " is missing)";
+    }
+    return "the X server refused the connection";
+}
+
+// Opens a display connection and keeps it for the life of the process. A
+// display busy with many test processes starting at once can refuse a
+// connection for a moment, so a few attempts are made; holding one client
+// connection also keeps a server started without -noreset from resetting
+// under the toolkit while it connects.
+Display* OpenDisplayHeld()
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            return;
-        }
+        if (Display* display = XOpenDisplay(nullptr)) return display;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    return nullptr;
 }
 
 } // namespace
@@ -45,14 +67,23 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv)
 {
+    const bool listingOnly = ListingOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (ListingOnly(argc, argv)) return RUN_ALL_TESTS();
+    if (listingOnly) return RUN_ALL_TESTS();
 
     pictavo_test::IsolateUserFolders();
     wxDisableAsserts();
-    WaitForDisplay();
+    const char* displayName = std::getenv("DISPLAY");
+    Display* held = OpenDisplayHeld();
+    if (!held) {
+        std::fprintf(stderr, "Cannot open display '%s': %s\n", displayName ? displayName : "",
+                     DisplayFailureCause(displayName).c_str());
+        return 1;
+    }
     if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot start the toolkit: is DISPLAY set?\n");
+        std::fprintf(stderr, "Cannot start the toolkit on display '%s': GTK could not initialise\n",
+                     displayName ? displayName : "");
+        XCloseDisplay(held);
         return 1;
     }
     wxTheApp->CallOnInit();
@@ -62,5 +93,6 @@ int main(int argc, char** argv)
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    XCloseDisplay(held);
     return rc;
 }
