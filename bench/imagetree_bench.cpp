@@ -1,7 +1,7 @@
 // The image tree of a 100,000-picture library: the plain model from the stored paths, then the
 // tree control filled inside one freeze (what a library selection does after its query).
 // Needs a display; without one the control cases report an error instead of a time.
-#include "frame/ImageTreeModel.h"
+#include "library/ImageTreeModel.h"
 #include "frame/PictavoBaseFrame.h"
 
 #include "BenchSupport.h"

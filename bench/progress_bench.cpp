@@ -3,7 +3,7 @@
 // whole receiver on a real window when a display is available.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
-#include "frame/ProgressRules.h"
+#include "scan/ProgressRules.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Image scan throughput (pooled decoding vs one thread), the image-tree model for 100,000
 // stored paths, and the update scan's known-key set for 100,000 stored paths.
 
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ImageTreeModel.h"
+#include "library/ImageTreeModel.h"
 #include "support/ImageFixtures.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"

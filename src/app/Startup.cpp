@@ -10,6 +10,7 @@
 #include "platform/SingleInstance.h"
 
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
 
@@ -92,4 +93,9 @@ void ReconcileRegistryWithDatabaseFolder()
         changed = true;
     }
     if (changed) SaveDatabaseMap(registry);
+}
+
+void InstallToolkitLogEcho()
+{
+    LoggerUtils::SetEchoSink([](const std::string& line) { wxLogMessage("%s", wxString::FromUTF8(line)); });
 }

@@ -28,5 +28,7 @@ std::string GetDocumentsSubfolder(const wxString& sub);
 /// False when another instance runs: then shows the "already running" box (and
 /// writes the text to stderr). An unavailable lock lets start-up go on.
 bool CheckSingleInstance(const platform::SingleInstanceGuard& guard);
+/// Echoes the application log's information lines to the toolkit's log.
+void InstallToolkitLogEcho();
 /// Makes the registry's "_meta" record the current database folder; saves only on change.
 void ReconcileRegistryWithDatabaseFolder();

@@ -2,8 +2,6 @@
 
 #include "core/AppFolders.h"
 
-#include <wx/log.h>
-
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_logFilePath;
+LoggerUtils::EchoSink g_echoSink;
 
 // One lock around each open-write-close, the tail read and the clear, so
 // lines from the window and from workers land whole and in order.
@@ -73,16 +72,25 @@ void LoggerUtils::Init(const std::string& logFolder)
     }
 }
 
+void LoggerUtils::SetEchoSink(EchoSink sink)
+{
+    std::lock_guard<std::mutex> lock(LogMutex());
+    g_echoSink = std::move(sink);
+}
+
 void LoggerUtils::LogInfo(const std::string& message, bool quiet)
 {
     try {
         AppendLine("INFO", message);
-        if (!quiet) {
-            wxLogMessage("[%s] INFO: %s", wxString::FromUTF8(GetTimestamp()),
-                         wxString::FromUTF8(message));
+        if (quiet) return;
+        EchoSink sink;
+        {
+            std::lock_guard<std::mutex> lock(LogMutex());
+            sink = g_echoSink;
         }
+        if (sink) sink("[" + GetTimestamp() + "] INFO: " + message);
     } catch (const std::exception& e) {
-        wxLogError("Failed to log INFO message: %s", wxString::FromUTF8(e.what()));
+        std::cerr << "Failed to log INFO message: " << e.what() << std::endl;
     }
 }
 

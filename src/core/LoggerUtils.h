@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 /// The application log app.log: one line per event, appended from any thread.
@@ -10,7 +11,12 @@ public:
     /// Sets the log path to <logFolder>/app.log (or the per-user "logs" folder when empty)
     /// and creates folder and file when missing.
     static void Init(const std::string& logFolder);
-    /// Appends an INFO line; unless quiet, the line also goes to the toolkit's log.
+    /// Receives each information line that is not quiet, as "[time] INFO: message".
+    using EchoSink = std::function<void(const std::string& line)>;
+    /// Installs where information lines are echoed besides app.log (the application
+    /// passes the toolkit's log); an empty sink echoes nothing.
+    static void SetEchoSink(EchoSink sink);
+    /// Appends an INFO line; unless quiet, the line also goes to the echo sink.
     static void LogInfo(const std::string& message, bool quiet = false);
     static void LogWarning(const std::string& message);
     static void LogError(const std::string& message);

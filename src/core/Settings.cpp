@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "show/ShowDurations.h"
+
 #include "core/AppFolders.h"
 #include "core/Defaults.h"
 #include "platform/PlatformPaths.h"
@@ -133,11 +135,7 @@ void ApplyDefaultSettings()
 
 void RecomputeEffectiveTransition()
 {
-    if (useTransitions && transitionMode != 0 && transitionDurationSecondsSetting > 0) {
-        CrossFadeEnabled = (transitionMode == 1);
-        EffectiveTransitionSeconds = std::min(transitionDurationSecondsSetting, 30.0);
-    } else {
-        EffectiveTransitionSeconds = 0;
-        CrossFadeEnabled = false;
-    }
+    EffectiveTransitionSeconds =
+        EffectiveTransitionFor(useTransitions, transitionMode, transitionDurationSecondsSetting);
+    CrossFadeEnabled = EffectiveTransitionSeconds > 0 && transitionMode == 1;
 }

@@ -3,8 +3,6 @@
 #include "export/ExportText.h"
 #include "export/LibraryNameLookup.h"
 
-#include <wx/choice.h>
-#include <wx/string.h>
 
 #include <clocale>
 #include <cstdio>
@@ -81,22 +79,71 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
     }
 }
 
-std::string LowerNoSpaces(const wxString& text)
+namespace {
+
+// One code point of UTF-8 text starting at i (i moves past it); a byte that does not
+// start a valid sequence stands for itself, so no input is lost.
+char32_t NextCodePoint(const std::string& text, size_t& i)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra > 0 && i + extra < text.size() + 1) {
+        char32_t cp = lead & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        if (ok) {
+            i += extra + 1;
+            return cp;
+        }
+    }
+    ++i;
+    return lead;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string LowerNoSpaces(const std::string& utf8Text)
 {
     // Lower-case every letter whatever locale the process runs in: the C locale of a
     // program that never called setlocale would leave letters beyond ASCII alone.
     static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    wxString lowerText;
-    lowerText.reserve(text.length());
-    for (const wxUniChar ch : text) {
-        const wint_t c = static_cast<wint_t>(ch.GetValue());
-        lowerText += static_cast<wxChar>(utf8Locale ? towlower_l(c, utf8Locale) : towlower(c));
-    }
-    const std::string lowered = lowerText.utf8_string();
     std::string out;
-    out.reserve(lowered.size());
-    for (char c : lowered)
-        if (!(c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')) out += c;
+    out.reserve(utf8Text.size());
+    for (size_t i = 0; i < utf8Text.size();) {
+        const size_t start = i;
+        const char32_t cp = NextCodePoint(utf8Text, i);
+        if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\v' || cp == '\f' || cp == '\r') continue;
+        if (cp >= 0x80 && i - start == 1) {
+            out += utf8Text[start]; // a stray byte stays as it was
+            continue;
+        }
+        const wint_t lowered = utf8Locale ? towlower_l(static_cast<wint_t>(cp), utf8Locale)
+                                          : towlower(static_cast<wint_t>(cp));
+        AppendUtf8(out, static_cast<char32_t>(lowered));
+    }
     return out;
 }
 
@@ -109,15 +156,9 @@ std::string MarkerColorTokenForText(const std::string& utf8Selection)
         {"white", "ResolveColorWhite"},   {"orange", "ResolveColorOrange"},
         {"pink", "ResolveColorPink"},     {"purple", "ResolveColorPurple"},
     };
-    const std::string s = LowerNoSpaces(wxString::FromUTF8(utf8Selection));
+    const std::string s = LowerNoSpaces(utf8Selection);
     if (!s.empty())
         for (const auto& row : kTable)
             if (s.find(row[0]) != std::string::npos) return row[1];
     return "ResolveColorBlue";
-}
-
-std::string MarkerColorToken(wxChoice* choice)
-{
-    if (!choice) return "ResolveColorBlue";
-    return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
 }

@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-class wxChoice;
-class wxString;
-
 /// Writes the EDL: one one-frame event and one coloured marker per song, at its first frame.
 /// displayNames may be null; names missing there come from the library lookup.
 bool WriteEdl(const std::string& edlPath, const std::string& title,
@@ -20,10 +17,7 @@ std::string FramesToTimecode(long long frames);
 std::string SanitizeMarkerName(const std::string& name);
 
 /// Lower case (beyond ASCII too) as UTF-8, every ASCII white-space byte removed.
-std::string LowerNoSpaces(const wxString& text);
+std::string LowerNoSpaces(const std::string& utf8Text);
 
 /// Resolve colour token for a colour name such as "Red" (blue when none matches).
 std::string MarkerColorTokenForText(const std::string& utf8Selection);
-
-/// Resolve colour token of the marker colour choice's selected text; blue without a control.
-std::string MarkerColorToken(wxChoice* choice);

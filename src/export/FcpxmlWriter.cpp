@@ -1,6 +1,5 @@
 #include "export/FcpxmlWriter.h"
 
-#include "export/AudioLength.h"
 #include "export/LibraryNameLookup.h"
 
 #include <algorithm>
@@ -90,9 +89,9 @@ void ListProjectMedia(const std::string& projectFolder, std::vector<std::string>
 
 long long ReadAudioFrameCounts(const std::string& audioFolder,
                                const std::vector<std::string>& audioNames,
-                               std::map<std::string, long long>& audioFrames)
+                               std::map<std::string, long long>& audioFrames,
+                               const SongLengthReader& readLength)
 {
-    AudioLengthReader lengths;
     long long total = 0;
     for (const auto& name : audioNames) {
         auto known = audioFrames.find(name);
@@ -103,7 +102,7 @@ long long ReadAudioFrameCounts(const std::string& audioFolder,
             std::error_code ec;
             int64_t samples = 0;
             double rate = 0.0;
-            if (fs::exists(path, ec) && lengths.ReadLength(path.u8string(), samples, rate) && rate > 0) {
+            if (fs::exists(path, ec) && readLength && readLength(path.u8string(), samples, rate) && rate > 0) {
                 const double f = (static_cast<double>(samples) / rate) * kFps;
                 frames = f > 0 ? static_cast<long long>(f) : 0;
             }

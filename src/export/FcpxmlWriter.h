@@ -1,4 +1,6 @@
 #pragma once
+#include "export/SongLength.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,7 +31,8 @@ void ListProjectMedia(const std::string& projectFolder, std::vector<std::string>
 /// Frames (length / rate * 30, truncated) of each song in audioFolder; returns the total.
 long long ReadAudioFrameCounts(const std::string& audioFolder,
                                const std::vector<std::string>& audioNames,
-                               std::map<std::string, long long>& audioFrames);
+                               std::map<std::string, long long>& audioFrames,
+                               const SongLengthReader& readLength);
 
 /// "file://localhost" + the percent-encoded absolute path ("/home/a b" -> "file://localhost/home/a%20b").
 std::string MakeFileUrl(const std::string& path);

@@ -1,7 +1,6 @@
 #include "export/GenerateXml.h"
 
 #include "core/LoggerUtils.h"
-#include "export/AudioLength.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
@@ -167,7 +166,6 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
         const GenerateXmlTiming timing = ComputeGenerateXmlTiming(options);
 
         // Song lengths: each file is opened once, however often the manifest names it.
-        AudioLengthReader lengths;
         std::vector<std::string> audioPaths;
         audioPaths.reserve(audio.size());
         for (const auto& name : audio) {
@@ -179,7 +177,7 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
                 if (fs::exists(fs::u8path(path))) { // a status error goes to the guard
                     int64_t samples = 0;
                     double rate = 0.0;
-                    if (lengths.ReadLength(path, samples, rate)) frames = RoundedAudioFrames(samples, rate);
+                    if (options.readSongLength && options.readSongLength(path, samples, rate)) frames = RoundedAudioFrames(samples, rate);
                 }
                 known = result.audioFrames.emplace(name, frames).first;
             }

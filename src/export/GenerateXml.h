@@ -1,4 +1,6 @@
 #pragma once
+#include "export/SongLength.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@ struct GenerateXmlOptions {
     double transitionSeconds = 0.5; // transitionDurationSecondsSetting
     bool exportEdl = false;         // "Export EDL" check box as it stands
     std::string colorToken = "ResolveColorBlue";
+    SongLengthReader readSongLength; // song lengths; none known without it
 };
 
 enum class GenerateXmlStatus {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
-#include "threads/AudioOutput.h"
+#include "media/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

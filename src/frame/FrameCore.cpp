@@ -2,7 +2,7 @@
 // state, close and shutdown, and the registry of the workers it starts.
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "core/SettingsJson.h"

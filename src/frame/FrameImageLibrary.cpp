@@ -5,11 +5,11 @@
 
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ImageTreeModel.h"
-#include "frame/LibraryRules.h"
+#include "library/ImageTreeModel.h"
+#include "library/LibraryRules.h"
 
 #include <nlohmann/json.hpp>
 #include <wx/dirdlg.h>

@@ -6,10 +6,10 @@
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/LibraryRules.h"
+#include "library/LibraryRules.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/app.h>

@@ -5,7 +5,7 @@
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AppFolders.h"
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 #include "core/DatabaseMap.h"
 #include "core/FileMoves.h"
 #include "core/LogText.h"

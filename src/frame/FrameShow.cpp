@@ -8,6 +8,7 @@
 #include "export/EdlHelper.h"
 #include "export/EdlWriter.h"
 #include "export/GenerateXml.h"
+#include "media/AudioLength.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -25,7 +26,11 @@ void PictavoBaseFrame::UpdateImagesNeeded() {}
 void PictavoBaseFrame::UpdateCalculatedDuration() {}
 void PictavoBaseFrame::UpdateVideoDurationLabel() {}
 
-// MarkerColorToken lives with the EDL writer (export/EdlWriter.cpp).
+std::string MarkerColorToken(wxChoice* choice)
+{
+    if (!choice) return MarkerColorTokenForText(std::string());
+    return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
+}
 
 void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event) { event.Skip(); }
@@ -80,6 +85,7 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
         options.transitionSeconds = transitionDurationSecondsSetting;
         options.exportEdl = m_exportEdlCheck && m_exportEdlCheck->GetValue();
         options.colorToken = MarkerColorToken(m_markerColorChoice);
+        options.readSongLength = MakeSongLengthReader();
 
         const GenerateXmlResult result = GenerateXmlForFolder(base, options);
         switch (result.status) {

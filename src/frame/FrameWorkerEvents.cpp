@@ -5,13 +5,13 @@
 // wx-free rules in ProgressRules and ScanBatch; the handlers here only apply it.
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ProgressRules.h"
-#include "frame/ScanBatch.h"
+#include "scan/ProgressRules.h"
+#include "scan/ScanBatch.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 

@@ -3,7 +3,7 @@
 // picture folder), an update scan (adds the pictures the library does not hold yet) or an
 // audio scan. It reports only through queued EVT_WORKER_PROGRESS / EVT_WORKER_DONE events.
 
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <atomic>

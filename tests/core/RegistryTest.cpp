@@ -97,7 +97,9 @@ TEST_F(RegistryTest, MetaReconciliationAcrossRegistryShapes)
         if (loaded) {
             const bool changed = ReconcileDatabaseMapMeta(registry, databaseFolder);
             EXPECT_EQ(changed, c.rewritten);
-            if (changed) ASSERT_TRUE(SaveDatabaseMap(registry));
+            if (changed) {
+                ASSERT_TRUE(SaveDatabaseMap(registry));
+            }
         } else {
             // An unreadable registry is kept aside, never lost, and replaced at once.
             EXPECT_EQ(ReadFile(registryPath() + ".corrupt"), c.fileText);

@@ -4,7 +4,6 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <wx/string.h>
 
 #include <filesystem>
 
@@ -52,8 +51,9 @@ TEST(Edl, ColourTokens)
         {"R e d", "ResolveColorRed"},
     };
     for (const auto& [text, token] : rows) EXPECT_EQ(MarkerColorTokenForText(text), token) << text;
-    EXPECT_EQ(MarkerColorToken(nullptr), "ResolveColorBlue");
-    EXPECT_EQ(LowerNoSpaces(wxString::FromUTF8("\xC3\x89T\xC3\x89\t X")), "\xC3\xA9t\xC3\xA9x");
+    EXPECT_EQ(LowerNoSpaces("\xC3\x89T\xC3\x89\t X"), "\xC3\xA9t\xC3\xA9x");
+    // A byte that starts no valid sequence is kept as it is.
+    EXPECT_EQ(LowerNoSpaces("A\xC3 B\xFF"), "a\xC3" "b\xFF");
 }
 
 TEST_F(EdlAndSummary, WorkedExampleIsByteExact)

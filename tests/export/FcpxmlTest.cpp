@@ -2,8 +2,6 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +83,7 @@ std::string ExpectedWorkedExample(const std::string& urlFolder)
 
 bool ParsesAsXml(const std::string& document)
 {
-    wxMemoryInputStream stream(document.data(), document.size());
-    wxXmlDocument doc;
-    return doc.Load(stream, "UTF-8") && doc.GetRoot() && doc.GetRoot()->GetName() == "fcpxml";
+    return pictavo_test::IsWellFormedXml(document, "fcpxml");
 }
 
 std::string PercentEncodedPath(const std::string& path)

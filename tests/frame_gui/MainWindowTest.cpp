@@ -6,9 +6,10 @@
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
+#include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
-#include "threads/AudioOutput.h"
+#include "media/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,8 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     EXPECT_EQ(triviaBgPercent, 50);
     EXPECT_DOUBLE_EQ(second->audioVolume, 0.8);
     EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
+    EXPECT_EQ(MarkerColorToken(second->m_markerColorChoice), "ResolveColorPurple");
+    EXPECT_EQ(MarkerColorToken(nullptr), "ResolveColorBlue");
     EXPECT_FALSE(second->m_exportEdlCheck->GetValue());
     EXPECT_EQ(fontSize, 12);
     EXPECT_EQ(second->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));

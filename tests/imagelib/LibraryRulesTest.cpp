@@ -1,6 +1,6 @@
 // The rules behind the image-library handlers: new library names, picture folder texts,
 // the counting pass and the first-scan batch order and summary.
-#include "frame/LibraryRules.h"
+#include "library/LibraryRules.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,14 @@
 // libraries. Every box and chooser is answered through wxTEST_DIALOG.
 #include "core/AppFolders.h"
 #include "core/DatabaseMap.h"
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageBoxExpect.h"
 #include "support/ModalAnswers.h"
+#include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 

@@ -1,5 +1,5 @@
 #include "core/ScanLog.h"
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,9 @@ TEST_F(ScanQueueFile, ReadingOddFilesGivesTheNormalisedDocument)
         else
             EXPECT_EQ(doc.dump(), R"({"untouched":true})");
         // Reading never creates the file.
-        if (!c.content) EXPECT_FALSE(fs::exists(ScanQueuePath()));
+        if (!c.content) {
+            EXPECT_FALSE(fs::exists(ScanQueuePath()));
+        }
     }
 }
 

@@ -57,7 +57,9 @@ TEST(MoveFileWithFallback, MovesCreatesParentsAndNeverReplaces)
             EXPECT_EQ(ReadFile(to), "payload");
         } else {
             EXPECT_EQ(ReadFile(from), "payload");
-            if (std::string(c.blocker) == "file") EXPECT_EQ(ReadFile(to), "other");
+            if (std::string(c.blocker) == "file") {
+                EXPECT_EQ(ReadFile(to), "other");
+            }
         }
     }
 

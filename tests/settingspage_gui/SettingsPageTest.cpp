@@ -12,6 +12,7 @@
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
+#include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
@@ -232,7 +233,9 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
             EXPECT_NE(seen.message.find("already exist in the new folder:\n  - lib.db\n"), std::string::npos);
             EXPECT_EQ(ReadFile(neu + "/lib.db"), "theirs");
         }
-        if (std::string(c.name) == "answered No") EXPECT_TRUE(seen.style & wxNO_DEFAULT);
+        if (std::string(c.name) == "answered No") {
+            EXPECT_TRUE(seen.style & wxNO_DEFAULT);
+        }
         if (c.undo) c.undo();
     }
 }
@@ -301,7 +304,7 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
                   ExpectMessageBox(&failed2, wxID_OK));
     EXPECT_EQ(failed2.message.rfind("Database folder internal update failed:\n", 0), 0u) << failed2.message;
     EXPECT_NE(failed2.message.find("Every database file is back in the old folder:\n" + old), std::string::npos);
-    for (const std::string f : {name, name + "-journal", std::string("audio_library.db")}) {
+    for (const std::string& f : {name, name + "-journal", std::string("audio_library.db")}) {
         EXPECT_TRUE(fs::exists(old + "/" + f)) << f;
         EXPECT_FALSE(fs::exists(neu + "/" + f)) << f;
     }

@@ -1,7 +1,5 @@
 #include "support/TestEnv.h"
 
-#include <wx/log.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,18 +19,6 @@ std::string MakeTempDir(const char* prefix)
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     return tmpl;
 }
-
-std::mutex g_logMutex;
-std::vector<std::string> g_logged;
-
-class RecordingLog : public wxLog {
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_logged.push_back(msg.utf8_string());
-    }
-};
 } // namespace
 
 void IsolateUserFolders()
@@ -75,20 +61,6 @@ std::string ReadFile(const std::string& path)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-void InstallRecordingLog()
-{
-    delete wxLog::SetActiveTarget(new RecordingLog);
-}
-
-std::vector<std::string> TakeLoggedMessages()
-{
-    if (wxLog* log = wxLog::GetActiveTarget()) log->Flush();
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    std::vector<std::string> out;
-    out.swap(g_logged);
-    return out;
 }
 
 } // namespace pictavo_test

@@ -26,9 +26,7 @@ void WriteFile(const std::string& path, const std::string& bytes);
 /// Reads a whole file as bytes ("" when missing).
 std::string ReadFile(const std::string& path);
 
-/// Replaces the toolkit's log target with one that keeps the messages.
-void InstallRecordingLog();
-/// The messages the recording log has kept since the last call, then clears them.
-std::vector<std::string> TakeLoggedMessages();
+/// True when text is well-formed XML whose root element is named root.
+bool IsWellFormedXml(const std::string& text, const std::string& root);
 
 } // namespace pictavo_test

@@ -1,4 +1,7 @@
+#include "support/RecordingLog.h"
 #include "support/TestEnv.h"
+
+#include "app/Startup.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -90,6 +93,7 @@ int main(int argc, char** argv)
     wxInitAllImageHandlers();
     // Log records collect in memory instead of opening boxes nobody answers.
     pictavo_test::InstallRecordingLog();
+    InstallToolkitLogEcho();
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,7 +1,6 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <wx/image.h>
 
 int main(int argc, char** argv)
 {
@@ -9,6 +8,5 @@ int main(int argc, char** argv)
     // Every test process gets its own HOME and XDG folders, so nothing
     // touches the real user's files.
     pictavo_test::IsolateUserFolders();
-    wxInitAllImageHandlers();
     return RUN_ALL_TESTS();
 }

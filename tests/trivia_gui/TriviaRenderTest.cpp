@@ -131,8 +131,9 @@ TEST(TriviaRenderTest, MissingFaceFallsBackButSettingKeepsItsName)
     EXPECT_EQ(s.font.GetFaceName(), "Segoe UI");
 
     const wxFont dejavu(wxFontInfo(20).FaceName("DejaVu Sans"));
-    if (wxFontEnumerator::IsValidFacename("DejaVu Sans"))
+    if (wxFontEnumerator::IsValidFacename("DejaVu Sans")) {
         EXPECT_EQ(platform::ResolveInstalledFont(dejavu).GetFaceName(), "DejaVu Sans");
+    }
 }
 
 TEST(TriviaWrapTest, WordsSpacesAndEscapes)

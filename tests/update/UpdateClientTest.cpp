@@ -1,5 +1,5 @@
 // Judging update answers without a server: shapes, signatures, versions, texts.
-#include "TestSigner.h"
+#include "support/TestSigner.h"
 
 #include "update/UpdateClient.h"
 #include "update/UpdateOutcome.h"
@@ -200,7 +200,9 @@ TEST_F(AnswerShapes, EachShapeIsJudgedAsExpected)
             EXPECT_EQ(p.message.substr(0, c.message.size()), c.message) << p.message;
         else
             EXPECT_EQ(p.message, c.message);
-        if (!c.url.empty()) EXPECT_EQ(p.manifest.url, c.url);
+        if (!c.url.empty()) {
+            EXPECT_EQ(p.manifest.url, c.url);
+        }
     }
 }
 

@@ -453,7 +453,9 @@ TEST_F(ViewTest, EveryControlHasItsKindLabelTooltipAndPlace)
         EXPECT_TRUE(seen.insert(row.window).second) << "member points at another member's window";
         EXPECT_TRUE(row.window->IsKindOf(row.kind))
             << "is a " << wxString(row.window->GetClassInfo()->GetClassName());
-        if (row.label) EXPECT_EQ(row.window->GetLabel().utf8_string(), row.label);
+        if (row.label) {
+            EXPECT_EQ(row.window->GetLabel().utf8_string(), row.label);
+        }
         EXPECT_EQ(ToolTipOf(row.window), row.tooltip);
         EXPECT_EQ(row.window->GetId() < 0, true) << "controls take wxID_ANY";
         EXPECT_TRUE(row.window->IsEnabled());
@@ -467,7 +469,9 @@ TEST_F(ViewTest, EveryControlHasItsKindLabelTooltipAndPlace)
         const auto& siblings = parent->GetChildren();
         const int index = siblings.IndexOf(row.window);
         auto last = lastIndexInParent.find(parent);
-        if (last != lastIndexInParent.end()) EXPECT_GT(index, last->second);
+        if (last != lastIndexInParent.end()) {
+            EXPECT_GT(index, last->second);
+        }
         lastIndexInParent[parent] = index;
     }
 
@@ -827,17 +831,21 @@ TEST_F(ViewTest, PagesLayOutWithoutOverlapsOrCollapsedControlsAt1600x1000)
                 const wxRect r = a->GetRect();
                 EXPECT_GT(r.width, 1);
                 EXPECT_GT(r.height, 1);
-                if (parent == pages[page]) EXPECT_TRUE(pageRect.Contains(r));
+                if (parent == pages[page]) {
+                    EXPECT_TRUE(pageRect.Contains(r));
+                }
                 // Text-bearing controls get at least nine tenths of the size they ask for.
                 if (!a->IsKindOf(wxCLASSINFO(wxStaticBox))) {
                     const wxSize best = a->GetBestSize();
                     EXPECT_GE(r.width * 10, best.x * 9);
                     EXPECT_GE(r.height * 10, best.y * 9);
                 }
-                for (wxWindow* b : kids)
-                    if (b != a && a->IsShown() && b->IsShown())
+                for (wxWindow* b : kids) {
+                    if (b != a && a->IsShown() && b->IsShown()) {
                         EXPECT_FALSE(r.Intersects(b->GetRect()))
                             << "overlaps " << b->GetLabel().utf8_string();
+                    }
+                }
             }
         }
     }

@@ -1,7 +1,7 @@
 // How progress messages are read: classification, scan counters, gauges and labels,
 // and the readers of completion results.
-#include "core/AudioTrack.h"
-#include "frame/ProgressRules.h"
+#include "audio/AudioTrack.h"
+#include "scan/ProgressRules.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,9 @@ TEST(ProgressRulesTest, TableOfWorkerMessages)
         SCOPED_TRACE(r.message);
         const ProgressPlan p = PlanProgress(r.percent, r.message, r.scanActive);
         EXPECT_EQ(p.gauge, r.gauge);
-        if (r.gauge != G::None) EXPECT_EQ(p.gaugeValue, r.gaugeValue);
+        if (r.gauge != G::None) {
+            EXPECT_EQ(p.gaugeValue, r.gaugeValue);
+        }
         EXPECT_EQ(p.gaugeRange100, r.range100);
         EXPECT_EQ(p.enterBusy, r.busy);
         EXPECT_EQ(p.percentLabel, r.percentLabel);

@@ -1,5 +1,5 @@
 // The first-scan and queued-scan batches as finished scans move them on.
-#include "frame/ScanBatch.h"
+#include "scan/ScanBatch.h"
 
 #include <gtest/gtest.h>
 

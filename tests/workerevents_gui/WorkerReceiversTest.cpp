@@ -259,7 +259,9 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
             Complete(Done(c.code));
         }
         EXPECT_EQ(Status(), c.status);
-        if (std::string(c.status) == "Background task complete.") EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+        if (std::string(c.status) == "Background task complete.") {
+            EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+        }
     }
     EXPECT_EQ(frame->audioCopyThread, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 
 #include "core/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "frame/ScanBatch.h"
+#include "scan/ScanBatch.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #include "core/ScanLog.h"
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "support/ImageFixtures.h"

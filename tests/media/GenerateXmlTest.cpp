@@ -1,4 +1,4 @@
-#include "export/AudioLength.h"
+#include "media/AudioLength.h"
 #include "export/FcpxmlWriter.h"
 #include "export/GenerateXml.h"
 #include "export/LibraryNameLookup.h"
@@ -7,8 +7,6 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include <filesystem>
 
@@ -30,9 +28,7 @@ protected:
 
 bool WellFormed(const std::string& doc)
 {
-    wxMemoryInputStream stream(doc.data(), doc.size());
-    wxXmlDocument xml;
-    return xml.Load(stream, "UTF-8");
+    return pictavo_test::IsWellFormedXml(doc, "fcpxml");
 }
 
 } // namespace
@@ -61,7 +57,8 @@ TEST(AudioLengths, WavMp3AndFlacAreRead)
     // Truncated frame counts of the random builders: 2.6122 s of MP3 is 78 frames.
     std::map<std::string, long long> frames;
     const long long total = ReadAudioFrameCounts(
-        dir.path(), {"a.wav", "b.flac", "c.mp3", "d.wav", "gone.mp3", "a.wav"}, frames);
+        dir.path(), {"a.wav", "b.flac", "c.mp3", "d.wav", "gone.mp3", "a.wav"}, frames,
+        MakeSongLengthReader());
     EXPECT_EQ(frames["a.wav"], 45);
     EXPECT_EQ(frames["b.flac"], 60);
     EXPECT_EQ(frames["c.mp3"], 78);
@@ -73,6 +70,7 @@ TEST(AudioLengths, WavMp3AndFlacAreRead)
 TEST(GenerateXmlTiming, RoundsHalfAwayFromZero)
 {
     GenerateXmlOptions o;
+    o.readSongLength = MakeSongLengthReader();
     o.imageSeconds = 10;
     o.transitionSeconds = 0.55;
     GenerateXmlTiming t = ComputeGenerateXmlTiming(o);
@@ -120,6 +118,7 @@ TEST_F(GenerateXml, ManifestOrderRealSongsAndNothingElseChanges)
     TrackManifestEntries = {{"", "x", "", "", ""}};
 
     GenerateXmlOptions o;
+    o.readSongLength = MakeSongLengthReader();
     o.imageSeconds = 5;
     o.transitionSeconds = 0.55;
     o.exportEdl = true;
@@ -177,6 +176,7 @@ TEST_F(GenerateXml, FolderShapes)
         ASSERT_TRUE(pictavo_test::WriteSilentMp3(dir.file("Loose/z.mp3"), 30));
         ASSERT_TRUE(pictavo_test::WriteWavTone(dir.file("Loose/a.wav"), 1.0));
         GenerateXmlOptions o;
+    o.readSongLength = MakeSongLengthReader();
         o.exportEdl = true;
         const GenerateXmlResult r = GenerateXmlForFolder(dir.file("Loose"), o);
         ASSERT_EQ(r.status, GenerateXmlStatus::Exported) << r.error;
@@ -190,6 +190,7 @@ TEST_F(GenerateXml, FolderShapes)
         TempDir dir;
         WriteFile(dir.file("Pics/image/a.jpg"), "x");
         GenerateXmlOptions o;
+    o.readSongLength = MakeSongLengthReader();
         o.exportEdl = true;
         const GenerateXmlResult r = GenerateXmlForFolder(dir.file("Pics"), o);
         ASSERT_EQ(r.status, GenerateXmlStatus::Exported);

@@ -1,4 +1,4 @@
-#include "core/ImageRotation.h"
+#include "dialogs/ImageRotation.h"
 
 #include <wx/image.h>
 

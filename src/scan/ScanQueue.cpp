@@ -1,4 +1,4 @@
-#include "core/ScanQueue.h"
+#include "scan/ScanQueue.h"
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"

@@ -1,4 +1,4 @@
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 #include "core/Settings.h"
 #include "support/TestEnv.h"
 
@@ -52,7 +52,9 @@ TEST(AudioTrackDurations, Texts)
     for (const auto& r : rows) {
         EXPECT_EQ(FormatDurationShort(r.s), r.shortText) << r.s;
         EXPECT_EQ(FormatDurationHms(r.s), r.hms) << r.s;
-        if (r.s >= 0) EXPECT_EQ(FormatDurationCompact(r.s), r.compact) << r.s;
+        if (r.s >= 0) {
+            EXPECT_EQ(FormatDurationCompact(r.s), r.compact) << r.s;
+        }
     }
     EXPECT_EQ(FormatDurationShort(std::nan("")), "00:00");
     EXPECT_DOUBLE_EQ(SumTrackDurations({AudioTrack{}, AudioTrack{}}), 0.0);

@@ -1,4 +1,4 @@
-#include "export/AudioLength.h"
+#include "media/AudioLength.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -32,4 +32,12 @@ bool AudioLengthReader::ReadLength(const std::string& path, int64_t& lengthInSam
     lengthInSamples = reader->lengthInSamples;
     sampleRate = reader->sampleRate;
     return true;
+}
+
+SongLengthReader MakeSongLengthReader()
+{
+    auto reader = std::make_shared<AudioLengthReader>();
+    return [reader](const std::string& path, int64_t& lengthInSamples, double& sampleRate) {
+        return reader->ReadLength(path, lengthInSamples, sampleRate);
+    };
 }

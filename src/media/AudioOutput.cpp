@@ -1,4 +1,4 @@
-#include "threads/AudioOutput.h"
+#include "media/AudioOutput.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

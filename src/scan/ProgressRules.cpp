@@ -1,6 +1,6 @@
-#include "frame/ProgressRules.h"
+#include "scan/ProgressRules.h"
 
-#include "core/AudioTrack.h"
+#include "audio/AudioTrack.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "export/SongLength.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,3 +21,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+/// A song-length reader for the writers, backed by one AudioLengthReader for its life.
+SongLengthReader MakeSongLengthReader();

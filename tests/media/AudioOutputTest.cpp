@@ -1,7 +1,7 @@
 // Output devices without a window: listing, opening and failing politely on a
 // machine without a sound card, the success path on a stand-in device type, the
 // combo entry texts, and JUCE's message thread living exactly as long as managers.
-#include "threads/AudioOutput.h"
+#include "media/AudioOutput.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -132,7 +132,9 @@ TEST(AudioOutputTest, TheSystemsDevicesListAndFailToOpenPolitely)
     // never neither. Without any listed device it cannot open.
     const std::string defaultError = OpenDefaultOutputDevice(*manager);
     EXPECT_EQ(defaultError.empty(), HasOpenDevice(*manager)) << defaultError;
-    if (devices.empty()) EXPECT_FALSE(defaultError.empty());
+    if (devices.empty()) {
+        EXPECT_FALSE(defaultError.empty());
+    }
 
     // Each listed device: open means no error, error means nothing open.
     for (const auto& [type, name] : devices) {

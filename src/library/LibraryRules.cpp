@@ -1,4 +1,4 @@
-#include "frame/LibraryRules.h"
+#include "library/LibraryRules.h"
 
 #include "database/LibraryName.h"
 

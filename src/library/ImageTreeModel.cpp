@@ -1,4 +1,4 @@
-#include "frame/ImageTreeModel.h"
+#include "library/ImageTreeModel.h"
 
 #include "core/ScanLog.h"
 
