@@ -115,10 +115,12 @@ TEST(Fcpxml, WorkedExampleIsByteExactWellFormedAndValid)
     EXPECT_TRUE(ParsesAsXml(written));
 
     // Validate against the FCPXML 1.9 DTD; only transitionStyle is unknown to it.
-    const char* dtd = "/work/shared/validators/FCPXMLv1_9.dtd";
+    // The DTD sits in the shared folder beside the checkout (also in CI's fresh clone).
+    std::string dtd = PICTAVO_SOURCE_DIR "/../shared/validators/FCPXMLv1_9.dtd";
+    if (!std::filesystem::exists(dtd)) dtd = "/work/shared/validators/FCPXMLv1_9.dtd";
     if (!std::filesystem::exists(dtd)) GTEST_SKIP() << "DTD not present";
     const std::string report = dir.file("xmllint.txt");
-    const std::string cmd = "xmllint --noout --dtdvalid '" + std::string(dtd) + "' '" + folder +
+    const std::string cmd = "xmllint --noout --dtdvalid '" + dtd + "' '" + folder +
                             "/My Show.fcpxml' 2> '" + report + "'";
     std::system(cmd.c_str());
     const std::string text = ReadFile(report);
