@@ -2,6 +2,7 @@
 
 #include "core/LoggerUtils.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <openssl/bio.h>
@@ -186,10 +187,15 @@ std::string UpdateCheckUrl()
     return std::string(kUpdateServerHost) + kUpdateLatestPath;
 }
 
-std::size_t CurlWriteToString(void* data, std::size_t size, std::size_t count, std::string* target)
+std::size_t CurlWriteToString(void* data, std::size_t size, std::size_t count, BoundedBody* target)
 {
     const std::size_t bytes = size * count;
-    if (target && data && bytes) target->append(static_cast<const char*>(data), bytes);
+    if (!target || !data || !bytes) return bytes;
+    if (bytes > target->limit - std::min(target->limit, target->text.size())) {
+        target->overflowed = true;
+        return 0;
+    }
+    target->text.append(static_cast<const char*>(data), bytes);
     return bytes;
 }
 
@@ -399,14 +405,17 @@ std::string UpdateClient::httpGet(const std::string& url, int& status, std::stri
         return std::string();
     }
 
-    std::string body;
+    BoundedBody received;
     curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlWriteToString);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    // Refuses a declared size over the limit before anything arrives; the write
+    // callback holds the limit for compressed and undeclared answers.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(received.limit));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pictavo/UpdateClient");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -431,12 +440,17 @@ std::string UpdateClient::httpGet(const std::string& url, int& status, std::stri
     char* effective = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         effectiveUrl = effective;
+    const std::string& body = received.text;
     sample = makeResponseSample(body);
 
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     curl_global_cleanup();
 
+    if (received.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+        error = "HTTP GET failed: the answer is larger than " + std::to_string(received.limit) + " bytes";
+        return std::string();
+    }
     if (code != CURLE_OK) {
         error = std::string("HTTP GET failed: ") + curl_easy_strerror(code);
         if (!effectiveUrl.empty()) error += " | effective_url=" + effectiveUrl;

@@ -20,8 +20,20 @@ inline constexpr const char* kPictavoRunningVersion = PICTAVO_VERSION_STRING;
 /// The full request URL of the latest-release answer.
 std::string UpdateCheckUrl();
 
-/// libcurl write callback: appends size*count bytes to target and returns size*count.
-std::size_t CurlWriteToString(void* data, std::size_t size, std::size_t count, std::string* target);
+/// The most of an answer the client keeps, counted after decompression: a release
+/// manifest is a few hundred bytes, and a hostile server must not fill the memory.
+inline constexpr std::size_t kMaxUpdateAnswerBytes = 1024 * 1024;
+
+/// An answer body being received, with the limit it may not pass.
+struct BoundedBody {
+    std::string text;
+    std::size_t limit = kMaxUpdateAnswerBytes;
+    bool overflowed = false;
+};
+
+/// libcurl write callback: appends size*count bytes to target; returns 0 (which ends the
+/// transfer) when the body would pass its limit.
+std::size_t CurlWriteToString(void* data, std::size_t size, std::size_t count, BoundedBody* target);
 
 /// Frees an OpenSSL key held by a unique_ptr.
 struct EvpPkeyDeleter {

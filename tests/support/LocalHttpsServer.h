@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <map>
@@ -169,6 +170,23 @@ private:
 };
 
 // The answer the release server would give: a manifest signed with the test's key.
+// bytes in the gzip format, as a server sends a body with "Content-Encoding: gzip".
+inline std::string Gzip(const std::string& bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string out(deflateBound(&z, bytes.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 inline std::string SignedLatest(const TestSigner& signer, const std::string& version)
 {
     const std::string canonical = "{\"download_url\":\"https://dl.pictavo.app/ptv.zip\",\"version\":\"" +
@@ -215,6 +233,11 @@ protected:
         server.Route("/to-plain-http",
                      HttpResponse(302, "Found", "text/plain", "",
                                   "Location: http://127.0.0.1:" + std::to_string(server.port()) + "/latest\r\n"));
+        // Answers past the client's limit: plain, and small on the wire but huge once decoded.
+        const std::string huge = "{\"pad\":\"" + std::string(1536 * 1024, 'x') + "\"}";
+        server.Route("/huge", HttpResponse(200, "OK", "application/json", huge));
+        server.Route("/bomb", HttpResponse(200, "OK", "application/json", Gzip(huge),
+                                           "Content-Encoding: gzip\r\n"));
         server.Start();
     }
     TestSigner signer;

@@ -3,6 +3,7 @@
 #include "support/LocalHttpsServer.h"
 #include "support/TestEnv.h"
 #include "update/UpdateClient.h"
+#include "update/UpdateOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,18 @@ TEST_F(HttpsExchange, FailuresSayWhy)
     EXPECT_EQ(downgrade.error.rfind("HTTP GET failed: ", 0), 0u) << downgrade.error;
     const Fetched plain = Get("http://127.0.0.1:" + std::to_string(server.port()) + "/latest", server.caFile());
     EXPECT_EQ(plain.error.rfind("HTTP GET failed: Unsupported protocol", 0), 0u) << plain.error;
+
+    // An answer over 1 MB, declared or only after decompression, is refused whole.
+    for (const char* path : {"/huge", "/bomb"}) {
+        const Fetched big = Get(server.Url(path), server.caFile());
+        EXPECT_TRUE(big.body.empty()) << path;
+        EXPECT_EQ(big.error, "HTTP GET failed: the answer is larger than 1048576 bytes") << path;
+    }
+    UpdateClientOptions options;
+    options.caFile = server.caFile();
+    const UpdateCheckPayload refused = UpdateClient::checkForUpdate(server.Url("/bomb"), kCurrent, options);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(DescribeUpdateOutcome(&refused, kCurrent).text.rfind("Unable to check for updates right now.", 0), 0u);
 }
 
 TEST_F(HttpsExchange, WholeCheckAgainstTheServer)
