@@ -32,6 +32,10 @@ std::string SanitizeMarkerName(const std::string& name)
         const unsigned char c = static_cast<unsigned char>(name[i]);
         if (c < 0x20 || c == 0x7F) {
             out += ' ';
+        } else if (c == '|') {
+            // "|" starts the next field of a marker line and the format has no escape for it:
+            // "AC|DC" would be cut, and "x |D:5" would forge a field.
+            out += '/';
         } else if (c == 0xC2 && i + 1 < name.size() &&
                    static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(name[i + 1]) <= 0x9F) {

@@ -13,7 +13,8 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
 /// HH:MM:SS:FF at 30 fps, non-drop; negative counts as 0; hours grow past two digits.
 std::string FramesToTimecode(long long frames);
 
-/// Marker text safe for one EDL line: CR, LF and other control characters become blanks.
+/// Marker text safe for one EDL line: CR, LF and other control characters become blanks,
+/// and "|", which would start a field of its own, becomes "/".
 std::string SanitizeMarkerName(const std::string& name);
 
 /// Lower case (beyond ASCII too) as UTF-8, every ASCII white-space byte removed.

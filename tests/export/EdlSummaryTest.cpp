@@ -72,7 +72,7 @@ TEST_F(EdlAndSummary, WorkedExampleIsByteExact)
         "FCM: NON-DROP FRAME\n"
         "\n"
         "001  001      V     C        00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01  \n"
-        " |C:ResolveColorRed |M:First | Song - Artist |D:1\n"
+        " |C:ResolveColorRed |M:First / Song - Artist |D:1\n"
         "\n"
         "002  001      V     C        00:00:03:10 00:00:03:11 00:00:03:10 00:00:03:11  \n"
         " |C:ResolveColorRed |M:Second Song - Band |D:1\n"
@@ -108,13 +108,18 @@ TEST_F(EdlAndSummary, EdgeCases)
     EXPECT_FALSE(WriteEdl(dir.file("missing/x.EDL"), "T", {}, {}, "ResolveColorBlue"));
     EXPECT_FALSE(WriteSessionSummary(dir.file("missing/x-sum.txt"), {}));
 
-    // Marker names cannot split lines; a song missing from the frames map adds nothing.
+    // Marker names cannot split lines or forge fields; a song missing from the frames map
+    // adds nothing.
     const std::map<std::string, std::string> display = {
-        {"a.mp3", "Line\r\nBreak\tTab\x01" "End\xC2\x85!"}};
+        {"a.mp3", "Line\r\nBreak\tTab\x01" "End\xC2\x85!"},
+        {"b.mp3", "A|B - AC|DC"},
+        {"c.mp3", "Fake |M:Other |D:5"}};
     ASSERT_TRUE(WriteEdl(dir.file("m.EDL"), "T", {"a.mp3", "b.mp3", "c.mp3"}, {{"a.mp3", -4}},
                          "ResolveColorBlue", &display));
     const std::string edl = ReadFile(dir.file("m.EDL"));
-    EXPECT_NE(edl.find(" |M:Line  Break Tab End !"), std::string::npos);
+    EXPECT_NE(edl.find(" |M:Line  Break Tab End ! |D:1\n"), std::string::npos);
+    EXPECT_NE(edl.find(" |M:A/B - AC/DC |D:1\n"), std::string::npos);
+    EXPECT_NE(edl.find(" |M:Fake /M:Other /D:5 |D:1\n"), std::string::npos);
     EXPECT_NE(edl.find("003  001      V     C        00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01  \n"),
               std::string::npos);
 
