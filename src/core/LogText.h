@@ -8,6 +8,11 @@
 /// every other invalid byte (and NUL) becomes U+FFFD.
 std::string DecodeLogTextLeniently(const std::string& bytes);
 
+/// Text safe for one log line: CR, LF, tab, the other C0 controls, DEL and the C1
+/// controls are written as escapes ("\\r", "\\n", "\\t", "\\xNN", "\\u0085"), so a
+/// name from outside cannot split a line or forge one. Other bytes stay as they are.
+std::string EscapeLogLineText(const std::string& text);
+
 /// Width and height of the log viewer.
 struct ViewerSize {
     int width = 0;

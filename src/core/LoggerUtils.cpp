@@ -1,6 +1,7 @@
 #include "core/LoggerUtils.h"
 
 #include "core/AppFolders.h"
+#include "core/LogText.h"
 
 #include <ctime>
 #include <filesystem>
@@ -31,7 +32,7 @@ void AppendLine(const char* level, const std::string& message)
     if (g_logFilePath.empty()) return;
     std::ofstream out(fs::u8path(g_logFilePath), std::ios::app | std::ios::binary);
     if (!out) return;
-    out << "[" << LoggerUtils::GetTimestamp() << "] " << level << ": " << message << "\n";
+    out << "[" << LoggerUtils::GetTimestamp() << "] " << level << ": " << EscapeLogLineText(message) << "\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/ScanLog.h"
 
 #include "core/AppFolders.h"
+#include "core/LogText.h"
 
 #include <ctime>
 #include <fstream>
@@ -31,7 +32,7 @@ std::string GetScanLogPath()
 bool AppendScanLog(const std::string& message)
 {
     try {
-        const std::string line = "[" + GetScanLogTimestamp() + "] " + message + "\n";
+        const std::string line = "[" + GetScanLogTimestamp() + "] " + EscapeLogLineText(message) + "\n";
         const std::string path = GetScanLogPath();
         std::lock_guard<std::mutex> lock(g_scanLogMutex);
         std::ofstream out(path, std::ios::app);

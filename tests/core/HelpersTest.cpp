@@ -80,9 +80,11 @@ TEST(ScanLogTest, AppendReadClear)
 
     ASSERT_TRUE(AppendScanLog("first"));
     ASSERT_TRUE(AppendScanLog("second"));
+    ASSERT_TRUE(AppendScanLog("pic\n[2020-01-01 00:00:00] forged.jpg"));
     ASSERT_TRUE(ReadScanLog(out));
     const std::regex lines(
-        R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] first\n\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] second\n)");
+        R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] first\n\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] second\n)"
+        R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] pic\\n\[2020-01-01 00:00:00\] forged.jpg\n)");
     EXPECT_TRUE(std::regex_match(out, lines)) << out;
     EXPECT_EQ(GetScanLogPath(), GetAppDataFolder() + "/scan.log");
 

@@ -22,7 +22,8 @@ TEST(LoggerUtilsTest, InitCreatesFileAndAppendsLinesInOrder)
     const auto created = text.find("] INFO: Log file created.\n");
     const auto first = text.find("] INFO: first\n");
     const auto second = text.find("] WARNING: second\n");
-    const auto third = text.find("] ERROR: third\ncontinued\n");
+    // A line break inside a message stays inside its line.
+    const auto third = text.find("] ERROR: third\\ncontinued\n");
     ASSERT_NE(created, std::string::npos);
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);

@@ -58,6 +58,23 @@ TEST(LogText, DecodesTailsLeniently)
     for (const Case& c : cases) EXPECT_EQ(DecodeLogTextLeniently(c.in), c.out) << c.name;
 }
 
+TEST(LogText, LineTextEscapesEverythingThatCouldEndOrForgeALine)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain name.jpg", "plain name.jpg"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {std::string("nul\0bell\x07" "del\x7F", 13), "nul\\x00bell\\x07del\\x7f"},
+        {"nel\xC2\x85" "end", "nel\\u0085end"},
+        {"caf\xC3\xA9 \xC2\xA0kept", "caf\xC3\xA9 \xC2\xA0kept"}, // é and no-break space stay
+        {"stray \xFF byte", "stray \xFF byte"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeLogLineText(c.in), c.out) << c.in;
+}
+
 TEST(LogText, ViewerIsThreeQuartersOfTheWindowAtLeast600By400)
 {
     struct Case {
