@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -18,6 +19,17 @@ bool Fail(std::string* error, const std::string& what)
 {
     if (error) *error = what;
     return false;
+}
+
+// The rename is only durable once the folder's entry is on disk: without this a power
+// cut right after a save could bring back the old name pointing nowhere.
+void SyncFolderOf(const fs::path& target)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 } // namespace
 
@@ -48,5 +60,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         return Fail(error, "cannot rename " + tmp.u8string() + " to " + target.u8string() + ": " +
                                std::strerror(renameErrno));
     }
+    SyncFolderOf(target);
     return true;
 }
