@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 
@@ -55,14 +56,12 @@ namespace {
 // it; keep the bad file for the user and carry on with a fresh one.
 void SetCorruptFileAside(const std::string& path, json& out)
 {
-    std::error_code ec;
-    fs::rename(fs::u8path(path), fs::u8path(path + ".corrupt"), ec);
-    if (ec)
-        LoggerUtils::LogError("LoadDatabaseMap error: cannot keep the unreadable registry aside: " +
-                              ec.message());
+    const std::string aside = KeepCorruptFileAside(path);
+    if (aside.empty())
+        LoggerUtils::LogError("LoadDatabaseMap error: cannot keep the unreadable registry aside: " + path);
     else
-        LoggerUtils::LogWarning("LoadDatabaseMap: unreadable registry kept as " + path +
-                                ".corrupt; starting a fresh one.");
+        LoggerUtils::LogWarning("LoadDatabaseMap: unreadable registry kept as " + aside +
+                                "; starting a fresh one.");
     out = MakeFreshDatabaseMap(databaseFolder);
     SaveDatabaseMap(out);
 }

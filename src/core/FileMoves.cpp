@@ -107,6 +107,17 @@ int Percent(std::uintmax_t bytesDone, std::uintmax_t bytesTotal, std::size_t fil
 
 } // namespace
 
+std::string KeepCorruptFileAside(const std::string& path)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
+        const int err = RenameNoReplace(path, aside);
+        if (err == 0) return aside;
+        if (err != EEXIST && err != ENOTEMPTY) return std::string();
+    }
+    return std::string();
+}
+
 bool MoveFileWithFallback(const std::string& from, const std::string& to, std::string& error)
 {
     try {

@@ -14,6 +14,11 @@
 /// false with error saying why (a partial copy is removed again).
 bool MoveFileWithFallback(const std::string& from, const std::string& to, std::string& error);
 
+/// Moves a state file that could not be read out of the way, keeping it for the user:
+/// to path + ".corrupt", or ".corrupt.2", ".corrupt.3" ... when earlier copies are there,
+/// so no earlier copy is ever replaced. The new path, or "" when the file could not be moved.
+std::string KeepCorruptFileAside(const std::string& path);
+
 /// One file of a move: where it is and where it goes.
 struct FileMovePair {
     std::string source;

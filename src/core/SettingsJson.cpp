@@ -3,9 +3,11 @@
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
 #include "core/Defaults.h"
+#include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -147,10 +149,12 @@ bool ApplySettingsDocument(const json& doc, SettingsWindowValues& win, std::stri
         audioSourceFolder = ReadString(doc, "audioSourceFolder", defaults::kAudioSourceFolder);
         audioDestinationFolder = ReadString(doc, "audioDestinationFolder", defaults::kAudioDestinationFolder);
         audioDestinationAsGiven = audioDestinationFolder;
-        defaultVideoDurationHours = ReadInt(doc, "defaultVideoDurationHours", 0);
-        defaultVideoDurationMinutes = ReadInt(doc, "defaultVideoDurationMinutes", 0);
-        defaultVideoDurationSeconds = ReadInt(doc, "defaultVideoDurationSeconds", 0);
-        defaultImageDuration = ReadInt(doc, "defaultImageDuration", 10);
+        // Values shown in spin controls are held to the controls' ranges, so no later
+        // arithmetic on them can overflow.
+        defaultVideoDurationHours = std::clamp(ReadInt(doc, "defaultVideoDurationHours", 0), 0, 24);
+        defaultVideoDurationMinutes = std::clamp(ReadInt(doc, "defaultVideoDurationMinutes", 0), 0, 60);
+        defaultVideoDurationSeconds = std::clamp(ReadInt(doc, "defaultVideoDurationSeconds", 0), 0, 60);
+        defaultImageDuration = std::clamp(ReadInt(doc, "defaultImageDuration", 10), 0, 20);
         scanAudioOnStartup = ReadBool(doc, "scanAudioOnStartup", false);
         resolutionWidth = ReadInt(doc, "resolutionWidth", 1920);
         resolutionHeight = ReadInt(doc, "resolutionHeight", 1080);
@@ -307,6 +311,10 @@ SettingsLoadResult LoadSettingsFromFolder(const std::string& folder, const std::
         break;
     case ReadOutcome::Unparsable:
         LoggerUtils::LogError("Failed to load settings from AppData: " + parseError);
+        // The defaults are saved over it next: keep the user's file first.
+        result.keptUnreadableAs = KeepCorruptFileAside(path);
+        if (!result.keptUnreadableAs.empty())
+            LoggerUtils::LogWarning("Unreadable settings kept as " + result.keptUnreadableAs);
         break;
     case ReadOutcome::Absent:
         break;

@@ -29,6 +29,9 @@ struct SettingsLoadResult {
     bool applied = false;
     /// The type errors met, each already logged as "Error applying settings: " + text.
     std::vector<std::string> errors;
+    /// Where a settings file that did not parse was kept (the defaults replace it); empty
+    /// when there was none. The window tells the user once.
+    std::string keptUnreadableAs;
 };
 
 /// What SaveSettingsToFolder did.

@@ -289,6 +289,11 @@ void PictavoBaseFrame::LoadSettings()
 
     for (const std::string& error : result.errors)
         wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"), wxOK | wxICON_ERROR);
+    if (!result.keptUnreadableAs.empty())
+        wxMessageBox(wxString::Format(_("settings.json could not be read. It was kept as\n%s\nand the default "
+                                        "settings are used."),
+                                      wxString::FromUTF8(result.keptUnreadableAs)),
+                     _("Settings"), wxOK | wxICON_WARNING);
 
     if (result.loaded) {
         if (win.exportEDL && m_exportEdlCheck) m_exportEdlCheck->SetValue(*win.exportEDL);

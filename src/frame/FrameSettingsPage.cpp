@@ -17,6 +17,8 @@
 #include "platform/Shell.h"
 #include "threads/BaseWorkerThread.h"
 
+#include <algorithm>
+#include <climits>
 #include <wx/colordlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -57,9 +59,11 @@ void PictavoBaseFrame::RefreshPageFromSettings()
         if (m_videoMinutesSpin) m_videoMinutesSpin->SetValue(defaultVideoDurationMinutes);
         if (m_videoSecondsSpin) m_videoSecondsSpin->SetValue(defaultVideoDurationSeconds);
         if (m_imagesNeededSpin) {
-            const int seconds = defaultVideoDurationHours * 3600 + defaultVideoDurationMinutes * 60 +
-                                defaultVideoDurationSeconds;
-            m_imagesNeededSpin->SetValue(defaultImageDuration >= 1 ? seconds / defaultImageDuration : 0);
+            const long long seconds = defaultVideoDurationHours * 3600LL + defaultVideoDurationMinutes * 60LL +
+                                      defaultVideoDurationSeconds;
+            m_imagesNeededSpin->SetValue(
+                defaultImageDuration >= 1 ? static_cast<int>(std::min<long long>(seconds / defaultImageDuration, INT_MAX))
+                                          : 0);
         }
         if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
     } else if (page == 2) {

@@ -178,10 +178,12 @@ TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
     EXPECT_TRUE(frame->IsShown());
     Dispose(frame);
 
-    // A file that does not parse counts as absent: the defaults replace it silently.
+    // A file that does not parse counts as absent: it is kept aside, the user is told once
+    // and the defaults replace it.
     pictavo_test::WriteFile(MainSettingsPath(), "{broken");
-    frame = Open();
+    wxTEST_DIALOG(frame = Open(), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("unreadable settings box"));
     EXPECT_TRUE(json::parse(pictavo_test::ReadFile(MainSettingsPath())).is_object());
+    EXPECT_EQ(pictavo_test::ReadFile(MainSettingsPath() + ".corrupt"), "{broken");
     Dispose(frame);
 }
 

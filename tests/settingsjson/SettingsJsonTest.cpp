@@ -133,6 +133,30 @@ TEST_F(SettingsJsonTest, ValuesAreConvertedAndClamped)
     }
 }
 
+TEST_F(SettingsJsonTest, SpinValuesAreHeldToTheirControlsRanges)
+{
+    struct Case {
+        const char* json;
+        int hours, minutes, seconds, image;
+    };
+    const Case cases[] = {
+        {R"({"defaultVideoDurationHours": 2147483647, "defaultVideoDurationMinutes": 61,
+             "defaultVideoDurationSeconds": 1e300, "defaultImageDuration": 21})", 24, 60, 60, 20},
+        {R"({"defaultVideoDurationHours": -5, "defaultVideoDurationMinutes": -1e300,
+             "defaultVideoDurationSeconds": -1, "defaultImageDuration": -3})", 0, 0, 0, 0},
+        {R"({"defaultVideoDurationHours": 1, "defaultVideoDurationMinutes": 10,
+             "defaultVideoDurationSeconds": 5, "defaultImageDuration": 8})", 1, 10, 5, 8},
+    };
+    for (const Case& c : cases) {
+        WriteSettings(c.json);
+        ASSERT_TRUE(Load().applied) << c.json;
+        EXPECT_EQ(defaultVideoDurationHours, c.hours) << c.json;
+        EXPECT_EQ(defaultVideoDurationMinutes, c.minutes) << c.json;
+        EXPECT_EQ(defaultVideoDurationSeconds, c.seconds) << c.json;
+        EXPECT_EQ(defaultImageDuration, c.image) << c.json;
+    }
+}
+
 TEST_F(SettingsJsonTest, EmptyObjectKeepsFoldersAndDerivesFallbacks)
 {
     const std::string before = exportFolder;
@@ -195,11 +219,17 @@ TEST_F(SettingsJsonTest, TriviaBaseFolderThatIsNotTextIsReportedAndDefaulted)
 
 TEST_F(SettingsJsonTest, UnparsableFileCountsAsAbsent)
 {
-    for (const char* text : {"", "{not json", "{\"a\": 1,"}) {
+    // Each unreadable file is kept for the user; a later one never replaces an earlier copy.
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ".corrupt"}, {"{not json", ".corrupt.2"}, {"{\"a\": 1,", ".corrupt.3"}};
+    for (const auto& [text, suffix] : cases) {
         WriteSettings(text);
         const SettingsLoadResult r = Load();
         EXPECT_FALSE(r.loaded) << text;
         EXPECT_NE(AppLog().find("Failed to load settings from AppData: "), std::string::npos);
+        EXPECT_EQ(r.keptUnreadableAs, path + suffix);
+        EXPECT_EQ(ReadFile(path + suffix), text);
+        EXPECT_FALSE(fs::exists(path));
     }
 }
 
