@@ -1,5 +1,7 @@
 #include "gui/BaseFrame.h"
 
+#include <algorithm>
+
 namespace {
 
 // Small builders for the kinds of control that repeat on every page; they
@@ -43,6 +45,34 @@ wxStaticLine* MakeLine(wxWindow* parent, long orientation)
 {
     return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, orientation);
 }
+
+// The sizer of a labelled section. GTK measures a static box by where its
+// children currently are, so the box's best width is the width it last had;
+// the stock sizer takes that as the section's minimum, and a window whose
+// minimum comes from its sizers could then never get narrower again. The box
+// itself needs room for its label only; its children's needs come from the sizer.
+class SectionSizer : public wxStaticBoxSizer {
+public:
+    using wxStaticBoxSizer::wxStaticBoxSizer;
+
+    wxSize CalcMin() override
+    {
+        wxStaticBox* const box = GetStaticBox();
+        int top = 0;
+        int other = 0;
+        box->GetBordersForSizer(&top, &other);
+        wxSize min = wxBoxSizer::CalcMin();
+        min.x += 2 * other;
+        min.y += top + other;
+        const int label = box->GetTextExtent(box->GetLabelText()).x + 4 * box->GetCharWidth();
+        min.x = std::max(min.x, label);
+        return min;
+    }
+};
+
+// A row item centred on the row's height: a label or check box beside a taller
+// button or field then lines up with the text in it.
+constexpr int kBeside = wxALIGN_CENTER_VERTICAL | wxALL;
 
 // Adds a stretch spacer that takes a share of the sizer's extra room.
 void AddStretch(wxSizer* sizer)
@@ -92,7 +122,7 @@ void BaseFrame::BuildImagePage()
     // Library selector and its management buttons.
     auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
     m_selectDatabaseLabel = MakeLabel(p, _("Select Database"));
-    libraryRow->Add(m_selectDatabaseLabel, 0, wxALL, 5);
+    libraryRow->Add(m_selectDatabaseLabel, 0, kBeside, 5);
     m_databaseChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxSize(200, -1), 0, nullptr, 0);
     m_databaseChoice->SetSelection(0);
     m_databaseChoice->SetToolTip(
@@ -120,12 +150,12 @@ void BaseFrame::BuildImagePage()
     m_openLibraryFolderButton = MakeButton(p, _("Open Library Folder"), wxColour(0, 255, 255),
                                            _("Open the folder location of the source imagess"));
     libraryRow->Add(m_openLibraryFolderButton, 0, wxALL, 5);
-    pageSizer->Add(libraryRow, 1, wxALL, 2);
+    pageSizer->Add(libraryRow, 0, wxALL, 2);
 
     auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
     m_libraryPathLabel = MakeLabel(p, _("Library Path:"));
-    pathRow->Add(m_libraryPathLabel, 0, wxALL, 5);
-    pageSizer->Add(pathRow, 1, wxEXPAND, 0);
+    pathRow->Add(m_libraryPathLabel, 0, kBeside, 5);
+    pageSizer->Add(pathRow, 0, wxEXPAND, 0);
 
     // Scan buttons.
     auto* scanRow = new wxBoxSizer(wxHORIZONTAL);
@@ -156,30 +186,34 @@ void BaseFrame::BuildImagePage()
     scanRow->Add(m_viewScanLogButton, 0, wxALL, 5);
     pageSizer->Add(scanRow, 0, wxALIGN_CENTER | wxALL, 3);
 
-    // Scan counters and times.
+    // Scan counters and times share one line, which wraps between the two
+    // groups on narrow windows: each is a single short line of text, and the
+    // tree below needs the height more than they do.
+    auto* statsRow = new wxWrapSizer(wxHORIZONTAL, 0);
     auto* countersRow = new wxBoxSizer(wxHORIZONTAL);
     m_totalFilesLabel = MakeLabel(p, _("Total Files: 0000000"));
-    countersRow->Add(m_totalFilesLabel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 25);
+    countersRow->Add(m_totalFilesLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 25);
     m_totalFoldersLabel = MakeLabel(p, _("Total Folders: 0000000"));
-    countersRow->Add(m_totalFoldersLabel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 25);
-    pageSizer->Add(countersRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    countersRow->Add(m_totalFoldersLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 25);
+    statsRow->Add(countersRow, 0, wxEXPAND, 0);
 
     auto* timesRow = new wxBoxSizer(wxHORIZONTAL);
     m_timeScanningLabel = MakeLabel(p, _("Time Scanning:"));
-    timesRow->Add(m_timeScanningLabel, 0, wxALL, 10);
+    timesRow->Add(m_timeScanningLabel, 0, kBeside, 10);
     m_timeScanningValue = MakeLabel(p, _("00:00:00"));
-    timesRow->Add(m_timeScanningValue, 0, wxALL, 10);
+    timesRow->Add(m_timeScanningValue, 0, kBeside, 10);
     m_estimatedTotalTimeLabel = MakeLabel(p, _("Estimated Total Time:"));
-    timesRow->Add(m_estimatedTotalTimeLabel, 0, wxALL, 10);
+    timesRow->Add(m_estimatedTotalTimeLabel, 0, kBeside, 10);
     m_estimatedTotalTimeValue = MakeLabel(p, _("00:00:00"));
-    timesRow->Add(m_estimatedTotalTimeValue, 0, wxALL, 10);
+    timesRow->Add(m_estimatedTotalTimeValue, 0, kBeside, 10);
     m_remainingTimeLabel = MakeLabel(p, _("Remaining Time:"));
-    timesRow->Add(m_remainingTimeLabel, 0, wxALL, 10);
+    timesRow->Add(m_remainingTimeLabel, 0, kBeside, 10);
     m_remainingTimeValue = MakeLabel(p, _("00:00:00"));
-    timesRow->Add(m_remainingTimeValue, 0, wxALL, 10);
+    timesRow->Add(m_remainingTimeValue, 0, kBeside, 10);
     m_percentCompletedLabel = MakeLabel(p, _("Percent Completed: %"));
-    timesRow->Add(m_percentCompletedLabel, 0, wxALL, 10);
-    pageSizer->Add(timesRow, 0, wxEXPAND, 0);
+    timesRow->Add(m_percentCompletedLabel, 0, kBeside, 10);
+    statsRow->Add(timesRow, 0, wxEXPAND, 0);
+    pageSizer->Add(statsRow, 0, wxEXPAND, 0);
 
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
@@ -187,23 +221,25 @@ void BaseFrame::BuildImagePage()
     gaugeRow->Add(m_imageGauge, 1, wxALL, 5);
     pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
 
-    // Video duration and the images it needs. This is the widest row of the
-    // page; it wraps instead of squeezing its last button on narrow windows.
+    // Video duration and the images it needs, then the image count and the
+    // duration it gives. This is the widest part of the page; it wraps instead
+    // of squeezing its last controls, and the count group shares the line the
+    // wrapped duration controls leave half empty.
     auto* durationRow = new wxWrapSizer(wxHORIZONTAL, 0);
     m_videoDurationLabel = MakeLabel(p, _("Video Duration:"));
-    durationRow->Add(m_videoDurationLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoDurationLabel, 0, kBeside, 5);
     m_videoHoursSpin = MakeSpin(p, 0, 24, 0);
-    durationRow->Add(m_videoHoursSpin, 0, wxALL, 5);
+    durationRow->Add(m_videoHoursSpin, 0, kBeside, 5);
     m_videoHoursLabel = MakeLabel(p, _("Hours"));
-    durationRow->Add(m_videoHoursLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoHoursLabel, 0, kBeside, 5);
     m_videoMinutesSpin = MakeSpin(p, 0, 60, 0);
-    durationRow->Add(m_videoMinutesSpin, 0, wxALL, 5);
+    durationRow->Add(m_videoMinutesSpin, 0, kBeside, 5);
     m_videoMinutesLabel = MakeLabel(p, _("Minutes"));
-    durationRow->Add(m_videoMinutesLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoMinutesLabel, 0, kBeside, 5);
     m_videoSecondsSpin = MakeSpin(p, 0, 60, 0);
-    durationRow->Add(m_videoSecondsSpin, 0, wxALL, 5);
+    durationRow->Add(m_videoSecondsSpin, 0, kBeside, 5);
     m_videoSecondsLabel = MakeLabel(p, _("Seconds"));
-    durationRow->Add(m_videoSecondsLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoSecondsLabel, 0, kBeside, 5);
     m_staticLine1 = MakeLine(p, wxLI_VERTICAL);
     durationRow->Add(m_staticLine1, 0, wxEXPAND | wxALL, 5);
     m_calculateImagesFromDurationButton = MakeButton(
@@ -212,28 +248,26 @@ void BaseFrame::BuildImagePage()
           "click this before you start the generation process to ensure the correct number of "
           "images are generated.  If your timeline has noticebly fewer images, this will prevent "
           "that."));
-    durationRow->Add(m_calculateImagesFromDurationButton, 0, wxALL, 5);
+    durationRow->Add(m_calculateImagesFromDurationButton, 0, kBeside, 5);
     m_imagesNeededSpin = MakeSpin(p, 0, 1500, 0);
-    durationRow->Add(m_imagesNeededSpin, 0, wxALL, 5);
+    durationRow->Add(m_imagesNeededSpin, 0, kBeside, 5);
     m_imagesNeededLabel = MakeLabel(p, _("Images Needed:"));
-    durationRow->Add(m_imagesNeededLabel, 0, wxALL, 5);
+    durationRow->Add(m_imagesNeededLabel, 0, kBeside, 5);
     m_imagesNeededValue = MakeLabel(p, _("0"));
-    durationRow->Add(m_imagesNeededValue, 0, wxALL, 5);
+    durationRow->Add(m_imagesNeededValue, 0, kBeside, 5);
     m_audioSelectedLabel = MakeLabel(p, _("Audio Selected:"));
-    durationRow->Add(m_audioSelectedLabel, 0, wxALL, 5);
+    durationRow->Add(m_audioSelectedLabel, 0, kBeside, 5);
     m_audioSelectedValue = MakeLabel(p, _("00:00:00"));
-    durationRow->Add(m_audioSelectedValue, 0, wxALL, 5);
+    durationRow->Add(m_audioSelectedValue, 0, kBeside, 5);
     m_adjustVideoDurationForAudioButton = MakeButton(
         p, _("Adjust Video Duration for Audio"), wxColour(255, 128, 64),
         _("Click this if you manually selected audio on the audio tab.  This will re-calc the "
           "images for the audio length."));
-    durationRow->Add(m_adjustVideoDurationForAudioButton, 0, wxALL, 5);
-    pageSizer->Add(durationRow, 0, wxEXPAND, 0);
+    durationRow->Add(m_adjustVideoDurationForAudioButton, 0, kBeside, 5);
 
-    // Image count and the duration it gives.
     auto* countRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageCountLabel = MakeLabel(p, _("Image Count:"));
-    countRow->Add(m_imageCountLabel, 0, wxALL, 5);
+    countRow->Add(m_imageCountLabel, 0, kBeside, 5);
     m_imageCountSpin = MakeSpin(p, 0, 1500, 0);
     countRow->Add(m_imageCountSpin, 0, wxALL, 5);
     m_calculateDurationFromImagesButton = MakeButton(
@@ -243,19 +277,20 @@ void BaseFrame::BuildImagePage()
     m_calculatedDurationLabel = MakeLabel(p, _("Calculated Duration"));
     m_calculatedDurationLabel->SetToolTip(
         _("This is caculated by including the tranistion time, so, it will be a smaller value."));
-    countRow->Add(m_calculatedDurationLabel, 0, wxALL, 5);
+    countRow->Add(m_calculatedDurationLabel, 0, kBeside, 5);
     m_calculatedDurationValue = MakeLabel(p, _("00:00:00"));
     m_calculatedDurationValue->SetToolTip(
         _("This is caculated by including the tranistion time, so, it will be a smaller value."));
-    countRow->Add(m_calculatedDurationValue, 0, wxALL, 5);
+    countRow->Add(m_calculatedDurationValue, 0, kBeside, 5);
     m_resetVideoDurationButton =
         MakeButton(p, _("Reset Video Duration to Default"), wxColour(0, 255, 128));
     countRow->Add(m_resetVideoDurationButton, 0, wxALL, 5);
-    pageSizer->Add(countRow, 0, wxEXPAND, 0);
+    durationRow->Add(countRow, 0, wxEXPAND, 0);
+    pageSizer->Add(durationRow, 0, wxEXPAND, 0);
 
     // Slide-show generation.
     auto* generationRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* manualBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Manual Generation")),
+    auto* manualBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Manual Generation")),
                                            wxHORIZONTAL);
     wxWindow* const mb = manualBox->GetStaticBox();
     m_createSlideShowButton = MakeButton(
@@ -272,7 +307,10 @@ void BaseFrame::BuildImagePage()
         mb, _("Generate XML"), wxColour(0, 255, 64),
         _("This will generate the XML file needed for your video editor to load the time line."));
     manualBox->Add(m_generateXmlButton, 0, wxALIGN_CENTER | wxALL, 5);
-    generationRow->Add(manualBox, 1, wxEXPAND, 0);
+    // Only the spacers stretch in this row: a box sizer keeps the shares of its
+    // stretching items even at its minimum, so a stretching section beside two
+    // stretching spacers would make the row ask for three times its width.
+    generationRow->Add(manualBox, 0, wxEXPAND, 0);
     m_openImageWorkFolderButton =
         MakeButton(p, _("Open Image Work Folder"), wxColour(0, 255, 255),
                    _("You can click this to open the working directory folder."));
@@ -294,8 +332,8 @@ void BaseFrame::BuildImagePage()
     AddStretch(generationRow);
     pageSizer->Add(generationRow, 0, wxEXPAND, 0);
 
-    // Reserved row; empty, so it takes no room.
-    pageSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxALL, 5);
+    // Reserved row; empty, so it takes no room (not even a border).
+    pageSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, 0, 0);
 
     // Tree buttons.
     auto* treeButtonsRow = new wxBoxSizer(wxHORIZONTAL);
@@ -324,20 +362,20 @@ void BaseFrame::BuildImagePage()
     // Selection count and folder search.
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
     m_selectedImagesLabel = MakeLabel(p, _("Selected Images:"));
-    searchRow->Add(m_selectedImagesLabel, 0, wxALL, 5);
+    searchRow->Add(m_selectedImagesLabel, 0, kBeside, 5);
     m_selectedImagesValue = MakeLabel(p, _("0000"));
     m_selectedImagesValue->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT,
                                           wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
                                           wxEmptyString));
-    searchRow->Add(m_selectedImagesValue, 0, wxALL, 5);
+    searchRow->Add(m_selectedImagesValue, 0, kBeside, 5);
     auto* searchFields = new wxBoxSizer(wxHORIZONTAL);
     m_folderSearchLabel = MakeLabel(p, _("Folder Search:"));
-    searchFields->Add(m_folderSearchLabel, 0, wxALL, 5);
+    searchFields->Add(m_folderSearchLabel, 0, kBeside, 5);
     m_folderSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, wxTE_PROCESS_ENTER);
     m_folderSearchText->SetToolTip(
         _("Search for a specific folder. Hit enter to select the search result"));
-    searchFields->Add(m_folderSearchText, 0, wxALL, 5);
+    searchFields->Add(m_folderSearchText, 0, kBeside, 5);
     m_findPrevButton = MakeButton(p, _("Find Prev"), wxColour(0, 255, 255),
                                   _("Find the previous search result"));
     searchFields->Add(m_findPrevButton, 0, wxALL, 5);
@@ -348,12 +386,15 @@ void BaseFrame::BuildImagePage()
     searchFields->Add(m_clearSearchButton, 0, wxALL, 5);
     AddStretch(searchFields);
     m_multiSelectHintLabel = MakeLabel(p, _("(CTRL + Click for multiple selections)"));
-    searchFields->Add(m_multiSelectHintLabel, 1, wxALIGN_CENTER | wxALL, 5);
+    // Centred between the two spacers; stretching it too would triple the width
+    // the row asks for (a box sizer keeps the shares of its stretching items).
+    searchFields->Add(m_multiSelectHintLabel, 0, wxALIGN_CENTER | wxALL, 5);
     AddStretch(searchFields);
     searchRow->Add(searchFields, 1, wxEXPAND, 0);
     pageSizer->Add(searchRow, 0, 0, 0);
 
-    // Image tree beside the preview.
+    // Image tree beside the preview: the only row that grows with the window's
+    // height, so both get whatever the rows above leave.
     auto* treeRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageTree = new wxTreeCtrl(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE |
@@ -364,7 +405,7 @@ void BaseFrame::BuildImagePage()
                                         wxDefaultSize, 0);
     m_imagePreview->SetBackgroundColour(wxColour(130, 172, 83));
     m_imagePreview->SetMinSize(wxSize(400, 400));
-    treeRow->Add(m_imagePreview, 0, wxALL, 5);
+    treeRow->Add(m_imagePreview, 0, wxEXPAND | wxALL, 5);
     pageSizer->Add(treeRow, 1, wxEXPAND | wxALL, 2);
 
     m_imagePanel->SetSizer(pageSizer);
