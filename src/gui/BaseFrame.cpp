@@ -456,17 +456,17 @@ void BaseFrame::BuildAudioPage()
     viewRow->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
     auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
     m_audioSearchLabel = MakeLabel(p, _("Search"));
-    searchSizer->Add(m_audioSearchLabel, 0, wxALL, 5);
+    searchSizer->Add(m_audioSearchLabel, 0, kBeside, 5);
     m_audioSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxTE_PROCESS_ENTER);
     m_audioSearchText->SetToolTip(
         _("You can search on anything typed here. This is persitant which means to view all again, "
           "this search must be cleared."));
-    searchSizer->Add(m_audioSearchText, 1, wxALL, 5);
+    searchSizer->Add(m_audioSearchText, 1, kBeside, 5);
     m_clearAudioSearchButton =
         MakeButton(p, _("Clear"), wxColour(255, 255, 0),
                    _("Ths clears the search edit box. It will also reset the treeview."));
-    searchSizer->Add(m_clearAudioSearchButton, 0, wxALL, 5);
+    searchSizer->Add(m_clearAudioSearchButton, 0, kBeside, 5);
     viewRow->Add(searchSizer, 1, wxEXPAND, 0);
     pageSizer->Add(viewRow, 0, wxEXPAND, 0);
 
@@ -474,7 +474,7 @@ void BaseFrame::BuildAudioPage()
     auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
     auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
     m_genreLabel = MakeLabel(p, _("Genre"));
-    genreFields->Add(m_genreLabel, 0, wxALL, 5);
+    genreFields->Add(m_genreLabel, 0, kBeside, 5);
     const wxString genreChoices[] = {_("All Genre")};
     m_genreCombo = new wxComboBox(p, wxID_ANY, _("All Genre"), wxDefaultPosition, wxDefaultSize,
                                   WXSIZEOF(genreChoices), genreChoices, wxCB_READONLY);
@@ -498,15 +498,15 @@ void BaseFrame::BuildAudioPage()
     auto* availableColumn = new wxBoxSizer(wxVERTICAL);
     auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
     m_selectedAudioDurationLabel = MakeLabel(p, _("Selected Audio Duration:"));
-    availableInfo->Add(m_selectedAudioDurationLabel, 0, wxALL, 5);
+    availableInfo->Add(m_selectedAudioDurationLabel, 0, kBeside, 5);
     m_selectedAudioDurationValue = MakeLabel(p, _("00:00:00"));
-    availableInfo->Add(m_selectedAudioDurationValue, 0, wxALL, 5);
+    availableInfo->Add(m_selectedAudioDurationValue, 0, kBeside, 5);
     m_audioVideoDurationLabel = MakeLabel(p, _("Video Duration:"));
-    availableInfo->Add(m_audioVideoDurationLabel, 0, wxALL, 5);
+    availableInfo->Add(m_audioVideoDurationLabel, 0, kBeside, 5);
     m_audioVideoDurationValue = MakeLabel(p, _("00:00:00"));
-    availableInfo->Add(m_audioVideoDurationValue, 0, wxALL | wxEXPAND, 5);
+    availableInfo->Add(m_audioVideoDurationValue, 0, kBeside, 5);
     m_audioRemainingTimeLabel = MakeLabel(p, _("Remaining Time: 00:00:00"));
-    availableInfo->Add(m_audioRemainingTimeLabel, 0, wxALL, 5);
+    availableInfo->Add(m_audioRemainingTimeLabel, 0, kBeside, 5);
     availableColumn->Add(availableInfo, 0, wxEXPAND, 0);
     m_availableAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                          wxLB_EXTENDED | wxLB_HSCROLL);
@@ -591,13 +591,13 @@ void BaseFrame::BuildAudioPage()
     generatedColumn->Add(m_clearGeneratedListButton, 0, wxALL | wxEXPAND, 5);
     auto* generatedInfo = new wxBoxSizer(wxHORIZONTAL);
     m_listDurationLabel = MakeLabel(p, _("List Duration:"));
-    generatedInfo->Add(m_listDurationLabel, 0, wxALL, 5);
+    generatedInfo->Add(m_listDurationLabel, 0, kBeside, 5);
     m_listDurationValue = MakeLabel(p, _("00:00:00"));
-    generatedInfo->Add(m_listDurationValue, 0, wxALL, 5);
+    generatedInfo->Add(m_listDurationValue, 0, kBeside, 5);
     m_generatedDurationLabel = MakeLabel(p, _(" Generated Duration:"));
-    generatedInfo->Add(m_generatedDurationLabel, 0, wxALL, 5);
+    generatedInfo->Add(m_generatedDurationLabel, 0, kBeside, 5);
     m_generatedDurationValue = MakeLabel(p, _("00:00:00"));
-    generatedInfo->Add(m_generatedDurationValue, 0, wxALL, 5);
+    generatedInfo->Add(m_generatedDurationValue, 0, kBeside, 5);
     generatedColumn->Add(generatedInfo, 0, wxEXPAND, 0);
     listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
 
@@ -619,11 +619,11 @@ void BaseFrame::BuildAudioPage()
                               _("This will stop audio play back."));
     playbackRow->Add(m_stopButton, 0, wxALL, 5);
     m_volumeLabel = MakeLabel(p, _("Volume"));
-    playbackRow->Add(m_volumeLabel, 0, wxALL, 5);
+    playbackRow->Add(m_volumeLabel, 0, kBeside, 5);
     m_volumeSlider = new wxSlider(p, wxID_ANY, 80, 0, 100, wxDefaultPosition, wxDefaultSize,
                                   wxSL_HORIZONTAL);
     m_volumeSlider->SetToolTip(_("Use this to set the playback volume."));
-    playbackRow->Add(m_volumeSlider, 0, wxALL, 5);
+    playbackRow->Add(m_volumeSlider, 0, kBeside, 5);
     m_playNextButton = MakeButton(
         p, _("Play Next"), wxColour(0, 230, 0),
         _("This will play the next audio file in the que. (a selection or the generated list box)"));
