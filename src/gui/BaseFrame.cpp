@@ -647,90 +647,92 @@ void BaseFrame::BuildSettingsPage()
     wxWindow* const p = m_settingsPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
-    // Work folders.
-    auto* foldersBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Work Folders")),
+    // Work folders: one grid line per folder (label, path field, what the folder
+    // is for), so the path fields line up and take the width the window has to
+    // spare: a path is worth reading whole.
+    auto* foldersBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Work Folders")),
                                             wxVERTICAL);
     wxWindow* const fb = foldersBox->GetStaticBox();
+    auto* foldersGrid = new wxFlexGridSizer(4, 0, 0);
+    foldersGrid->AddGrowableCol(1, 1);
+    const auto addFolderLine = [foldersGrid](wxStaticText* label, wxDirPickerCtrl* picker,
+                                             wxStaticText* note) {
+        foldersGrid->Add(label, 0, kBeside, 5);
+        foldersGrid->Add(picker, 0, wxEXPAND | wxALL, 5);
+        foldersGrid->Add(note, 0, kBeside, 5);
+    };
 
-    auto* imageWorkRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageWorkFolderLabel = MakeLabel(fb, _("Image Work Folder :"));
-    imageWorkRow->Add(m_imageWorkFolderLabel, 0, wxALL, 5);
     m_imageWorkFolderPicker = MakeDirPicker(
         fb, _("This is the working destination folder for image slide show generation."));
-    imageWorkRow->Add(m_imageWorkFolderPicker, 0, wxALL, 5);
     m_imageWorkFolderNote = MakeLabel(
         fb, _("Images from the library will be copied to this folder when generating a slide show"));
-    imageWorkRow->Add(m_imageWorkFolderNote, 0, wxALL, 5);
-    AddStretch(imageWorkRow);
+    addFolderLine(m_imageWorkFolderLabel, m_imageWorkFolderPicker, m_imageWorkFolderNote);
     m_checkForUpdateButton = MakeButton(fb, _("Check For Update"), wxColour(0, 255, 255),
                                         _("You can check to see if an update is available"));
-    imageWorkRow->Add(m_checkForUpdateButton, 0, wxALL, 5);
-    foldersBox->Add(imageWorkRow, 0, wxEXPAND, 0);
+    foldersGrid->Add(m_checkForUpdateButton, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    auto* audioWorkRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioWorkFolderLabel = MakeLabel(fb, _("Audio Work Folder :"));
-    audioWorkRow->Add(m_audioWorkFolderLabel, 0, wxALL, 5);
     m_audioWorkFolderPicker = MakeDirPicker(
         fb, _("This is the working folder for audio files.  This is the location that audio is "
               "copied to for your timeline."));
-    audioWorkRow->Add(m_audioWorkFolderPicker, 0, wxALL, 5);
     m_audioWorkFolderNote = MakeLabel(
         fb, _("Audio will be copied from the library to this folder when generating a slide show"));
-    audioWorkRow->Add(m_audioWorkFolderNote, 0, wxALL, 5);
-    foldersBox->Add(audioWorkRow, 1, wxEXPAND, 0);
+    addFolderLine(m_audioWorkFolderLabel, m_audioWorkFolderPicker, m_audioWorkFolderNote);
+    foldersGrid->AddSpacer(0);
 
-    auto* databaseRow = new wxBoxSizer(wxHORIZONTAL);
     m_databaseFolderLabel = MakeLabel(fb, _("Database Folder     :"));
-    databaseRow->Add(m_databaseFolderLabel, 0, wxALL, 5);
     m_databaseFolderPicker =
         MakeDirPicker(fb, _("This is the folder that stores alll the database files."));
-    databaseRow->Add(m_databaseFolderPicker, 0, wxALL, 5);
     m_databaseFolderNote = MakeLabel(
         fb, _("This is the location of the databases (change location here to move databases)"));
-    databaseRow->Add(m_databaseFolderNote, 0, wxALL, 5);
-    foldersBox->Add(databaseRow, 0, wxEXPAND, 0);
+    addFolderLine(m_databaseFolderLabel, m_databaseFolderPicker, m_databaseFolderNote);
+    foldersGrid->AddSpacer(0);
 
-    auto* exportRow = new wxBoxSizer(wxHORIZONTAL);
     m_exportFolderLabel = MakeLabel(fb, _("Export Folder         :"));
-    exportRow->Add(m_exportFolderLabel, 0, wxALL, 5);
     m_exportFolderPicker = MakeDirPicker(
         fb, _("The asset folder to use when moving the vidoe for expoty.  This is the folder you "
               "will use to import from in your video editor."));
-    exportRow->Add(m_exportFolderPicker, 0, wxALL, 5);
     m_exportFolderNote = MakeLabel(
         fb, _("This is the export folder that you use for importing into your video editor"));
-    exportRow->Add(m_exportFolderNote, 0, wxALL, 5);
-    foldersBox->Add(exportRow, 1, wxEXPAND, 0);
+    addFolderLine(m_exportFolderLabel, m_exportFolderPicker, m_exportFolderNote);
+    foldersGrid->AddSpacer(0);
 
-    auto* audioSourceRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioSourceFolderLabel = MakeLabel(fb, _("Audio Source Folder"));
-    audioSourceRow->Add(m_audioSourceFolderLabel, 0, wxALL, 5);
     m_audioSourceFolderPicker =
         MakeDirPicker(fb, _("Set this to the folder with your audio files."));
-    audioSourceRow->Add(m_audioSourceFolderPicker, 0, wxALL, 5);
     m_audioSourceFolderNote = MakeLabel(fb, _("The Location of your music files"));
-    audioSourceRow->Add(m_audioSourceFolderNote, 0, wxALL, 5);
+    addFolderLine(m_audioSourceFolderLabel, m_audioSourceFolderPicker, m_audioSourceFolderNote);
+    foldersGrid->AddSpacer(0);
+    foldersBox->Add(foldersGrid, 0, wxEXPAND, 0);
+
+    // The audio source's tools get a line of their own under the grid: beside
+    // the folder they would leave its path field no room.
+    auto* audioToolsRow = new wxBoxSizer(wxHORIZONTAL);
     m_fixAudioFilenamesButton = MakeButton(
         fb, _("Fix Audio Filenames"), wxColour(255, 255, 0),
         _("This will clean bad audio filenames.  A filename that has a & in the name will cause a "
           "DOM error when importing into a video editor.  This will convert those character to "
           "the word 'and' to fix this issue."));
-    audioSourceRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
+    audioToolsRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
     m_fixAudioFilenamesNote =
         MakeLabel(fb, _("Use this to remove Ampersand characters from the file names"));
-    audioSourceRow->Add(m_fixAudioFilenamesNote, 0, wxALL, 5);
+    audioToolsRow->Add(m_fixAudioFilenamesNote, 0, kBeside, 5);
     m_genreEditorButton = MakeButton(
         fb, _("Genre Editor"), wxColour(0, 255, 0),
         _("Opens the genre editor were you can add, edit or remove custom genres."));
-    audioSourceRow->Add(m_genreEditorButton, 0, wxALL, 5);
+    audioToolsRow->Add(m_genreEditorButton, 0, wxALL, 5);
     m_genreEditorNote = MakeLabel(fb, _("Edit Custom Genre"));
-    audioSourceRow->Add(m_genreEditorNote, 0, wxALL, 5);
-    foldersBox->Add(audioSourceRow, 1, wxEXPAND, 0);
+    audioToolsRow->Add(m_genreEditorNote, 0, kBeside, 5);
+    foldersBox->Add(audioToolsRow, 0, wxEXPAND, 0);
 
     pageSizer->Add(foldersBox, 0, wxEXPAND, 0);
 
+    // The sections keep their natural heights, one under the other; the
+    // height the page has to spare stays below the last one.
+
     // Audio settings.
-    auto* audioBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
+    auto* audioBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
                                           wxVERTICAL);
     wxWindow* const ab = audioBox->GetStaticBox();
     auto* uniqueRow = new wxBoxSizer(wxHORIZONTAL);
@@ -738,22 +740,24 @@ void BaseFrame::BuildSettingsPage()
     m_uniqueSongsCheck = new wxCheckBox(ab, wxID_ANY, _("Unique Songs per Multiple Sessions"),
                                         wxDefaultPosition, wxDefaultSize, 0);
     m_uniqueSongsCheck->SetToolTip(_("Prevents the same song being used again in a new video."));
-    uniqueRow->Add(m_uniqueSongsCheck, 1, wxALL, 5);
-    audioBox->Add(uniqueRow, 1, wxEXPAND, 0);
-    audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 1, wxEXPAND, 0);
+    // Pushed to the right end by the spacers; as a stretching item it would
+    // make the row ask for five times its width.
+    uniqueRow->Add(m_uniqueSongsCheck, 0, kBeside, 5);
+    audioBox->Add(uniqueRow, 0, wxEXPAND, 0);
+    audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxEXPAND, 0);
     auto* deviceRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioOutputDeviceLabel = MakeLabel(ab, _("Audio Output Device"));
-    deviceRow->Add(m_audioOutputDeviceLabel, 0, wxALL, 5);
+    deviceRow->Add(m_audioOutputDeviceLabel, 0, kBeside, 5);
     m_audioDeviceCombo = new wxComboBox(ab, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, 0, nullptr, 0);
     m_audioDeviceCombo->SetToolTip(
         _("Select your audio output device to be able to hear the audio playback."));
-    deviceRow->Add(m_audioDeviceCombo, 0, wxALL, 5);
-    audioBox->Add(deviceRow, 1, wxEXPAND, 0);
-    pageSizer->Add(audioBox, 1, wxEXPAND, 0);
+    deviceRow->Add(m_audioDeviceCombo, 0, kBeside, 5);
+    audioBox->Add(deviceRow, 0, wxEXPAND, 0);
+    pageSizer->Add(audioBox, 0, wxEXPAND, 0);
 
     // Fonts and colours.
-    auto* fontBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
+    auto* fontBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
                                          wxHORIZONTAL);
     wxWindow* const fo = fontBox->GetStaticBox();
     m_labelsButtonsFontButton = MakeButton(fo, _("Labels and Buttons Font"), wxColour(255, 128, 0));
@@ -770,57 +774,57 @@ void BaseFrame::BuildSettingsPage()
     fontBox->Add(m_tabsColorButton, 1, wxALL, 5);
     m_panelsColorButton = MakeButton(fo, _("Panels Color"), wxColour(255, 128, 64));
     fontBox->Add(m_panelsColorButton, 1, wxALL, 5);
-    pageSizer->Add(fontBox, 1, wxEXPAND, 0);
+    pageSizer->Add(fontBox, 0, wxEXPAND, 0);
 
     // Slide-show defaults.
-    auto* defaultsBox = new wxStaticBoxSizer(
+    auto* defaultsBox = new SectionSizer(
         new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
     wxWindow* const db = defaultsBox->GetStaticBox();
     auto* videoDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
     m_defaultVideoDurationLabel = MakeLabel(db, _("Default Video Duration"));
-    videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, kBeside, 5);
     m_defaultHoursSpin = MakeSpin(db, 0, 24, 0, _("Sets the default hours for the video."));
-    videoDefaultsRow->Add(m_defaultHoursSpin, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultHoursSpin, 0, kBeside, 5);
     m_defaultHoursLabel = MakeLabel(db, _("Hours"));
-    videoDefaultsRow->Add(m_defaultHoursLabel, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultHoursLabel, 0, kBeside, 5);
     m_defaultMinutesSpin = MakeSpin(db, 0, 60, 0, _("Sets the default minutes for the video"));
-    videoDefaultsRow->Add(m_defaultMinutesSpin, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultMinutesSpin, 0, kBeside, 5);
     m_defaultMinutesLabel = MakeLabel(db, _("Minutes"));
-    videoDefaultsRow->Add(m_defaultMinutesLabel, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultMinutesLabel, 0, kBeside, 5);
     m_defaultSecondsSpin = MakeSpin(db, 0, 60, 0, _("Sets the default seconds for the video"));
-    videoDefaultsRow->Add(m_defaultSecondsSpin, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultSecondsSpin, 0, kBeside, 5);
     m_defaultSecondsLabel = MakeLabel(db, _("Seconds"));
-    videoDefaultsRow->Add(m_defaultSecondsLabel, 0, wxALL, 5);
-    defaultsBox->Add(videoDefaultsRow, 1, wxEXPAND, 0);
+    videoDefaultsRow->Add(m_defaultSecondsLabel, 0, kBeside, 5);
+    defaultsBox->Add(videoDefaultsRow, 0, wxEXPAND, 0);
 
     auto* imageDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
     m_defaultImageDurationLabel = MakeLabel(db, _("Default Image Duration"));
-    imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, kBeside, 5);
     m_defaultImageDurationSpin = MakeSpin(
         db, 0, 20, 0,
         _("Sets the default duration of an image in the video.  Shorter time equals more images "
           "needed."));
-    imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, kBeside, 5);
     const wxString transitionChoices[] = {_("None"), _("Cross Fade")};
     m_transitionModeRadio =
         new wxRadioBox(db, wxID_ANY, _("Tranistion Mode"), wxDefaultPosition, wxDefaultSize,
                        WXSIZEOF(transitionChoices), transitionChoices, 1, wxRA_SPECIFY_ROWS);
     m_transitionModeRadio->SetSelection(0);
-    imageDefaultsRow->Add(m_transitionModeRadio, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_transitionModeRadio, 0, kBeside, 5);
     m_transitionDurationLabel = MakeLabel(db, _("Transition Duration (sec):"));
     m_transitionDurationLabel->SetToolTip(
         _("Default duration of a transition.  Combine this with the image display duration to get "
           "the total time.  A transition is appllied before and after each image."));
-    imageDefaultsRow->Add(m_transitionDurationLabel, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_transitionDurationLabel, 0, kBeside, 5);
     m_transitionDurationSpin = new wxSpinCtrlDouble(db, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                                     wxDefaultSize, wxSP_ARROW_KEYS, 0.5, 4, 2, 0.5);
     m_transitionDurationSpin->SetDigits(0);
-    imageDefaultsRow->Add(m_transitionDurationSpin, 0, wxALL, 5);
-    defaultsBox->Add(imageDefaultsRow, 1, wxEXPAND, 0);
-    pageSizer->Add(defaultsBox, 1, wxEXPAND, 0);
+    imageDefaultsRow->Add(m_transitionDurationSpin, 0, kBeside, 5);
+    defaultsBox->Add(imageDefaultsRow, 0, wxEXPAND, 0);
+    pageSizer->Add(defaultsBox, 0, wxEXPAND, 0);
 
     // Trivia library.
-    auto* triviaBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
+    auto* triviaBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
                                            wxVERTICAL);
     wxWindow* const tb = triviaBox->GetStaticBox();
     auto* triviaRow = new wxBoxSizer(wxHORIZONTAL);
@@ -829,34 +833,35 @@ void BaseFrame::BuildSettingsPage()
         _("Generates a black background with white text read from a text file you provide with "
           "triva information.  Great for quick and easy slide shows. (Don't forget to update the "
           "image database!!)"));
-    triviaRow->Add(m_generateTriviaLibraryButton, 0, wxALL, 5);
+    triviaRow->Add(m_generateTriviaLibraryButton, 0, kBeside, 5);
     m_triviaFolderLabel = MakeLabel(tb, _("Trivia Folder"));
-    triviaRow->Add(m_triviaFolderLabel, 0, wxALL, 5);
+    triviaRow->Add(m_triviaFolderLabel, 0, kBeside, 5);
     m_triviaFolderPicker = MakeDirPicker(tb, _("Set a folder to generate the trivia library in."));
-    triviaRow->Add(m_triviaFolderPicker, 0, wxALL, 5);
+    // The folder's path field takes the width the row has to spare.
+    triviaRow->Add(m_triviaFolderPicker, 1, kBeside, 5);
     m_triviaBgPercentLabel = MakeLabel(tb, _("Percentage Back Ground Count:%"));
     m_triviaBgPercentLabel->SetToolTip(
         _("Enter the percentage of the total for in-between blank backgrounds up to a max 50% The "
           "more backgrounds, the better chance of one being selected for the slide show."));
-    triviaRow->Add(m_triviaBgPercentLabel, 0, wxALL, 5);
+    triviaRow->Add(m_triviaBgPercentLabel, 0, kBeside, 5);
     m_triviaBgPercentSpin = MakeSpin(
         tb, 1, 50, 50,
         _("This will generate a percentage of empty black background images up to 50% of the "
           "total images generated. It is used to give some space between when a text image is "
           "shown in your video.\n"));
-    triviaRow->Add(m_triviaBgPercentSpin, 0, wxALL, 5);
-    triviaBox->Add(triviaRow, 1, wxEXPAND, 0);
-    pageSizer->Add(triviaBox, 1, wxEXPAND, 0);
+    triviaRow->Add(m_triviaBgPercentSpin, 0, kBeside, 5);
+    triviaBox->Add(triviaRow, 0, wxEXPAND, 0);
+    pageSizer->Add(triviaBox, 0, wxEXPAND, 0);
 
     // Other settings.
-    auto* otherBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
+    auto* otherBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
                                           wxVERTICAL);
     wxWindow* const ob = otherBox->GetStaticBox();
     auto* otherRow = new wxBoxSizer(wxHORIZONTAL);
     m_showSplashScreenCheck = new wxCheckBox(ob, wxID_ANY, _("Show Splash Screen"),
                                              wxDefaultPosition, wxDefaultSize, 0);
     m_showSplashScreenCheck->SetValue(true);
-    otherRow->Add(m_showSplashScreenCheck, 0, wxALL, 5);
+    otherRow->Add(m_showSplashScreenCheck, 0, kBeside, 5);
     auto* databasesSizer = new wxBoxSizer(wxHORIZONTAL);
     m_removeAllDatabasesButton = MakeButton(
         ob, _("Remove All Image Libraries Databases"), wxColour(255, 53, 53),
@@ -875,8 +880,8 @@ void BaseFrame::BuildSettingsPage()
     logSizer->Add(m_viewAppLogButton, 0, wxALL, 5);
     AddStretch(logSizer);
     otherRow->Add(logSizer, 1, wxEXPAND, 0);
-    otherBox->Add(otherRow, 1, wxEXPAND, 0);
-    pageSizer->Add(otherBox, 1, wxEXPAND, 0);
+    otherBox->Add(otherRow, 0, wxEXPAND, 0);
+    pageSizer->Add(otherBox, 0, wxEXPAND, 0);
 
     // EDL options and Save Settings.
     auto* edlRow = new wxBoxSizer(wxHORIZONTAL);
@@ -887,9 +892,9 @@ void BaseFrame::BuildSettingsPage()
         _("Enable this to generate an EDL (Edit List) file.  This will place markers at the "
           "beginning of each audio file with the artist and song title.  It will also enable "
           "chapter markers in your video."));
-    edlRow->Add(m_exportEdlCheck, 0, wxALL, 5);
+    edlRow->Add(m_exportEdlCheck, 0, kBeside, 5);
     m_markerColorLabel = MakeLabel(p, _("Marker Color"));
-    edlRow->Add(m_markerColorLabel, 0, wxALL, 5);
+    edlRow->Add(m_markerColorLabel, 0, kBeside, 5);
     const wxString markerColorChoices[] = {
         _("Blue"),     _("Cyan"), _("Green"), _("Yellow"), _("Red"),   _("Pink"),
         _("Purple"),   _("Fuchsia"), _("Rose"), _("Lavender"), _("Sky"), _("Mint"),
@@ -897,14 +902,14 @@ void BaseFrame::BuildSettingsPage()
     m_markerColorChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        WXSIZEOF(markerColorChoices), markerColorChoices, 0);
     m_markerColorChoice->SetSelection(0);
-    edlRow->Add(m_markerColorChoice, 0, wxALL, 5);
+    edlRow->Add(m_markerColorChoice, 0, kBeside, 5);
     auto* saveOuter = new wxBoxSizer(wxHORIZONTAL);
     auto* saveInner = new wxBoxSizer(wxVERTICAL);
     m_saveSettingsButton = MakeButton(p, _("Save Settings"), wxColour(0, 255, 0));
     saveInner->Add(m_saveSettingsButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     saveOuter->Add(saveInner, 1, wxEXPAND, 0);
     edlRow->Add(saveOuter, 1, wxEXPAND, 0);
-    pageSizer->Add(edlRow, 1, wxEXPAND, 0);
+    pageSizer->Add(edlRow, 0, wxEXPAND, 0);
 
     m_settingsPanel->SetSizer(pageSizer);
     m_settingsPanel->Layout();
