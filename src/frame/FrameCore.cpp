@@ -8,10 +8,12 @@
 #include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
 #include "platform/PlatformPaths.h"
+#include "platform/ToolkitMetrics.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
@@ -19,6 +21,9 @@
 #include <algorithm>
 
 namespace {
+
+/// The size the window opens at where its pages need no more (and the screen has it).
+const wxSize kOpeningSize(1400, 775);
 
 /// The per-user folder that holds settings.json.
 std::string SettingsFolder() { return platform::UserConfigDir() + "/Pictavo"; }
@@ -29,6 +34,22 @@ wxString FoldedForMatch(const wxString& text)
     wxString out = text;
     out.Trim(true).Trim(false);
     return out.Lower();
+}
+
+/// wxWidgets 3.2.2 on GTK adds the text's offset inside a one-line field to the
+/// field's best height, and that offset grows with the height the field already
+/// has: every layout would make the field taller again. GTK's own preferred
+/// height is what the field needs, and it caps the field's height.
+void CapTextFieldHeights(wxWindow* root)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        auto* text = wxDynamicCast(child, wxTextCtrl);
+        if (text && text->IsSingleLine()) {
+            const int natural = platform::NativePreferredHeight(text);
+            if (natural > 0) text->SetMaxSize(wxSize(wxDefaultCoord, natural));
+        }
+        CapTextFieldHeights(child);
+    }
 }
 
 } // namespace
@@ -55,7 +76,7 @@ void EnsureActiveEventLoop()
 // ---------------------------------------------------------------- construction
 
 PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
-    : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, wxSize(1400, 775),
+    : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, kOpeningSize,
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     db = DatabaseManager::getInstance();
@@ -90,6 +111,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
 
     // The preview sits in a scrolled panel so that large images can be scrolled.
+    // The panel's own minimum is a client area of the preview's size, so that a
+    // preview that fits shows without scroll bars; it grows with the tree's row.
     if (m_imagePreview) {
         m_imagePreview->SetMinSize(wxSize(400, 400));
         m_imagePreview->SetSize(wxSize(400, 400));
@@ -99,7 +122,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
             previewScroll = new wxScrolledWindow(previewParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                  wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxBORDER_THEME);
             previewScroll->SetScrollRate(10, 10);
-            previewScroll->SetMinSize(wxSize(400, 400));
+            previewScroll->SetMinClientSize(wxSize(400, 400));
             if (holder->Replace(m_imagePreview, previewScroll, false)) {
                 m_imagePreview->Reparent(previewScroll);
                 auto* inner = new wxBoxSizer(wxVERTICAL);
@@ -208,6 +231,23 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     });
 
     if (m_pauseScanButton) m_pauseScanButton->Hide();
+
+    // The window opens at its opening size, or larger where its pages need
+    // more, within the screen's work area, and centred in it.
+    FitToPages(true);
+    Centre(wxBOTH);
+    // Until the window is shown, GTK has neither styled its widgets with the
+    // fonts set above nor given the pages their widths (by which the wrapping
+    // rows count their lines): the measure is taken again once it is shown.
+    Bind(wxEVT_IDLE, &PictavoBaseFrame::OnFirstIdleShown, this);
+}
+
+void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShown()) return;
+    Unbind(wxEVT_IDLE, &PictavoBaseFrame::OnFirstIdleShown, this);
+    FitToPages(true);
 }
 
 PictavoBaseFrame::~PictavoBaseFrame()
@@ -255,11 +295,49 @@ void PictavoBaseFrame::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
+void PictavoBaseFrame::LayoutPages()
+{
+    if (GetSizer()) GetSizer()->Layout();
+    if (!m_notebook) return;
+    // A page that is not shown gets no size event when the notebook keeps its
+    // size: each one is laid out here, so none keeps a layout made for other fonts.
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+        if (wxWindow* page = m_notebook->GetPage(i)) page->Layout();
+}
+
+void PictavoBaseFrame::FitToPages(bool opening)
+{
+    wxSizer* const sizer = GetSizer();
+    if (!sizer) return;
+    if (m_notebook) CapTextFieldHeights(m_notebook);
+    InvalidateBestSizeRecursive(this);
+    // Laid out at the current width first: a wrapping row knows its height
+    // only for the width it has.
+    LayoutPages();
+    // A maximised window has the screen anyway, and its wrapping rows are laid
+    // out for the screen's width: a minimum taken from them would keep the
+    // window from ever getting narrower again.
+    if (IsMaximized() || IsFullScreen()) return;
+
+    const wxSize area = wxDisplay(this).GetClientArea().GetSize();
+    wxSize need = ClientToWindowSize(sizer->GetMinSize());
+    need.DecTo(area);
+    SetMinSize(need);
+    // An opening window takes the size it opens with; later, the size the user
+    // gave it stays unless the pages need more.
+    wxSize size = opening ? kOpeningSize : GetSize();
+    size.IncTo(need);
+    size.DecTo(area);
+    if (size != GetSize()) {
+        SetSize(size);
+        LayoutPages();
+    }
+}
+
 void PictavoBaseFrame::DeferredRelayout()
 {
     Freeze();
-    InvalidateBestSizeRecursive(this);
-    if (GetSizer()) GetSizer()->Layout();
+    FitToPages();
     if (m_imagePanel) {
         m_imagePanel->SendSizeEvent();
         m_imagePanel->Layout();

@@ -186,6 +186,8 @@ void PictavoBaseFrame::ApplyAllFonts()
     if (!font.empty() && fontSize > 0) ApplyFontToWindowTree(this, FontFromSetting(font, fontSize));
     ApplyTreeFont();
     ApplyListFonts();
+    // Text in another font needs other room: the window's minimum follows.
+    FitToPages();
 }
 
 void PictavoBaseFrame::ApplyTreeFont()

@@ -130,6 +130,15 @@ public:
     void OnSize(wxSizeEvent& event);
     /// The first deferred call after construction: a full relayout.
     void DeferredRelayout();
+    /// Lays out the frame and every notebook page, shown or not.
+    void LayoutPages();
+    /// Makes the window's minimum the size its pages need with their current fonts
+    /// (at most the screen's work area) and grows the window to it where it is
+    /// smaller; an opening window gets its opening size or that minimum, whichever
+    /// is larger (again within the work area). The pages are laid out for the result.
+    void FitToPages(bool opening = false);
+    /// Fits the window to its pages once more on the first idle time after it is shown.
+    void OnFirstIdleShown(wxIdleEvent& event);
 
     // ---- settings.json (FrameCore.cpp, logic in core/SettingsJson)
     /// Reads settings.json into the settings values and pushes them into the window.

@@ -1,5 +1,7 @@
 #include "gui/BaseFrame.h"
 
+#include <algorithm>
+
 namespace {
 
 // Small builders for the kinds of control that repeat on every page; they
@@ -43,6 +45,34 @@ wxStaticLine* MakeLine(wxWindow* parent, long orientation)
 {
     return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, orientation);
 }
+
+// The sizer of a labelled section. GTK measures a static box by where its
+// children currently are, so the box's best width is the width it last had;
+// the stock sizer takes that as the section's minimum, and a window whose
+// minimum comes from its sizers could then never get narrower again. The box
+// itself needs room for its label only; its children's needs come from the sizer.
+class SectionSizer : public wxStaticBoxSizer {
+public:
+    using wxStaticBoxSizer::wxStaticBoxSizer;
+
+    wxSize CalcMin() override
+    {
+        wxStaticBox* const box = GetStaticBox();
+        int top = 0;
+        int other = 0;
+        box->GetBordersForSizer(&top, &other);
+        wxSize min = wxBoxSizer::CalcMin();
+        min.x += 2 * other;
+        min.y += top + other;
+        const int label = box->GetTextExtent(box->GetLabelText()).x + 4 * box->GetCharWidth();
+        min.x = std::max(min.x, label);
+        return min;
+    }
+};
+
+// A row item centred on the row's height: a label or check box beside a taller
+// button or field then lines up with the text in it.
+constexpr int kBeside = wxALIGN_CENTER_VERTICAL | wxALL;
 
 // Adds a stretch spacer that takes a share of the sizer's extra room.
 void AddStretch(wxSizer* sizer)
@@ -92,7 +122,7 @@ void BaseFrame::BuildImagePage()
     // Library selector and its management buttons.
     auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
     m_selectDatabaseLabel = MakeLabel(p, _("Select Database"));
-    libraryRow->Add(m_selectDatabaseLabel, 0, wxALL, 5);
+    libraryRow->Add(m_selectDatabaseLabel, 0, kBeside, 5);
     m_databaseChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxSize(200, -1), 0, nullptr, 0);
     m_databaseChoice->SetSelection(0);
     m_databaseChoice->SetToolTip(
@@ -120,12 +150,12 @@ void BaseFrame::BuildImagePage()
     m_openLibraryFolderButton = MakeButton(p, _("Open Library Folder"), wxColour(0, 255, 255),
                                            _("Open the folder location of the source imagess"));
     libraryRow->Add(m_openLibraryFolderButton, 0, wxALL, 5);
-    pageSizer->Add(libraryRow, 1, wxALL, 2);
+    pageSizer->Add(libraryRow, 0, wxALL, 2);
 
     auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
     m_libraryPathLabel = MakeLabel(p, _("Library Path:"));
-    pathRow->Add(m_libraryPathLabel, 0, wxALL, 5);
-    pageSizer->Add(pathRow, 1, wxEXPAND, 0);
+    pathRow->Add(m_libraryPathLabel, 0, kBeside, 5);
+    pageSizer->Add(pathRow, 0, wxEXPAND, 0);
 
     // Scan buttons.
     auto* scanRow = new wxBoxSizer(wxHORIZONTAL);
@@ -156,30 +186,34 @@ void BaseFrame::BuildImagePage()
     scanRow->Add(m_viewScanLogButton, 0, wxALL, 5);
     pageSizer->Add(scanRow, 0, wxALIGN_CENTER | wxALL, 3);
 
-    // Scan counters and times.
+    // Scan counters and times share one line, which wraps between the two
+    // groups on narrow windows: each is a single short line of text, and the
+    // tree below needs the height more than they do.
+    auto* statsRow = new wxWrapSizer(wxHORIZONTAL, 0);
     auto* countersRow = new wxBoxSizer(wxHORIZONTAL);
     m_totalFilesLabel = MakeLabel(p, _("Total Files: 0000000"));
-    countersRow->Add(m_totalFilesLabel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 25);
+    countersRow->Add(m_totalFilesLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 25);
     m_totalFoldersLabel = MakeLabel(p, _("Total Folders: 0000000"));
-    countersRow->Add(m_totalFoldersLabel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 25);
-    pageSizer->Add(countersRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    countersRow->Add(m_totalFoldersLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 25);
+    statsRow->Add(countersRow, 0, wxEXPAND, 0);
 
     auto* timesRow = new wxBoxSizer(wxHORIZONTAL);
     m_timeScanningLabel = MakeLabel(p, _("Time Scanning:"));
-    timesRow->Add(m_timeScanningLabel, 0, wxALL, 10);
+    timesRow->Add(m_timeScanningLabel, 0, kBeside, 10);
     m_timeScanningValue = MakeLabel(p, _("00:00:00"));
-    timesRow->Add(m_timeScanningValue, 0, wxALL, 10);
+    timesRow->Add(m_timeScanningValue, 0, kBeside, 10);
     m_estimatedTotalTimeLabel = MakeLabel(p, _("Estimated Total Time:"));
-    timesRow->Add(m_estimatedTotalTimeLabel, 0, wxALL, 10);
+    timesRow->Add(m_estimatedTotalTimeLabel, 0, kBeside, 10);
     m_estimatedTotalTimeValue = MakeLabel(p, _("00:00:00"));
-    timesRow->Add(m_estimatedTotalTimeValue, 0, wxALL, 10);
+    timesRow->Add(m_estimatedTotalTimeValue, 0, kBeside, 10);
     m_remainingTimeLabel = MakeLabel(p, _("Remaining Time:"));
-    timesRow->Add(m_remainingTimeLabel, 0, wxALL, 10);
+    timesRow->Add(m_remainingTimeLabel, 0, kBeside, 10);
     m_remainingTimeValue = MakeLabel(p, _("00:00:00"));
-    timesRow->Add(m_remainingTimeValue, 0, wxALL, 10);
+    timesRow->Add(m_remainingTimeValue, 0, kBeside, 10);
     m_percentCompletedLabel = MakeLabel(p, _("Percent Completed: %"));
-    timesRow->Add(m_percentCompletedLabel, 0, wxALL, 10);
-    pageSizer->Add(timesRow, 0, wxEXPAND, 0);
+    timesRow->Add(m_percentCompletedLabel, 0, kBeside, 10);
+    statsRow->Add(timesRow, 0, wxEXPAND, 0);
+    pageSizer->Add(statsRow, 0, wxEXPAND, 0);
 
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
@@ -187,23 +221,25 @@ void BaseFrame::BuildImagePage()
     gaugeRow->Add(m_imageGauge, 1, wxALL, 5);
     pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
 
-    // Video duration and the images it needs. This is the widest row of the
-    // page; it wraps instead of squeezing its last button on narrow windows.
+    // Video duration and the images it needs, then the image count and the
+    // duration it gives. This is the widest part of the page; it wraps instead
+    // of squeezing its last controls, and the count group shares the line the
+    // wrapped duration controls leave half empty.
     auto* durationRow = new wxWrapSizer(wxHORIZONTAL, 0);
     m_videoDurationLabel = MakeLabel(p, _("Video Duration:"));
-    durationRow->Add(m_videoDurationLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoDurationLabel, 0, kBeside, 5);
     m_videoHoursSpin = MakeSpin(p, 0, 24, 0);
-    durationRow->Add(m_videoHoursSpin, 0, wxALL, 5);
+    durationRow->Add(m_videoHoursSpin, 0, kBeside, 5);
     m_videoHoursLabel = MakeLabel(p, _("Hours"));
-    durationRow->Add(m_videoHoursLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoHoursLabel, 0, kBeside, 5);
     m_videoMinutesSpin = MakeSpin(p, 0, 60, 0);
-    durationRow->Add(m_videoMinutesSpin, 0, wxALL, 5);
+    durationRow->Add(m_videoMinutesSpin, 0, kBeside, 5);
     m_videoMinutesLabel = MakeLabel(p, _("Minutes"));
-    durationRow->Add(m_videoMinutesLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoMinutesLabel, 0, kBeside, 5);
     m_videoSecondsSpin = MakeSpin(p, 0, 60, 0);
-    durationRow->Add(m_videoSecondsSpin, 0, wxALL, 5);
+    durationRow->Add(m_videoSecondsSpin, 0, kBeside, 5);
     m_videoSecondsLabel = MakeLabel(p, _("Seconds"));
-    durationRow->Add(m_videoSecondsLabel, 0, wxALL, 5);
+    durationRow->Add(m_videoSecondsLabel, 0, kBeside, 5);
     m_staticLine1 = MakeLine(p, wxLI_VERTICAL);
     durationRow->Add(m_staticLine1, 0, wxEXPAND | wxALL, 5);
     m_calculateImagesFromDurationButton = MakeButton(
@@ -212,28 +248,26 @@ void BaseFrame::BuildImagePage()
           "click this before you start the generation process to ensure the correct number of "
           "images are generated.  If your timeline has noticebly fewer images, this will prevent "
           "that."));
-    durationRow->Add(m_calculateImagesFromDurationButton, 0, wxALL, 5);
+    durationRow->Add(m_calculateImagesFromDurationButton, 0, kBeside, 5);
     m_imagesNeededSpin = MakeSpin(p, 0, 1500, 0);
-    durationRow->Add(m_imagesNeededSpin, 0, wxALL, 5);
+    durationRow->Add(m_imagesNeededSpin, 0, kBeside, 5);
     m_imagesNeededLabel = MakeLabel(p, _("Images Needed:"));
-    durationRow->Add(m_imagesNeededLabel, 0, wxALL, 5);
+    durationRow->Add(m_imagesNeededLabel, 0, kBeside, 5);
     m_imagesNeededValue = MakeLabel(p, _("0"));
-    durationRow->Add(m_imagesNeededValue, 0, wxALL, 5);
+    durationRow->Add(m_imagesNeededValue, 0, kBeside, 5);
     m_audioSelectedLabel = MakeLabel(p, _("Audio Selected:"));
-    durationRow->Add(m_audioSelectedLabel, 0, wxALL, 5);
+    durationRow->Add(m_audioSelectedLabel, 0, kBeside, 5);
     m_audioSelectedValue = MakeLabel(p, _("00:00:00"));
-    durationRow->Add(m_audioSelectedValue, 0, wxALL, 5);
+    durationRow->Add(m_audioSelectedValue, 0, kBeside, 5);
     m_adjustVideoDurationForAudioButton = MakeButton(
         p, _("Adjust Video Duration for Audio"), wxColour(255, 128, 64),
         _("Click this if you manually selected audio on the audio tab.  This will re-calc the "
           "images for the audio length."));
-    durationRow->Add(m_adjustVideoDurationForAudioButton, 0, wxALL, 5);
-    pageSizer->Add(durationRow, 0, wxEXPAND, 0);
+    durationRow->Add(m_adjustVideoDurationForAudioButton, 0, kBeside, 5);
 
-    // Image count and the duration it gives.
     auto* countRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageCountLabel = MakeLabel(p, _("Image Count:"));
-    countRow->Add(m_imageCountLabel, 0, wxALL, 5);
+    countRow->Add(m_imageCountLabel, 0, kBeside, 5);
     m_imageCountSpin = MakeSpin(p, 0, 1500, 0);
     countRow->Add(m_imageCountSpin, 0, wxALL, 5);
     m_calculateDurationFromImagesButton = MakeButton(
@@ -243,19 +277,20 @@ void BaseFrame::BuildImagePage()
     m_calculatedDurationLabel = MakeLabel(p, _("Calculated Duration"));
     m_calculatedDurationLabel->SetToolTip(
         _("This is caculated by including the tranistion time, so, it will be a smaller value."));
-    countRow->Add(m_calculatedDurationLabel, 0, wxALL, 5);
+    countRow->Add(m_calculatedDurationLabel, 0, kBeside, 5);
     m_calculatedDurationValue = MakeLabel(p, _("00:00:00"));
     m_calculatedDurationValue->SetToolTip(
         _("This is caculated by including the tranistion time, so, it will be a smaller value."));
-    countRow->Add(m_calculatedDurationValue, 0, wxALL, 5);
+    countRow->Add(m_calculatedDurationValue, 0, kBeside, 5);
     m_resetVideoDurationButton =
         MakeButton(p, _("Reset Video Duration to Default"), wxColour(0, 255, 128));
     countRow->Add(m_resetVideoDurationButton, 0, wxALL, 5);
-    pageSizer->Add(countRow, 0, wxEXPAND, 0);
+    durationRow->Add(countRow, 0, wxEXPAND, 0);
+    pageSizer->Add(durationRow, 0, wxEXPAND, 0);
 
     // Slide-show generation.
     auto* generationRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* manualBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Manual Generation")),
+    auto* manualBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Manual Generation")),
                                            wxHORIZONTAL);
     wxWindow* const mb = manualBox->GetStaticBox();
     m_createSlideShowButton = MakeButton(
@@ -272,7 +307,10 @@ void BaseFrame::BuildImagePage()
         mb, _("Generate XML"), wxColour(0, 255, 64),
         _("This will generate the XML file needed for your video editor to load the time line."));
     manualBox->Add(m_generateXmlButton, 0, wxALIGN_CENTER | wxALL, 5);
-    generationRow->Add(manualBox, 1, wxEXPAND, 0);
+    // Only the spacers stretch in this row: a box sizer keeps the shares of its
+    // stretching items even at its minimum, so a stretching section beside two
+    // stretching spacers would make the row ask for three times its width.
+    generationRow->Add(manualBox, 0, wxEXPAND, 0);
     m_openImageWorkFolderButton =
         MakeButton(p, _("Open Image Work Folder"), wxColour(0, 255, 255),
                    _("You can click this to open the working directory folder."));
@@ -294,8 +332,8 @@ void BaseFrame::BuildImagePage()
     AddStretch(generationRow);
     pageSizer->Add(generationRow, 0, wxEXPAND, 0);
 
-    // Reserved row; empty, so it takes no room.
-    pageSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxALL, 5);
+    // Reserved row; empty, so it takes no room (not even a border).
+    pageSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, 0, 0);
 
     // Tree buttons.
     auto* treeButtonsRow = new wxBoxSizer(wxHORIZONTAL);
@@ -324,20 +362,20 @@ void BaseFrame::BuildImagePage()
     // Selection count and folder search.
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
     m_selectedImagesLabel = MakeLabel(p, _("Selected Images:"));
-    searchRow->Add(m_selectedImagesLabel, 0, wxALL, 5);
+    searchRow->Add(m_selectedImagesLabel, 0, kBeside, 5);
     m_selectedImagesValue = MakeLabel(p, _("0000"));
     m_selectedImagesValue->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT,
                                           wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
                                           wxEmptyString));
-    searchRow->Add(m_selectedImagesValue, 0, wxALL, 5);
+    searchRow->Add(m_selectedImagesValue, 0, kBeside, 5);
     auto* searchFields = new wxBoxSizer(wxHORIZONTAL);
     m_folderSearchLabel = MakeLabel(p, _("Folder Search:"));
-    searchFields->Add(m_folderSearchLabel, 0, wxALL, 5);
+    searchFields->Add(m_folderSearchLabel, 0, kBeside, 5);
     m_folderSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, wxTE_PROCESS_ENTER);
     m_folderSearchText->SetToolTip(
         _("Search for a specific folder. Hit enter to select the search result"));
-    searchFields->Add(m_folderSearchText, 0, wxALL, 5);
+    searchFields->Add(m_folderSearchText, 0, kBeside, 5);
     m_findPrevButton = MakeButton(p, _("Find Prev"), wxColour(0, 255, 255),
                                   _("Find the previous search result"));
     searchFields->Add(m_findPrevButton, 0, wxALL, 5);
@@ -348,12 +386,15 @@ void BaseFrame::BuildImagePage()
     searchFields->Add(m_clearSearchButton, 0, wxALL, 5);
     AddStretch(searchFields);
     m_multiSelectHintLabel = MakeLabel(p, _("(CTRL + Click for multiple selections)"));
-    searchFields->Add(m_multiSelectHintLabel, 1, wxALIGN_CENTER | wxALL, 5);
+    // Centred between the two spacers; stretching it too would triple the width
+    // the row asks for (a box sizer keeps the shares of its stretching items).
+    searchFields->Add(m_multiSelectHintLabel, 0, wxALIGN_CENTER | wxALL, 5);
     AddStretch(searchFields);
     searchRow->Add(searchFields, 1, wxEXPAND, 0);
     pageSizer->Add(searchRow, 0, 0, 0);
 
-    // Image tree beside the preview.
+    // Image tree beside the preview: the only row that grows with the window's
+    // height, so both get whatever the rows above leave.
     auto* treeRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageTree = new wxTreeCtrl(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE |
@@ -364,7 +405,7 @@ void BaseFrame::BuildImagePage()
                                         wxDefaultSize, 0);
     m_imagePreview->SetBackgroundColour(wxColour(130, 172, 83));
     m_imagePreview->SetMinSize(wxSize(400, 400));
-    treeRow->Add(m_imagePreview, 0, wxALL, 5);
+    treeRow->Add(m_imagePreview, 0, wxEXPAND | wxALL, 5);
     pageSizer->Add(treeRow, 1, wxEXPAND | wxALL, 2);
 
     m_imagePanel->SetSizer(pageSizer);
@@ -415,17 +456,17 @@ void BaseFrame::BuildAudioPage()
     viewRow->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
     auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
     m_audioSearchLabel = MakeLabel(p, _("Search"));
-    searchSizer->Add(m_audioSearchLabel, 0, wxALL, 5);
+    searchSizer->Add(m_audioSearchLabel, 0, kBeside, 5);
     m_audioSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxTE_PROCESS_ENTER);
     m_audioSearchText->SetToolTip(
         _("You can search on anything typed here. This is persitant which means to view all again, "
           "this search must be cleared."));
-    searchSizer->Add(m_audioSearchText, 1, wxALL, 5);
+    searchSizer->Add(m_audioSearchText, 1, kBeside, 5);
     m_clearAudioSearchButton =
         MakeButton(p, _("Clear"), wxColour(255, 255, 0),
                    _("Ths clears the search edit box. It will also reset the treeview."));
-    searchSizer->Add(m_clearAudioSearchButton, 0, wxALL, 5);
+    searchSizer->Add(m_clearAudioSearchButton, 0, kBeside, 5);
     viewRow->Add(searchSizer, 1, wxEXPAND, 0);
     pageSizer->Add(viewRow, 0, wxEXPAND, 0);
 
@@ -433,7 +474,7 @@ void BaseFrame::BuildAudioPage()
     auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
     auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
     m_genreLabel = MakeLabel(p, _("Genre"));
-    genreFields->Add(m_genreLabel, 0, wxALL, 5);
+    genreFields->Add(m_genreLabel, 0, kBeside, 5);
     const wxString genreChoices[] = {_("All Genre")};
     m_genreCombo = new wxComboBox(p, wxID_ANY, _("All Genre"), wxDefaultPosition, wxDefaultSize,
                                   WXSIZEOF(genreChoices), genreChoices, wxCB_READONLY);
@@ -457,15 +498,15 @@ void BaseFrame::BuildAudioPage()
     auto* availableColumn = new wxBoxSizer(wxVERTICAL);
     auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
     m_selectedAudioDurationLabel = MakeLabel(p, _("Selected Audio Duration:"));
-    availableInfo->Add(m_selectedAudioDurationLabel, 0, wxALL, 5);
+    availableInfo->Add(m_selectedAudioDurationLabel, 0, kBeside, 5);
     m_selectedAudioDurationValue = MakeLabel(p, _("00:00:00"));
-    availableInfo->Add(m_selectedAudioDurationValue, 0, wxALL, 5);
+    availableInfo->Add(m_selectedAudioDurationValue, 0, kBeside, 5);
     m_audioVideoDurationLabel = MakeLabel(p, _("Video Duration:"));
-    availableInfo->Add(m_audioVideoDurationLabel, 0, wxALL, 5);
+    availableInfo->Add(m_audioVideoDurationLabel, 0, kBeside, 5);
     m_audioVideoDurationValue = MakeLabel(p, _("00:00:00"));
-    availableInfo->Add(m_audioVideoDurationValue, 0, wxALL | wxEXPAND, 5);
+    availableInfo->Add(m_audioVideoDurationValue, 0, kBeside, 5);
     m_audioRemainingTimeLabel = MakeLabel(p, _("Remaining Time: 00:00:00"));
-    availableInfo->Add(m_audioRemainingTimeLabel, 0, wxALL, 5);
+    availableInfo->Add(m_audioRemainingTimeLabel, 0, kBeside, 5);
     availableColumn->Add(availableInfo, 0, wxEXPAND, 0);
     m_availableAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                          wxLB_EXTENDED | wxLB_HSCROLL);
@@ -550,13 +591,13 @@ void BaseFrame::BuildAudioPage()
     generatedColumn->Add(m_clearGeneratedListButton, 0, wxALL | wxEXPAND, 5);
     auto* generatedInfo = new wxBoxSizer(wxHORIZONTAL);
     m_listDurationLabel = MakeLabel(p, _("List Duration:"));
-    generatedInfo->Add(m_listDurationLabel, 0, wxALL, 5);
+    generatedInfo->Add(m_listDurationLabel, 0, kBeside, 5);
     m_listDurationValue = MakeLabel(p, _("00:00:00"));
-    generatedInfo->Add(m_listDurationValue, 0, wxALL, 5);
+    generatedInfo->Add(m_listDurationValue, 0, kBeside, 5);
     m_generatedDurationLabel = MakeLabel(p, _(" Generated Duration:"));
-    generatedInfo->Add(m_generatedDurationLabel, 0, wxALL, 5);
+    generatedInfo->Add(m_generatedDurationLabel, 0, kBeside, 5);
     m_generatedDurationValue = MakeLabel(p, _("00:00:00"));
-    generatedInfo->Add(m_generatedDurationValue, 0, wxALL, 5);
+    generatedInfo->Add(m_generatedDurationValue, 0, kBeside, 5);
     generatedColumn->Add(generatedInfo, 0, wxEXPAND, 0);
     listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
 
@@ -578,11 +619,11 @@ void BaseFrame::BuildAudioPage()
                               _("This will stop audio play back."));
     playbackRow->Add(m_stopButton, 0, wxALL, 5);
     m_volumeLabel = MakeLabel(p, _("Volume"));
-    playbackRow->Add(m_volumeLabel, 0, wxALL, 5);
+    playbackRow->Add(m_volumeLabel, 0, kBeside, 5);
     m_volumeSlider = new wxSlider(p, wxID_ANY, 80, 0, 100, wxDefaultPosition, wxDefaultSize,
                                   wxSL_HORIZONTAL);
     m_volumeSlider->SetToolTip(_("Use this to set the playback volume."));
-    playbackRow->Add(m_volumeSlider, 0, wxALL, 5);
+    playbackRow->Add(m_volumeSlider, 0, kBeside, 5);
     m_playNextButton = MakeButton(
         p, _("Play Next"), wxColour(0, 230, 0),
         _("This will play the next audio file in the que. (a selection or the generated list box)"));
@@ -606,90 +647,92 @@ void BaseFrame::BuildSettingsPage()
     wxWindow* const p = m_settingsPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
-    // Work folders.
-    auto* foldersBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Work Folders")),
+    // Work folders: one grid line per folder (label, path field, what the folder
+    // is for), so the path fields line up and take the width the window has to
+    // spare: a path is worth reading whole.
+    auto* foldersBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Work Folders")),
                                             wxVERTICAL);
     wxWindow* const fb = foldersBox->GetStaticBox();
+    auto* foldersGrid = new wxFlexGridSizer(4, 0, 0);
+    foldersGrid->AddGrowableCol(1, 1);
+    const auto addFolderLine = [foldersGrid](wxStaticText* label, wxDirPickerCtrl* picker,
+                                             wxStaticText* note) {
+        foldersGrid->Add(label, 0, kBeside, 5);
+        foldersGrid->Add(picker, 0, wxEXPAND | wxALL, 5);
+        foldersGrid->Add(note, 0, kBeside, 5);
+    };
 
-    auto* imageWorkRow = new wxBoxSizer(wxHORIZONTAL);
     m_imageWorkFolderLabel = MakeLabel(fb, _("Image Work Folder :"));
-    imageWorkRow->Add(m_imageWorkFolderLabel, 0, wxALL, 5);
     m_imageWorkFolderPicker = MakeDirPicker(
         fb, _("This is the working destination folder for image slide show generation."));
-    imageWorkRow->Add(m_imageWorkFolderPicker, 0, wxALL, 5);
     m_imageWorkFolderNote = MakeLabel(
         fb, _("Images from the library will be copied to this folder when generating a slide show"));
-    imageWorkRow->Add(m_imageWorkFolderNote, 0, wxALL, 5);
-    AddStretch(imageWorkRow);
+    addFolderLine(m_imageWorkFolderLabel, m_imageWorkFolderPicker, m_imageWorkFolderNote);
     m_checkForUpdateButton = MakeButton(fb, _("Check For Update"), wxColour(0, 255, 255),
                                         _("You can check to see if an update is available"));
-    imageWorkRow->Add(m_checkForUpdateButton, 0, wxALL, 5);
-    foldersBox->Add(imageWorkRow, 0, wxEXPAND, 0);
+    foldersGrid->Add(m_checkForUpdateButton, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    auto* audioWorkRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioWorkFolderLabel = MakeLabel(fb, _("Audio Work Folder :"));
-    audioWorkRow->Add(m_audioWorkFolderLabel, 0, wxALL, 5);
     m_audioWorkFolderPicker = MakeDirPicker(
         fb, _("This is the working folder for audio files.  This is the location that audio is "
               "copied to for your timeline."));
-    audioWorkRow->Add(m_audioWorkFolderPicker, 0, wxALL, 5);
     m_audioWorkFolderNote = MakeLabel(
         fb, _("Audio will be copied from the library to this folder when generating a slide show"));
-    audioWorkRow->Add(m_audioWorkFolderNote, 0, wxALL, 5);
-    foldersBox->Add(audioWorkRow, 1, wxEXPAND, 0);
+    addFolderLine(m_audioWorkFolderLabel, m_audioWorkFolderPicker, m_audioWorkFolderNote);
+    foldersGrid->AddSpacer(0);
 
-    auto* databaseRow = new wxBoxSizer(wxHORIZONTAL);
     m_databaseFolderLabel = MakeLabel(fb, _("Database Folder     :"));
-    databaseRow->Add(m_databaseFolderLabel, 0, wxALL, 5);
     m_databaseFolderPicker =
         MakeDirPicker(fb, _("This is the folder that stores alll the database files."));
-    databaseRow->Add(m_databaseFolderPicker, 0, wxALL, 5);
     m_databaseFolderNote = MakeLabel(
         fb, _("This is the location of the databases (change location here to move databases)"));
-    databaseRow->Add(m_databaseFolderNote, 0, wxALL, 5);
-    foldersBox->Add(databaseRow, 0, wxEXPAND, 0);
+    addFolderLine(m_databaseFolderLabel, m_databaseFolderPicker, m_databaseFolderNote);
+    foldersGrid->AddSpacer(0);
 
-    auto* exportRow = new wxBoxSizer(wxHORIZONTAL);
     m_exportFolderLabel = MakeLabel(fb, _("Export Folder         :"));
-    exportRow->Add(m_exportFolderLabel, 0, wxALL, 5);
     m_exportFolderPicker = MakeDirPicker(
         fb, _("The asset folder to use when moving the vidoe for expoty.  This is the folder you "
               "will use to import from in your video editor."));
-    exportRow->Add(m_exportFolderPicker, 0, wxALL, 5);
     m_exportFolderNote = MakeLabel(
         fb, _("This is the export folder that you use for importing into your video editor"));
-    exportRow->Add(m_exportFolderNote, 0, wxALL, 5);
-    foldersBox->Add(exportRow, 1, wxEXPAND, 0);
+    addFolderLine(m_exportFolderLabel, m_exportFolderPicker, m_exportFolderNote);
+    foldersGrid->AddSpacer(0);
 
-    auto* audioSourceRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioSourceFolderLabel = MakeLabel(fb, _("Audio Source Folder"));
-    audioSourceRow->Add(m_audioSourceFolderLabel, 0, wxALL, 5);
     m_audioSourceFolderPicker =
         MakeDirPicker(fb, _("Set this to the folder with your audio files."));
-    audioSourceRow->Add(m_audioSourceFolderPicker, 0, wxALL, 5);
     m_audioSourceFolderNote = MakeLabel(fb, _("The Location of your music files"));
-    audioSourceRow->Add(m_audioSourceFolderNote, 0, wxALL, 5);
+    addFolderLine(m_audioSourceFolderLabel, m_audioSourceFolderPicker, m_audioSourceFolderNote);
+    foldersGrid->AddSpacer(0);
+    foldersBox->Add(foldersGrid, 0, wxEXPAND, 0);
+
+    // The audio source's tools get a line of their own under the grid: beside
+    // the folder they would leave its path field no room.
+    auto* audioToolsRow = new wxBoxSizer(wxHORIZONTAL);
     m_fixAudioFilenamesButton = MakeButton(
         fb, _("Fix Audio Filenames"), wxColour(255, 255, 0),
         _("This will clean bad audio filenames.  A filename that has a & in the name will cause a "
           "DOM error when importing into a video editor.  This will convert those character to "
           "the word 'and' to fix this issue."));
-    audioSourceRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
+    audioToolsRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
     m_fixAudioFilenamesNote =
         MakeLabel(fb, _("Use this to remove Ampersand characters from the file names"));
-    audioSourceRow->Add(m_fixAudioFilenamesNote, 0, wxALL, 5);
+    audioToolsRow->Add(m_fixAudioFilenamesNote, 0, kBeside, 5);
     m_genreEditorButton = MakeButton(
         fb, _("Genre Editor"), wxColour(0, 255, 0),
         _("Opens the genre editor were you can add, edit or remove custom genres."));
-    audioSourceRow->Add(m_genreEditorButton, 0, wxALL, 5);
+    audioToolsRow->Add(m_genreEditorButton, 0, wxALL, 5);
     m_genreEditorNote = MakeLabel(fb, _("Edit Custom Genre"));
-    audioSourceRow->Add(m_genreEditorNote, 0, wxALL, 5);
-    foldersBox->Add(audioSourceRow, 1, wxEXPAND, 0);
+    audioToolsRow->Add(m_genreEditorNote, 0, kBeside, 5);
+    foldersBox->Add(audioToolsRow, 0, wxEXPAND, 0);
 
     pageSizer->Add(foldersBox, 0, wxEXPAND, 0);
 
+    // The sections keep their natural heights, one under the other; the
+    // height the page has to spare stays below the last one.
+
     // Audio settings.
-    auto* audioBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
+    auto* audioBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
                                           wxVERTICAL);
     wxWindow* const ab = audioBox->GetStaticBox();
     auto* uniqueRow = new wxBoxSizer(wxHORIZONTAL);
@@ -697,22 +740,24 @@ void BaseFrame::BuildSettingsPage()
     m_uniqueSongsCheck = new wxCheckBox(ab, wxID_ANY, _("Unique Songs per Multiple Sessions"),
                                         wxDefaultPosition, wxDefaultSize, 0);
     m_uniqueSongsCheck->SetToolTip(_("Prevents the same song being used again in a new video."));
-    uniqueRow->Add(m_uniqueSongsCheck, 1, wxALL, 5);
-    audioBox->Add(uniqueRow, 1, wxEXPAND, 0);
-    audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 1, wxEXPAND, 0);
+    // Pushed to the right end by the spacers; as a stretching item it would
+    // make the row ask for five times its width.
+    uniqueRow->Add(m_uniqueSongsCheck, 0, kBeside, 5);
+    audioBox->Add(uniqueRow, 0, wxEXPAND, 0);
+    audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxEXPAND, 0);
     auto* deviceRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioOutputDeviceLabel = MakeLabel(ab, _("Audio Output Device"));
-    deviceRow->Add(m_audioOutputDeviceLabel, 0, wxALL, 5);
+    deviceRow->Add(m_audioOutputDeviceLabel, 0, kBeside, 5);
     m_audioDeviceCombo = new wxComboBox(ab, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, 0, nullptr, 0);
     m_audioDeviceCombo->SetToolTip(
         _("Select your audio output device to be able to hear the audio playback."));
-    deviceRow->Add(m_audioDeviceCombo, 0, wxALL, 5);
-    audioBox->Add(deviceRow, 1, wxEXPAND, 0);
-    pageSizer->Add(audioBox, 1, wxEXPAND, 0);
+    deviceRow->Add(m_audioDeviceCombo, 0, kBeside, 5);
+    audioBox->Add(deviceRow, 0, wxEXPAND, 0);
+    pageSizer->Add(audioBox, 0, wxEXPAND, 0);
 
     // Fonts and colours.
-    auto* fontBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
+    auto* fontBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
                                          wxHORIZONTAL);
     wxWindow* const fo = fontBox->GetStaticBox();
     m_labelsButtonsFontButton = MakeButton(fo, _("Labels and Buttons Font"), wxColour(255, 128, 0));
@@ -729,57 +774,57 @@ void BaseFrame::BuildSettingsPage()
     fontBox->Add(m_tabsColorButton, 1, wxALL, 5);
     m_panelsColorButton = MakeButton(fo, _("Panels Color"), wxColour(255, 128, 64));
     fontBox->Add(m_panelsColorButton, 1, wxALL, 5);
-    pageSizer->Add(fontBox, 1, wxEXPAND, 0);
+    pageSizer->Add(fontBox, 0, wxEXPAND, 0);
 
     // Slide-show defaults.
-    auto* defaultsBox = new wxStaticBoxSizer(
+    auto* defaultsBox = new SectionSizer(
         new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
     wxWindow* const db = defaultsBox->GetStaticBox();
     auto* videoDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
     m_defaultVideoDurationLabel = MakeLabel(db, _("Default Video Duration"));
-    videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, kBeside, 5);
     m_defaultHoursSpin = MakeSpin(db, 0, 24, 0, _("Sets the default hours for the video."));
-    videoDefaultsRow->Add(m_defaultHoursSpin, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultHoursSpin, 0, kBeside, 5);
     m_defaultHoursLabel = MakeLabel(db, _("Hours"));
-    videoDefaultsRow->Add(m_defaultHoursLabel, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultHoursLabel, 0, kBeside, 5);
     m_defaultMinutesSpin = MakeSpin(db, 0, 60, 0, _("Sets the default minutes for the video"));
-    videoDefaultsRow->Add(m_defaultMinutesSpin, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultMinutesSpin, 0, kBeside, 5);
     m_defaultMinutesLabel = MakeLabel(db, _("Minutes"));
-    videoDefaultsRow->Add(m_defaultMinutesLabel, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultMinutesLabel, 0, kBeside, 5);
     m_defaultSecondsSpin = MakeSpin(db, 0, 60, 0, _("Sets the default seconds for the video"));
-    videoDefaultsRow->Add(m_defaultSecondsSpin, 0, wxALL, 5);
+    videoDefaultsRow->Add(m_defaultSecondsSpin, 0, kBeside, 5);
     m_defaultSecondsLabel = MakeLabel(db, _("Seconds"));
-    videoDefaultsRow->Add(m_defaultSecondsLabel, 0, wxALL, 5);
-    defaultsBox->Add(videoDefaultsRow, 1, wxEXPAND, 0);
+    videoDefaultsRow->Add(m_defaultSecondsLabel, 0, kBeside, 5);
+    defaultsBox->Add(videoDefaultsRow, 0, wxEXPAND, 0);
 
     auto* imageDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
     m_defaultImageDurationLabel = MakeLabel(db, _("Default Image Duration"));
-    imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, kBeside, 5);
     m_defaultImageDurationSpin = MakeSpin(
         db, 0, 20, 0,
         _("Sets the default duration of an image in the video.  Shorter time equals more images "
           "needed."));
-    imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, kBeside, 5);
     const wxString transitionChoices[] = {_("None"), _("Cross Fade")};
     m_transitionModeRadio =
         new wxRadioBox(db, wxID_ANY, _("Tranistion Mode"), wxDefaultPosition, wxDefaultSize,
                        WXSIZEOF(transitionChoices), transitionChoices, 1, wxRA_SPECIFY_ROWS);
     m_transitionModeRadio->SetSelection(0);
-    imageDefaultsRow->Add(m_transitionModeRadio, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_transitionModeRadio, 0, kBeside, 5);
     m_transitionDurationLabel = MakeLabel(db, _("Transition Duration (sec):"));
     m_transitionDurationLabel->SetToolTip(
         _("Default duration of a transition.  Combine this with the image display duration to get "
           "the total time.  A transition is appllied before and after each image."));
-    imageDefaultsRow->Add(m_transitionDurationLabel, 0, wxALL, 5);
+    imageDefaultsRow->Add(m_transitionDurationLabel, 0, kBeside, 5);
     m_transitionDurationSpin = new wxSpinCtrlDouble(db, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                                     wxDefaultSize, wxSP_ARROW_KEYS, 0.5, 4, 2, 0.5);
     m_transitionDurationSpin->SetDigits(0);
-    imageDefaultsRow->Add(m_transitionDurationSpin, 0, wxALL, 5);
-    defaultsBox->Add(imageDefaultsRow, 1, wxEXPAND, 0);
-    pageSizer->Add(defaultsBox, 1, wxEXPAND, 0);
+    imageDefaultsRow->Add(m_transitionDurationSpin, 0, kBeside, 5);
+    defaultsBox->Add(imageDefaultsRow, 0, wxEXPAND, 0);
+    pageSizer->Add(defaultsBox, 0, wxEXPAND, 0);
 
     // Trivia library.
-    auto* triviaBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
+    auto* triviaBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
                                            wxVERTICAL);
     wxWindow* const tb = triviaBox->GetStaticBox();
     auto* triviaRow = new wxBoxSizer(wxHORIZONTAL);
@@ -788,34 +833,35 @@ void BaseFrame::BuildSettingsPage()
         _("Generates a black background with white text read from a text file you provide with "
           "triva information.  Great for quick and easy slide shows. (Don't forget to update the "
           "image database!!)"));
-    triviaRow->Add(m_generateTriviaLibraryButton, 0, wxALL, 5);
+    triviaRow->Add(m_generateTriviaLibraryButton, 0, kBeside, 5);
     m_triviaFolderLabel = MakeLabel(tb, _("Trivia Folder"));
-    triviaRow->Add(m_triviaFolderLabel, 0, wxALL, 5);
+    triviaRow->Add(m_triviaFolderLabel, 0, kBeside, 5);
     m_triviaFolderPicker = MakeDirPicker(tb, _("Set a folder to generate the trivia library in."));
-    triviaRow->Add(m_triviaFolderPicker, 0, wxALL, 5);
+    // The folder's path field takes the width the row has to spare.
+    triviaRow->Add(m_triviaFolderPicker, 1, kBeside, 5);
     m_triviaBgPercentLabel = MakeLabel(tb, _("Percentage Back Ground Count:%"));
     m_triviaBgPercentLabel->SetToolTip(
         _("Enter the percentage of the total for in-between blank backgrounds up to a max 50% The "
           "more backgrounds, the better chance of one being selected for the slide show."));
-    triviaRow->Add(m_triviaBgPercentLabel, 0, wxALL, 5);
+    triviaRow->Add(m_triviaBgPercentLabel, 0, kBeside, 5);
     m_triviaBgPercentSpin = MakeSpin(
         tb, 1, 50, 50,
         _("This will generate a percentage of empty black background images up to 50% of the "
           "total images generated. It is used to give some space between when a text image is "
           "shown in your video.\n"));
-    triviaRow->Add(m_triviaBgPercentSpin, 0, wxALL, 5);
-    triviaBox->Add(triviaRow, 1, wxEXPAND, 0);
-    pageSizer->Add(triviaBox, 1, wxEXPAND, 0);
+    triviaRow->Add(m_triviaBgPercentSpin, 0, kBeside, 5);
+    triviaBox->Add(triviaRow, 0, wxEXPAND, 0);
+    pageSizer->Add(triviaBox, 0, wxEXPAND, 0);
 
     // Other settings.
-    auto* otherBox = new wxStaticBoxSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
+    auto* otherBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
                                           wxVERTICAL);
     wxWindow* const ob = otherBox->GetStaticBox();
     auto* otherRow = new wxBoxSizer(wxHORIZONTAL);
     m_showSplashScreenCheck = new wxCheckBox(ob, wxID_ANY, _("Show Splash Screen"),
                                              wxDefaultPosition, wxDefaultSize, 0);
     m_showSplashScreenCheck->SetValue(true);
-    otherRow->Add(m_showSplashScreenCheck, 0, wxALL, 5);
+    otherRow->Add(m_showSplashScreenCheck, 0, kBeside, 5);
     auto* databasesSizer = new wxBoxSizer(wxHORIZONTAL);
     m_removeAllDatabasesButton = MakeButton(
         ob, _("Remove All Image Libraries Databases"), wxColour(255, 53, 53),
@@ -834,8 +880,8 @@ void BaseFrame::BuildSettingsPage()
     logSizer->Add(m_viewAppLogButton, 0, wxALL, 5);
     AddStretch(logSizer);
     otherRow->Add(logSizer, 1, wxEXPAND, 0);
-    otherBox->Add(otherRow, 1, wxEXPAND, 0);
-    pageSizer->Add(otherBox, 1, wxEXPAND, 0);
+    otherBox->Add(otherRow, 0, wxEXPAND, 0);
+    pageSizer->Add(otherBox, 0, wxEXPAND, 0);
 
     // EDL options and Save Settings.
     auto* edlRow = new wxBoxSizer(wxHORIZONTAL);
@@ -846,9 +892,9 @@ void BaseFrame::BuildSettingsPage()
         _("Enable this to generate an EDL (Edit List) file.  This will place markers at the "
           "beginning of each audio file with the artist and song title.  It will also enable "
           "chapter markers in your video."));
-    edlRow->Add(m_exportEdlCheck, 0, wxALL, 5);
+    edlRow->Add(m_exportEdlCheck, 0, kBeside, 5);
     m_markerColorLabel = MakeLabel(p, _("Marker Color"));
-    edlRow->Add(m_markerColorLabel, 0, wxALL, 5);
+    edlRow->Add(m_markerColorLabel, 0, kBeside, 5);
     const wxString markerColorChoices[] = {
         _("Blue"),     _("Cyan"), _("Green"), _("Yellow"), _("Red"),   _("Pink"),
         _("Purple"),   _("Fuchsia"), _("Rose"), _("Lavender"), _("Sky"), _("Mint"),
@@ -856,14 +902,14 @@ void BaseFrame::BuildSettingsPage()
     m_markerColorChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        WXSIZEOF(markerColorChoices), markerColorChoices, 0);
     m_markerColorChoice->SetSelection(0);
-    edlRow->Add(m_markerColorChoice, 0, wxALL, 5);
+    edlRow->Add(m_markerColorChoice, 0, kBeside, 5);
     auto* saveOuter = new wxBoxSizer(wxHORIZONTAL);
     auto* saveInner = new wxBoxSizer(wxVERTICAL);
     m_saveSettingsButton = MakeButton(p, _("Save Settings"), wxColour(0, 255, 0));
     saveInner->Add(m_saveSettingsButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     saveOuter->Add(saveInner, 1, wxEXPAND, 0);
     edlRow->Add(saveOuter, 1, wxEXPAND, 0);
-    pageSizer->Add(edlRow, 1, wxEXPAND, 0);
+    pageSizer->Add(edlRow, 0, wxEXPAND, 0);
 
     m_settingsPanel->SetSizer(pageSizer);
     m_settingsPanel->Layout();

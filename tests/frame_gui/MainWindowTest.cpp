@@ -190,6 +190,8 @@ TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
 TEST_F(MainWindowTest, StatusBarFieldsFollowTheClientWidth)
 {
     PictavoBaseFrame* frame = Open();
+    // The field rule covers client widths below the window's own minimum too.
+    frame->SetMinSize(wxDefaultSize);
     struct Case {
         int width, first, second, third;
     };

@@ -1,0 +1,27 @@
+#include "platform/ToolkitMetrics.h"
+
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+namespace platform {
+
+int NativePreferredHeight(wxWindow* window)
+{
+    if (!window) return 0;
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget || !GTK_IS_WIDGET(widget)) return 0;
+    // A size request set on the widget would come back as its preferred size:
+    // it is lifted for the question and put back after it.
+    int requestWidth = -1;
+    int requestHeight = -1;
+    gtk_widget_get_size_request(widget, &requestWidth, &requestHeight);
+    gtk_widget_set_size_request(widget, -1, -1);
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    gtk_widget_set_size_request(widget, requestWidth, requestHeight);
+    return natural;
+}
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+
+class wxWindow;
+
+namespace platform {
+
+/// The height the toolkit itself asks for the window's own widget, whatever size the
+/// widget has now; 0 where it cannot tell (no widget yet, or a hidden one).
+int NativePreferredHeight(wxWindow* window);
+
+} // namespace platform
