@@ -1,6 +1,7 @@
 #include "core/AudioTrack.h"
 
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,13 +63,6 @@ long long RoundedWholeSeconds(double seconds)
 {
     if (std::isnan(seconds) || seconds < 0) return 0;
     return std::llround(seconds);
-}
-
-std::string Hms(long long s)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-    return buf;
 }
 
 bool Exists(const std::string& path)
@@ -139,7 +133,7 @@ std::string MakeUsedSongKey(const AudioTrack& track)
 std::string FormatDurationShort(double seconds)
 {
     const long long s = RoundedWholeSeconds(seconds);
-    if (s / 3600 >= 1) return Hms(s);
+    if (s / 3600 >= 1) return FormatHms(s);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", (s % 3600) / 60, s % 60);
     return buf;
@@ -147,7 +141,7 @@ std::string FormatDurationShort(double seconds)
 
 std::string FormatDurationHms(double seconds)
 {
-    return Hms(RoundedWholeSeconds(seconds));
+    return FormatHms(RoundedWholeSeconds(seconds));
 }
 
 std::string FormatDurationCompact(double seconds)

@@ -8,6 +8,7 @@
 #include "core/ScanLog.h"
 #include "core/ScanQueue.h"
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "frame/LibraryRules.h"
 #include "threads/ScanWorkerThread.h"
@@ -340,7 +341,7 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
                                   std::chrono::steady_clock::now() - g_firstScanBatchStartTime)
                                   .count();
     const std::string summary = FirstScanBatchSummary(false, g_firstScanBatchDone, g_firstScanBatchTotal,
-                                                      FormatBatchElapsed(seconds), g_firstScanAddedByLibrary,
+                                                      FormatHms(seconds), g_firstScanAddedByLibrary,
                                                       g_firstScanAddedTotal);
     imageScanActive = false;
     cancelScanOnExit = false;

@@ -2,8 +2,6 @@
 
 #include "database/LibraryName.h"
 
-#include <cstdio>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,14 +138,6 @@ bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::str
         }
     }
     return false;
-}
-
-std::string FormatBatchElapsed(long long seconds)
-{
-    if (seconds < 0) seconds = 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
-    return buf;
 }
 
 std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total)

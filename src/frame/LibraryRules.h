@@ -69,9 +69,6 @@ std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json
 /// Removes the first entry of queue whose "db" is db; true when one was removed.
 bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db);
 
-/// Whole seconds as "%02lld:%02lld:%02lld".
-std::string FormatBatchElapsed(long long seconds);
-
 /// The "Images added per library" listing ("" for an empty map).
 std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total);
 

@@ -1,6 +1,6 @@
 #include "frame/ScanBatch.h"
 
-#include <cstdio>
+#include "core/TextUtil.h"
 
 ScanBatchRef RefTo(ScanBatchState& s)
 {
@@ -15,12 +15,7 @@ ScanBatchRef RefTo(ScanBatchState& s)
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now)
 {
-    long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
-    if (seconds < 0) seconds = 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", seconds / 3600, (seconds % 3600) / 60,
-                  seconds % 60);
-    return buffer;
+    return FormatHms(std::chrono::duration_cast<std::chrono::seconds>(now - start).count());
 }
 
 std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int total)

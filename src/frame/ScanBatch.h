@@ -70,7 +70,7 @@ struct ScanBatchRef {
 /// A reference view of a stored state.
 ScanBatchRef RefTo(ScanBatchState& state);
 
-/// Whole seconds between two instants as "%02lld:%02lld:%02lld" (negative counts 0).
+/// The whole seconds between two instants (a fraction dropped) as FormatHms writes them.
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now);
 

@@ -2,6 +2,7 @@
 
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
+#include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "threads/ImageDecodePool.h"
 
@@ -85,13 +86,6 @@ bool IsImageFileForScan(const fs::path& path)
 {
     const std::string ext = ToLowerCopy(PathToUtf8(path.extension()));
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
-}
-
-std::string FormatScanHms(long long seconds)
-{
-    if (seconds < 0) seconds = 0;
-    return Printf("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                  static_cast<int>((seconds % 3600) / 60), static_cast<int>(seconds % 60));
 }
 
 std::string LexicallyNormalText(const std::string& path)
@@ -216,7 +210,7 @@ wxThread::ExitCode ScanWorkerThread::Entry()
 void ScanWorkerThread::postCompletion()
 {
     const long long elapsed = (SteadyNanos() - startTime) / 1000000000LL;
-    const wxString text = wxString::FromUTF8(FormatScanHms(static_cast<int>(elapsed)));
+    const wxString text = wxString::FromUTF8(FormatHms(static_cast<int>(elapsed)));
     if (scanType == ImageScan || scanType == UpdateScan) {
         std::string payload;
         bool havePayload = false;
@@ -242,8 +236,8 @@ void ScanWorkerThread::postTimedProgress(int percent, const std::string& message
 {
     const int elapsed = ElapsedSeconds(startNanos);
     const int remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
-    PostProgress(percent, wxString::FromUTF8(message), FormatScanHms(elapsed),
-                 FormatScanHms(elapsed + remaining), FormatScanHms(remaining));
+    PostProgress(percent, wxString::FromUTF8(message), FormatHms(elapsed),
+                 FormatHms(elapsed + remaining), FormatHms(remaining));
 }
 
 void ScanWorkerThread::saveResumeState(const std::string& dbName, const std::string& source,
@@ -538,7 +532,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
     ImportCounts counts = importItems(root, items, start, bulk, false, folders, startNanos);
     if (counts.canceled) return;
 
-    const std::string elapsed = FormatScanHms(ElapsedSeconds(startNanos));
+    const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed");
     {
         std::vector<std::string> lost = db->takeBulkDiscardedPaths();
@@ -650,7 +644,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
     ImportCounts counts = importItems(root, items, start, bulk, true, folders, startNanos);
     if (counts.canceled) return;
 
-    const std::string elapsed = FormatScanHms(ElapsedSeconds(startNanos));
+    const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed (update)");
     for (const auto& path : db->takeBulkDiscardedPaths()) {
         ++counts.errors;

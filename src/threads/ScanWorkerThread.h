@@ -31,8 +31,6 @@ std::string ToLowerCopy(const std::string& text);
 std::string MakeRelativeScanKey(const std::filesystem::path& root, const std::filesystem::path& path);
 /// "." and ".." resolved, repeated and trailing "/" dropped, without touching the disk.
 std::string LexicallyNormalText(const std::string& path);
-/// Seconds as "%02d:%02d:%02d" (hours widen past 99).
-std::string FormatScanHms(long long seconds);
 
 /// Makes the keys of many paths under one root with no file-system call per path: the root
 /// is canonicalised once and a path that lies lexically under it (or under its canonical

@@ -1,3 +1,4 @@
+#include "core/TextUtil.h"
 #include "threads/BaseWorkerThread.h"
 #include "update/UpdateTypes.h"
 
@@ -69,7 +70,7 @@ protected:
             p.manifest.version = "9.9.9";
             PostDone(100, code_, "00:00:00", p);
         } else {
-            PostDone(100, code_, FormatHms(3725), WorkerJsonPayload(R"({"added":3})"));
+            PostDone(100, code_, wxString::FromUTF8(FormatHms(3725)), WorkerJsonPayload(R"({"added":3})"));
         }
         return nullptr;
     }

@@ -154,8 +154,6 @@ TEST(LibraryRules, FirstScanBatchOfferAndOrder)
 
 TEST(LibraryRules, FirstScanBatchSummaryTexts)
 {
-    EXPECT_EQ(FormatBatchElapsed(3725), "01:02:05");
-    EXPECT_EQ(FormatBatchElapsed(-4), "00:00:00");
     const std::map<std::string, int> added = {{"beta", 2}, {"Alpha", 5}};
     EXPECT_EQ(FirstScanBatchSummary(false, 2, 3, "00:00:07", added, 7),
               "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:07"

@@ -464,13 +464,6 @@ TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
     EXPECT_TRUE(doc["entries"].empty());
 }
 
-TEST(ScanTimes, HoursWiden)
-{
-    EXPECT_EQ(FormatScanHms(3725), "01:02:05");
-    EXPECT_EQ(FormatScanHms(360000), "100:00:00");
-    EXPECT_EQ(FormatScanHms(0), "00:00:00");
-}
-
 TEST(ScanPaths, ImageExtensions)
 {
     EXPECT_TRUE(IsImageFileForScan("a/B.JPEG"));

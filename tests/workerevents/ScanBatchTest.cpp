@@ -234,4 +234,5 @@ TEST_F(ScanBatchTest, AddedCountsReadTheirPayloadCarefully)
               "\n\nImages added per library:\n - B: 2\n - a: 3\n - b: 1\nTotal images added: 6");
     EXPECT_EQ(FormatBatchElapsed(t0, t0 - std::chrono::seconds(5)), "00:00:00");
     EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::hours(100)), "100:00:00");
+    EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::milliseconds(1999)), "00:00:01");  // truncates
 }
