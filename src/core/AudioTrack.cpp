@@ -21,11 +21,6 @@ bool IsWs(unsigned char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string TrimWs(const std::string& s)
 {
     size_t b = 0, e = s.size();
@@ -85,7 +80,7 @@ std::string NormalizeKeyText(const std::string& text)
         }
         if (pendingBlank) out.push_back(' ');
         pendingBlank = false;
-        out.push_back(LowerAscii(c));
+        out.push_back(AsciiLower(c));
     }
     return out;
 }
@@ -171,8 +166,8 @@ int CompareTextNoCase(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
-        const unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        const unsigned char ca = static_cast<unsigned char>(AsciiLower(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(AsciiLower(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;

@@ -2,6 +2,7 @@
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 
 #include <filesystem>
 
@@ -35,10 +36,7 @@ bool FolderHasFilesWithExtension(const std::string& folder, const std::string& e
 namespace {
 std::string NormalizedPathKey(std::string s)
 {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        else if (c == '\\') c = '/';
-    }
+    for (char& c : s) c = c == '\\' ? '/' : AsciiLower(c);
     return s;
 }
 } // namespace

@@ -2,6 +2,25 @@
 
 #include <cstdio>
 
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text) c = AsciiLower(c);
+    return text;
+}
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
 std::string FormatHms(long long seconds)
 {
     if (seconds < 0) seconds = 0;

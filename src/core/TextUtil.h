@@ -4,6 +4,13 @@
 
 #include <string>
 
+/// The byte with A-Z put to lower case; every other byte (UTF-8 ones too) unchanged.
+char AsciiLower(char c);
+/// The text with A-Z put to lower case; every other byte unchanged (as SQLite's LOWER does).
+std::string AsciiLower(std::string text);
+/// Whether a and b have the same length and the same bytes once A-Z are lower-cased.
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
+
 /// Whole seconds as "HH:MM:SS": a negative count shows as "00:00:00" and hours widen past
 /// 99 ("100:00:00"). Callers decide how a fraction becomes whole seconds (song lengths
 /// round, elapsed times truncate).

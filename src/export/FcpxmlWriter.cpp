@@ -1,5 +1,7 @@
 #include "export/FcpxmlWriter.h"
 
+#include "core/TextUtil.h"
+
 #include "export/AudioLength.h"
 #include "export/LibraryNameLookup.h"
 
@@ -30,7 +32,7 @@ std::vector<std::string> ListFolder(const fs::path& folder, std::initializer_lis
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().u8string();
-        if (EndsWithAny(LowerAsciiCopy(name), exts)) names.push_back(name);
+        if (EndsWithAny(AsciiLower(name), exts)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,6 +1,7 @@
 #include "export/GenerateXml.h"
 
 #include "core/LoggerUtils.h"
+#include "core/TextUtil.h"
 #include "export/AudioLength.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
@@ -20,13 +21,13 @@ namespace {
 
 bool IsSongName(const std::string& name)
 {
-    const std::string ext = LowerAsciiCopy(fs::u8path(name).extension().u8string());
+    const std::string ext = AsciiLower(fs::u8path(name).extension().u8string());
     return ext == ".wav" || ext == ".mp3" || ext == ".flac";
 }
 
 bool EndsWithSong(const std::string& name)
 {
-    const std::string lower = LowerAsciiCopy(name);
+    const std::string lower = AsciiLower(name);
     for (const std::string ext : {".wav", ".mp3", ".flac"})
         if (lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
             return true;
@@ -128,7 +129,7 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             for (const auto& entry : fs::directory_iterator(base / "image")) {
                 if (!entry.is_regular_file()) continue;
                 const std::string name = entry.path().filename().u8string();
-                const std::string lower = LowerAsciiCopy(name);
+                const std::string lower = AsciiLower(name);
                 for (const std::string ext : {".jpg", ".jpeg", ".png", ".bmp"})
                     if (lower.size() >= ext.size() &&
                         lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) {

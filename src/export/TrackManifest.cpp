@@ -1,6 +1,7 @@
 #include "export/TrackManifest.h"
 
 #include "core/LoggerUtils.h"
+#include "core/TextUtil.h"
 #include "export/LibraryNameLookup.h"
 
 #include <nlohmann/json.hpp>
@@ -22,7 +23,7 @@ namespace {
 
 bool HasSongExtension(const std::string& name, bool withFlac)
 {
-    const std::string ext = LowerAsciiCopy(fs::u8path(name).extension().u8string());
+    const std::string ext = AsciiLower(fs::u8path(name).extension().u8string());
     return ext == ".wav" || ext == ".mp3" || (withFlac && ext == ".flac");
 }
 
@@ -277,7 +278,7 @@ bool ListTrackOrder(const std::string& base, std::vector<std::string>& names)
         for (const auto& entry : fs::directory_iterator(audio)) {
             if (!entry.is_regular_file()) continue;
             const std::string name = entry.path().filename().u8string();
-            const std::string lower = LowerAsciiCopy(name);
+            const std::string lower = AsciiLower(name);
             auto ends = [&](const char* ext) {
                 const std::string e(ext);
                 return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;

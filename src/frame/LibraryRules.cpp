@@ -1,5 +1,6 @@
 #include "frame/LibraryRules.h"
 
+#include "core/TextUtil.h"
 #include "database/LibraryName.h"
 
 namespace fs = std::filesystem;
@@ -71,9 +72,7 @@ bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name
 
 bool IsImageFile(const fs::path& path)
 {
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string ext = AsciiLower(path.extension().string());
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 

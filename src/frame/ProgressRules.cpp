@@ -1,6 +1,7 @@
 #include "frame/ProgressRules.h"
 
 #include "core/AudioTrack.h"
+#include "core/TextUtil.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,6 @@
 #include <unordered_map>
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// Whether text[at..] begins with the lower-case ASCII pattern, ignoring ASCII case.
 bool MatchesAt(std::string_view text, std::size_t at, std::string_view lowerPattern)
@@ -200,8 +199,7 @@ bool IsExportedSongExtension(const std::string& fileName)
 {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || dot == 0) return false;
-    std::string ext = fileName.substr(dot);
-    for (char& c : ext) c = AsciiLower(c);
+    const std::string ext = AsciiLower(fileName.substr(dot));
     return ext == ".wav" || ext == ".mp3" || ext == ".flac" || ext == ".aac" || ext == ".m4a" || ext == ".ogg";
 }
 

@@ -74,17 +74,9 @@ std::string PathToUtf8(const fs::path& path)
     return IsValidUtf8(bytes) ? bytes : std::string();
 }
 
-std::string ToLowerCopy(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool IsImageFileForScan(const fs::path& path)
 {
-    const std::string ext = ToLowerCopy(PathToUtf8(path.extension()));
+    const std::string ext = AsciiLower(PathToUtf8(path.extension()));
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
@@ -132,7 +124,7 @@ std::string MakeRelativeScanKey(const fs::path& root, const fs::path& path)
         std::string key = PathToUtf8(rel);
         if (key.empty()) return std::string();
         std::replace(key.begin(), key.end(), '\\', '/');
-        return ToLowerCopy(key);
+        return AsciiLower(key);
     } catch (...) {
         return std::string();
     }
@@ -156,7 +148,7 @@ std::string ScanKeyMaker::Key(const std::string& utf8Path) const
         if (n.size() > len && n.compare(0, base->size(), *base) == 0 && n[len - 1] == '/') {
             std::string key = n.substr(len);
             std::replace(key.begin(), key.end(), '\\', '/');
-            return ToLowerCopy(key);
+            return AsciiLower(key);
         }
     }
     ++fallbacks_;
@@ -367,7 +359,7 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
         row.category = FolderOwnName(full.parent_path());
         row.fileName = PathToUtf8(full.filename());
         jobs[i].path = row.filePath;
-        jobs[i].asPng = ToLowerCopy(PathToUtf8(full.extension())) == ".png";
+        jobs[i].asPng = AsciiLower(PathToUtf8(full.extension())) == ".png";
     }
     std::size_t threads = ScanDecodeThreads();
     const std::size_t remaining = total > start ? static_cast<std::size_t>(total - start) : 0;

@@ -1,5 +1,6 @@
 #include "trivia/TriviaFiles.h"
 
+#include "core/TextUtil.h"
 #include "platform/PlatformPaths.h"
 
 #include <filesystem>
@@ -25,16 +26,6 @@ std::string TrimWhite(const std::string& s)
     if (first == std::string::npos) return {};
     const auto last = s.find_last_not_of(ws);
     return s.substr(first, last - first + 1);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
