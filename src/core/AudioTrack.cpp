@@ -96,9 +96,7 @@ std::string MakeTrackKey(const AudioTrack& track)
 
 std::string UsedSongName(const AudioTrack& track)
 {
-    if (!track.fileName.empty()) return track.fileName;
-    const size_t cut = track.filePath.find_last_of("/\\");
-    return cut == std::string::npos ? track.filePath : track.filePath.substr(cut + 1);
+    return track.fileName.empty() ? LastPathComponent(track.filePath) : track.fileName;
 }
 
 std::string MakeUsedSongIdKey(const AudioTrack& track)

@@ -15,3 +15,12 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
 /// 99 ("100:00:00"). Callers decide how a fraction becomes whole seconds (song lengths
 /// round, elapsed times truncate).
 std::string FormatHms(long long seconds);
+
+/// The path text without the "/" that end it ("/" itself stays "/").
+std::string WithoutTrailingSlashes(std::string path);
+/// A folder's own name, its last "/"-separated component: trailing separators are dropped
+/// first, "/" itself has none (""). backslashEndsToo also drops trailing "\" (for folder
+/// texts written on Windows) without making "\" a separator inside the text.
+std::string FolderOwnName(std::string folder, bool backslashEndsToo = false);
+/// A file's name: the text after the last "/" or "\" (the whole text when there is none).
+std::string LastPathComponent(const std::string& path);

@@ -48,13 +48,6 @@ bool HasSongDirectlyInside(const fs::path& base)
     return false;
 }
 
-std::string FolderOwnName(const std::string& base)
-{
-    std::string trimmed = base;
-    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
-    return fs::u8path(trimmed).filename().u8string();
-}
-
 } // namespace
 
 GenerateXmlTiming ComputeGenerateXmlTiming(const GenerateXmlOptions& o)
@@ -187,7 +180,8 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             result.totalAudioFrames += known->second;
         }
 
-        const std::string projectName = FolderOwnName(baseFolder);
+        // A base folder written on Windows may end in "\"; its own name comes before that.
+        const std::string projectName = FolderOwnName(baseFolder, true);
         FcpxmlTimelineInput input;
         input.projectFolder = baseFolder;
         input.projectName = projectName;

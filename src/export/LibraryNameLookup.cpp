@@ -81,12 +81,6 @@ bool BuildCache(NameCache& cache)
 
 } // namespace
 
-std::string LastPathComponent(const std::string& path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string FileStemOf(const std::string& path)
 {
     const std::string name = LastPathComponent(path);

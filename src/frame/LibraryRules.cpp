@@ -46,17 +46,7 @@ LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const
 
 std::string NormalizePictureFolder(const std::string& folder)
 {
-    std::string out = folder;
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
-}
-
-std::string PictureFolderOwnName(const std::string& folder)
-{
-    const std::string normal = NormalizePictureFolder(folder);
-    if (normal == "/") return std::string();
-    const std::size_t slash = normal.rfind('/');
-    return slash == std::string::npos ? normal : normal.substr(slash + 1);
+    return WithoutTrailingSlashes(folder);
 }
 
 bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out)

@@ -29,9 +29,6 @@ LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const
 /// A picture folder text without trailing separators ("/" itself stays "/").
 std::string NormalizePictureFolder(const std::string& folder);
 
-/// The picture folder's own name (its last component), also when the text ends in a separator.
-std::string PictureFolderOwnName(const std::string& folder);
-
 /// The "source_folder" text of a library in the databases.json document; false when the
 /// document has no such library object or the value is not text.
 bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out);

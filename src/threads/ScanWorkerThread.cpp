@@ -48,18 +48,10 @@ std::string Printf(const char* format, ...)
     return buf;
 }
 
-// A root text without the separators that may end it ("/" itself stays).
-std::string StripTrailingSeparators(std::string text)
+// A folder's own name as UTF-8 ("" when its bytes are not); a trailing separator is no name.
+std::string FolderNameText(const fs::path& folder)
 {
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
-// The picture folder's own name; a folder given with a trailing separator still has one.
-std::string FolderOwnName(const fs::path& root)
-{
-    const fs::path stripped = fs::path(StripTrailingSeparators(root.native()));
-    return PathToUtf8(stripped.filename());
+    return PathToUtf8(FolderOwnName(folder.native()));
 }
 
 const wxString kZero = "00:00:00";
@@ -113,13 +105,13 @@ std::string LexicallyNormalText(const std::string& path)
 std::string MakeRelativeScanKey(const fs::path& root, const fs::path& path)
 {
     try {
-        const fs::path r = fs::path(StripTrailingSeparators(root.native())).lexically_normal();
+        const fs::path r = fs::path(WithoutTrailingSlashes(root.native())).lexically_normal();
         const fs::path p = path.lexically_normal();
         const fs::path rc = fs::weakly_canonical(r);
         const fs::path pc = fs::weakly_canonical(p);
         const fs::path rel =
-            fs::path(StripTrailingSeparators(pc.native()))
-                .lexically_relative(fs::path(StripTrailingSeparators(rc.native())));
+            fs::path(WithoutTrailingSlashes(pc.native()))
+                .lexically_relative(fs::path(WithoutTrailingSlashes(rc.native())));
         if (rel.empty()) return std::string();
         std::string key = PathToUtf8(rel);
         if (key.empty()) return std::string();
@@ -251,7 +243,7 @@ bool ScanWorkerThread::walkImages(const fs::path& root, bool countFolders, bool&
                                   const ScanKeyMaker& keys, std::vector<std::string>* parentKeys)
 {
     canceled = false;
-    const std::string rootText = StripTrailingSeparators(root.native());
+    const std::string rootText = WithoutTrailingSlashes(root.native());
     const std::size_t prefix = rootText == "/" ? 1 : rootText.size() + 1;
     try {
         fs::recursive_directory_iterator it(fs::path(rootText),
@@ -350,13 +342,13 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
     std::vector<Row> rows(items.size());
     std::vector<ImageDecodePool::Job> jobs(items.size());
     // Rows join the root without the separators that may end it, so no "//" gets stored.
-    const fs::path joinRoot = fs::path(StripTrailingSeparators(root.native()));
+    const fs::path joinRoot = fs::path(WithoutTrailingSlashes(root.native()));
     for (int i = start; i < total; ++i) {
         const fs::path full = joinRoot / fs::path(items[i].rel);
         Row& row = rows[i];
         row.filePath = PathToUtf8(full);
         row.folder = PathToUtf8(full.parent_path());
-        row.category = FolderOwnName(full.parent_path());
+        row.category = FolderNameText(full.parent_path());
         row.fileName = PathToUtf8(full.filename());
         jobs[i].path = row.filePath;
         jobs[i].asPng = AsciiLower(PathToUtf8(full.extension())) == ".png";
@@ -376,7 +368,7 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
         }
     };
 
-    const std::string lib = FolderOwnName(root);
+    const std::string lib = FolderNameText(root);
     const char* failPrefix = update ? "add failed (update): " : "add failed: ";
     const char* excPrefix = update ? "add exception (update): " : "add exception: ";
 
@@ -466,7 +458,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
     g_scanTotalImages = 0;
     g_scanTotalFolders = 0;
     const fs::path root = fs::u8path(sourceFolder);
-    const std::string libName = FolderOwnName(root);
+    const std::string libName = FolderNameText(root);
 
     // Counting walk.
     std::vector<ScanItem> items;
@@ -558,7 +550,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
     libraryName.clear();
     g_scanTotalFolders = 0;
     const fs::path root = fs::u8path(sourceFolder).lexically_normal();
-    const std::string libName = FolderOwnName(root);
+    const std::string libName = FolderNameText(root);
     ScanKeyMaker keys(root);
 
     // Keys of every stored row (trashed ones too), made without a file-system call each.

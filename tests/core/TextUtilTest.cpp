@@ -51,4 +51,55 @@ TEST(TextUtil, FormatHms)
     for (const Case& c : cases) EXPECT_EQ(FormatHms(c.seconds), c.text) << c.seconds;
 }
 
+TEST(TextUtil, WithoutTrailingSlashes)
+{
+    struct Case { const char* path; const char* stripped; };
+    const Case cases[] = {
+        {"/a/b", "/a/b"},
+        {"/a/b//", "/a/b"},
+        {"rel/", "rel"},
+        {"/", "/"},
+        {"///", "/"},
+        {"", ""},
+        {"a\\", "a\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithoutTrailingSlashes(c.path), c.stripped) << c.path;
+}
+
+TEST(TextUtil, FolderOwnName)
+{
+    struct Case { const char* folder; bool backslashEndsToo; const char* name; };
+    const Case cases[] = {
+        {"/home/u/Pictures/Holiday", false, "Holiday"},
+        {"/home/u/Pictures/Holiday/", false, "Holiday"},
+        {"/home/u/Pictures/Holiday//", false, "Holiday"},
+        {"/home/u/Pictures/Été 2019/", false, "Été 2019"},
+        {"/", false, ""},
+        {"//", false, ""},
+        {"", false, ""},
+        {"Holiday", false, "Holiday"},
+        {"/srv/Show\\", false, "Show\\"},  // "\" may end a folder's name here
+        {"/srv/Show\\", true, "Show"},
+        {"/srv/Show\\/\\", true, "Show"},
+        {"C:\\Shows\\Trip\\", true, "C:\\Shows\\Trip"},  // ... but separates nothing inside
+        {"/\\", true, ""},
+        {"\\", true, "\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FolderOwnName(c.folder, c.backslashEndsToo), c.name) << c.folder;
+}
+
+TEST(TextUtil, LastPathComponent)
+{
+    struct Case { const char* path; const char* name; };
+    const Case cases[] = {
+        {"/music/Band/Track.mp3", "Track.mp3"},
+        {"C:\\Music\\Band\\Track.mp3", "Track.mp3"},
+        {"/music/Band\\Track.mp3", "Track.mp3"},
+        {"Track.mp3", "Track.mp3"},
+        {"/music/", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LastPathComponent(c.path), c.name) << c.path;
+}
+
 } // namespace

@@ -47,24 +47,21 @@ TEST(LibraryRules, DuplicateNamesAreExactMatches)
     EXPECT_TRUE(CheckLibraryNotRegistered(registry, "Beta").ok);
 }
 
-TEST(LibraryRules, PictureFolderWithTrailingSeparatorKeepsItsName)
+// The folder's own name of the same texts is in the FolderOwnName table.
+TEST(LibraryRules, PictureFolderLosesTrailingSeparators)
 {
     struct Case {
         const char* folder;
         const char* normal;
-        const char* name;
     };
     const Case cases[] = {
-        {"/home/u/Pictures/Holiday", "/home/u/Pictures/Holiday", "Holiday"},
-        {"/home/u/Pictures/Holiday/", "/home/u/Pictures/Holiday", "Holiday"},
-        {"/home/u/Pictures/Holiday//", "/home/u/Pictures/Holiday", "Holiday"},
-        {"/home/u/Pictures/Été 2019/", "/home/u/Pictures/Été 2019", "Été 2019"},
-        {"/", "/", ""},
+        {"/home/u/Pictures/Holiday", "/home/u/Pictures/Holiday"},
+        {"/home/u/Pictures/Holiday/", "/home/u/Pictures/Holiday"},
+        {"/home/u/Pictures/Holiday//", "/home/u/Pictures/Holiday"},
+        {"/home/u/Pictures/Été 2019/", "/home/u/Pictures/Été 2019"},
+        {"/", "/"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NormalizePictureFolder(c.folder), c.normal) << c.folder;
-        EXPECT_EQ(PictureFolderOwnName(c.folder), c.name) << c.folder;
-    }
+    for (const Case& c : cases) EXPECT_EQ(NormalizePictureFolder(c.folder), c.normal) << c.folder;
 }
 
 TEST(LibraryRules, SourceFolderOfALibrary)
