@@ -31,6 +31,49 @@ std::string FormatHms(long long seconds)
     return buf;
 }
 
+std::size_t DecodeUtf8At(const std::string& text, std::size_t at, char32_t& cp)
+{
+    if (at >= text.size()) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    std::size_t len = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(text[at + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    // The shortest form only (C0, C1, E0 80.., F0 80.. are overlong), no surrogates.
+    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool IsValidUtf8(const std::string& text)
+{
+    char32_t cp = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = DecodeUtf8At(text, i, cp);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 namespace {
 
 std::string DropTrailingSeparators(std::string path, bool backslashToo)

@@ -2,6 +2,7 @@
 // Small text helpers every layer shares. Byte-wise and locale-free on purpose: the
 // same text must give the same key or label whatever locale the process runs in.
 
+#include <cstddef>
 #include <string>
 
 /// The byte with A-Z put to lower case; every other byte (UTF-8 ones too) unchanged.
@@ -15,6 +16,12 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
 /// 99 ("100:00:00"). Callers decide how a fraction becomes whole seconds (song lengths
 /// round, elapsed times truncate).
 std::string FormatHms(long long seconds);
+
+/// The length (1 to 4) of the UTF-8 sequence at text[at] with its code point in cp; 0 when
+/// the bytes there are no character (overlong, surrogate, past U+10FFFF, cut short).
+std::size_t DecodeUtf8At(const std::string& text, std::size_t at, char32_t& cp);
+/// Whether the whole text is valid UTF-8 in the sense of DecodeUtf8At.
+bool IsValidUtf8(const std::string& text);
 
 /// The path text without the "/" that end it ("/" itself stays "/").
 std::string WithoutTrailingSlashes(std::string path);

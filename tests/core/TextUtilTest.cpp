@@ -51,6 +51,48 @@ TEST(TextUtil, FormatHms)
     for (const Case& c : cases) EXPECT_EQ(FormatHms(c.seconds), c.text) << c.seconds;
 }
 
+TEST(TextUtil, Utf8Validity)
+{
+    struct Case { std::string text; bool valid; };
+    const Case cases[] = {
+        {"plain/äöü/日本.jpg", true},
+        {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"", true},
+        {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF, the last one
+        {"\xff", false},
+        {"\x80", false},                  // a lone continuation byte
+        {"\xc0\xaf", false},              // overlong slash
+        {"\xE0\x80\xAF", false},          // overlong in three bytes
+        {"\xF0\x80\x80\xAF", false},      // overlong in four bytes
+        {"\xed\xa0\x80", false},          // surrogate
+        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},  // five-byte form
+        {"\xe2\x82", false},              // cut short
+        {"ok\xe2\x82" "ok", false},       // cut short inside
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(TextUtil, DecodeUtf8At)
+{
+    struct Case { std::string text; std::size_t at; std::size_t length; char32_t cp; };
+    const Case cases[] = {
+        {"a", 0, 1, U'a'},
+        {"x\xC3\xA9", 1, 2, 0xE9},
+        {"\xE2\x82\xAC", 0, 3, 0x20AC},
+        {"\xF0\x9F\x98\x80", 0, 4, 0x1F600},
+        {"\xE2\x82\xAC", 1, 0, 0},  // inside a sequence
+        {"\xE2\x82", 0, 0, 0},
+        {"a", 1, 0, 0},             // past the end
+    };
+    for (const Case& c : cases) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8At(c.text, c.at, cp);
+        EXPECT_EQ(length, c.length) << c.text << " @" << c.at;
+        if (length != 0) EXPECT_EQ(cp, c.cp) << c.text << " @" << c.at;
+    }
+}
+
 TEST(TextUtil, WithoutTrailingSlashes)
 {
     struct Case { const char* path; const char* stripped; };
