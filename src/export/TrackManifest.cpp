@@ -1,5 +1,6 @@
 #include "export/TrackManifest.h"
 
+#include "core/AtomicFile.h"
 #include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 #include "export/LibraryNameLookup.h"
@@ -45,7 +46,7 @@ bool WriteManifestObject(const std::string& folder, const json& top)
         fs::create_directories(fs::u8path(folder), ec); // the open decides
         // std::map-backed objects dump their keys in ascending byte order; invalid UTF-8 throws.
         const std::string text = top.dump(2, ' ', false, json::error_handler_t::strict);
-        return WriteFileReplacing((fs::u8path(folder) / kTrackManifestName).u8string(), text);
+        return WriteFileAtomically((fs::u8path(folder) / kTrackManifestName).u8string(), text);
     } catch (...) {
         return false;
     }
@@ -66,31 +67,6 @@ std::string MakeOrderPrefix(size_t position)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04zu_", position);
     return buf;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& text)
-{
-    const fs::path target = fs::u8path(path);
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
