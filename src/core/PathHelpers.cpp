@@ -17,8 +17,7 @@ bool FolderHasFilesWithExtension(const std::string& folder, const std::string& e
 {
     try {
         const fs::path dir = fs::u8path(folder);
-        std::error_code ec;
-        if (folder.empty() || !fs::exists(dir, ec) || !fs::is_directory(dir, ec)) {
+        if (!IsExistingDirectory(folder)) {
             LoggerUtils::LogWarning("Folder does not exist: " + folder);
             return false;
         }
@@ -40,6 +39,12 @@ std::string NormalizedPathKey(std::string s)
     return s;
 }
 } // namespace
+
+bool IsExistingDirectory(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);  // follows links
+}
 
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b)
 {

@@ -6,5 +6,7 @@
 bool DatabaseFolderHasFiles(const std::string& extension);
 /// Same as above for an explicit folder.
 bool FolderHasFilesWithExtension(const std::string& folder, const std::string& extension);
+/// Whether a folder (or a link to one) is there; "" and a failing status query say no.
+bool IsExistingDirectory(const std::string& folder);
 /// True when a and b differ after ASCII lower-casing and turning '\' into '/'.
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b);

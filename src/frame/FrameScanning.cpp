@@ -5,6 +5,7 @@
 
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
 #include "core/ScanQueue.h"
 #include "core/Settings.h"
@@ -79,12 +80,6 @@ bool DatabaseFileExists(const std::string& name)
 {
     std::error_code ec;
     return fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec);
-}
-
-bool IsExistingDirectory(const std::string& folder)
-{
-    std::error_code ec;
-    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);
 }
 
 } // namespace

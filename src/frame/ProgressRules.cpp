@@ -1,6 +1,7 @@
 #include "frame/ProgressRules.h"
 
 #include "core/AudioTrack.h"
+#include "core/PathHelpers.h"
 #include "core/TextUtil.h"
 
 #include <nlohmann/json.hpp>
@@ -208,9 +209,9 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
 {
     namespace fs = std::filesystem;
     std::vector<AudioTrack> found;
+    if (!IsExistingDirectory(audioFolder)) return found;
     std::error_code ec;
     const fs::path folder(audioFolder);
-    if (audioFolder.empty() || !fs::is_directory(folder, ec)) return found;
 
     std::unordered_map<std::string, const AudioTrack*> byName;
     byName.reserve(libraryTracks.size());

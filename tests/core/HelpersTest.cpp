@@ -28,6 +28,27 @@ TEST(PathHelpersTest, PathsDifferIgnoringCaseAndSlashDirection)
     for (const Case& c : cases) EXPECT_EQ(PathsDifferIgnoringCase(c.a, c.b), c.differ) << c.a;
 }
 
+TEST(PathHelpersTest, ExistingDirectory)
+{
+    TempDir dir;
+    WriteFile(dir.file("Été/file.txt"), "x");
+    fs::create_directory_symlink(fs::u8path(dir.file("Été")), fs::u8path(dir.file("link")));
+    fs::create_directory_symlink(fs::u8path(dir.file("gone")), fs::u8path(dir.file("dangling")));
+    struct Case { std::string folder; bool exists; };
+    const Case cases[] = {
+        {dir.path(), true},
+        {dir.file("Été"), true},
+        {dir.file("Été/"), true},
+        {dir.file("link"), true},  // a link to a folder counts
+        {dir.file("Été/file.txt"), false},
+        {dir.file("missing"), false},
+        {dir.file("dangling"), false},
+        {dir.file("Été/file.txt/below"), false},  // the status query fails
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsExistingDirectory(c.folder), c.exists) << c.folder;
+}
+
 TEST(PathHelpersTest, DatabaseFolderHasFilesLooksOnlyAtDirectRegularFiles)
 {
     TempDir log;
