@@ -12,6 +12,7 @@
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "frame/LibraryRules.h"
+#include "frame/ScanBatch.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/app.h>

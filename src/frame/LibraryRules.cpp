@@ -129,21 +129,3 @@ bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::str
     return false;
 }
 
-std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total)
-{
-    if (added.empty()) return std::string();
-    std::string out = "\n\nImages added per library:\n";
-    for (const auto& [name, count] : added) out += " - " + name + ": " + std::to_string(count) + "\n";
-    out += "Total images added: " + std::to_string(total);
-    return out;
-}
-
-std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
-                                  const std::map<std::string, int>& added, int addedTotal)
-{
-    std::string text = canceled
-        ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) + " of " + std::to_string(total) +
-              "\nElapsed: " + elapsed
-        : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) + "\nElapsed: " + elapsed;
-    return text + AddedPerLibraryListing(added, addedTotal);
-}

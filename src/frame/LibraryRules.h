@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -65,10 +64,3 @@ std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json
 
 /// Removes the first entry of queue whose "db" is db; true when one was removed.
 bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db);
-
-/// The "Images added per library" listing ("" for an empty map).
-std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total);
-
-/// The text of the box that ends a first-scan batch.
-std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
-                                  const std::map<std::string, int>& added, int addedTotal);

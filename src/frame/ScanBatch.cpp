@@ -27,6 +27,16 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
     return out;
 }
 
+std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
+                                  const std::map<std::string, int>& added, int addedTotal)
+{
+    const std::string text = canceled ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) +
+                                            " of " + std::to_string(total) + "\nElapsed: " + elapsed
+                                      : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) +
+                                            "\nElapsed: " + elapsed;
+    return text + AddedImagesListing(added, addedTotal);
+}
+
 void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch)
 {
     int added = -1;
@@ -86,16 +96,9 @@ BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
     const std::string elapsed = FormatBatchElapsed(state.firstScanBatchStartTime, now);
     BatchSummary summary;
     summary.caption = "Batch Image Scans";
-    if (cancelled) {
-        summary.text = "Initial image scans canceled.\nCompleted: " + std::to_string(state.firstScanBatchDone) +
-                       " of " + std::to_string(state.firstScanBatchTotal) + "\nElapsed: " + elapsed;
-        summary.status = "Initial batch image scans canceled.";
-    } else {
-        summary.text = "Initial image scans complete.\n\nLibraries: " + std::to_string(state.firstScanBatchDone) +
-                       "\nElapsed: " + elapsed;
-        summary.status = "Initial batch image scans complete.";
-    }
-    summary.text += AddedImagesListing(state.firstScanAddedByLibrary, state.firstScanAddedTotal);
+    summary.text = FirstScanBatchSummary(cancelled, state.firstScanBatchDone, state.firstScanBatchTotal, elapsed,
+                                         state.firstScanAddedByLibrary, state.firstScanAddedTotal);
+    summary.status = cancelled ? "Initial batch image scans canceled." : "Initial batch image scans complete.";
     // The entries still queued stay: a cancelled batch keeps what it did not reach.
     state.firstScanBatchTotal = 0;
     state.firstScanBatchDone = 0;

@@ -78,6 +78,11 @@ std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
 /// line per library in ascending byte order, then "Total images added: <total>".
 std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int total);
 
+/// The text of the box that ends a first-scan batch: done of total when canceled, the
+/// elapsed time, then AddedImagesListing of the images each library added.
+std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
+                                  const std::map<std::string, int>& added, int addedTotal);
+
 /// Reads a scan completion's JSON payload ("added", "db", else "lib") and adds its count to
 /// the first-scan totals (firstBatch) or the queued-scan totals. Bad JSON adds nothing.
 void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch);

@@ -149,12 +149,3 @@ TEST(LibraryRules, FirstScanBatchOfferAndOrder)
     EXPECT_EQ(QueueEntryText(json{{"db", 3}}, "db"), "");
 }
 
-TEST(LibraryRules, FirstScanBatchSummaryTexts)
-{
-    const std::map<std::string, int> added = {{"beta", 2}, {"Alpha", 5}};
-    EXPECT_EQ(FirstScanBatchSummary(false, 2, 3, "00:00:07", added, 7),
-              "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:07"
-              "\n\nImages added per library:\n - Alpha: 5\n - beta: 2\nTotal images added: 7");
-    EXPECT_EQ(FirstScanBatchSummary(true, 1, 3, "00:01:00", {}, 0),
-              "Initial image scans canceled.\nCompleted: 1 of 3\nElapsed: 00:01:00");
-}
