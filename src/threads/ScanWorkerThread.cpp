@@ -215,6 +215,16 @@ void ScanWorkerThread::postCompletion()
     PostDone(100, scanType, text);
 }
 
+void ScanWorkerThread::finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
+                                              const std::string& message)
+{
+    addedCount = 0;
+    libraryName = libName;
+    resultReady = true;
+    AppendScanLog(logLine);
+    PostProgress(100, wxString::FromUTF8(message), kZero, kZero, kZero);
+}
+
 void ScanWorkerThread::postTimedProgress(int percent, const std::string& message,
                                          std::int64_t startNanos)
 {
@@ -477,16 +487,10 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
         return;
     }
     if (items.empty()) {
-        addedCount = 0;
-        libraryName = libName;
-        resultReady = true;
-        AppendScanLog("image scan: no image files found");
-        PostProgress(100, "No image files found.", kZero, kZero, kZero);
+        finishWithNothingToAdd(libName, "image scan: no image files found", "No image files found.");
         return;
     }
-    std::sort(items.begin(), items.end(), [](const ScanItem& a, const ScanItem& b) {
-        return a.key != b.key ? a.key < b.key : a.rel < b.rel;
-    });
+    std::sort(items.begin(), items.end());
     int total = static_cast<int>(items.size());
     g_scanTotalImages = total;
 
@@ -599,18 +603,12 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
         }
         folders = static_cast<int>(newFolders.size());
         g_scanTotalFolders = folders;
-        std::sort(items.begin(), items.end(), [](const ScanItem& a, const ScanItem& b) {
-            return a.key != b.key ? a.key < b.key : a.rel < b.rel;
-        });
+        std::sort(items.begin(), items.end());
     }
 
     const int n = static_cast<int>(items.size());
     if (n == 0) {
-        addedCount = 0;
-        libraryName = libName;
-        resultReady = true;
-        AppendScanLog("update scan: no new files");
-        PostProgress(100, "No new files to update.", kZero, kZero, kZero);
+        finishWithNothingToAdd(libName, "update scan: no new files", "No new files to update.");
         return;
     }
     AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" +

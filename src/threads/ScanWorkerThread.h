@@ -85,6 +85,8 @@ private:
     struct ScanItem {
         std::string key;  ///< comparison key (lower case)
         std::string rel;  ///< the path below the root as the walk found it ("/" separators)
+        /// The import order: by key, then by the path as found.
+        bool operator<(const ScanItem& o) const { return key != o.key ? key < o.key : rel < o.rel; }
     };
     struct ImportCounts {
         int imported = 0;
@@ -97,6 +99,10 @@ private:
     void saveResumeState(const std::string& db, const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
     void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
+    /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
+    /// and a 100 % progress message.
+    void finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
+                                const std::string& message);
     /// Walks the tree under root; false when the walk itself failed (what = its text).
     /// onFile gets each image file's real relative path; returns false to stop (cancel).
     bool walkImages(const std::filesystem::path& root, bool countFolders, bool& canceled,
