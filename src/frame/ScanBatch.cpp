@@ -89,6 +89,23 @@ std::string EntryDb(const nlohmann::json& entry)
     return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
+// Starts the front entry of a batch's queue, dropping each one that cannot start (a library
+// that cannot be scanned must not hold up the others); true when a scan now runs. The entry
+// stays at the front while its scan runs; the starter may yield to the event loop, so
+// nothing here is held across the call.
+bool StartFrontEntry(std::vector<nlohmann::json>& queue,
+                     const std::function<bool(const nlohmann::json&)>& start,
+                     std::vector<std::string>& dropped)
+{
+    while (!queue.empty()) {
+        const nlohmann::json next = queue.front();
+        if (start && start(next)) return true;
+        dropped.push_back(EntryDb(next));
+        if (!queue.empty() && queue.front() == next) queue.erase(queue.begin());
+    }
+    return false;
+}
+
 BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
                                std::chrono::steady_clock::time_point now)
 {
@@ -148,19 +165,9 @@ BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLi
     auto& queue = state.firstScanQueue;
     if (!queue.empty() && EntryDb(queue.front()) == currentLibrary) queue.erase(queue.begin());
 
-    if (!cancelScanOnExit) {
-        while (!queue.empty()) {
-            // The entry stays at the front while its scan runs; the starter may yield to
-            // the event loop, so nothing here is held across the call.
-            const nlohmann::json next = queue.front();
-            if (start && start(next)) {
-                step.nextStarted = true;
-                return step;
-            }
-            // A library that cannot be scanned must not hold up the others.
-            step.dropped.push_back(EntryDb(next));
-            if (!queue.empty() && queue.front() == next) queue.erase(queue.begin());
-        }
+    if (!cancelScanOnExit && StartFrontEntry(queue, start, step.dropped)) {
+        step.nextStarted = true;
+        return step;
     }
     step.summary = EndFirstScanBatch(state, cancelScanOnExit, now);
     return step;
@@ -180,14 +187,9 @@ BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::
     if (!entries.empty()) entries.erase(entries.begin());
     if (state.batchCancelAll) entries.clear();
 
-    while (!entries.empty()) {
-        const nlohmann::json next = entries.front();
-        if (start && start(next)) {
-            step.nextStarted = true;
-            return step;
-        }
-        step.dropped.push_back(EntryDb(next));
-        if (!entries.empty() && entries.front() == next) entries.erase(entries.begin());
+    if (StartFrontEntry(entries, start, step.dropped)) {
+        step.nextStarted = true;
+        return step;
     }
     bool hasSummary = false;
     BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);
