@@ -59,10 +59,13 @@ TEST(TextUtil, Utf8Validity)
         {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
         {"", true},
         {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF, the last one
+        {"\xED\x9F\xBF", true},           // U+D7FF, just below the surrogates
+        {std::string("a\0b", 3), true},    // NUL is a character (the log viewer alone refuses it)
         {"\xff", false},
         {"\x80", false},                  // a lone continuation byte
         {"\xc0\xaf", false},              // overlong slash
         {"\xE0\x80\xAF", false},          // overlong in three bytes
+        {"\xE0\x9F\xBF", false},          // overlong, the last one in three bytes
         {"\xF0\x80\x80\xAF", false},      // overlong in four bytes
         {"\xed\xa0\x80", false},          // surrogate
         {"\xF4\x90\x80\x80", false},      // past U+10FFFF
