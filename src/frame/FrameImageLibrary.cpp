@@ -313,29 +313,26 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
     }
 
     const std::string previousActive = db->getActiveDbName();
+    // The data layer may have switched before a step failed; the window still shows the old library.
+    const auto restorePreviousActive = [&] {
+        if (previousActive.empty()) return;
+        try {
+            db->setActiveDatabase(previousActive);
+        } catch (...) {
+        }
+    };
     try {
         db->initImageDB(name);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-        // The data layer may have switched before it failed; the window still shows the old library.
-        if (!previousActive.empty()) {
-            try {
-                db->setActiveDatabase(previousActive);
-            } catch (...) {
-            }
-        }
+        restorePreviousActive();
         wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
 
     registry[name] = nlohmann::json{{"filename", name + ".db"}, {"source_folder", folder}};
     if (!SaveDatabaseMap(registry)) {
-        if (!previousActive.empty()) {
-            try {
-                db->setActiveDatabase(previousActive);
-            } catch (...) {
-            }
-        }
+        restorePreviousActive();
         wxMessageBox(_("Failed to update the database mapping file."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
