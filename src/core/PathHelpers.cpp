@@ -40,6 +40,12 @@ std::string NormalizedPathKey(std::string s)
 }
 } // namespace
 
+bool IsImageFile(const fs::path& path)
+{
+    const std::string ext = AsciiLower(path.extension().string());
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
 bool IsExistingDirectory(const std::string& folder)
 {
     std::error_code ec;

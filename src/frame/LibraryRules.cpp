@@ -1,5 +1,6 @@
 #include "frame/LibraryRules.h"
 
+#include "core/PathHelpers.h"
 #include "core/TextUtil.h"
 #include "database/LibraryName.h"
 
@@ -58,12 +59,6 @@ bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name
     if (src == it->end() || !src->is_string()) return false;
     out = src->get<std::string>();
     return true;
-}
-
-bool IsImageFile(const fs::path& path)
-{
-    const std::string ext = AsciiLower(path.extension().string());
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
 ScanFolderCount CountScanFolder(const std::string& root,

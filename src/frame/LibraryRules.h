@@ -32,10 +32,6 @@ std::string NormalizePictureFolder(const std::string& folder);
 /// document has no such library object or the value is not text.
 bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out);
 
-/// Whether a file counts as a picture for the counting passes: ".jpg", ".jpeg" or ".png",
-/// ASCII case ignored.
-bool IsImageFile(const std::filesystem::path& path);
-
 /// What a counting pass found.
 struct ScanFolderCount {
     int folders = 0;

@@ -1,6 +1,7 @@
 #include "threads/ScanWorkerThread.h"
 
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
@@ -64,12 +65,6 @@ std::string PathToUtf8(const fs::path& path)
 {
     const std::string& bytes = path.native();
     return IsValidUtf8(bytes) ? bytes : std::string();
-}
-
-bool IsImageFileForScan(const fs::path& path)
-{
-    const std::string ext = AsciiLower(PathToUtf8(path.extension()));
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
 std::string LexicallyNormalText(const std::string& path)
@@ -271,7 +266,7 @@ bool ScanWorkerThread::walkImages(const fs::path& root, bool countFolders, bool&
                 if (!ec) {
                     if (fs::is_directory(st)) {
                         if (countFolders) g_scanTotalFolders.fetch_add(1);
-                    } else if (fs::is_regular_file(st) && IsImageFileForScan(entry.path())) {
+                    } else if (fs::is_regular_file(st) && IsImageFile(entry.path())) {
                         const std::string& full = entry.path().native();
                         const std::string rel = full.size() > prefix ? full.substr(prefix) : "";
                         if (!IsValidUtf8(full)) {

@@ -28,6 +28,29 @@ TEST(PathHelpersTest, PathsDifferIgnoringCaseAndSlashDirection)
     for (const Case& c : cases) EXPECT_EQ(PathsDifferIgnoringCase(c.a, c.b), c.differ) << c.a;
 }
 
+TEST(PathHelpersTest, ImageFiles)
+{
+    struct Case { const char* path; bool image; };
+    const Case cases[] = {
+        {"a.jpg", true},
+        {"b.JPG", true},
+        {"c.jpeg", true},
+        {"d.Png", true},
+        {"x.Png", true},
+        {"dir/e.JPEG", true},
+        {"a/B.JPEG", true},
+        {"\xC3\x89t\xC3\xA9.JPG", true},
+        {"a.gif", false},
+        {"x.gif", false},
+        {"b.jpe", false},
+        {"c", false},
+        {"d.jpg.txt", false},
+        {".jpgx", false},
+        {".jpg", false},  // a hidden file's name has no extension
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsImageFile(c.path), c.image) << c.path;
+}
+
 TEST(PathHelpersTest, ExistingDirectory)
 {
     TempDir dir;

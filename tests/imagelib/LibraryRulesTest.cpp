@@ -81,14 +81,6 @@ TEST(LibraryRules, SourceFolderOfALibrary)
     EXPECT_FALSE(LibrarySourceFolder(json::array(), "Good", out));
 }
 
-TEST(LibraryRules, ImageExtensions)
-{
-    for (const char* yes : {"a.jpg", "b.JPG", "c.jpeg", "d.Png", "dir/e.JPEG"})
-        EXPECT_TRUE(IsImageFile(yes)) << yes;
-    for (const char* no : {"a.gif", "b.jpe", "c", "d.jpg.txt", ".jpgx"})
-        EXPECT_FALSE(IsImageFile(no)) << no;
-}
-
 TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
 {
     pictavo_test::TempDir dir;

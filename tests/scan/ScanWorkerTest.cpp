@@ -464,12 +464,9 @@ TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
     EXPECT_TRUE(doc["entries"].empty());
 }
 
-TEST(ScanPaths, ImageExtensions)
+// Which files are pictures is in the IsImageFile table.
+TEST(ScanPaths, LexicallyNormal)
 {
-    EXPECT_TRUE(IsImageFileForScan("a/B.JPEG"));
-    EXPECT_TRUE(IsImageFileForScan("x.Png"));
-    EXPECT_FALSE(IsImageFileForScan(".jpg"));
-    EXPECT_FALSE(IsImageFileForScan("x.gif"));
     EXPECT_EQ(LexicallyNormalText("/a//b/./c/../d/"), "/a/b/d");
     EXPECT_EQ(LexicallyNormalText("../x/.."), "..");
 }
