@@ -1,6 +1,7 @@
 #include "audio/AudioTrack.h"
 
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,11 +19,6 @@ namespace {
 bool IsWs(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string TrimWs(const std::string& s)
@@ -64,13 +60,6 @@ long long RoundedWholeSeconds(double seconds)
     return std::llround(seconds);
 }
 
-std::string Hms(long long s)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-    return buf;
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code ec;
@@ -91,7 +80,7 @@ std::string NormalizeKeyText(const std::string& text)
         }
         if (pendingBlank) out.push_back(' ');
         pendingBlank = false;
-        out.push_back(LowerAscii(c));
+        out.push_back(AsciiLower(c));
     }
     return out;
 }
@@ -107,9 +96,7 @@ std::string MakeTrackKey(const AudioTrack& track)
 
 std::string UsedSongName(const AudioTrack& track)
 {
-    if (!track.fileName.empty()) return track.fileName;
-    const size_t cut = track.filePath.find_last_of("/\\");
-    return cut == std::string::npos ? track.filePath : track.filePath.substr(cut + 1);
+    return track.fileName.empty() ? LastPathComponent(track.filePath) : track.fileName;
 }
 
 std::string MakeUsedSongIdKey(const AudioTrack& track)
@@ -139,7 +126,7 @@ std::string MakeUsedSongKey(const AudioTrack& track)
 std::string FormatDurationShort(double seconds)
 {
     const long long s = RoundedWholeSeconds(seconds);
-    if (s / 3600 >= 1) return Hms(s);
+    if (s / 3600 >= 1) return FormatHms(s);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", (s % 3600) / 60, s % 60);
     return buf;
@@ -147,7 +134,7 @@ std::string FormatDurationShort(double seconds)
 
 std::string FormatDurationHms(double seconds)
 {
-    return Hms(RoundedWholeSeconds(seconds));
+    return FormatHms(RoundedWholeSeconds(seconds));
 }
 
 std::string FormatDurationCompact(double seconds)
@@ -177,8 +164,8 @@ int CompareTextNoCase(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
-        const unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        const unsigned char ca = static_cast<unsigned char>(AsciiLower(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(AsciiLower(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;

@@ -1,5 +1,7 @@
 #include "core/ColourText.h"
 
+#include "core/TextUtil.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -39,9 +41,7 @@ std::optional<RgbColour> ParseHex(const std::string& t)
 std::optional<RgbColour> ParseRgbFunction(const std::string& t)
 {
     if (t.size() < 10) return std::nullopt;
-    std::string head = t.substr(0, 4);
-    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (head != "rgb(" || t.back() != ')') return std::nullopt;
+    if (AsciiLower(t.substr(0, 4)) != "rgb(" || t.back() != ')') return std::nullopt;
     int parts[3] = {0, 0, 0};
     std::size_t pos = 4;
     for (int k = 0; k < 3; ++k) {

@@ -1,7 +1,8 @@
 #include "core/FileMoves.h"
 
+#include "core/TextUtil.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,10 +173,8 @@ bool ListDatabaseFiles(const std::string& folder, std::vector<std::string>& file
             if (ec) break;
             std::error_code kindEc;
             if (!it->is_regular_file(kindEc)) continue;  // follows links
-            std::string ext = it->path().extension().u8string();
-            std::transform(ext.begin(), ext.end(), ext.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (ext == ".db") files.push_back(it->path().u8string());
+            if (AsciiLower(it->path().extension().u8string()) == ".db")
+                files.push_back(it->path().u8string());
         }
         if (ec) {
             error = ec.message();

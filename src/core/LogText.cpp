@@ -1,5 +1,7 @@
 #include "core/LogText.h"
 
+#include "core/TextUtil.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,30 +10,6 @@ constexpr const char kReplacement[] = "\xEF\xBF\xBD";
 constexpr const char kTruncationStart[] = "[... truncated output showing last ";
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-/// Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one.
-std::size_t ValidSequenceLength(const std::string& bytes, std::size_t i)
-{
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char c = at(i);
-    const std::size_t left = bytes.size() - i;
-    if (c >= 0x01 && c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && IsContinuation(at(i + 1)) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (left < 3 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2))) return 0;
-        if (c == 0xE0 && at(i + 1) < 0xA0) return 0;   // overlong
-        if (c == 0xED && at(i + 1) >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (left < 4 || !IsContinuation(at(i + 1)) || !IsContinuation(at(i + 2)) || !IsContinuation(at(i + 3)))
-            return 0;
-        if (c == 0xF0 && at(i + 1) < 0x90) return 0;  // overlong
-        if (c == 0xF4 && at(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
 
 /// Skips at most three continuation bytes at pos: the rest of a character cut off before it.
 std::size_t SkipCutCharacter(const std::string& bytes, std::size_t pos)
@@ -61,7 +39,9 @@ std::string DecodeLogTextLeniently(const std::string& bytes)
     }
     i = SkipCutCharacter(bytes, i);
     while (i < bytes.size()) {
-        const std::size_t len = ValidSequenceLength(bytes, i);
+        // A NUL byte is no log text either: it shows as the replacement too.
+        char32_t cp = 0;
+        const std::size_t len = bytes[i] == '\0' ? 0 : DecodeUtf8At(bytes, i, cp);
         if (len == 0) {
             out += kReplacement;
             ++i;

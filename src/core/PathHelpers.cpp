@@ -2,6 +2,7 @@
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 
 #include <filesystem>
 
@@ -16,8 +17,7 @@ bool FolderHasFilesWithExtension(const std::string& folder, const std::string& e
 {
     try {
         const fs::path dir = fs::u8path(folder);
-        std::error_code ec;
-        if (folder.empty() || !fs::exists(dir, ec) || !fs::is_directory(dir, ec)) {
+        if (!IsExistingDirectory(folder)) {
             LoggerUtils::LogWarning("Folder does not exist: " + folder);
             return false;
         }
@@ -35,13 +35,22 @@ bool FolderHasFilesWithExtension(const std::string& folder, const std::string& e
 namespace {
 std::string NormalizedPathKey(std::string s)
 {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        else if (c == '\\') c = '/';
-    }
+    for (char& c : s) c = c == '\\' ? '/' : AsciiLower(c);
     return s;
 }
 } // namespace
+
+bool IsImageFile(const fs::path& path)
+{
+    const std::string ext = AsciiLower(path.extension().string());
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+bool IsExistingDirectory(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);  // follows links
+}
 
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b)
 {

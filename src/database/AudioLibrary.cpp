@@ -154,12 +154,8 @@ std::vector<AudioFileRow> DatabaseManager::getAllAudio() {
 }
 
 std::vector<std::string> DatabaseManager::getAllAudioPaths() {
-    std::vector<std::string> out;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
-    Statement st(db.get(), "SELECT file_path FROM audio_files ORDER BY file_path");
-    if (!st.ok()) return out;
-    while (st.stepRow()) out.push_back(st.text(0));
-    return out;
+    return dbutil::queryTexts(db.get(), "SELECT file_path FROM audio_files ORDER BY file_path");
 }
 
 std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId) {

@@ -210,12 +210,8 @@ bool DatabaseManager::addImage(const std::string& libraryName, const std::string
 }
 
 std::vector<std::string> DatabaseManager::getAllImagePaths() {
-    std::vector<std::string> out;
     Connection db = dbutil::openOrThrow(getImageDbPath());
-    Statement st(db.get(), "SELECT file_path FROM images ORDER BY file_path");
-    if (!st.ok()) return out;
-    while (st.stepRow()) out.push_back(st.text(0));
-    return out;
+    return dbutil::queryTexts(db.get(), "SELECT file_path FROM images ORDER BY file_path");
 }
 
 std::vector<std::string> DatabaseManager::getActiveImagePaths() {

@@ -180,8 +180,7 @@ bool DatabaseManager::backupGenresToCache(int& count) {
                 ++count;
             }
         }
-        if (!cache.exec("COMMIT;")) {
-            cache.exec("ROLLBACK;");
+        if (!cache.commitOrRollback()) {
             count = 0;
             return false;
         }
@@ -264,8 +263,7 @@ bool DatabaseManager::restoreGenresFromCache(int& count) {
         find.finalize();
         addGenre.finalize();
         assign.finalize();
-        if (!audio.exec("COMMIT;")) {
-            audio.exec("ROLLBACK;");
+        if (!audio.commitOrRollback()) {
             count = 0;
             return false;
         }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/LoggerUtils.h"
+#include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "database/ImageSchema.h"
 #include "database/SqliteUtil.h"
@@ -28,11 +29,11 @@ DeleteKeys keysFor(const std::string& path, const std::string& source, bool join
     const std::string g = toGenericSlashPath(path);
     std::string a = g;
     if (joinSource && !source.empty() && !isAbsolutePathText(g)) a = toGenericSlashPath(source + "/" + g);
-    k.absKey = asciiLower(a);
-    k.relKey = asciiLower(relativePathUnder(source, a));
+    k.absKey = AsciiLower(a);
+    k.relKey = AsciiLower(relativePathUnder(source, a));
     const auto parts = splitFolderFilename(g);
-    k.folderKey = asciiLower(parts.first);
-    k.fileKey = asciiLower(parts.second);
+    k.folderKey = AsciiLower(parts.first);
+    k.fileKey = AsciiLower(parts.second);
     return k;
 }
 

@@ -1,5 +1,7 @@
 #include "database/PathKeys.h"
 
+#include "core/TextUtil.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -35,18 +37,11 @@ std::string toGenericPath(const std::string& path) {
 
 std::string toGenericSlashPath(const std::string& path) { return toGenericPath(path); }
 
-std::string asciiLower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string lowerExtension(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return {};
-    return asciiLower(name.substr(dot));
+    return AsciiLower(name.substr(dot));
 }
 
 bool isAbsolutePathText(const std::string& path) {
@@ -68,7 +63,7 @@ std::string relativePathUnder(const std::string& base, const std::string& path) 
             if (r.empty() || r == ".") return {};
             return r;
         }
-        const std::string lp = asciiLower(p), lb = asciiLower(b);
+        const std::string lp = AsciiLower(p), lb = AsciiLower(b);
         if (lp.compare(0, lb.size(), lb) == 0) {
             std::string r = p.substr(b.size());
             if (!r.empty() && (r[0] == '/' || r[0] == '\\')) r.erase(0, 1);
@@ -89,7 +84,7 @@ std::pair<std::string, std::string> splitFolderFilename(const std::string& path)
     return {toGenericPath(parent), name};
 }
 
-std::string normalizeCachePathKey(const std::string& path) { return asciiLower(toGenericPath(path)); }
+std::string normalizeCachePathKey(const std::string& path) { return AsciiLower(toGenericPath(path)); }
 
 std::string escapeLikePattern(const std::string& text) {
     std::string out;

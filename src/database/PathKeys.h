@@ -17,8 +17,6 @@ std::string toGenericSlashPath(const std::string& path);
 std::string relativePathUnder(const std::string& base, const std::string& path);
 /// Splits a path into (normalised folder, file name).
 std::pair<std::string, std::string> splitFolderFilename(const std::string& path);
-/// ASCII-only lower case (other bytes unchanged), the same as SQLite's LOWER.
-std::string asciiLower(const std::string& text);
 /// The extension with its dot in ASCII lower case ("" for none or a leading dot only).
 std::string lowerExtension(const std::string& path);
 /// The genre cache's key of a song path: normalised, forward slashes, ASCII lower case.

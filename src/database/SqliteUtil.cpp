@@ -123,6 +123,14 @@ std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback) {
     return fallback;
 }
 
+std::vector<std::string> queryTexts(sqlite3* db, const char* sql) {
+    std::vector<std::string> out;
+    Statement st(db, sql);
+    if (!st.ok()) return out;
+    while (st.stepRow()) out.push_back(st.text(0));
+    return out;
+}
+
 bool Connection::commitOrRollback() const {
     if (exec("COMMIT;")) return true;
     exec("ROLLBACK;");

@@ -99,6 +99,10 @@ bool ensureColumn(sqlite3* db, const char* table, const char* column, const char
 /// The single integer of a query ("SELECT COUNT(1) ..."), fallback when unreadable.
 std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback = 0);
 
+/// The first column of every row of a query as text (NULL reads as ""); empty when the query
+/// cannot be prepared.
+std::vector<std::string> queryTexts(sqlite3* db, const char* sql);
+
 /// Removes every row of `table` marked deleted, in one transaction; the number removed,
 /// or -1 when nothing could be removed (err, when given, says why the transaction did not start).
 std::int64_t deleteMarkedRows(const Connection& db, const char* table, std::string* err = nullptr);

@@ -1,5 +1,6 @@
 #include "export/FcpxmlWriter.h"
 
+#include "core/TextUtil.h"
 #include "export/LibraryNameLookup.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::vector<std::string> ListFolder(const fs::path& folder, std::initializer_lis
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().u8string();
-        if (EndsWithAny(LowerAsciiCopy(name), exts)) names.push_back(name);
+        if (EndsWithAny(AsciiLower(name), exts)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -38,37 +39,6 @@ std::vector<std::string> ListFolder(const fs::path& folder, std::initializer_lis
 std::string Time(long long frames)
 {
     return std::to_string(frames) + "/" + std::to_string(kFps) + "s";
-}
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not valid UTF-8.
-size_t Utf8Sequence(const std::string& s, size_t i, char32_t& cp)
-{
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
 }
 
 bool XmlAllows(char32_t cp)
@@ -143,7 +113,7 @@ std::string XmlAttributeText(const std::string& text)
     out.reserve(text.size() + 16);
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        const size_t len = Utf8Sequence(text, i, cp);
+        const size_t len = DecodeUtf8At(text, i, cp);
         if (len == 0) { // a byte that is no character: drop it
             ++i;
             continue;

@@ -1,6 +1,7 @@
 #include "export/GenerateXml.h"
 
 #include "core/LoggerUtils.h"
+#include "core/TextUtil.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
@@ -19,13 +20,13 @@ namespace {
 
 bool IsSongName(const std::string& name)
 {
-    const std::string ext = LowerAsciiCopy(fs::u8path(name).extension().u8string());
+    const std::string ext = AsciiLower(fs::u8path(name).extension().u8string());
     return ext == ".wav" || ext == ".mp3" || ext == ".flac";
 }
 
 bool EndsWithSong(const std::string& name)
 {
-    const std::string lower = LowerAsciiCopy(name);
+    const std::string lower = AsciiLower(name);
     for (const std::string ext : {".wav", ".mp3", ".flac"})
         if (lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
             return true;
@@ -44,13 +45,6 @@ bool HasSongDirectlyInside(const fs::path& base)
             return true;
     }
     return false;
-}
-
-std::string FolderOwnName(const std::string& base)
-{
-    std::string trimmed = base;
-    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
-    return fs::u8path(trimmed).filename().u8string();
 }
 
 } // namespace
@@ -127,7 +121,7 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             for (const auto& entry : fs::directory_iterator(base / "image")) {
                 if (!entry.is_regular_file()) continue;
                 const std::string name = entry.path().filename().u8string();
-                const std::string lower = LowerAsciiCopy(name);
+                const std::string lower = AsciiLower(name);
                 for (const std::string ext : {".jpg", ".jpeg", ".png", ".bmp"})
                     if (lower.size() >= ext.size() &&
                         lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) {
@@ -184,7 +178,8 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             result.totalAudioFrames += known->second;
         }
 
-        const std::string projectName = FolderOwnName(baseFolder);
+        // A base folder written on Windows may end in "\"; its own name comes before that.
+        const std::string projectName = FolderOwnName(baseFolder, true);
         FcpxmlTimelineInput input;
         input.projectFolder = baseFolder;
         input.projectName = projectName;

@@ -1,5 +1,7 @@
 #include "export/LibraryNameLookup.h"
 
+#include "core/TextUtil.h"
+
 #include <unordered_map>
 
 namespace {
@@ -71,26 +73,13 @@ bool BuildCache(NameCache& cache)
         }
         if (!row.filePath.empty())
             cache.byPath[MakeLibraryPathKey(row.filePath)] = {row.artist, title};
-        if (!row.fileName.empty()) cache.byName[LowerAsciiCopy(row.fileName)] = {row.artist, title};
+        if (!row.fileName.empty()) cache.byName[AsciiLower(row.fileName)] = {row.artist, title};
     }
     cache.built = true;
     return true;
 }
 
 } // namespace
-
-std::string LowerAsciiCopy(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string LastPathComponent(const std::string& path)
-{
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 std::string FileStemOf(const std::string& path)
 {
@@ -137,7 +126,7 @@ std::string MakeLibraryPathKey(const std::string& path)
         if (i) key += '/';
         key += kept[i];
     }
-    return LowerAsciiCopy(key);
+    return AsciiLower(key);
 }
 
 std::string StripOrderPrefix(const std::string& name)
@@ -171,9 +160,9 @@ bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std:
         if (hit(cache.byPath, MakeLibraryPathKey(path))) return true;
         const std::string name = LastPathComponent(path);
         if (!name.empty()) {
-            if (hit(cache.byName, LowerAsciiCopy(name))) return true;
+            if (hit(cache.byName, AsciiLower(name))) return true;
             const std::string stripped = StripOrderPrefix(name);
-            if (!stripped.empty() && stripped != name && hit(cache.byName, LowerAsciiCopy(stripped)))
+            if (!stripped.empty() && stripped != name && hit(cache.byName, AsciiLower(stripped)))
                 return true;
         }
     } catch (...) {

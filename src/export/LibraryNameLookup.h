@@ -40,9 +40,5 @@ std::pair<std::string, std::string> ArtistTitleFromPath(const std::string& path)
 /// "title - artist" from the library, else "stem - folder two levels up", else the stem.
 std::string DisplayNameForAudioFile(const std::string& path);
 
-/// ASCII lower case of a UTF-8 text (other bytes unchanged).
-std::string LowerAsciiCopy(std::string text);
-/// Last path component; "/" and "\" both separate.
-std::string LastPathComponent(const std::string& path);
 /// File name without its last extension ("" stays ""; ".x" keeps ".x").
 std::string FileStemOf(const std::string& path);

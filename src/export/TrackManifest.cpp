@@ -1,6 +1,8 @@
 #include "export/TrackManifest.h"
 
+#include "core/AtomicFile.h"
 #include "core/LoggerUtils.h"
+#include "core/TextUtil.h"
 #include "export/LibraryNameLookup.h"
 
 #include <nlohmann/json.hpp>
@@ -22,7 +24,7 @@ namespace {
 
 bool HasSongExtension(const std::string& name, bool withFlac)
 {
-    const std::string ext = LowerAsciiCopy(fs::u8path(name).extension().u8string());
+    const std::string ext = AsciiLower(fs::u8path(name).extension().u8string());
     return ext == ".wav" || ext == ".mp3" || (withFlac && ext == ".flac");
 }
 
@@ -44,7 +46,7 @@ bool WriteManifestObject(const std::string& folder, const json& top)
         fs::create_directories(fs::u8path(folder), ec); // the open decides
         // std::map-backed objects dump their keys in ascending byte order; invalid UTF-8 throws.
         const std::string text = top.dump(2, ' ', false, json::error_handler_t::strict);
-        return WriteFileReplacing((fs::u8path(folder) / kTrackManifestName).u8string(), text);
+        return WriteFileAtomically((fs::u8path(folder) / kTrackManifestName).u8string(), text);
     } catch (...) {
         return false;
     }
@@ -65,31 +67,6 @@ std::string MakeOrderPrefix(size_t position)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04zu_", position);
     return buf;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& text)
-{
-    const fs::path target = fs::u8path(path);
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
@@ -277,7 +254,7 @@ bool ListTrackOrder(const std::string& base, std::vector<std::string>& names)
         for (const auto& entry : fs::directory_iterator(audio)) {
             if (!entry.is_regular_file()) continue;
             const std::string name = entry.path().filename().u8string();
-            const std::string lower = LowerAsciiCopy(name);
+            const std::string lower = AsciiLower(name);
             auto ends = [&](const char* ext) {
                 const std::string e(ext);
                 return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;

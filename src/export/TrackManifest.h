@@ -43,6 +43,3 @@ bool loadTrackOrder(const std::string& base, std::vector<std::string>& names);
 
 /// loadTrackOrder, else the sorted .wav/.mp3 files of base/audio.
 bool ListTrackOrder(const std::string& base, std::vector<std::string>& names);
-
-/// Writes text to path through path + ".tmp" and a rename; false on any failure.
-bool WriteFileReplacing(const std::string& path, const std::string& text);

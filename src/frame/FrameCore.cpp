@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
+#include "frame/WorkerLiveness.h"
 #include "platform/PlatformPaths.h"
 #include "platform/ToolkitMetrics.h"
 #include "threads/BaseWorkerThread.h"
@@ -466,12 +467,10 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
 
 namespace {
 
-bool IsAlive(BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
-
 /// Asks a worker to end (it sees the request through its deletion test) and waits.
 void AskToEnd(BaseWorkerThread* worker)
 {
-    if (worker && worker->IsRunning()) worker->Delete();
+    if (IsAlive(worker)) worker->Delete();
 }
 
 void WaitAndDelete(BaseWorkerThread*& worker)

@@ -19,6 +19,21 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// Puts an item's children on a depth-first stack so that the first child comes off first.
+void PushChildrenFirstOnTop(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<wxTreeItemId>& stack)
+{
+    std::vector<wxTreeItemId> children;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+         child = tree->GetNextChild(item, cookie))
+        children.push_back(child);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+}
+
+} // namespace
+
 wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath)
 {
     if (!tree || !start.IsOk()) return wxTreeItemId();
@@ -30,13 +45,7 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
         if (auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item))) {
             if (data->IsFile() && data->GetPath() == relPath) return item;
         }
-        std::vector<wxTreeItemId> children;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
-             child = tree->GetNextChild(item, cookie))
-            children.push_back(child);
-        // Reverse so that the first child is visited first.
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        PushChildrenFirstOnTop(tree, item, pending);
     }
     return wxTreeItemId();
 }
@@ -190,12 +199,7 @@ void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vecto
             out.push_back(data->GetPath());
             continue;
         }
-        std::vector<wxTreeItemId> children;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree->GetFirstChild(current, cookie); child.IsOk();
-             child = tree->GetNextChild(current, cookie))
-            children.push_back(child);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        PushChildrenFirstOnTop(tree, current, stack);
     }
 }
 
@@ -313,29 +317,26 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
     }
 
     const std::string previousActive = db->getActiveDbName();
+    // The data layer may have switched before a step failed; the window still shows the old library.
+    const auto restorePreviousActive = [&] {
+        if (previousActive.empty()) return;
+        try {
+            db->setActiveDatabase(previousActive);
+        } catch (...) {
+        }
+    };
     try {
         db->initImageDB(name);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-        // The data layer may have switched before it failed; the window still shows the old library.
-        if (!previousActive.empty()) {
-            try {
-                db->setActiveDatabase(previousActive);
-            } catch (...) {
-            }
-        }
+        restorePreviousActive();
         wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
 
     registry[name] = nlohmann::json{{"filename", name + ".db"}, {"source_folder", folder}};
     if (!SaveDatabaseMap(registry)) {
-        if (!previousActive.empty()) {
-            try {
-                db->setActiveDatabase(previousActive);
-            } catch (...) {
-            }
-        }
+        restorePreviousActive();
         wxMessageBox(_("Failed to update the database mapping file."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }

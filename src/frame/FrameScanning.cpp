@@ -5,11 +5,14 @@
 
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "library/LibraryRules.h"
+#include "scan/ScanBatch.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/app.h>
@@ -78,12 +81,6 @@ bool DatabaseFileExists(const std::string& name)
 {
     std::error_code ec;
     return fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec);
-}
-
-bool IsExistingDirectory(const std::string& folder)
-{
-    std::error_code ec;
-    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);
 }
 
 } // namespace
@@ -340,7 +337,7 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
                                   std::chrono::steady_clock::now() - g_firstScanBatchStartTime)
                                   .count();
     const std::string summary = FirstScanBatchSummary(false, g_firstScanBatchDone, g_firstScanBatchTotal,
-                                                      FormatBatchElapsed(seconds), g_firstScanAddedByLibrary,
+                                                      FormatHms(seconds), g_firstScanAddedByLibrary,
                                                       g_firstScanAddedTotal);
     imageScanActive = false;
     cancelScanOnExit = false;

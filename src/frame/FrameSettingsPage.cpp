@@ -10,10 +10,12 @@
 #include "core/FileMoves.h"
 #include "core/LogText.h"
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
+#include "frame/WorkerLiveness.h"
 #include "platform/Shell.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -99,13 +101,6 @@ void PictavoBaseFrame::RefreshPageFromSettings()
 
 namespace {
 
-bool IsExistingDirectory(const std::string& path)
-{
-    if (path.empty()) return false;
-    std::error_code ec;
-    return fs::is_directory(fs::u8path(path), ec);  // follows links
-}
-
 /// The file system's own sameness test; a failing test counts as different folders.
 bool SameDirectory(const std::string& a, const std::string& b)
 {
@@ -113,8 +108,6 @@ bool SameDirectory(const std::string& a, const std::string& b)
     const bool same = fs::equivalent(fs::u8path(a), fs::u8path(b), ec);
     return !ec && same;
 }
-
-bool IsAlive(BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
 
 int Box(const wxString& message, const wxString& caption, long style)
 {

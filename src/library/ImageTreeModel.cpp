@@ -1,6 +1,7 @@
 #include "library/ImageTreeModel.h"
 
 #include "core/ScanLog.h"
+#include "core/TextUtil.h"
 
 #include <filesystem>
 #include <unordered_map>
@@ -8,13 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // Whether a generic path text is already in lexical normal form, so the common case needs
 // no path object at all.
@@ -87,11 +81,8 @@ std::string RelativeToRoot(const std::string& root, const RootForms& forms,
         // Case-blind prefix test; the rest keeps the stored letter case.
         const std::string& lr = forms.lower;
         bool prefix = normalStored.size() >= lr.size();
-        for (std::size_t k = 0; prefix && k < lr.size(); ++k) {
-            char c = normalStored[k];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != lr[k]) prefix = false;
-        }
+        for (std::size_t k = 0; prefix && k < lr.size(); ++k)
+            if (AsciiLower(normalStored[k]) != lr[k]) prefix = false;
         if (prefix) {
             std::string rest = normalStored.substr(std::min(forms.normal.size(), normalStored.size()));
             if (!rest.empty() && (rest[0] == '/' || rest[0] == '\\')) rest.erase(0, 1);

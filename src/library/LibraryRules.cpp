@@ -1,8 +1,8 @@
 #include "library/LibraryRules.h"
 
+#include "core/PathHelpers.h"
+#include "core/TextUtil.h"
 #include "database/LibraryName.h"
-
-#include <cstdio>
 
 namespace fs = std::filesystem;
 
@@ -47,17 +47,7 @@ LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const
 
 std::string NormalizePictureFolder(const std::string& folder)
 {
-    std::string out = folder;
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
-}
-
-std::string PictureFolderOwnName(const std::string& folder)
-{
-    const std::string normal = NormalizePictureFolder(folder);
-    if (normal == "/") return std::string();
-    const std::size_t slash = normal.rfind('/');
-    return slash == std::string::npos ? normal : normal.substr(slash + 1);
+    return WithoutTrailingSlashes(folder);
 }
 
 bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out)
@@ -69,14 +59,6 @@ bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name
     if (src == it->end() || !src->is_string()) return false;
     out = src->get<std::string>();
     return true;
-}
-
-bool IsImageFile(const fs::path& path)
-{
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
 ScanFolderCount CountScanFolder(const std::string& root,
@@ -142,29 +124,3 @@ bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::str
     return false;
 }
 
-std::string FormatBatchElapsed(long long seconds)
-{
-    if (seconds < 0) seconds = 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
-    return buf;
-}
-
-std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total)
-{
-    if (added.empty()) return std::string();
-    std::string out = "\n\nImages added per library:\n";
-    for (const auto& [name, count] : added) out += " - " + name + ": " + std::to_string(count) + "\n";
-    out += "Total images added: " + std::to_string(total);
-    return out;
-}
-
-std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
-                                  const std::map<std::string, int>& added, int addedTotal)
-{
-    std::string text = canceled
-        ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) + " of " + std::to_string(total) +
-              "\nElapsed: " + elapsed
-        : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) + "\nElapsed: " + elapsed;
-    return text + AddedPerLibraryListing(added, addedTotal);
-}

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,16 +28,9 @@ LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const
 /// A picture folder text without trailing separators ("/" itself stays "/").
 std::string NormalizePictureFolder(const std::string& folder);
 
-/// The picture folder's own name (its last component), also when the text ends in a separator.
-std::string PictureFolderOwnName(const std::string& folder);
-
 /// The "source_folder" text of a library in the databases.json document; false when the
 /// document has no such library object or the value is not text.
 bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out);
-
-/// Whether a file counts as a picture for the counting passes: ".jpg", ".jpeg" or ".png",
-/// ASCII case ignored.
-bool IsImageFile(const std::filesystem::path& path);
 
 /// What a counting pass found.
 struct ScanFolderCount {
@@ -68,13 +60,3 @@ std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json
 
 /// Removes the first entry of queue whose "db" is db; true when one was removed.
 bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db);
-
-/// Whole seconds as "%02lld:%02lld:%02lld".
-std::string FormatBatchElapsed(long long seconds);
-
-/// The "Images added per library" listing ("" for an empty map).
-std::string AddedPerLibraryListing(const std::map<std::string, int>& added, int total);
-
-/// The text of the box that ends a first-scan batch.
-std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
-                                  const std::map<std::string, int>& added, int addedTotal);

@@ -1,5 +1,7 @@
 #include "media/AudioOutput.h"
 
+#include "core/TextUtil.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <exception>
@@ -112,19 +114,8 @@ std::string DeviceEntryText(const std::string& type, const std::string& device)
 int FindDeviceEntry(const std::vector<std::string>& entries, const std::string& text)
 {
     // ASCII folding only: the result must not depend on the process locale.
-    const auto sameIgnoringCase = [](const std::string& a, const std::string& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            unsigned char x = static_cast<unsigned char>(a[i]);
-            unsigned char y = static_cast<unsigned char>(b[i]);
-            if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-            if (x != y) return false;
-        }
-        return true;
-    };
     for (size_t i = 0; i < entries.size(); ++i)
-        if (sameIgnoringCase(entries[i], text)) return static_cast<int>(i);
+        if (EqualsIgnoringAsciiCase(entries[i], text)) return static_cast<int>(i);
     return -1;
 }
 

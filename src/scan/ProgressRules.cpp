@@ -1,6 +1,8 @@
 #include "scan/ProgressRules.h"
 
 #include "audio/AudioTrack.h"
+#include "core/PathHelpers.h"
+#include "core/TextUtil.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +12,6 @@
 #include <unordered_map>
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// Whether text[at..] begins with the lower-case ASCII pattern, ignoring ASCII case.
 bool MatchesAt(std::string_view text, std::size_t at, std::string_view lowerPattern)
@@ -200,8 +200,7 @@ bool IsExportedSongExtension(const std::string& fileName)
 {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || dot == 0) return false;
-    std::string ext = fileName.substr(dot);
-    for (char& c : ext) c = AsciiLower(c);
+    const std::string ext = AsciiLower(fileName.substr(dot));
     return ext == ".wav" || ext == ".mp3" || ext == ".flac" || ext == ".aac" || ext == ".m4a" || ext == ".ogg";
 }
 
@@ -210,9 +209,9 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
 {
     namespace fs = std::filesystem;
     std::vector<AudioTrack> found;
+    if (!IsExistingDirectory(audioFolder)) return found;
     std::error_code ec;
     const fs::path folder(audioFolder);
-    if (audioFolder.empty() || !fs::is_directory(folder, ec)) return found;
 
     std::unordered_map<std::string, const AudioTrack*> byName;
     byName.reserve(libraryTracks.size());

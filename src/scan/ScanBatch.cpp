@@ -1,6 +1,6 @@
 #include "scan/ScanBatch.h"
 
-#include <cstdio>
+#include "core/TextUtil.h"
 
 ScanBatchRef RefTo(ScanBatchState& s)
 {
@@ -15,12 +15,7 @@ ScanBatchRef RefTo(ScanBatchState& s)
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now)
 {
-    long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
-    if (seconds < 0) seconds = 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", seconds / 3600, (seconds % 3600) / 60,
-                  seconds % 60);
-    return buffer;
+    return FormatHms(std::chrono::duration_cast<std::chrono::seconds>(now - start).count());
 }
 
 std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int total)
@@ -30,6 +25,16 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
     for (const auto& [name, count] : byLibrary) out += " - " + name + ": " + std::to_string(count) + "\n";
     out += "Total images added: " + std::to_string(total);
     return out;
+}
+
+std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
+                                  const std::map<std::string, int>& added, int addedTotal)
+{
+    const std::string text = canceled ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) +
+                                            " of " + std::to_string(total) + "\nElapsed: " + elapsed
+                                      : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) +
+                                            "\nElapsed: " + elapsed;
+    return text + AddedImagesListing(added, addedTotal);
 }
 
 void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch)
@@ -84,6 +89,23 @@ std::string EntryDb(const nlohmann::json& entry)
     return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
+// Starts the front entry of a batch's queue, dropping each one that cannot start (a library
+// that cannot be scanned must not hold up the others); true when a scan now runs. The entry
+// stays at the front while its scan runs; the starter may yield to the event loop, so
+// nothing here is held across the call.
+bool StartFrontEntry(std::vector<nlohmann::json>& queue,
+                     const std::function<bool(const nlohmann::json&)>& start,
+                     std::vector<std::string>& dropped)
+{
+    while (!queue.empty()) {
+        const nlohmann::json next = queue.front();
+        if (start && start(next)) return true;
+        dropped.push_back(EntryDb(next));
+        if (!queue.empty() && queue.front() == next) queue.erase(queue.begin());
+    }
+    return false;
+}
+
 BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
                                std::chrono::steady_clock::time_point now)
 {
@@ -91,16 +113,9 @@ BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
     const std::string elapsed = FormatBatchElapsed(state.firstScanBatchStartTime, now);
     BatchSummary summary;
     summary.caption = "Batch Image Scans";
-    if (cancelled) {
-        summary.text = "Initial image scans canceled.\nCompleted: " + std::to_string(state.firstScanBatchDone) +
-                       " of " + std::to_string(state.firstScanBatchTotal) + "\nElapsed: " + elapsed;
-        summary.status = "Initial batch image scans canceled.";
-    } else {
-        summary.text = "Initial image scans complete.\n\nLibraries: " + std::to_string(state.firstScanBatchDone) +
-                       "\nElapsed: " + elapsed;
-        summary.status = "Initial batch image scans complete.";
-    }
-    summary.text += AddedImagesListing(state.firstScanAddedByLibrary, state.firstScanAddedTotal);
+    summary.text = FirstScanBatchSummary(cancelled, state.firstScanBatchDone, state.firstScanBatchTotal, elapsed,
+                                         state.firstScanAddedByLibrary, state.firstScanAddedTotal);
+    summary.status = cancelled ? "Initial batch image scans canceled." : "Initial batch image scans complete.";
     // The entries still queued stay: a cancelled batch keeps what it did not reach.
     state.firstScanBatchTotal = 0;
     state.firstScanBatchDone = 0;
@@ -150,19 +165,9 @@ BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLi
     auto& queue = state.firstScanQueue;
     if (!queue.empty() && EntryDb(queue.front()) == currentLibrary) queue.erase(queue.begin());
 
-    if (!cancelScanOnExit) {
-        while (!queue.empty()) {
-            // The entry stays at the front while its scan runs; the starter may yield to
-            // the event loop, so nothing here is held across the call.
-            const nlohmann::json next = queue.front();
-            if (start && start(next)) {
-                step.nextStarted = true;
-                return step;
-            }
-            // A library that cannot be scanned must not hold up the others.
-            step.dropped.push_back(EntryDb(next));
-            if (!queue.empty() && queue.front() == next) queue.erase(queue.begin());
-        }
+    if (!cancelScanOnExit && StartFrontEntry(queue, start, step.dropped)) {
+        step.nextStarted = true;
+        return step;
     }
     step.summary = EndFirstScanBatch(state, cancelScanOnExit, now);
     return step;
@@ -182,14 +187,9 @@ BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::
     if (!entries.empty()) entries.erase(entries.begin());
     if (state.batchCancelAll) entries.clear();
 
-    while (!entries.empty()) {
-        const nlohmann::json next = entries.front();
-        if (start && start(next)) {
-            step.nextStarted = true;
-            return step;
-        }
-        step.dropped.push_back(EntryDb(next));
-        if (!entries.empty() && entries.front() == next) entries.erase(entries.begin());
+    if (StartFrontEntry(entries, start, step.dropped)) {
+        step.nextStarted = true;
+        return step;
     }
     bool hasSummary = false;
     BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);

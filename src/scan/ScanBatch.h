@@ -70,13 +70,18 @@ struct ScanBatchRef {
 /// A reference view of a stored state.
 ScanBatchRef RefTo(ScanBatchState& state);
 
-/// Whole seconds between two instants as "%02lld:%02lld:%02lld" (negative counts 0).
+/// The whole seconds between two instants (a fraction dropped) as FormatHms writes them.
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now);
 
 /// "" for an empty map; otherwise "\n\nImages added per library:\n", one " - name: count\n"
 /// line per library in ascending byte order, then "Total images added: <total>".
 std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int total);
+
+/// The text of the box that ends a first-scan batch: done of total when canceled, the
+/// elapsed time, then AddedImagesListing of the images each library added.
+std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
+                                  const std::map<std::string, int>& added, int addedTotal);
 
 /// Reads a scan completion's JSON payload ("added", "db", else "lib") and adds its count to
 /// the first-scan totals (firstBatch) or the queued-scan totals. Bad JSON adds nothing.

@@ -6,6 +6,7 @@
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
 #include "core/Settings.h"
+#include "core/TextUtil.h"
 
 #include <chrono>
 #include <cstdio>
@@ -430,57 +431,13 @@ bool WriteScanResumeRecord(const std::string& db, const std::string& sourceFolde
     }
 }
 
-bool IsValidUtf8(const std::string& text)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned int cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
 std::string EscapeInvalidUtf8(const std::string& text)
 {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        // Take the longest valid sequence starting here (1..4 bytes).
-        std::size_t len = 0;
-        for (std::size_t l = 1; l <= 4 && i + l <= text.size(); ++l) {
-            if (IsValidUtf8(text.substr(i, l))) {
-                len = l;
-                break;
-            }
-        }
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8At(text, i, cp);
         if (len == 0) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(text[i]));

@@ -90,8 +90,6 @@ bool WriteScanResumeRecord(const std::string& db, const std::string& sourceFolde
                            const std::string& scanType, const std::vector<std::string>& keys,
                            int nextIndex, int total);
 
-/// Whether a text is valid UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(const std::string& text);
 /// The text with every byte that is not part of valid UTF-8 written as \xHH (for log lines).
 std::string EscapeInvalidUtf8(const std::string& text);
 

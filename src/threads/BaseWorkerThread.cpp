@@ -11,13 +11,6 @@ wxDEFINE_EVENT(EVT_DELETE_CANCEL, wxThreadEvent);
 // JSON text, UpdateCheckPayload) are template statics that the toolkit creates
 // during static initialisation because the code below and the receivers use them.
 
-wxString FormatHms(long long seconds)
-{
-    if (seconds < 0) seconds = 0;
-    return wxString::Format("%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60,
-                            seconds % 60);
-}
-
 void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode, wxEventType type)
 {
     if (!window) return;

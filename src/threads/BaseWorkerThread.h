@@ -57,9 +57,6 @@ inline constexpr std::int32_t SlideCopy = MakeTaskCode("SLID");
 inline constexpr std::int32_t UpdateCheck = MakeTaskCode("UPDT");
 } // namespace WorkerTaskCode
 
-/// Seconds as "HH:MM:SS" (negative counts as 0; hours may exceed 99).
-wxString FormatHms(long long seconds);
-
 /// Queues a cancel request for the worker whose task code is targetCode.
 void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode,
                        wxEventType type = EVT_WORKER_CANCEL);

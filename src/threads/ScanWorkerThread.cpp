@@ -1,7 +1,9 @@
 #include "threads/ScanWorkerThread.h"
 
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
+#include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "threads/ImageDecodePool.h"
 
@@ -47,18 +49,10 @@ std::string Printf(const char* format, ...)
     return buf;
 }
 
-// A root text without the separators that may end it ("/" itself stays).
-std::string StripTrailingSeparators(std::string text)
+// A folder's own name as UTF-8 ("" when its bytes are not); a trailing separator is no name.
+std::string FolderNameText(const fs::path& folder)
 {
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
-// The picture folder's own name; a folder given with a trailing separator still has one.
-std::string FolderOwnName(const fs::path& root)
-{
-    const fs::path stripped = fs::path(StripTrailingSeparators(root.native()));
-    return PathToUtf8(stripped.filename());
+    return PathToUtf8(FolderOwnName(folder.native()));
 }
 
 const wxString kZero = "00:00:00";
@@ -71,27 +65,6 @@ std::string PathToUtf8(const fs::path& path)
 {
     const std::string& bytes = path.native();
     return IsValidUtf8(bytes) ? bytes : std::string();
-}
-
-std::string ToLowerCopy(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool IsImageFileForScan(const fs::path& path)
-{
-    const std::string ext = ToLowerCopy(PathToUtf8(path.extension()));
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
-}
-
-std::string FormatScanHms(long long seconds)
-{
-    if (seconds < 0) seconds = 0;
-    return Printf("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                  static_cast<int>((seconds % 3600) / 60), static_cast<int>(seconds % 60));
 }
 
 std::string LexicallyNormalText(const std::string& path)
@@ -127,18 +100,18 @@ std::string LexicallyNormalText(const std::string& path)
 std::string MakeRelativeScanKey(const fs::path& root, const fs::path& path)
 {
     try {
-        const fs::path r = fs::path(StripTrailingSeparators(root.native())).lexically_normal();
+        const fs::path r = fs::path(WithoutTrailingSlashes(root.native())).lexically_normal();
         const fs::path p = path.lexically_normal();
         const fs::path rc = fs::weakly_canonical(r);
         const fs::path pc = fs::weakly_canonical(p);
         const fs::path rel =
-            fs::path(StripTrailingSeparators(pc.native()))
-                .lexically_relative(fs::path(StripTrailingSeparators(rc.native())));
+            fs::path(WithoutTrailingSlashes(pc.native()))
+                .lexically_relative(fs::path(WithoutTrailingSlashes(rc.native())));
         if (rel.empty()) return std::string();
         std::string key = PathToUtf8(rel);
         if (key.empty()) return std::string();
         std::replace(key.begin(), key.end(), '\\', '/');
-        return ToLowerCopy(key);
+        return AsciiLower(key);
     } catch (...) {
         return std::string();
     }
@@ -162,7 +135,7 @@ std::string ScanKeyMaker::Key(const std::string& utf8Path) const
         if (n.size() > len && n.compare(0, base->size(), *base) == 0 && n[len - 1] == '/') {
             std::string key = n.substr(len);
             std::replace(key.begin(), key.end(), '\\', '/');
-            return ToLowerCopy(key);
+            return AsciiLower(key);
         }
     }
     ++fallbacks_;
@@ -216,7 +189,7 @@ wxThread::ExitCode ScanWorkerThread::Entry()
 void ScanWorkerThread::postCompletion()
 {
     const long long elapsed = (SteadyNanos() - startTime) / 1000000000LL;
-    const wxString text = wxString::FromUTF8(FormatScanHms(static_cast<int>(elapsed)));
+    const wxString text = wxString::FromUTF8(FormatHms(static_cast<int>(elapsed)));
     if (scanType == ImageScan || scanType == UpdateScan) {
         std::string payload;
         bool havePayload = false;
@@ -237,13 +210,23 @@ void ScanWorkerThread::postCompletion()
     PostDone(100, scanType, text);
 }
 
+void ScanWorkerThread::finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
+                                              const std::string& message)
+{
+    addedCount = 0;
+    libraryName = libName;
+    resultReady = true;
+    AppendScanLog(logLine);
+    PostProgress(100, wxString::FromUTF8(message), kZero, kZero, kZero);
+}
+
 void ScanWorkerThread::postTimedProgress(int percent, const std::string& message,
                                          std::int64_t startNanos)
 {
     const int elapsed = ElapsedSeconds(startNanos);
     const int remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
-    PostProgress(percent, wxString::FromUTF8(message), FormatScanHms(elapsed),
-                 FormatScanHms(elapsed + remaining), FormatScanHms(remaining));
+    PostProgress(percent, wxString::FromUTF8(message), FormatHms(elapsed),
+                 FormatHms(elapsed + remaining), FormatHms(remaining));
 }
 
 void ScanWorkerThread::saveResumeState(const std::string& dbName, const std::string& source,
@@ -265,7 +248,7 @@ bool ScanWorkerThread::walkImages(const fs::path& root, bool countFolders, bool&
                                   const ScanKeyMaker& keys, std::vector<std::string>* parentKeys)
 {
     canceled = false;
-    const std::string rootText = StripTrailingSeparators(root.native());
+    const std::string rootText = WithoutTrailingSlashes(root.native());
     const std::size_t prefix = rootText == "/" ? 1 : rootText.size() + 1;
     try {
         fs::recursive_directory_iterator it(fs::path(rootText),
@@ -283,7 +266,7 @@ bool ScanWorkerThread::walkImages(const fs::path& root, bool countFolders, bool&
                 if (!ec) {
                     if (fs::is_directory(st)) {
                         if (countFolders) g_scanTotalFolders.fetch_add(1);
-                    } else if (fs::is_regular_file(st) && IsImageFileForScan(entry.path())) {
+                    } else if (fs::is_regular_file(st) && IsImageFile(entry.path())) {
                         const std::string& full = entry.path().native();
                         const std::string rel = full.size() > prefix ? full.substr(prefix) : "";
                         if (!IsValidUtf8(full)) {
@@ -364,16 +347,16 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
     std::vector<Row> rows(items.size());
     std::vector<ImageDecodePool::Job> jobs(items.size());
     // Rows join the root without the separators that may end it, so no "//" gets stored.
-    const fs::path joinRoot = fs::path(StripTrailingSeparators(root.native()));
+    const fs::path joinRoot = fs::path(WithoutTrailingSlashes(root.native()));
     for (int i = start; i < total; ++i) {
         const fs::path full = joinRoot / fs::path(items[i].rel);
         Row& row = rows[i];
         row.filePath = PathToUtf8(full);
         row.folder = PathToUtf8(full.parent_path());
-        row.category = FolderOwnName(full.parent_path());
+        row.category = FolderNameText(full.parent_path());
         row.fileName = PathToUtf8(full.filename());
         jobs[i].path = row.filePath;
-        jobs[i].asPng = ToLowerCopy(PathToUtf8(full.extension())) == ".png";
+        jobs[i].asPng = AsciiLower(PathToUtf8(full.extension())) == ".png";
     }
     std::size_t threads = ScanDecodeThreads();
     const std::size_t remaining = total > start ? static_cast<std::size_t>(total - start) : 0;
@@ -390,7 +373,7 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
         }
     };
 
-    const std::string lib = FolderOwnName(root);
+    const std::string lib = FolderNameText(root);
     const char* failPrefix = update ? "add failed (update): " : "add failed: ";
     const char* excPrefix = update ? "add exception (update): " : "add exception: ";
 
@@ -480,7 +463,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
     g_scanTotalImages = 0;
     g_scanTotalFolders = 0;
     const fs::path root = fs::u8path(sourceFolder);
-    const std::string libName = FolderOwnName(root);
+    const std::string libName = FolderNameText(root);
 
     // Counting walk.
     std::vector<ScanItem> items;
@@ -499,16 +482,10 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
         return;
     }
     if (items.empty()) {
-        addedCount = 0;
-        libraryName = libName;
-        resultReady = true;
-        AppendScanLog("image scan: no image files found");
-        PostProgress(100, "No image files found.", kZero, kZero, kZero);
+        finishWithNothingToAdd(libName, "image scan: no image files found", "No image files found.");
         return;
     }
-    std::sort(items.begin(), items.end(), [](const ScanItem& a, const ScanItem& b) {
-        return a.key != b.key ? a.key < b.key : a.rel < b.rel;
-    });
+    std::sort(items.begin(), items.end());
     int total = static_cast<int>(items.size());
     g_scanTotalImages = total;
 
@@ -538,7 +515,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
     ImportCounts counts = importItems(root, items, start, bulk, false, folders, startNanos);
     if (counts.canceled) return;
 
-    const std::string elapsed = FormatScanHms(ElapsedSeconds(startNanos));
+    const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed");
     {
         std::vector<std::string> lost = db->takeBulkDiscardedPaths();
@@ -572,7 +549,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
     libraryName.clear();
     g_scanTotalFolders = 0;
     const fs::path root = fs::u8path(sourceFolder).lexically_normal();
-    const std::string libName = FolderOwnName(root);
+    const std::string libName = FolderNameText(root);
     ScanKeyMaker keys(root);
 
     // Keys of every stored row (trashed ones too), made without a file-system call each.
@@ -621,18 +598,12 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
         }
         folders = static_cast<int>(newFolders.size());
         g_scanTotalFolders = folders;
-        std::sort(items.begin(), items.end(), [](const ScanItem& a, const ScanItem& b) {
-            return a.key != b.key ? a.key < b.key : a.rel < b.rel;
-        });
+        std::sort(items.begin(), items.end());
     }
 
     const int n = static_cast<int>(items.size());
     if (n == 0) {
-        addedCount = 0;
-        libraryName = libName;
-        resultReady = true;
-        AppendScanLog("update scan: no new files");
-        PostProgress(100, "No new files to update.", kZero, kZero, kZero);
+        finishWithNothingToAdd(libName, "update scan: no new files", "No new files to update.");
         return;
     }
     AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" +
@@ -650,7 +621,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
     ImportCounts counts = importItems(root, items, start, bulk, true, folders, startNanos);
     if (counts.canceled) return;
 
-    const std::string elapsed = FormatScanHms(ElapsedSeconds(startNanos));
+    const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed (update)");
     for (const auto& path : db->takeBulkDiscardedPaths()) {
         ++counts.errors;

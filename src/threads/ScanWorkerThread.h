@@ -21,18 +21,12 @@ extern std::atomic<int> g_scanTotalFolders;
 
 /// A path's text as UTF-8; "" when its bytes are not valid UTF-8.
 std::string PathToUtf8(const std::filesystem::path& path);
-/// Whether a file's extension (ASCII case ignored) is ".jpg", ".jpeg" or ".png".
-bool IsImageFileForScan(const std::filesystem::path& path);
-/// Every byte put to ASCII lower case.
-std::string ToLowerCopy(const std::string& text);
 /// The comparison key of a picture: its path relative to the root, "/" separators, ASCII
 /// lower case ("" when it cannot be formed; "../" first when outside the root). Resolves
 /// both through the file system as far as they exist.
 std::string MakeRelativeScanKey(const std::filesystem::path& root, const std::filesystem::path& path);
 /// "." and ".." resolved, repeated and trailing "/" dropped, without touching the disk.
 std::string LexicallyNormalText(const std::string& path);
-/// Seconds as "%02d:%02d:%02d" (hours widen past 99).
-std::string FormatScanHms(long long seconds);
 
 /// Makes the keys of many paths under one root with no file-system call per path: the root
 /// is canonicalised once and a path that lies lexically under it (or under its canonical
@@ -89,6 +83,8 @@ private:
     struct ScanItem {
         std::string key;  ///< comparison key (lower case)
         std::string rel;  ///< the path below the root as the walk found it ("/" separators)
+        /// The import order: by key, then by the path as found.
+        bool operator<(const ScanItem& o) const { return key != o.key ? key < o.key : rel < o.rel; }
     };
     struct ImportCounts {
         int imported = 0;
@@ -101,6 +97,10 @@ private:
     void saveResumeState(const std::string& db, const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
     void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
+    /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
+    /// and a 100 % progress message.
+    void finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
+                                const std::string& message);
     /// Walks the tree under root; false when the walk itself failed (what = its text).
     /// onFile gets each image file's real relative path; returns false to stop (cancel).
     bool walkImages(const std::filesystem::path& root, bool countFolders, bool& canceled,

@@ -1,5 +1,6 @@
 #include "trivia/TriviaFiles.h"
 
+#include "core/TextUtil.h"
 #include "platform/PlatformPaths.h"
 
 #include <filesystem>
@@ -25,16 +26,6 @@ std::string TrimWhite(const std::string& s)
     if (first == std::string::npos) return {};
     const auto last = s.find_last_not_of(ws);
     return s.substr(first, last - first + 1);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -80,36 +71,9 @@ std::string TriviaSubjectLineForPath(const std::string& path)
     return TrimWhite(DecodeTriviaBytes(fs::u8path(path).stem().u8string()));
 }
 
-bool IsValidTriviaUtf8(const std::string& bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) { ++i; continue; }
-        size_t len;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;  // overlong
-        if (cp >= 0xD800 && cp <= 0xDFFF) return false;                           // surrogate
-        if (cp > 0x10FFFF) return false;
-        i += len;
-    }
-    return true;
-}
-
 std::string DecodeTriviaBytes(const std::string& bytes)
 {
-    if (IsValidTriviaUtf8(bytes)) return bytes;
+    if (IsValidUtf8(bytes)) return bytes;
     // Older trivia files are often saved in the Windows code page; reading them
     // that way keeps the entry instead of dropping its text.
     std::string out;

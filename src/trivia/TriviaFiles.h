@@ -18,9 +18,6 @@ void FlushTriviaEntry(std::string& buffer, const std::string& subjectLine,
 /// The subject line of a trivia file: its base name without the last extension, trimmed.
 std::string TriviaSubjectLineForPath(const std::string& path);
 
-/// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool IsValidTriviaUtf8(const std::string& bytes);
-
 /// The bytes as UTF-8: unchanged when valid, otherwise read as Windows-1252.
 std::string DecodeTriviaBytes(const std::string& bytes);
 

@@ -1,5 +1,7 @@
 #include "trivia/TriviaPlan.h"
 
+#include "core/TextUtil.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -13,13 +15,6 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
         text.replace(pos, what.size(), with);
         pos += with.size();
     }
-}
-
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail)
@@ -92,7 +87,7 @@ std::string TriviaSlotFileName(const std::string& pattern, const std::string& su
     char num[32];
     std::snprintf(num, sizeof num, "%0*ld", numberWidth, static_cast<long>(slot) + 1);
     ReplaceAll(name, kNumToken, num);
-    if (!EndsWith(LowerAscii(name), ".png")) name += ".png";
+    if (!EndsWith(AsciiLower(name), ".png")) name += ".png";
     return name;
 }
 
@@ -105,8 +100,8 @@ std::string DefaultTriviaPattern(const std::string& subject, bool batchMode)
 std::string UniqueTriviaSubfolderName(const std::string& subject, std::set<std::string>& usedKeys)
 {
     std::string name = subject;
-    for (int n = 2; usedKeys.count(LowerAscii(name)) != 0; ++n) name = subject + "_" + std::to_string(n);
-    usedKeys.insert(LowerAscii(name));
+    for (int n = 2; usedKeys.count(AsciiLower(name)) != 0; ++n) name = subject + "_" + std::to_string(n);
+    usedKeys.insert(AsciiLower(name));
     return name;
 }
 

@@ -1,6 +1,6 @@
 #include "update/UpdateOutcome.h"
 
-#include <cctype>
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ bool IsOpenableDownloadLink(const std::string& link)
     static const std::string scheme = "https://";
     if (link.size() <= scheme.size()) return false;
     for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(link[i])) != scheme[i]) return false;
+        if (AsciiLower(link[i]) != scheme[i]) return false;
     for (unsigned char c : link)
         if (c <= 0x20 || c == 0x7F) return false;
     // A host must follow the scheme: "https:///x" or "https://?" name nothing.

@@ -1,9 +1,13 @@
+#include "core/TextUtil.h"
+#include "frame/WorkerLiveness.h"
 #include "threads/BaseWorkerThread.h"
 #include "update/UpdateTypes.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/utils.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -69,13 +73,29 @@ protected:
             p.manifest.version = "9.9.9";
             PostDone(100, code_, "00:00:00", p);
         } else {
-            PostDone(100, code_, FormatHms(3725), WorkerJsonPayload(R"({"added":3})"));
+            PostDone(100, code_, wxString::FromUTF8(FormatHms(3725)), WorkerJsonPayload(R"({"added":3})"));
         }
         return nullptr;
     }
 
 private:
     int code_;
+};
+
+// Runs until it is let go.
+class HeldWorker : public BaseWorkerThread {
+public:
+    HeldWorker() : BaseWorkerThread(nullptr) {}
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+
+protected:
+    ExitCode Entry() override
+    {
+        started = true;
+        while (!release) wxMilliSleep(1);
+        return nullptr;
+    }
 };
 
 void Pump(wxEvtHandler& h)
@@ -163,4 +183,17 @@ TEST(WorkerEventsTest, CancelAfterTheWorkerIsGoneReachesNoDeletedObject)
     }
     Pump(window);
     EXPECT_EQ(fellThrough, 1);
+}
+
+TEST(WorkerEventsTest, AliveOnlyWhileItsThreadRuns)
+{
+    EXPECT_FALSE(IsAlive(nullptr));
+    HeldWorker worker;
+    EXPECT_FALSE(IsAlive(&worker));  // made, not started
+    ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
+    while (!worker.started) wxMilliSleep(1);
+    EXPECT_TRUE(IsAlive(&worker));
+    worker.release = true;
+    worker.Wait();
+    EXPECT_FALSE(IsAlive(&worker));  // ended
 }

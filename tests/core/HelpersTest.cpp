@@ -28,6 +28,50 @@ TEST(PathHelpersTest, PathsDifferIgnoringCaseAndSlashDirection)
     for (const Case& c : cases) EXPECT_EQ(PathsDifferIgnoringCase(c.a, c.b), c.differ) << c.a;
 }
 
+TEST(PathHelpersTest, ImageFiles)
+{
+    struct Case { const char* path; bool image; };
+    const Case cases[] = {
+        {"a.jpg", true},
+        {"b.JPG", true},
+        {"c.jpeg", true},
+        {"d.Png", true},
+        {"x.Png", true},
+        {"dir/e.JPEG", true},
+        {"a/B.JPEG", true},
+        {"\xC3\x89t\xC3\xA9.JPG", true},
+        {"a.gif", false},
+        {"x.gif", false},
+        {"b.jpe", false},
+        {"c", false},
+        {"d.jpg.txt", false},
+        {".jpgx", false},
+        {".jpg", false},  // a hidden file's name has no extension
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsImageFile(c.path), c.image) << c.path;
+}
+
+TEST(PathHelpersTest, ExistingDirectory)
+{
+    TempDir dir;
+    WriteFile(dir.file("Été/file.txt"), "x");
+    fs::create_directory_symlink(fs::u8path(dir.file("Été")), fs::u8path(dir.file("link")));
+    fs::create_directory_symlink(fs::u8path(dir.file("gone")), fs::u8path(dir.file("dangling")));
+    struct Case { std::string folder; bool exists; };
+    const Case cases[] = {
+        {dir.path(), true},
+        {dir.file("Été"), true},
+        {dir.file("Été/"), true},
+        {dir.file("link"), true},  // a link to a folder counts
+        {dir.file("Été/file.txt"), false},
+        {dir.file("missing"), false},
+        {dir.file("dangling"), false},
+        {dir.file("Été/file.txt/below"), false},  // the status query fails
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsExistingDirectory(c.folder), c.exists) << c.folder;
+}
+
 TEST(PathHelpersTest, DatabaseFolderHasFilesLooksOnlyAtDirectRegularFiles)
 {
     TempDir log;

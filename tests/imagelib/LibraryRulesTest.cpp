@@ -47,24 +47,21 @@ TEST(LibraryRules, DuplicateNamesAreExactMatches)
     EXPECT_TRUE(CheckLibraryNotRegistered(registry, "Beta").ok);
 }
 
-TEST(LibraryRules, PictureFolderWithTrailingSeparatorKeepsItsName)
+// The folder's own name of the same texts is in the FolderOwnName table.
+TEST(LibraryRules, PictureFolderLosesTrailingSeparators)
 {
     struct Case {
         const char* folder;
         const char* normal;
-        const char* name;
     };
     const Case cases[] = {
-        {"/home/u/Pictures/Holiday", "/home/u/Pictures/Holiday", "Holiday"},
-        {"/home/u/Pictures/Holiday/", "/home/u/Pictures/Holiday", "Holiday"},
-        {"/home/u/Pictures/Holiday//", "/home/u/Pictures/Holiday", "Holiday"},
-        {"/home/u/Pictures/Été 2019/", "/home/u/Pictures/Été 2019", "Été 2019"},
-        {"/", "/", ""},
+        {"/home/u/Pictures/Holiday", "/home/u/Pictures/Holiday"},
+        {"/home/u/Pictures/Holiday/", "/home/u/Pictures/Holiday"},
+        {"/home/u/Pictures/Holiday//", "/home/u/Pictures/Holiday"},
+        {"/home/u/Pictures/Été 2019/", "/home/u/Pictures/Été 2019"},
+        {"/", "/"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NormalizePictureFolder(c.folder), c.normal) << c.folder;
-        EXPECT_EQ(PictureFolderOwnName(c.folder), c.name) << c.folder;
-    }
+    for (const Case& c : cases) EXPECT_EQ(NormalizePictureFolder(c.folder), c.normal) << c.folder;
 }
 
 TEST(LibraryRules, SourceFolderOfALibrary)
@@ -82,14 +79,6 @@ TEST(LibraryRules, SourceFolderOfALibrary)
         EXPECT_EQ(out, "unchanged");
     }
     EXPECT_FALSE(LibrarySourceFolder(json::array(), "Good", out));
-}
-
-TEST(LibraryRules, ImageExtensions)
-{
-    for (const char* yes : {"a.jpg", "b.JPG", "c.jpeg", "d.Png", "dir/e.JPEG"})
-        EXPECT_TRUE(IsImageFile(yes)) << yes;
-    for (const char* no : {"a.gif", "b.jpe", "c", "d.jpg.txt", ".jpgx"})
-        EXPECT_FALSE(IsImageFile(no)) << no;
 }
 
 TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
@@ -152,14 +141,3 @@ TEST(LibraryRules, FirstScanBatchOfferAndOrder)
     EXPECT_EQ(QueueEntryText(json{{"db", 3}}, "db"), "");
 }
 
-TEST(LibraryRules, FirstScanBatchSummaryTexts)
-{
-    EXPECT_EQ(FormatBatchElapsed(3725), "01:02:05");
-    EXPECT_EQ(FormatBatchElapsed(-4), "00:00:00");
-    const std::map<std::string, int> added = {{"beta", 2}, {"Alpha", 5}};
-    EXPECT_EQ(FirstScanBatchSummary(false, 2, 3, "00:00:07", added, 7),
-              "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:07"
-              "\n\nImages added per library:\n - Alpha: 5\n - beta: 2\nTotal images added: 7");
-    EXPECT_EQ(FirstScanBatchSummary(true, 1, 3, "00:01:00", {}, 0),
-              "Initial image scans canceled.\nCompleted: 1 of 3\nElapsed: 00:01:00");
-}

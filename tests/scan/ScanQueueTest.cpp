@@ -323,14 +323,17 @@ TEST_F(ScanQueueFile, ResumeStateOfTheWindow)
     EXPECT_EQ(Read()["entries"].size(), 2u);
 }
 
-TEST(Utf8Check, ValidAndInvalidTexts)
+// Which texts are valid UTF-8 is in the TextUtil table.
+TEST(Utf8Check, InvalidBytesAreEscaped)
 {
-    EXPECT_TRUE(IsValidUtf8("plain/äöü/日本.jpg"));
-    EXPECT_FALSE(IsValidUtf8("\xff"));
-    EXPECT_FALSE(IsValidUtf8("\xc0\xaf"));          // overlong
-    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));      // surrogate
-    EXPECT_FALSE(IsValidUtf8("\xe2\x82"));          // truncated
-    EXPECT_EQ(EscapeInvalidUtf8("a\xffä"), "a\\xFFä");
+    struct Case { std::string text; std::string escaped; };
+    const Case cases[] = {
+        {"a\xffä", "a\\xFFä"},
+        {"\xe2\x82" "x", "\\xE2\\x82x"},   // cut short: each byte on its own
+        {"\xc0\xaf", "\\xC0\\xAF"},        // overlong
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeInvalidUtf8(c.text), c.escaped) << c.escaped;
 }
 
 } // namespace

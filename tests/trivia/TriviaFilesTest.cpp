@@ -62,13 +62,9 @@ TEST(TriviaParserTest, EntryInWindowsCodePageIsDecodedNotEmptied)
                        "Food\n\xE2\x82\xAC" "5 \xE2\x80\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D"}));
 }
 
-TEST(TriviaParserTest, Utf8CheckRejectsMalformedSequences)
+// Which texts are valid UTF-8 is in the TextUtil table.
+TEST(TriviaParserTest, InvalidUtf8IsReadAsWindows1252)
 {
-    EXPECT_TRUE(IsValidTriviaUtf8("plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
-    EXPECT_FALSE(IsValidTriviaUtf8("\xC0\xAF"));         // overlong slash
-    EXPECT_FALSE(IsValidTriviaUtf8("\xED\xA0\x80"));     // surrogate
-    EXPECT_FALSE(IsValidTriviaUtf8("\xF4\x90\x80\x80")); // past U+10FFFF
-    EXPECT_FALSE(IsValidTriviaUtf8("\xE2\x82"));         // cut short
     EXPECT_EQ(DecodeTriviaBytes("\x81\x9D\xFF"), "\xC2\x81\xC2\x9D\xC3\xBF");
 }
 

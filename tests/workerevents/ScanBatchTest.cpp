@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
@@ -234,4 +235,26 @@ TEST_F(ScanBatchTest, AddedCountsReadTheirPayloadCarefully)
               "\n\nImages added per library:\n - B: 2\n - a: 3\n - b: 1\nTotal images added: 6");
     EXPECT_EQ(FormatBatchElapsed(t0, t0 - std::chrono::seconds(5)), "00:00:00");
     EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::hours(100)), "100:00:00");
+    EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::milliseconds(1999)), "00:00:01");  // truncates
+}
+
+TEST(ScanBatchTexts, FirstScanBatchSummary)
+{
+    struct Case {
+        bool canceled;
+        int done;
+        int total;
+        const char* elapsed;
+        std::map<std::string, int> added;
+        int addedTotal;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 2, 3, "00:00:07", {{"beta", 2}, {"Alpha", 5}}, 7,
+         "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:07"
+         "\n\nImages added per library:\n - Alpha: 5\n - beta: 2\nTotal images added: 7"},
+        {true, 1, 3, "00:01:00", {}, 0, "Initial image scans canceled.\nCompleted: 1 of 3\nElapsed: 00:01:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstScanBatchSummary(c.canceled, c.done, c.total, c.elapsed, c.added, c.addedTotal), c.text);
 }

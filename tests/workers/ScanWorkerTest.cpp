@@ -464,19 +464,9 @@ TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
     EXPECT_TRUE(doc["entries"].empty());
 }
 
-TEST(ScanTimes, HoursWiden)
+// Which files are pictures is in the IsImageFile table.
+TEST(ScanPaths, LexicallyNormal)
 {
-    EXPECT_EQ(FormatScanHms(3725), "01:02:05");
-    EXPECT_EQ(FormatScanHms(360000), "100:00:00");
-    EXPECT_EQ(FormatScanHms(0), "00:00:00");
-}
-
-TEST(ScanPaths, ImageExtensions)
-{
-    EXPECT_TRUE(IsImageFileForScan("a/B.JPEG"));
-    EXPECT_TRUE(IsImageFileForScan("x.Png"));
-    EXPECT_FALSE(IsImageFileForScan(".jpg"));
-    EXPECT_FALSE(IsImageFileForScan("x.gif"));
     EXPECT_EQ(LexicallyNormalText("/a//b/./c/../d/"), "/a/b/d");
     EXPECT_EQ(LexicallyNormalText("../x/.."), "..");
 }
