@@ -1,6 +1,7 @@
 #include "core/PathHelpers.h"
 
 #include "core/LoggerUtils.h"
+#include "core/ScanQueue.h"
 #include "core/Settings.h"
 
 #include <filesystem>
@@ -46,4 +47,13 @@ std::string NormalizedPathKey(std::string s)
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b)
 {
     return NormalizedPathKey(a) != NormalizedPathKey(b);
+}
+
+ScanFileKind ClassifyScanFile(const std::string& path)
+{
+    std::string ext = fs::path(path).extension().native();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (ext != ".jpg" && ext != ".jpeg" && ext != ".png") return ScanFileKind::NotPicture;
+    return IsValidUtf8(path) ? ScanFileKind::Picture : ScanFileKind::UnstorableName;
 }

@@ -1,5 +1,6 @@
 #include "frame/LibraryRules.h"
 
+#include "core/PathHelpers.h"
 #include "database/LibraryName.h"
 
 #include <cstdio>
@@ -71,14 +72,6 @@ bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name
     return true;
 }
 
-bool IsImageFile(const fs::path& path)
-{
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
-}
-
 ScanFolderCount CountScanFolder(const std::string& root,
                                 const std::function<bool(int, int)>& pulse)
 {
@@ -91,7 +84,7 @@ ScanFolderCount CountScanFolder(const std::string& root,
         std::error_code ec;
         if (entry.is_directory(ec))
             ++count.folders;
-        else if (entry.is_regular_file(ec) && IsImageFile(entry.path()))
+        else if (entry.is_regular_file(ec) && ClassifyScanFile(entry.path().native()) == ScanFileKind::Picture)
             ++count.images;
         // Pulse (and let the window breathe) once per 2048 entries, not per file.
         if (++entries % 2048 == 0 && pulse && !pulse(count.folders, count.images)) {

@@ -36,10 +36,6 @@ std::string PictureFolderOwnName(const std::string& folder);
 /// document has no such library object or the value is not text.
 bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out);
 
-/// Whether a file counts as a picture for the counting passes: ".jpg", ".jpeg" or ".png",
-/// ASCII case ignored.
-bool IsImageFile(const std::filesystem::path& path);
-
 /// What a counting pass found.
 struct ScanFolderCount {
     int folders = 0;
@@ -47,9 +43,9 @@ struct ScanFolderCount {
     bool canceled = false;
 };
 
-/// Walks root recursively (following links) counting folders and pictures. After every
-/// 2048th entry pulse(folders, images) is called; it returns false to cancel. A walk error
-/// throws std::filesystem::filesystem_error.
+/// Walks root recursively (following links) counting folders and the pictures the scan will
+/// store (ClassifyScanFile's Picture). After every 2048th entry pulse(folders, images) is
+/// called; it returns false to cancel. A walk error throws std::filesystem::filesystem_error.
 ScanFolderCount CountScanFolder(const std::string& root,
                                 const std::function<bool(int folders, int images)>& pulse);
 

@@ -1,6 +1,7 @@
 #include "threads/ScanWorkerThread.h"
 
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
 #include "database/DatabaseManager.h"
 #include "threads/ImageDecodePool.h"
@@ -79,12 +80,6 @@ std::string ToLowerCopy(const std::string& text)
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-bool IsImageFileForScan(const fs::path& path)
-{
-    const std::string ext = ToLowerCopy(PathToUtf8(path.extension()));
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
 std::string FormatScanHms(long long seconds)
@@ -283,12 +278,14 @@ bool ScanWorkerThread::walkImages(const fs::path& root, bool countFolders, bool&
                 if (!ec) {
                     if (fs::is_directory(st)) {
                         if (countFolders) g_scanTotalFolders.fetch_add(1);
-                    } else if (fs::is_regular_file(st) && IsImageFileForScan(entry.path())) {
+                    } else if (fs::is_regular_file(st)) {
                         const std::string& full = entry.path().native();
-                        const std::string rel = full.size() > prefix ? full.substr(prefix) : "";
-                        if (!IsValidUtf8(full)) {
-                            // Such a name could be neither stored as text nor written to
-                            // scan_queue.json; say so and leave the file out.
+                        const ScanFileKind kind = ClassifyScanFile(full);
+                        const std::string rel = kind == ScanFileKind::Picture && full.size() > prefix
+                                                    ? full.substr(prefix)
+                                                    : std::string();
+                        if (kind == ScanFileKind::UnstorableName) {
+                            // The counting pass left it out as well; say why it is missing.
                             const std::string shown = EscapeInvalidUtf8(full);
                             LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " +
                                                     shown);

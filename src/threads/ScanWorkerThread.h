@@ -21,8 +21,6 @@ extern std::atomic<int> g_scanTotalFolders;
 
 /// A path's text as UTF-8; "" when its bytes are not valid UTF-8.
 std::string PathToUtf8(const std::filesystem::path& path);
-/// Whether a file's extension (ASCII case ignored) is ".jpg", ".jpeg" or ".png".
-bool IsImageFileForScan(const std::filesystem::path& path);
 /// Every byte put to ASCII lower case.
 std::string ToLowerCopy(const std::string& text);
 /// The comparison key of a picture: its path relative to the root, "/" separators, ASCII

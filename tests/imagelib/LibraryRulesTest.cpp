@@ -1,5 +1,6 @@
 // The rules behind the image-library handlers: new library names, picture folder texts,
 // the counting pass and the first-scan batch order and summary.
+#include "core/PathHelpers.h"
 #include "frame/LibraryRules.h"
 #include "support/TestEnv.h"
 
@@ -87,9 +88,9 @@ TEST(LibraryRules, SourceFolderOfALibrary)
 TEST(LibraryRules, ImageExtensions)
 {
     for (const char* yes : {"a.jpg", "b.JPG", "c.jpeg", "d.Png", "dir/e.JPEG"})
-        EXPECT_TRUE(IsImageFile(yes)) << yes;
+        EXPECT_EQ(ClassifyScanFile(yes), ScanFileKind::Picture) << yes;
     for (const char* no : {"a.gif", "b.jpe", "c", "d.jpg.txt", ".jpgx"})
-        EXPECT_FALSE(IsImageFile(no)) << no;
+        EXPECT_EQ(ClassifyScanFile(no), ScanFileKind::NotPicture) << no;
 }
 
 TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
@@ -101,6 +102,7 @@ TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
     pictavo_test::WriteFile(root + "/Day One/notes.txt", "x");
     pictavo_test::WriteFile(root + "/Day One/Deep/c.Png", "x");
     pictavo_test::WriteFile(root + "/anim.gif", "x");
+    pictavo_test::WriteFile(root + "/Day One/bad\xff.jpg", "x");  // the scan cannot store it
     fs::create_directories(root + "/Empty");
 
     int pulses = 0;

@@ -1,7 +1,9 @@
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
 #include "core/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "frame/LibraryRules.h"
 #include "support/ImageFixtures.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
@@ -230,6 +232,8 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     }
 
     const int total = static_cast<int>(expected.size());
+    // The counting pass before a scan shows the user the number of rows the scan stores.
+    EXPECT_EQ(CountScanFolder(root, nullptr).images, total);
     const std::vector<std::string> texts = sink.Texts();
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(total + 2));
     EXPECT_EQ(texts.front(), "image scan start | total images=" + std::to_string(total) + " | total folders=3");
@@ -473,10 +477,10 @@ TEST(ScanTimes, HoursWiden)
 
 TEST(ScanPaths, ImageExtensions)
 {
-    EXPECT_TRUE(IsImageFileForScan("a/B.JPEG"));
-    EXPECT_TRUE(IsImageFileForScan("x.Png"));
-    EXPECT_FALSE(IsImageFileForScan(".jpg"));
-    EXPECT_FALSE(IsImageFileForScan("x.gif"));
+    EXPECT_EQ(ClassifyScanFile("a/B.JPEG"), ScanFileKind::Picture);
+    EXPECT_EQ(ClassifyScanFile("x.Png"), ScanFileKind::Picture);
+    EXPECT_EQ(ClassifyScanFile(".jpg"), ScanFileKind::NotPicture);
+    EXPECT_EQ(ClassifyScanFile("x.gif"), ScanFileKind::NotPicture);
     EXPECT_EQ(LexicallyNormalText("/a//b/./c/../d/"), "/a/b/d");
     EXPECT_EQ(LexicallyNormalText("../x/.."), "..");
 }
