@@ -197,7 +197,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
     cancelScanOnExit = false;
 
-    auto* worker = new ScanWorkerThread(this, source, ImageScan, db);
+    auto* worker = new ScanWorkerThread(this, source, ImageScan, db, name);
     imageScanThread = worker;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         LoggerUtils::LogError("Failed to start scan thread.");
@@ -295,7 +295,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         m_imageTree->Thaw();
     }
 
-    auto* worker = new ScanWorkerThread(this, sourceFolder, ImageScan, db);
+    auto* worker = new ScanWorkerThread(this, sourceFolder, ImageScan, db, libraryName);
     imageScanThread = worker;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
@@ -387,7 +387,7 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
 
     const bool update = entry.scanType == "UpdateScan";
     if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
-        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, update ? UpdateScan : ImageScan, db);
+        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, update ? UpdateScan : ImageScan, db, name);
         worker->resumePaths = entry.paths;
         worker->resumeNextIndex = entry.nextIndex;
         worker->resumeEnabled = true;
@@ -411,7 +411,7 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     if (entry.scanType == "ImageScan") return TryStartImageScan(name, entry.sourceFolder, false);
     if (update && IsExistingDirectory(entry.sourceFolder)) {
         // An update scan without a recorded list: the worker finds the new pictures itself.
-        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, UpdateScan, db);
+        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, UpdateScan, db, name);
         imageScanThread = worker;
         currentScanType = "UpdateScan";
         if (worker->Run() != wxTHREAD_NO_ERROR) {

@@ -167,8 +167,8 @@ std::string ScanKeyMaker::Key(const std::string& utf8Path) const
 // ---- the worker ----------------------------------------------------------------------------
 
 ScanWorkerThread::ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder_,
-                                   int scanType_, DatabaseManager* db_)
-    : BaseWorkerThread(target), sourceFolder(sourceFolder_), scanType(scanType_), db(db_)
+                                   int scanType_, DatabaseManager* db_, const std::string& dbName_)
+    : BaseWorkerThread(target), sourceFolder(sourceFolder_), scanType(scanType_), db(db_), dbName(dbName_)
 {
     // Register the decoders here, on the creating (user-interface) thread, before any
     // decode thread can look at the handler list.
@@ -218,7 +218,7 @@ void ScanWorkerThread::postCompletion()
         try {
             nlohmann::json j;
             j["added"] = resultReady ? addedCount : 0;
-            j["db"] = db ? db->getActiveDbName() : std::string();
+            j["db"] = dbName;
             j["lib"] = libraryName;
             payload = j.dump();
             havePayload = true;
@@ -241,8 +241,7 @@ void ScanWorkerThread::postTimedProgress(int percent, const std::string& message
                  FormatScanHms(elapsed + remaining), FormatScanHms(remaining));
 }
 
-void ScanWorkerThread::saveResumeState(const std::string& dbName, const std::string& source,
-                                       const std::string& type,
+void ScanWorkerThread::saveResumeState(const std::string& source, const std::string& type,
                                        const std::vector<std::string>& keys, int next, int total)
 {
     try {
@@ -414,7 +413,7 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
             keyList.reserve(items.size());
             for (const auto& item : items) keyList.push_back(item.key);
             const std::string type = update ? "UpdateScan" : "ImageScan";
-            saveResumeState(db->getActiveDbName(), PathToUtf8(root), type, keyList, resumeAt, total);
+            saveResumeState(PathToUtf8(root), type, keyList, resumeAt, total);
             AppendScanLog(update ? "update scan canceled during import phase"
                                  : "image scan canceled during import phase");
             PostProgress(0, update ? "Update scan canceled." : "Scan canceled.", kZero, kZero, kZero);
@@ -428,11 +427,10 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
         std::string reason = thumb.unknownException ? "unknown" : thumb.error;
         if (!failedWithException) {
             try {
-                const bool ok = bulk ? db->bulkInsertImage(lib, row.filePath,
-                                                           row.category, row.folder, row.fileName,
-                                                           thumb.bytes)
-                                     : db->addImage(lib, row.filePath, row.category,
-                                                    row.folder, row.fileName, thumb.bytes);
+                const bool ok = bulk ? db->bulkInsertImageInto(dbName, lib, row.filePath, row.category,
+                                                               row.folder, row.fileName, thumb.bytes)
+                                     : db->addImageInto(dbName, lib, row.filePath, row.category,
+                                                        row.folder, row.fileName, thumb.bytes);
                 if (ok) {
                     ++counts.imported;
                 } else {
@@ -528,7 +526,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
 
     EnsureScanImageHandlers();
     db->takeBulkDiscardedPaths();  // losses of an earlier run are not this scan's
-    const bool bulk = db->beginImageBulkInsertForCount(static_cast<std::size_t>(total));
+    const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     AppendScanLog("bulk chunk size set to " + std::to_string(db->getBulkChunkSize()));
 
@@ -546,7 +544,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
         }
     }
     try {
-        WorkerRemoveScanQueueEntry(db->getActiveDbName(), "ImageScan");
+        WorkerRemoveScanQueueEntry(dbName, "ImageScan");
     } catch (...) {
     }
     AppendScanLog("image scan complete | folders=" + std::to_string(folders) +
@@ -575,7 +573,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
     // Keys of every stored row (trashed ones too), made without a file-system call each.
     std::unordered_set<std::string> known;
     {
-        const std::vector<std::string> stored = db->getAllImagePaths();
+        const std::vector<std::string> stored = db->getAllImagePathsOf(dbName);
         known.reserve(stored.size() * 2 + 16);
         for (const auto& path : stored) {
             std::string key = keys.Key(path);
@@ -640,7 +638,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
 
     EnsureScanImageHandlers();
     db->takeBulkDiscardedPaths();
-    const bool bulk = db->beginImageBulkInsertForCount(static_cast<std::size_t>(n));
+    const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(n));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     const int start = resuming ? std::min(std::max(resumeNextIndex, 0), n) : 0;
 
@@ -654,7 +652,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
         AppendScanLog("add failed (update): " + path + " | reason=commit failed");
     }
     try {
-        WorkerRemoveScanQueueEntry(db->getActiveDbName(), "UpdateScan");
+        WorkerRemoveScanQueueEntry(dbName, "UpdateScan");
     } catch (...) {
     }
     AppendScanLog("update complete | new folders=" + std::to_string(folders) + " new files=" +

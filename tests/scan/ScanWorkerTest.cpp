@@ -157,7 +157,7 @@ protected:
 
     ScanWorkerThread* Make(const std::string& folder, int type)
     {
-        return new ScanWorkerThread(&sink, folder, type, db);
+        return new ScanWorkerThread(&sink, folder, type, db, "Lib");
     }
 
     TempDir dbDir;
@@ -260,6 +260,28 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_NE(log.find("bulk chunk size set to 0"), std::string::npos);
     EXPECT_EQ(g_scanTotalImages.load(), total);
     EXPECT_EQ(g_scanTotalFolders.load(), 3);
+}
+
+TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
+{
+    // 60 pictures: the bulk insert; the update scan's single new one: a row on its own.
+    const std::string root = pics.file("Many");
+    for (int i = 0; i < 60; ++i) WriteImageFile(root + "/p" + std::to_string(i) + ".jpg", 2, 2, false, i);
+    db->initImageDB("Other");  // the window made another library active meanwhile
+    Run(Make(root, ImageScan));
+    EXPECT_EQ(ReadRows(DbPath()).size(), 60u);
+    EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(json::parse(sink.done[0].payload)["db"], "Lib");
+
+    // The update scan compares with the rows of its own library: one new picture.
+    WriteImageFile(root + "/new.jpg", 2, 2, false);
+    Run(Make(root, UpdateScan));
+    EXPECT_EQ(ReadRows(DbPath()).size(), 61u);
+    EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
+    ASSERT_EQ(sink.done.size(), 2u);
+    EXPECT_EQ(json::parse(sink.done[1].payload), (json{{"added", 1}, {"db", "Lib"}, {"lib", "Many"}}));
+    EXPECT_EQ(db->getActiveDbName(), "Other");
 }
 
 TEST_F(ScanWorkerTest, TrailingSeparatorAndEmptyFolderStillNameTheLibrary)
