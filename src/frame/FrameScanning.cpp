@@ -1,6 +1,6 @@
 // Library scanning: Start Scan with its counting pass, the start of one image
 // scan (also every first-scan batch step), resuming a queue entry and the
-// resume record. The batch state the completion receiver advances lives here.
+// resume record. The batches start here; the completion receiver moves them on.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/DatabaseMap.h"
@@ -18,24 +18,6 @@
 
 #include <filesystem>
 #include <memory>
-
-bool g_firstScanBatchActive = false;
-std::vector<nlohmann::json> g_firstScanQueue;
-int g_firstScanBatchTotal = 0;
-int g_firstScanBatchDone = 0;
-std::chrono::steady_clock::time_point g_firstScanBatchStartTime{};
-std::map<std::string, int> g_firstScanAddedByLibrary;
-int g_firstScanAddedTotal = 0;
-bool g_firstScanTotalsReset = false;
-bool g_batchScansActive = false;
-std::vector<nlohmann::json> g_batchEntries;
-bool g_batchSummaryEnabled = false;
-bool g_batchCancelAll = false;
-int g_batchTotal = 0;
-int g_batchDone = 0;
-std::chrono::steady_clock::time_point g_batchStartTime{};
-std::map<std::string, int> g_batchAddedByLibrary;
-int g_batchAddedTotal = 0;
 
 namespace {
 
@@ -133,9 +115,9 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         }
     }
 
-    std::vector<nlohmann::json> pending;
+    std::vector<ScanQueueEntry> pending;
     CollectPendingFirstScans(pending);
-    if (ShouldOfferFirstScanBatch(g_firstScanBatchActive, pending, name)) {
+    if (ShouldOfferFirstScanBatch(scanBatch.firstScanBatchActive, pending, name)) {
         const wxString question = wxString::Format(
             "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
             "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
@@ -143,18 +125,17 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         const int answer = wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         if (answer == wxCANCEL) return;
         if (answer == wxYES) {
-            g_firstScanQueue = OrderFirstScanQueue(pending, name);
-            g_firstScanBatchActive = !g_firstScanQueue.empty();
-            if (g_firstScanBatchActive) {
-                g_firstScanBatchStartTime = std::chrono::steady_clock::now();
-                g_firstScanBatchTotal = static_cast<int>(g_firstScanQueue.size());
-                g_firstScanBatchDone = 0;
-                const nlohmann::json front = g_firstScanQueue.front();
-                const std::string first = QueueEntryText(front, "db");
+            scanBatch.firstScanQueue = OrderFirstScanQueue(pending, name);
+            scanBatch.firstScanBatchActive = !scanBatch.firstScanQueue.empty();
+            if (scanBatch.firstScanBatchActive) {
+                scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
+                scanBatch.firstScanBatchTotal = static_cast<int>(scanBatch.firstScanQueue.size());
+                scanBatch.firstScanBatchDone = 0;
+                const ScanQueueEntry front = scanBatch.firstScanQueue.front();
                 // Later steps are moved on by the completion receiver; a first step that
                 // cannot start produces no completion, so it is dropped here.
-                if (!TryStartImageScan(first, QueueEntryText(front, "source_folder"), true))
-                    SkipUnstartableFirstScanSteps(first);
+                if (!TryStartImageScan(front.db, front.sourceFolder, true))
+                    SkipUnstartableFirstScanSteps(front.db);
             }
             return;
         }
@@ -324,35 +305,34 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
         LoggerUtils::LogWarning(line);
     };
     skip(failedLibrary);
-    if (!RemoveFirstQueueEntryFor(g_firstScanQueue, failedLibrary) && !g_firstScanQueue.empty())
-        g_firstScanQueue.erase(g_firstScanQueue.begin());
-    while (!g_firstScanQueue.empty()) {
-        const nlohmann::json front = g_firstScanQueue.front();
-        const std::string nextDb = QueueEntryText(front, "db");
-        if (TryStartImageScan(nextDb, QueueEntryText(front, "source_folder"), true)) return;
-        skip(nextDb);
-        g_firstScanQueue.erase(g_firstScanQueue.begin());
+    auto& queue = scanBatch.firstScanQueue;
+    if (!RemoveFirstQueueEntryFor(queue, failedLibrary) && !queue.empty()) queue.erase(queue.begin());
+    while (!queue.empty()) {
+        const ScanQueueEntry front = queue.front();
+        if (TryStartImageScan(front.db, front.sourceFolder, true)) return;
+        skip(front.db);
+        queue.erase(queue.begin());
     }
 
     // Nothing left to start: end the batch the way its last completion would.
-    g_firstScanBatchActive = false;
+    scanBatch.firstScanBatchActive = false;
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::steady_clock::now() - g_firstScanBatchStartTime)
+                                  std::chrono::steady_clock::now() - scanBatch.firstScanBatchStartTime)
                                   .count();
-    const std::string summary = FirstScanBatchSummary(false, g_firstScanBatchDone, g_firstScanBatchTotal,
-                                                      FormatBatchElapsed(seconds), g_firstScanAddedByLibrary,
-                                                      g_firstScanAddedTotal);
+    const std::string summary = FirstScanBatchSummary(
+        false, scanBatch.firstScanBatchDone, scanBatch.firstScanBatchTotal, FormatBatchElapsed(seconds),
+        scanBatch.firstScanAddedByLibrary, scanBatch.firstScanAddedTotal);
     imageScanActive = false;
     cancelScanOnExit = false;
     SetControlsBusy(false);
     if (db && !db->getActiveDbName().empty()) PopulateImageTree(db->getActiveDbName());
     wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Initial batch image scans complete."), 0);
-    g_firstScanBatchTotal = 0;
-    g_firstScanBatchDone = 0;
-    g_firstScanAddedByLibrary.clear();
-    g_firstScanAddedTotal = 0;
-    g_firstScanTotalsReset = false;
+    scanBatch.firstScanBatchTotal = 0;
+    scanBatch.firstScanBatchDone = 0;
+    scanBatch.firstScanAddedByLibrary.clear();
+    scanBatch.firstScanAddedTotal = 0;
+    scanBatch.firstScanTotalsReset = false;
 }
 
 void PictavoBaseFrame::PromptResumeForDatabase()
@@ -453,7 +433,7 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(
 void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
-    if (g_batchScansActive && imageScanActive) {
+    if (scanBatch.batchScansActive && imageScanActive) {
         const int answer = wxMessageBox(
             _("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
               "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
@@ -466,7 +446,7 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
             SaveScanResumeState(-1, -1, false, "cancel");
         } else {
             // The running scan ends normally; its completion then drops the rest of the batch.
-            g_batchCancelAll = true;
+            scanBatch.batchCancelAll = true;
             SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
             SaveScanResumeState(-1, -1, false, "cancel-batch");
         }

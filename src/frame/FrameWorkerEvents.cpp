@@ -74,25 +74,6 @@ void SetGauge(wxGauge* gauge, int value, bool range100)
     if (gauge->GetValue() != value) gauge->SetValue(value);
 }
 
-/// A text member of a scan_queue.json entry, "" when absent or not a text.
-std::string EntryText(const nlohmann::json& entry, const char* key)
-{
-    if (!entry.is_object()) return {};
-    const auto it = entry.find(key);
-    return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
-/// The program's batch-scan values, by reference.
-ScanBatchRef LiveBatch()
-{
-    return ScanBatchRef{g_firstScanBatchActive, g_firstScanQueue,   g_firstScanBatchTotal,
-                        g_firstScanBatchDone,   g_firstScanBatchStartTime, g_firstScanAddedByLibrary,
-                        g_firstScanAddedTotal,  g_firstScanTotalsReset,    g_batchScansActive,
-                        g_batchEntries,         g_batchSummaryEnabled,     g_batchCancelAll,
-                        g_batchTotal,           g_batchDone,               g_batchStartTime,
-                        g_batchAddedByLibrary,  g_batchAddedTotal};
-}
-
 void LogDropped(const BatchStep& step, const char* batch)
 {
     for (const std::string& name : step.dropped)
@@ -380,7 +361,6 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     const bool update = event.GetExtraLong() == WorkerTaskCode::UpdateScan;
     const wxString elapsed = event.GetString();
     const std::string payload = JsonPayload(event);
-    ScanBatchRef batch = LiveBatch();
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
     ReleaseHeld(imageScanThread);
@@ -393,14 +373,14 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     }
 
     if (update) {
-        NoteUpdateScanFinished(batch, payload);
-        if (!g_batchSummaryEnabled)
+        NoteUpdateScanFinished(scanBatch, payload);
+        if (!scanBatch.batchSummaryEnabled)
             ShowBox(wxString::Format(_("Image library update complete.\n\nElapsed Time: %s"), elapsed),
                     _("Update Library"), wxOK | wxICON_INFORMATION);
         SetStatusText(_("Image library update complete. (100%)"), 0);
     } else {
-        NoteImageScanFinished(batch, payload);
-        if (!g_batchSummaryEnabled && !g_firstScanBatchActive)
+        NoteImageScanFinished(scanBatch, payload);
+        if (!scanBatch.batchSummaryEnabled && !scanBatch.firstScanBatchActive)
             ShowBox(wxString::Format(_("Image scan complete.\n\nElapsed Time: %s"), elapsed), _("Image Scan"),
                     wxOK | wxICON_INFORMATION);
         SetStatusText(_("Image scan complete. (100%)"), 0);
@@ -412,13 +392,12 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     // A cancelled scan keeps its entry so that it can be resumed.
     if (!cancelScanOnExit) RemoveScanQueueEntry(library, update ? "UpdateScan" : "ImageScan");
 
-    if (!update && g_firstScanBatchActive) {
+    if (!update && scanBatch.firstScanBatchActive) {
         const BatchStep step = AdvanceFirstScanBatch(
-            batch, library, cancelScanOnExit, std::chrono::steady_clock::now(), [this](const nlohmann::json& entry) {
-                const std::string name = EntryText(entry, "db");
-                const std::string source = EntryText(entry, "source_folder");
-                if (name.empty() || source.empty()) return false;
-                StartImageScan(name, source, true);
+            scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
+            [this](const ScanQueueEntry& entry) {
+                if (entry.db.empty() || entry.sourceFolder.empty()) return false;
+                StartImageScan(entry.db, entry.sourceFolder, true);
                 return imageScanThread != nullptr;
             });
         LogDropped(step, "First-scan batch");
@@ -433,17 +412,15 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 
 void PictavoBaseFrame::FinishScanCommon()
 {
-    ScanBatchRef batch = LiveBatch();
-    CountQueuedBatchScan(batch);
+    CountQueuedBatchScan(scanBatch);
     imageScanActive = false;
     SetStatusText(_("Scan complete. (100%)"), 0);
     cancelScanOnExit = false;
 
     const BatchStep step =
-        AdvanceQueuedScanBatch(batch, std::chrono::steady_clock::now(), [this](const nlohmann::json& entry) {
-            ScanQueueEntry next;
-            if (!ScanQueueEntry::FromJson(entry, next) || next.db.empty()) return false;
-            ResumeScanEntry(next);
+        AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(), [this](const ScanQueueEntry& entry) {
+            if (entry.db.empty()) return false;
+            ResumeScanEntry(entry);
             return imageScanThread != nullptr;
         });
     LogDropped(step, "Batch scans");
@@ -477,7 +454,7 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
         SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
     }
 
-    if (!g_batchSummaryEnabled)
+    if (!scanBatch.batchSummaryEnabled)
         ShowBox(wxString::Format(_("Audio scan complete.\n\nElapsed Time: %s"), elapsed), _("Audio Scan"),
                 wxOK | wxICON_INFORMATION);
     SetStatusText(_("Audio scan complete. (100%)"), 0);

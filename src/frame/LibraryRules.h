@@ -2,6 +2,8 @@
 // The rules behind the image-library handlers, free of any window: new library names, picture
 // folder texts, the counting pass before a scan and the first-scan batch.
 
+#include "core/ScanQueue.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -49,21 +51,18 @@ struct ScanFolderCount {
 ScanFolderCount CountScanFolder(const std::string& root,
                                 const std::function<bool(int folders, int images)>& pulse);
 
-/// A text field of a scan_queue.json entry ("" when missing or not text).
-std::string QueueEntryText(const nlohmann::json& entry, const char* key);
-
 /// Whether Start Scan offers the first-scan batch: no batch runs, at least two pending
 /// entries, and one of them is the selected library.
-bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<nlohmann::json>& pending,
+bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<ScanQueueEntry>& pending,
                                const std::string& selected);
 
 /// The batch's scan order: the selected library's entries first, then the others, each in
 /// file order.
-std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json>& pending,
+std::vector<ScanQueueEntry> OrderFirstScanQueue(const std::vector<ScanQueueEntry>& pending,
                                                 const std::string& selected);
 
-/// Removes the first entry of queue whose "db" is db; true when one was removed.
-bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db);
+/// Removes the first entry of queue whose db is db; true when one was removed.
+bool RemoveFirstQueueEntryFor(std::vector<ScanQueueEntry>& queue, const std::string& db);
 
 /// Whole seconds as "%02lld:%02lld:%02lld".
 std::string FormatBatchElapsed(long long seconds);

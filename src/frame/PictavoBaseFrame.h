@@ -4,14 +4,13 @@
 // (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
 // FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameShow.cpp,
 // FrameTrivia.cpp, FrameUpdate.cpp).
+#include "frame/ScanBatch.h"
 #include "gui/BaseFrame.h"
 
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
-
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -123,6 +122,8 @@ public:
     bool usedSongsSaveFrozen = false;
     std::string usedSongsRoot;
     DatabaseManager* db = nullptr;
+    /// The scan batches the scanning feature prepares and the completion receiver moves on.
+    ScanBatchState scanBatch;
 
     // ---- construction, layout (FrameCore.cpp)
     /// Sizes the three status-bar fields from the client width.
@@ -402,32 +403,6 @@ private:
     /// Asks every worker the window holds to end, waits and deletes it.
     void EndAllWorkers();
 };
-
-// ---- scan batches: state kept by the scanning feature (defined in FrameScanning.cpp),
-//      touched on the user-interface thread only, never saved
-/// A first-scan batch (new libraries scanned one after the other) is running.
-extern bool g_firstScanBatchActive;
-/// The scan_queue.json entries still to scan; the front is the library being scanned.
-extern std::vector<nlohmann::json> g_firstScanQueue;
-extern int g_firstScanBatchTotal;
-extern int g_firstScanBatchDone;
-extern std::chrono::steady_clock::time_point g_firstScanBatchStartTime;
-/// Images added per library during the first-scan batch (ordered by name for the summary).
-extern std::map<std::string, int> g_firstScanAddedByLibrary;
-extern int g_firstScanAddedTotal;
-extern bool g_firstScanTotalsReset;
-/// A queued-scan batch (Resume All, several resumed rows, Batch Update) is running.
-extern bool g_batchScansActive;
-/// The scan_queue.json entries still to run; the front is the running one.
-extern std::vector<nlohmann::json> g_batchEntries;
-extern bool g_batchSummaryEnabled;
-extern bool g_batchCancelAll;
-extern int g_batchTotal;
-extern int g_batchDone;
-extern std::chrono::steady_clock::time_point g_batchStartTime;
-/// Images added per library by scans outside a first-scan batch (ordered by name).
-extern std::map<std::string, int> g_batchAddedByLibrary;
-extern int g_batchAddedTotal;
 
 // ---- image tree helpers of the window (FrameImageLibrary.cpp)
 struct ImageTreeModel;

@@ -1,16 +1,8 @@
 #include "frame/ScanBatch.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
-ScanBatchRef RefTo(ScanBatchState& s)
-{
-    return ScanBatchRef{s.firstScanBatchActive, s.firstScanQueue,   s.firstScanBatchTotal,
-                        s.firstScanBatchDone,   s.firstScanBatchStartTime, s.firstScanAddedByLibrary,
-                        s.firstScanAddedTotal,  s.firstScanTotalsReset,    s.batchScansActive,
-                        s.batchEntries,         s.batchSummaryEnabled,     s.batchCancelAll,
-                        s.batchTotal,           s.batchDone,               s.batchStartTime,
-                        s.batchAddedByLibrary,  s.batchAddedTotal};
-}
+#include <cstdio>
 
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now)
@@ -32,7 +24,7 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
     return out;
 }
 
-void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch)
+void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch)
 {
     int added = -1;
     std::string name;
@@ -56,7 +48,7 @@ void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson
     }
 }
 
-void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson)
+void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson)
 {
     if (state.firstScanBatchActive) {
         ++state.firstScanBatchDone;
@@ -70,21 +62,14 @@ void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson)
     AccumulateScanAddedCount(state, payloadJson, state.firstScanBatchActive);
 }
 
-void NoteUpdateScanFinished(ScanBatchRef state, const std::string& payloadJson)
+void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson)
 {
     AccumulateScanAddedCount(state, payloadJson, false);
 }
 
 namespace {
 
-std::string EntryDb(const nlohmann::json& entry)
-{
-    if (!entry.is_object()) return {};
-    const auto it = entry.find("db");
-    return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
-BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
+BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
                                std::chrono::steady_clock::time_point now)
 {
     state.firstScanBatchActive = false;
@@ -110,7 +95,7 @@ BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
     return summary;
 }
 
-BatchSummary EndQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
+BatchSummary EndQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                 bool& hasSummary)
 {
     state.batchScansActive = false;
@@ -141,26 +126,26 @@ BatchSummary EndQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::t
 
 } // namespace
 
-BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLibrary,
+BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start)
 {
     BatchStep step;
     if (!state.firstScanBatchActive) return step;
     auto& queue = state.firstScanQueue;
-    if (!queue.empty() && EntryDb(queue.front()) == currentLibrary) queue.erase(queue.begin());
+    if (!queue.empty() && queue.front().db == currentLibrary) queue.erase(queue.begin());
 
     if (!cancelScanOnExit) {
         while (!queue.empty()) {
             // The entry stays at the front while its scan runs; the starter may yield to
             // the event loop, so nothing here is held across the call.
-            const nlohmann::json next = queue.front();
+            const ScanQueueEntry next = queue.front();
             if (start && start(next)) {
                 step.nextStarted = true;
                 return step;
             }
             // A library that cannot be scanned must not hold up the others.
-            step.dropped.push_back(EntryDb(next));
+            step.dropped.push_back(next.db);
             if (!queue.empty() && queue.front() == next) queue.erase(queue.begin());
         }
     }
@@ -168,12 +153,12 @@ BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLi
     return step;
 }
 
-void CountQueuedBatchScan(ScanBatchRef state)
+void CountQueuedBatchScan(ScanBatchState& state)
 {
     if (state.batchSummaryEnabled) ++state.batchDone;
 }
 
-BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
+BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                  const QueuedScanStarter& start)
 {
     BatchStep step;
@@ -183,12 +168,12 @@ BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::
     if (state.batchCancelAll) entries.clear();
 
     while (!entries.empty()) {
-        const nlohmann::json next = entries.front();
+        const ScanQueueEntry next = entries.front();
         if (start && start(next)) {
             step.nextStarted = true;
             return step;
         }
-        step.dropped.push_back(EntryDb(next));
+        step.dropped.push_back(next.db);
         if (!entries.empty() && entries.front() == next) entries.erase(entries.begin());
     }
     bool hasSummary = false;

@@ -342,7 +342,7 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->imageScanThread == nullptr; }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&summary));
     EXPECT_EQ(offer.caption, "Batch Image Scan");
@@ -376,7 +376,7 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->imageScanThread == nullptr; }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
@@ -409,7 +409,7 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->imageScanThread == nullptr; }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
