@@ -99,12 +99,13 @@ void PictavoBaseFrame::LaunchGenreEditorDialog() {}
 
 void PictavoBaseFrame::StopPlayback(bool announce)
 {
-    if (!playbackThread) return;
+    BaseWorkerThread*& playback = workers.playbackThread;
+    if (!playback) return;
     // The playback worker ends at its next deletion test.
-    if (playbackThread->IsRunning()) playbackThread->Delete();
-    else playbackThread->Wait();
-    delete playbackThread;
-    playbackThread = nullptr;
+    if (playback->IsRunning()) playback->Delete();
+    else playback->Wait();
+    delete playback;
+    playback = nullptr;
     isPaused = false;
     isPlaying = false;
     if (m_audioGauge) m_audioGauge->SetValue(0);

@@ -1,5 +1,5 @@
 // The main window's own core: construction, layout, settings.json, the busy
-// state, close and shutdown, and the registry of the workers it starts.
+// state, close and shutdown.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AudioTrack.h"
@@ -217,13 +217,7 @@ PictavoBaseFrame::~PictavoBaseFrame()
     // would yield inside a window that is half destroyed.
     CloseUpdateCheckDialog();
     // Workers queue their events to this window: none may outlive it.
-    if (playbackThread) {
-        if (playbackThread->IsRunning()) playbackThread->Delete();
-        playbackThread->Wait();
-        delete playbackThread;
-        playbackThread = nullptr;
-    }
-    EndAllWorkers();
+    workers.EndAllWorkers();
     delete audioDeviceManager;
     audioDeviceManager = nullptr;
     if (shutdownProgress) {
@@ -379,80 +373,6 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
     if (m_cancelScanButton) m_cancelScanButton->Enable(busy);
 }
 
-// ---------------------------------------------------------------- workers
-
-namespace {
-
-bool IsAlive(BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
-
-/// Asks a worker to end (it sees the request through its deletion test) and waits.
-void AskToEnd(BaseWorkerThread* worker)
-{
-    if (worker && worker->IsRunning()) worker->Delete();
-}
-
-void WaitAndDelete(BaseWorkerThread*& worker)
-{
-    if (!worker) return;
-    worker->Wait();
-    delete worker;
-    worker = nullptr;
-}
-
-} // namespace
-
-void PictavoBaseFrame::TrackWorker(long taskCode, BaseWorkerThread* worker)
-{
-    if (worker) trackedWorkers_.push_back({taskCode, worker});
-}
-
-void PictavoBaseFrame::ReleaseTrackedWorker(long taskCode)
-{
-    // The worker that sent the completion may still be returning from its thread
-    // function: prefer one that has ended, else the oldest of that kind.
-    auto chosen = trackedWorkers_.end();
-    for (auto it = trackedWorkers_.begin(); it != trackedWorkers_.end(); ++it) {
-        if (it->taskCode != taskCode) continue;
-        if (chosen == trackedWorkers_.end()) chosen = it;
-        if (!it->worker->IsRunning()) {
-            chosen = it;
-            break;
-        }
-    }
-    if (chosen == trackedWorkers_.end()) return;
-    BaseWorkerThread* worker = chosen->worker;
-    trackedWorkers_.erase(chosen);
-    WaitAndDelete(worker);
-}
-
-void PictavoBaseFrame::EndAllWorkers()
-{
-    for (BaseWorkerThread** held : {&imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread}) {
-        AskToEnd(*held);
-        WaitAndDelete(*held);
-    }
-    for (auto& tracked : trackedWorkers_) {
-        AskToEnd(tracked.worker);
-        WaitAndDelete(tracked.worker);
-    }
-    trackedWorkers_.clear();
-}
-
-bool PictavoBaseFrame::ReapFinishedWorkers()
-{
-    for (BaseWorkerThread* held : {imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
-        if (IsAlive(held)) return false;
-    for (const auto& tracked : trackedWorkers_)
-        if (IsAlive(tracked.worker)) return false;
-    WaitAndDelete(imageScanThread);
-    WaitAndDelete(audioScanThread);
-    WaitAndDelete(audioCopyThread);
-    WaitAndDelete(updateCheckThread);
-    for (auto& tracked : trackedWorkers_) WaitAndDelete(tracked.worker);
-    trackedWorkers_.clear();
-    return true;
-}
-
 // ---------------------------------------------------------------- close and shutdown
 
 void PictavoBaseFrame::OnClose(wxCloseEvent& event)
@@ -467,7 +387,7 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         }
     }
 
-    if (!shuttingDown && IsAlive(imageScanThread)) {
+    if (!shuttingDown && WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageDialog ask(this, _("A scan is currently in progress. Do you want to cancel it and exit?"),
                             _("Exit Confirmation"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
         if (ask.ShowModal() == wxID_YES) {
@@ -480,16 +400,13 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         }
     }
 
-    if (isPlaying || playbackThread) StopPlayback(false);
+    if (isPlaying || workers.playbackThread) StopPlayback(false);
 
     // A running update check cannot be interrupted; its dialog goes now and the
     // shutdown waits for the check (without a box for its outcome) like for any worker.
     CloseUpdateCheckDialog();
 
-    bool workersAlive = IsAlive(imageScanThread) || IsAlive(audioScanThread) || IsAlive(audioCopyThread) ||
-                        IsAlive(updateCheckThread);
-    for (const auto& tracked : trackedWorkers_) workersAlive = workersAlive || IsAlive(tracked.worker);
-    if (workersAlive && event.CanVeto()) {
+    if (workers.AnyRunning() && event.CanVeto()) {
         BeginShutdown();
         event.Veto();
         return;
@@ -517,12 +434,7 @@ void PictavoBaseFrame::BeginShutdown()
                                             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     shutdownProgress->Pulse(message);
 
-    for (BaseWorkerThread** held : {&imageScanThread, &audioScanThread, &audioCopyThread}) {
-        if (!*held) continue;
-        if ((*held)->IsRunning()) AskToEnd(*held);  // the pointer stays set for the timer
-        else WaitAndDelete(*held);
-    }
-    for (auto& tracked : trackedWorkers_) AskToEnd(tracked.worker);
+    workers.AskAllToEnd();
 
     shutdownTimer.SetOwner(this);
     shutdownTimer.Start(50, wxTIMER_CONTINUOUS);
@@ -534,7 +446,7 @@ void PictavoBaseFrame::OnShutdownTimer(wxTimerEvent& event)
         event.Skip();
         return;
     }
-    if (!ReapFinishedWorkers()) return;
+    if (!workers.ReapFinishedWorkers()) return;
     shutdownTimer.Stop();
     Destroy();
 }

@@ -76,7 +76,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return;
     }
-    if (imageScanThread && imageScanThread->IsRunning()) {
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Error"), wxOK | wxICON_WARNING);
         return;
     }
@@ -179,13 +179,13 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     cancelScanOnExit = false;
 
     auto* worker = new ScanWorkerThread(this, source, ImageScan, db, name);
-    imageScanThread = worker;
+    workers.imageScanThread = worker;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         LoggerUtils::LogError("Failed to start scan thread.");
         dialog.reset();
         wxMessageBox(_("Failed to start scan thread."), _("Error"), wxOK | wxICON_ERROR);
         delete worker;
-        imageScanThread = nullptr;
+        workers.imageScanThread = nullptr;
         return;
     }
     currentScanType = "ImageScan";
@@ -206,7 +206,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
 
 void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch)
 {
-    // Whether it started shows in imageScanThread; the completion receiver drops a batch
+    // Whether it started shows in workers.imageScanThread; the completion receiver drops a batch
     // step that did not start and goes on with the next.
     TryStartImageScan(libraryName, sourceFolder, batch);
 }
@@ -218,7 +218,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (imageScanThread && imageScanThread->IsRunning()) {
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return false;
     }
@@ -277,13 +277,13 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     }
 
     auto* worker = new ScanWorkerThread(this, sourceFolder, ImageScan, db, libraryName);
-    imageScanThread = worker;
+    workers.imageScanThread = worker;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
         dialog.reset();
         wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
         delete worker;
-        imageScanThread = nullptr;
+        workers.imageScanThread = nullptr;
         return false;
     }
     currentScanType = "ImageScan";
@@ -344,7 +344,7 @@ void PictavoBaseFrame::CheckScanResumeOnStartup() {}
 
 void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry& entry)
 {
-    // A queued batch step that does not start leaves imageScanThread null; the completion
+    // A queued batch step that does not start leaves workers.imageScanThread null; the completion
     // receiver then drops it and runs the next entry.
     TryResumeScanEntry(entry);
 }
@@ -371,11 +371,11 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
         worker->resumePaths = entry.paths;
         worker->resumeNextIndex = entry.nextIndex;
         worker->resumeEnabled = true;
-        imageScanThread = worker;
+        workers.imageScanThread = worker;
         currentScanType = update ? "UpdateScan" : "ImageScan";
         if (worker->Run() != wxTHREAD_NO_ERROR) {
             delete worker;
-            imageScanThread = nullptr;
+            workers.imageScanThread = nullptr;
             wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
             return false;
         }
@@ -392,11 +392,11 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     if (update && IsExistingDirectory(entry.sourceFolder)) {
         // An update scan without a recorded list: the worker finds the new pictures itself.
         auto* worker = new ScanWorkerThread(this, entry.sourceFolder, UpdateScan, db, name);
-        imageScanThread = worker;
+        workers.imageScanThread = worker;
         currentScanType = "UpdateScan";
         if (worker->Run() != wxTHREAD_NO_ERROR) {
             delete worker;
-            imageScanThread = nullptr;
+            workers.imageScanThread = nullptr;
             wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
             return false;
         }
@@ -452,7 +452,7 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         }
         return;
     }
-    if (imageScanThread && imageScanThread->IsRunning()) {
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
         cancelScanOnExit = true;
         RequestImageScanCancel();
     }

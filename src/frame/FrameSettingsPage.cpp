@@ -110,8 +110,6 @@ bool SameDirectory(const std::string& a, const std::string& b)
     return !ec && same;
 }
 
-bool IsAlive(BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
-
 int Box(const wxString& message, const wxString& caption, long style)
 {
     return wxMessageBox(message, caption, style);
@@ -616,15 +614,16 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         Box(_("The selected folder is already the active database folder."), caption, wxOK | wxICON_INFORMATION);
         return;
     }
-    if (imageScanActive || IsAlive(imageScanThread) || IsAlive(audioScanThread)) {
+    if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
+        WorkerSet::IsAlive(workers.audioScanThread)) {
         Box(_("A database or audio scan is in progress. Please wait until it completes."), caption,
             wxOK | wxICON_WARNING);
         resetPicker();
         return;
     }
     // Copies, deletions and the other workers use the database folder as well.
-    if (IsAlive(audioCopyThread) || IsAlive(updateCheckThread) || IsAlive(playbackThread) ||
-        TrackedWorkerCount() > 0) {
+    if (WorkerSet::IsAlive(workers.audioCopyThread) || WorkerSet::IsAlive(workers.updateCheckThread) ||
+        WorkerSet::IsAlive(workers.playbackThread) || workers.TrackedWorkerCount() > 0) {
         Box(_("Other work is still running (copying, deleting or checking for updates). Please wait until it "
               "completes."),
             caption, wxOK | wxICON_WARNING);

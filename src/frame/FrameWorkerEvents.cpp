@@ -25,15 +25,6 @@
 
 namespace {
 
-/// Waits for a held worker that has finished, deletes it and clears the pointer.
-void ReleaseHeld(BaseWorkerThread*& worker)
-{
-    if (!worker) return;
-    worker->Wait();
-    delete worker;
-    worker = nullptr;
-}
-
 // Reads whether an event's payload holds a value of a given type. Asking the toolkit
 // for the wrong type reads garbage (its check is only an assertion), and some senders
 // attach nothing.
@@ -90,7 +81,7 @@ void PictavoBaseFrame::RequestImageScanCancel()
     // The request names the scan's own task code, so an audio delete bound on the same
     // window lets it pass and never takes it for itself.
     int code = currentScanType == "UpdateScan" ? WorkerTaskCode::UpdateScan : WorkerTaskCode::ImageScan;
-    if (auto* scan = dynamic_cast<ScanWorkerThread*>(imageScanThread)) code = scan->GetScanType();
+    if (auto* scan = dynamic_cast<ScanWorkerThread*>(workers.imageScanThread)) code = scan->GetScanType();
     QueueWorkerCancel(this, code);
 }
 
@@ -181,7 +172,7 @@ void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
         }
         ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), elapsed), _("Audio Copy"),
                 wxOK | wxICON_INFORMATION);
-        ReleaseHeld(audioCopyThread);
+        WorkerSet::Release(workers.audioCopyThread);
         SetStatusText(_("Audio copy complete."), 0);
         return;
     }
@@ -209,7 +200,7 @@ void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
         if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
         if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
         if (m_audioGauge) m_audioGauge->SetValue(0);
-        ReleaseHeld(playbackThread);
+        WorkerSet::Release(workers.playbackThread);
         isPlaying = false;
         isPaused = false;
         SetStatusText(wxString::Format(_("Audio playback complete. Elapsed: %s"), elapsed), 0);
@@ -217,7 +208,7 @@ void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
     }
 
     if (code == WorkerTaskCode::SlideCopy) {
-        ReleaseTrackedWorker(code);
+        workers.ReleaseTrackedWorker(code);
         if (m_imageGauge) m_imageGauge->SetValue(0);
         ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), elapsed), _("Slide Show"),
                 wxOK | wxICON_INFORMATION);
@@ -226,13 +217,13 @@ void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
     }
 
     if (code == WorkerTaskCode::ImageDelete) {
-        ReleaseTrackedWorker(code);
+        workers.ReleaseTrackedWorker(code);
         FinishImageDelete(event);
         return;
     }
 
     if (code == WorkerTaskCode::AudioDelete) {
-        ReleaseTrackedWorker(code);
+        workers.ReleaseTrackedWorker(code);
         if (m_audioGauge) m_audioGauge->SetValue(0);
         PopulateAvailableAudioList(this, viewMode, noGenreMode);
         UpdateSelectedAudioDuration();
@@ -244,11 +235,11 @@ void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
     }
 
     if ((code == WorkerTaskCode::ImageScan || code == WorkerTaskCode::UpdateScan) &&
-        (imageScanThread || imageScanActive)) {
+        (workers.imageScanThread || imageScanActive)) {
         FinishImageSideScan(event);
         return;
     }
-    if (code == WorkerTaskCode::AudioScan && audioScanThread) {
+    if (code == WorkerTaskCode::AudioScan && workers.audioScanThread) {
         FinishAudioScan(event);
         return;
     }
@@ -363,7 +354,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     const std::string payload = JsonPayload(event);
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
-    ReleaseHeld(imageScanThread);
+    WorkerSet::Release(workers.imageScanThread);
     if (db && !db->getActiveDbName().empty()) {
         try {
             PopulateImageTree(db->getActiveDbName());
@@ -398,7 +389,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
             [this](const ScanQueueEntry& entry) {
                 if (entry.db.empty() || entry.sourceFolder.empty()) return false;
                 StartImageScan(entry.db, entry.sourceFolder, true);
-                return imageScanThread != nullptr;
+                return workers.imageScanThread != nullptr;
             });
         LogDropped(step, "First-scan batch");
         if (step.nextStarted) return;  // the batch goes on: the scan state stays set
@@ -421,7 +412,7 @@ void PictavoBaseFrame::FinishScanCommon()
         AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(), [this](const ScanQueueEntry& entry) {
             if (entry.db.empty()) return false;
             ResumeScanEntry(entry);
-            return imageScanThread != nullptr;
+            return workers.imageScanThread != nullptr;
         });
     LogDropped(step, "Batch scans");
     if (step.summary) {
@@ -433,7 +424,7 @@ void PictavoBaseFrame::FinishScanCommon()
 void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
 {
     const wxString elapsed = event.GetString();
-    ReleaseHeld(audioScanThread);
+    WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
 
     LoadUserGenres();

@@ -6,6 +6,7 @@
 // FrameTrivia.cpp, FrameUpdate.cpp).
 #include "frame/ScanBatch.h"
 #include "gui/BaseFrame.h"
+#include "threads/WorkerSet.h"
 
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
@@ -24,7 +25,6 @@
 #include <vector>
 
 struct AudioTrack;
-class BaseWorkerThread;
 class DatabaseManager;
 struct ScanQueueEntry;
 class wxChoice;
@@ -85,12 +85,8 @@ public:
     std::vector<std::string> genreMenuNames;
     std::vector<std::string> genreEditorBuiltIns;
     std::vector<std::string> userGenres;
-    // Workers the window holds. They are kept as the base class: the window only
-    // asks them to end, waits and deletes; a feature casts to its own type.
-    BaseWorkerThread* imageScanThread = nullptr;
-    BaseWorkerThread* audioScanThread = nullptr;
-    BaseWorkerThread* audioCopyThread = nullptr;
-    BaseWorkerThread* updateCheckThread = nullptr;
+    /// Every worker the window starts: the features' own slots and the registered ones.
+    WorkerSet workers;
     wxProgressDialog* updateCheckProgress = nullptr;
     wxTimer updateCheckTimer;
     bool imageScanActive = false;
@@ -107,7 +103,6 @@ public:
     double audioVolume = 0.8;
     std::vector<AudioTrack> playbackQueue;
     int playbackIndex = -1;
-    BaseWorkerThread* playbackThread = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
     std::unordered_set<std::string> usedSongKeys;
@@ -145,18 +140,6 @@ public:
     /// Hides the window, shows "Shutting Down" and waits for every worker before destroying it.
     void BeginShutdown();
     void OnShutdownTimer(wxTimerEvent& event);
-    /// True when no held worker runs any more (each one is then waited for and deleted).
-    bool ReapFinishedWorkers();
-
-    // ---- workers the window starts without a member of their own (image delete,
-    //      audio delete, slide show): every one is registered so that no worker
-    //      can outlive the window (FrameCore.cpp)
-    /// Registers a started worker under the task code of its completion event.
-    void TrackWorker(long taskCode, BaseWorkerThread* worker);
-    /// In the completion branch of taskCode: waits for the worker that finished and deletes it.
-    void ReleaseTrackedWorker(long taskCode);
-    /// Number of registered workers (running or not yet released).
-    size_t TrackedWorkerCount() const { return trackedWorkers_.size(); }
 
     // ---- worker events (FrameWorkerEvents.cpp)
     void OnWorkerProgress(wxThreadEvent& event);
@@ -394,14 +377,6 @@ private:
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
     /// Starts the scan an entry describes; false when none started.
     bool TryResumeScanEntry(const ScanQueueEntry& entry);
-
-    struct TrackedWorker {
-        long taskCode;
-        BaseWorkerThread* worker;
-    };
-    std::vector<TrackedWorker> trackedWorkers_;
-    /// Asks every worker the window holds to end, waits and deletes it.
-    void EndAllWorkers();
 };
 
 // ---- image tree helpers of the window (FrameImageLibrary.cpp)

@@ -239,8 +239,8 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     auto* remover = new TestWorker(frame, WorkerTaskCode::ImageDelete, false);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(remover->Run(), wxTHREAD_NO_ERROR);
-    frame->audioScanThread = scan;
-    frame->TrackWorker(WorkerTaskCode::ImageDelete, remover);
+    frame->workers.audioScanThread = scan;
+    frame->workers.TrackWorker(WorkerTaskCode::ImageDelete, remover);
     std::atomic<bool>& removerEnded = remover->ended;
     std::atomic<bool>& scanEnded = scan->ended;
 
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     PictavoBaseFrame* frame = Open();
     auto* scan = new TestWorker(frame, WorkerTaskCode::ImageScan);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
-    frame->imageScanThread = scan;
+    frame->workers.imageScanThread = scan;
     wxWeakRef<PictavoBaseFrame> ref(frame);
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Exit Confirmation"));
@@ -281,11 +281,11 @@ TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
     PictavoBaseFrame* frame = Open();
     auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy);
     slides->postDone = true;
-    frame->TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    frame->workers.TrackWorker(WorkerTaskCode::SlideCopy, slides);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
     slides->finish = true;
     // The completion tells the user the slides are ready.
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->TrackedWorkerCount() == 0; })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; })),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
     Dispose(frame);
 }

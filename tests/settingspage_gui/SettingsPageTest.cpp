@@ -204,10 +204,10 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
         {"other worker", [&] {
              auto* w = new QuickWorker(frame);
              w->Run();
-             frame->TrackWorker(4242, w);
+             frame->workers.TrackWorker(4242, w);
              return neu;
          },
-         [&] { frame->ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
+         [&] { frame->workers.ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
          "Change Database Folder", wxICON_WARNING, true},
         {"clash", [&] { return neu; }, noClash, wxID_OK,
          "Old Folder:\n", "Change Database Folder", wxICON_WARNING, true},

@@ -238,7 +238,7 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
         SCOPED_TRACE(c.code);
         frame->SetStatusText("before", 0);
         frame->m_imageGauge->SetValue(30);
-        if (c.code == WorkerTaskCode::AudioCopy) frame->audioCopyThread = FinishedWorker(frame);
+        if (c.code == WorkerTaskCode::AudioCopy) frame->workers.audioCopyThread = FinishedWorker(frame);
         SeenMessageBox seen;
         if (*c.box) {
             wxTEST_DIALOG(Complete(Done(c.code)), ExpectMessageBox(&seen));
@@ -250,12 +250,12 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
         EXPECT_EQ(Status(), c.status);
         if (std::string(c.status) == "Background task complete.") EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
     }
-    EXPECT_EQ(frame->audioCopyThread, nullptr);
+    EXPECT_EQ(frame->workers.audioCopyThread, nullptr);
 }
 
 TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
 {
-    frame->playbackThread = FinishedWorker(frame);
+    frame->workers.playbackThread = FinishedWorker(frame);
     frame->isPlaying = true;
     frame->m_audioGauge->SetValue(40);
     PlaybackRunId = 7;
@@ -264,13 +264,13 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     frame->SetStatusText("playing", 0);
     Complete(stale);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 40);  // not even the gauge
-    EXPECT_NE(frame->playbackThread, nullptr);
+    EXPECT_NE(frame->workers.playbackThread, nullptr);
     EXPECT_EQ(Status(), "playing");
 
     wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
     current.SetPayload<std::uint64_t>(7);
     Complete(current);
-    EXPECT_EQ(frame->playbackThread, nullptr);
+    EXPECT_EQ(frame->workers.playbackThread, nullptr);
     EXPECT_FALSE(frame->isPlaying);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
     EXPECT_EQ(Status(), "Audio playback complete. Elapsed: 00:00:30");
@@ -330,7 +330,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
 TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
 {
     frame->imageScanActive = true;
-    frame->imageScanThread = FinishedWorker(frame);
+    frame->workers.imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
     ev.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","lib":"trips","added":4})");
@@ -338,7 +338,7 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
     EXPECT_EQ(seen.caption, "Image Scan");
-    EXPECT_EQ(frame->imageScanThread, nullptr);
+    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
     EXPECT_FALSE(frame->imageScanActive);
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
@@ -402,7 +402,7 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 {
     frame->imageScanActive = true;
     frame->cancelScanOnExit = true;
-    frame->audioScanThread = FinishedWorker(frame);
+    frame->workers.audioScanThread = FinishedWorker(frame);
     frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = false;
     frame->scanBatch.firstScanBatchActive = true;
     frame->scanBatch.firstScanQueue = {Entry("A"), Entry("B")};
@@ -414,7 +414,7 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
     EXPECT_EQ(seen.caption, "Audio Scan");
-    EXPECT_EQ(frame->audioScanThread, nullptr);
+    EXPECT_EQ(frame->workers.audioScanThread, nullptr);
     EXPECT_TRUE(frame->imageScanActive);
     EXPECT_TRUE(frame->cancelScanOnExit);
     EXPECT_EQ(frame->scanBatch.batchEntries.size(), 2u);
