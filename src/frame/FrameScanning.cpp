@@ -178,14 +178,10 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
     cancelScanOnExit = false;
 
-    auto* worker = new ScanWorkerThread(this, source, ImageScan, db, name);
-    workers.imageScanThread = worker;
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
+    if (!StartScanWorker(name, source, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start scan thread.");
         dialog.reset();
         wxMessageBox(_("Failed to start scan thread."), _("Error"), wxOK | wxICON_ERROR);
-        delete worker;
-        workers.imageScanThread = nullptr;
         return;
     }
     currentScanType = "ImageScan";
@@ -276,14 +272,10 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         m_imageTree->Thaw();
     }
 
-    auto* worker = new ScanWorkerThread(this, sourceFolder, ImageScan, db, libraryName);
-    workers.imageScanThread = worker;
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
+    if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
         dialog.reset();
         wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
-        delete worker;
-        workers.imageScanThread = nullptr;
         return false;
     }
     currentScanType = "ImageScan";
@@ -295,6 +287,22 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
                                    wxString::FromUTF8(sourceFolder), images, folders),
                   0);
     return true;
+}
+
+bool PictavoBaseFrame::StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
+                                       const ScanQueueEntry* resume)
+{
+    auto* worker = new ScanWorkerThread(this, sourceFolder, scanType, db, dbName);
+    if (resume) {
+        worker->resumePaths = resume->paths;
+        worker->resumeNextIndex = resume->nextIndex;
+        worker->resumeEnabled = true;
+    }
+    workers.imageScanThread = worker;
+    if (worker->Run() == wxTHREAD_NO_ERROR) return true;
+    delete worker;
+    workers.imageScanThread = nullptr;
+    return false;
 }
 
 void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLibrary)
@@ -367,15 +375,8 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
 
     const bool update = entry.scanType == "UpdateScan";
     if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
-        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, update ? UpdateScan : ImageScan, db, name);
-        worker->resumePaths = entry.paths;
-        worker->resumeNextIndex = entry.nextIndex;
-        worker->resumeEnabled = true;
-        workers.imageScanThread = worker;
         currentScanType = update ? "UpdateScan" : "ImageScan";
-        if (worker->Run() != wxTHREAD_NO_ERROR) {
-            delete worker;
-            workers.imageScanThread = nullptr;
+        if (!StartScanWorker(name, entry.sourceFolder, update ? UpdateScan : ImageScan, &entry)) {
             wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
             return false;
         }
@@ -391,12 +392,8 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     if (entry.scanType == "ImageScan") return TryStartImageScan(name, entry.sourceFolder, false);
     if (update && IsExistingDirectory(entry.sourceFolder)) {
         // An update scan without a recorded list: the worker finds the new pictures itself.
-        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, UpdateScan, db, name);
-        workers.imageScanThread = worker;
         currentScanType = "UpdateScan";
-        if (worker->Run() != wxTHREAD_NO_ERROR) {
-            delete worker;
-            workers.imageScanThread = nullptr;
+        if (!StartScanWorker(name, entry.sourceFolder, UpdateScan, nullptr)) {
             wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
             return false;
         }

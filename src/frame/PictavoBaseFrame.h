@@ -372,6 +372,11 @@ private:
 
     /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
     bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
+    /// Creates the scan worker that writes into library dbName (resuming an entry's key list
+    /// when resume is given), holds it as workers.imageScanThread and starts it. False, with
+    /// nothing held, when the thread could not start; the caller tells the user.
+    bool StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
+                         const ScanQueueEntry* resume);
     /// The first step of a new first-scan batch could not start: drops it and starts the
     /// next, or ends the batch with its summary.
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
