@@ -1,8 +1,9 @@
 // The receivers of worker events: the progress receiver (gauges, scan counters,
-// time labels, status text) and the completion dispatcher (one branch per task
-// code: release the worker, tell the user, refresh what the task changed, and for
-// scans move the batches on). What a message or a result means is decided by the
-// wx-free rules in ProgressRules and ScanBatch; the handlers here only apply it.
+// time labels, status text) and the completion dispatcher (a table from task code
+// to finisher; a finisher releases the worker, tells the user, refreshes what the
+// task changed, and for scans moves the batches on). What a message or a result
+// means is decided by the wx-free rules in ProgressRules and ScanBatch; the
+// handlers here only apply it.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AudioTrack.h"
@@ -153,103 +154,108 @@ void PictavoBaseFrame::FlushProgressStatus(wxTimerEvent& WXUNUSED(event))
 
 // ---------------------------------------------------------------- completion
 
+PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode)
+{
+    static const struct {
+        std::int32_t code;
+        CompletionFinisher finish;
+    } kRoutes[] = {
+        {WorkerTaskCode::ImageScan, &PictavoBaseFrame::FinishImageSideScan},
+        {WorkerTaskCode::UpdateScan, &PictavoBaseFrame::FinishImageSideScan},
+        {WorkerTaskCode::AudioScan, &PictavoBaseFrame::FinishAudioScan},
+        {WorkerTaskCode::AudioCopy, &PictavoBaseFrame::FinishAudioCopy},
+        {WorkerTaskCode::ResolveAssetsMoveCode, &PictavoBaseFrame::FinishResolveAssetsMove},
+        {WorkerTaskCode::AudioDelete, &PictavoBaseFrame::FinishAudioDelete},
+        {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
+        {WorkerTaskCode::ImageDelete, &PictavoBaseFrame::FinishImageDelete},
+        {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
+        {WorkerTaskCode::UpdateCheck, &PictavoBaseFrame::FinishUpdateCheck},
+    };
+    for (const auto& route : kRoutes)
+        if (route.code == taskCode) return route.finish;
+    return nullptr;
+}
+
 void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
 {
-    const long code = event.GetExtraLong();
-    const wxString elapsed = event.GetString();
+    if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong())) (this->*finish)(event);
+    else FinishUnknownTask(event);
+}
 
-    if (code == WorkerTaskCode::UpdateCheck) {
-        FinishUpdateCheck(event);
-        return;
-    }
-
-    if (code == WorkerTaskCode::AudioCopy) {
-        if (m_audioGauge) m_audioGauge->SetValue(0);
-        if (!generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
-            generatedTracks.clear();
-            RefreshGeneratedList();
-            UpdateSelectedAudioDuration();
-        }
-        ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), elapsed), _("Audio Copy"),
-                wxOK | wxICON_INFORMATION);
-        WorkerSet::Release(workers.audioCopyThread);
-        SetStatusText(_("Audio copy complete."), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::ResolveAssetsMoveCode) {
-        if (m_imageGauge) m_imageGauge->SetValue(0);
-        ShowBox(wxString::Format(_("Resolve Assets move complete!\n\nElapsed Time: %s"), elapsed),
-                _("Resolve Assets"), wxOK | wxICON_INFORMATION);
-        if (useUniqueSongs && !lastMovedExportName.empty()) {
-            try {
-                const std::filesystem::path folder =
-                    std::filesystem::u8path(exportFolder) / std::filesystem::u8path(lastMovedExportName) / "audio";
-                const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), libraryTracks);
-                if (!found.empty()) MarkSongsUsed(found);
-            } catch (const std::exception&) {
-                // A file-system fault only ends the marking.
-            }
-        }
-        SetStatusText(_("Resolve Assets move complete."), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::PlaybackFinished) {
-        // A completion of a playback that was replaced by another changes nothing.
-        if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
-        if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
-        if (m_audioGauge) m_audioGauge->SetValue(0);
-        WorkerSet::Release(workers.playbackThread);
-        isPlaying = false;
-        isPaused = false;
-        SetStatusText(wxString::Format(_("Audio playback complete. Elapsed: %s"), elapsed), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::SlideCopy) {
-        workers.ReleaseTrackedWorker(code);
-        if (m_imageGauge) m_imageGauge->SetValue(0);
-        ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), elapsed), _("Slide Show"),
-                wxOK | wxICON_INFORMATION);
-        SetStatusText(_("Slide show creation complete. (100%)"), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::ImageDelete) {
-        workers.ReleaseTrackedWorker(code);
-        FinishImageDelete(event);
-        return;
-    }
-
-    if (code == WorkerTaskCode::AudioDelete) {
-        workers.ReleaseTrackedWorker(code);
-        if (m_audioGauge) m_audioGauge->SetValue(0);
-        PopulateAvailableAudioList(this, viewMode, noGenreMode);
-        UpdateSelectedAudioDuration();
-        UpdateNoGenreButton();
-        ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), elapsed),
-                _("Audio Delete"), wxOK | wxICON_INFORMATION);
-        SetStatusText(_("Audio delete complete."), 0);
-        return;
-    }
-
-    if ((code == WorkerTaskCode::ImageScan || code == WorkerTaskCode::UpdateScan) &&
-        (workers.imageScanThread || imageScanActive)) {
-        FinishImageSideScan(event);
-        return;
-    }
-    if (code == WorkerTaskCode::AudioScan && workers.audioScanThread) {
-        FinishAudioScan(event);
-        return;
-    }
-
+void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
+{
     if (m_imageGauge) m_imageGauge->SetValue(0);
     SetStatusText(_("Background task complete."), 0);
 }
 
+void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
+{
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    if (!generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
+        generatedTracks.clear();
+        RefreshGeneratedList();
+        UpdateSelectedAudioDuration();
+    }
+    ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), event.GetString()), _("Audio Copy"),
+            wxOK | wxICON_INFORMATION);
+    WorkerSet::Release(workers.audioCopyThread);
+    SetStatusText(_("Audio copy complete."), 0);
+}
+
+void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
+{
+    if (m_imageGauge) m_imageGauge->SetValue(0);
+    ShowBox(wxString::Format(_("Resolve Assets move complete!\n\nElapsed Time: %s"), event.GetString()),
+            _("Resolve Assets"), wxOK | wxICON_INFORMATION);
+    if (useUniqueSongs && !lastMovedExportName.empty()) {
+        try {
+            const std::filesystem::path folder =
+                std::filesystem::u8path(exportFolder) / std::filesystem::u8path(lastMovedExportName) / "audio";
+            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), libraryTracks);
+            if (!found.empty()) MarkSongsUsed(found);
+        } catch (const std::exception&) {
+            // A file-system fault only ends the marking.
+        }
+    }
+    SetStatusText(_("Resolve Assets move complete."), 0);
+}
+
+void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)
+{
+    // A completion of a playback that was replaced by another changes nothing.
+    if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
+    if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    WorkerSet::Release(workers.playbackThread);
+    isPlaying = false;
+    isPaused = false;
+    SetStatusText(wxString::Format(_("Audio playback complete. Elapsed: %s"), event.GetString()), 0);
+}
+
+void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)
+{
+    workers.ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
+    if (m_imageGauge) m_imageGauge->SetValue(0);
+    ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString()),
+            _("Slide Show"), wxOK | wxICON_INFORMATION);
+    SetStatusText(_("Slide show creation complete. (100%)"), 0);
+}
+
+void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
+{
+    workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    PopulateAvailableAudioList(this, viewMode, noGenreMode);
+    UpdateSelectedAudioDuration();
+    UpdateNoGenreButton();
+    ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), event.GetString()),
+            _("Audio Delete"), wxOK | wxICON_INFORMATION);
+    SetStatusText(_("Audio delete complete."), 0);
+}
+
 void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
 {
+    workers.ReleaseTrackedWorker(WorkerTaskCode::ImageDelete);
     const ImageDeleteResult result = ParseImageDeleteResult(event.GetInt(), JsonPayload(event));
     SetControlsBusy(false);
     if (m_imageGauge) m_imageGauge->SetValue(0);
@@ -349,6 +355,11 @@ std::string PictavoBaseFrame::CurrentScanLibraryName() const
 
 void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 {
+    // The end of a scan the window no longer follows is only a background task.
+    if (!workers.imageScanThread && !imageScanActive) {
+        FinishUnknownTask(event);
+        return;
+    }
     const bool update = event.GetExtraLong() == WorkerTaskCode::UpdateScan;
     const wxString elapsed = event.GetString();
     const std::string payload = JsonPayload(event);
@@ -423,6 +434,10 @@ void PictavoBaseFrame::FinishScanCommon()
 
 void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
 {
+    if (!workers.audioScanThread) {
+        FinishUnknownTask(event);
+        return;
+    }
     const wxString elapsed = event.GetString();
     WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);

@@ -143,7 +143,12 @@ public:
 
     // ---- worker events (FrameWorkerEvents.cpp)
     void OnWorkerProgress(wxThreadEvent& event);
+    /// Hands a completion to the finisher of its task code (FinisherFor); a code without
+    /// one only resets the image gauge and says "Background task complete.".
     void OnWorkerCompleted(wxThreadEvent& event);
+    using CompletionFinisher = void (PictavoBaseFrame::*)(wxThreadEvent& event);
+    /// The finisher of a completion's task code; null for a code no finisher knows.
+    static CompletionFinisher FinisherFor(long taskCode);
     /// Asks the running image or update scan (and no other worker) to stop: queues
     /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
     void RequestImageScanCancel();
@@ -359,13 +364,22 @@ public:
     void CloseUpdateCheckDialog();
 
 private:
-    // ---- completion branches (FrameWorkerEvents.cpp)
+    // ---- completion finishers (FrameWorkerEvents.cpp)
+    void FinishUnknownTask(wxThreadEvent& event);
+    void FinishAudioCopy(wxThreadEvent& event);
+    void FinishResolveAssetsMove(wxThreadEvent& event);
+    /// Only the completion of the current playback run (PlaybackRunId) counts.
+    void FinishPlayback(wxThreadEvent& event);
+    void FinishSlideCopy(wxThreadEvent& event);
+    void FinishAudioDelete(wxThreadEvent& event);
     void FinishImageDelete(wxThreadEvent& event);
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
     /// The data layer's active library, or activeLibraryName without a data layer.
     std::string CurrentScanLibraryName() const;
+    /// An image or update scan's end; without a scan held or active, an unknown task's.
     void FinishImageSideScan(wxThreadEvent& event);
+    /// An audio scan's end; without an audio scan held, an unknown task's.
     void FinishAudioScan(wxThreadEvent& event);
     /// What every image-side scan completion ends with: scan state cleared, queued batch moved on.
     void FinishScanCommon();
