@@ -166,7 +166,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     UpdateNoGenreButton();
     ApplyAllFonts();
     LoadUsedSongs();
-    RebuildGeneratedTrackKeys(generatedTracks);
+    RebuildGeneratedTrackKeys(audio.generatedTracks);
 
     if (m_transitionDurationSpin) {
         m_transitionDurationSpin->SetRange(0.5, 4.0);
@@ -199,7 +199,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         EnsureAudioDataLoaded();
         if (m_genreCombo) PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, viewMode, noGenreMode);
+            PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
             UpdateSelectedAudioDuration();
             UpdateNoGenreButton();
         } else {
@@ -270,16 +270,16 @@ void PictavoBaseFrame::DeferredRelayout()
 void PictavoBaseFrame::LoadSettings()
 {
     SettingsWindowValues win;
-    win.audioDeviceType = audioDeviceType;
-    win.audioDeviceName = audioDeviceName;
-    win.audioVolume = audioVolume;
+    win.audioDeviceType = audio.audioDeviceType;
+    win.audioDeviceName = audio.audioDeviceName;
+    win.audioVolume = audio.audioVolume;
 
     const SettingsLoadResult result =
         settingsjson::LoadSettingsFromFolder(SettingsFolder(), wxGetCwd().utf8_string(), win);
 
-    audioDeviceType = win.audioDeviceType;
-    audioDeviceName = win.audioDeviceName;
-    audioVolume = win.audioVolume;
+    audio.audioDeviceType = win.audioDeviceType;
+    audio.audioDeviceName = win.audioDeviceName;
+    audio.audioVolume = win.audioVolume;
 
     for (const std::string& error : result.errors)
         wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"), wxOK | wxICON_ERROR);
@@ -332,9 +332,9 @@ void PictavoBaseFrame::SaveSettings(bool showMessage)
         triviaBgPercent = std::clamp(m_triviaBgPercentSpin->GetValue(), 1, 50);
 
     SettingsWindowValues win;
-    win.audioDeviceType = audioDeviceType;
-    win.audioDeviceName = audioDeviceName;
-    win.audioVolume = audioVolume;
+    win.audioDeviceType = audio.audioDeviceType;
+    win.audioDeviceName = audio.audioDeviceName;
+    win.audioVolume = audio.audioVolume;
     win.exportEDL = m_exportEdlCheck ? m_exportEdlCheck->GetValue() : false;
     std::string marker;
     if (m_markerColorChoice && m_markerColorChoice->GetSelection() != wxNOT_FOUND)

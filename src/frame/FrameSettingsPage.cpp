@@ -417,7 +417,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         EnsureAudioDataLoaded();
         PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, viewMode, noGenreMode);
+            PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
             UpdateSelectedAudioDuration();
             UpdateNoGenreButton();
         } else {
@@ -682,7 +682,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
             if (copyEc) LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
         }
         db->initAudioDB();
-        libraryTracks.clear();
+        audio.libraryTracks.clear();
         ResetAudioViewState(this);
     } catch (const std::exception& e) {
         // Back to the old folder: files, setting and data layer together.
@@ -709,7 +709,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         }
         DatabaseMoveOutcome back;
         back.stranded = MoveFilesBack(plan, plan.size());
-        libraryTracks.clear();
+        audio.libraryTracks.clear();
         progress.reset();
         std::string text = std::string("Database folder internal update failed:\n") + e.what() + "\n\n";
         if (back.stranded.empty()) {

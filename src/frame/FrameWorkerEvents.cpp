@@ -191,8 +191,8 @@ void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
 void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
 {
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    if (!generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
-        generatedTracks.clear();
+    if (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
+        audio.generatedTracks.clear();
         RefreshGeneratedList();
         UpdateSelectedAudioDuration();
     }
@@ -211,7 +211,7 @@ void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
         try {
             const std::filesystem::path folder =
                 std::filesystem::u8path(exportFolder) / std::filesystem::u8path(lastMovedExportName) / "audio";
-            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), libraryTracks);
+            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), audio.libraryTracks);
             if (!found.empty()) MarkSongsUsed(found);
         } catch (const std::exception&) {
             // A file-system fault only ends the marking.
@@ -245,7 +245,7 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
 {
     workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    PopulateAvailableAudioList(this, viewMode, noGenreMode);
+    PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
     UpdateSelectedAudioDuration();
     UpdateNoGenreButton();
     ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), event.GetString()),
@@ -445,17 +445,17 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     LoadUserGenres();
     PopulateGenreChoice();
     if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) {
-        selectedGenreId = GetSelectedGenreId();
-        selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
+        audio.selectedGenreId = GetSelectedGenreId();
+        audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
     }
     RefreshAudioViews();
     UpdateSelectedAudioDuration();
 
-    if (usedSongsReconcilePending) {
+    if (audio.usedSongsReconcilePending) {
         // The audio library was rebuilt: used songs that no longer exist are forgotten.
-        ReconcileUsedSongs(libraryTracks, usedSongs, usedSongKeys);
-        usedSongsReconcilePending = false;
-        usedSongsSaveFrozen = false;
+        ReconcileUsedSongs(audio.libraryTracks, audio.usedSongs, audio.usedSongKeys);
+        audio.usedSongsReconcilePending = false;
+        audio.usedSongsSaveFrozen = false;
         SaveUsedSongs();
         SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
     }

@@ -4,6 +4,7 @@
 // (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
 // FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameShow.cpp,
 // FrameTrivia.cpp, FrameUpdate.cpp).
+#include "audio/AudioPageModel.h"
 #include "frame/ScanBatch.h"
 #include "gui/BaseFrame.h"
 #include "threads/WorkerSet.h"
@@ -16,15 +17,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-struct AudioTrack;
 class DatabaseManager;
 struct ScanQueueEntry;
 class wxChoice;
@@ -52,14 +48,6 @@ private:
 /// an invalid id when there is none.
 wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath);
 
-/// One row of the artist or album views of the available audio list.
-struct ArtistAlbumRow {
-    std::string artist;
-    std::string album;
-    int trackCount = 0;
-    double durationSeconds = 0.0;
-};
-
 /// Invalidates the cached best size of a window and of every descendant, depth first.
 void InvalidateBestSizeRecursive(wxWindow* window);
 
@@ -75,47 +63,22 @@ public:
 
     // ---- state shared by the features (declaration order matters for destruction)
     std::string currentScanType;
-    std::mutex audioFilterMutex;
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
-    double sharedVolume = 0.8;
     bool shuttingDown = false;
     wxTimer shutdownTimer;
-    std::vector<ArtistAlbumRow> artistAlbumRows;
-    std::vector<std::string> genreMenuNames;
-    std::vector<std::string> genreEditorBuiltIns;
-    std::vector<std::string> userGenres;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
     wxProgressDialog* updateCheckProgress = nullptr;
     wxTimer updateCheckTimer;
     bool imageScanActive = false;
-    int viewMode = 0;
-    std::vector<AudioTrack> libraryTracks;
-    std::vector<AudioTrack> viewTracks;
-    std::vector<AudioTrack> generatedTracks;
-    std::optional<std::string> artistFilter;
-    std::optional<std::string> albumFilter;
+    /// The audio page's songs, genres, used songs, playback queue and device choice.
+    AudioPageModel audio;
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
-    std::vector<std::pair<std::string, std::string>> audioDevices;
-    std::string audioDeviceType;
-    std::string audioDeviceName;
-    double audioVolume = 0.8;
-    std::vector<AudioTrack> playbackQueue;
-    int playbackIndex = -1;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
-    std::unordered_set<std::string> usedSongKeys;
-    std::vector<std::pair<std::string, std::string>> usedSongs;
     std::string lastMovedExportName;
     bool cancelScanOnExit = false;
-    bool noGenreMode = false;
-    std::vector<int> genreComboIds;
-    int selectedGenreId = -1;
-    std::string selectedGenreName;
-    bool usedSongsReconcilePending = false;
-    bool usedSongsSaveFrozen = false;
-    std::string usedSongsRoot;
     DatabaseManager* db = nullptr;
     /// The scan batches the scanning feature prepares and the completion receiver moves on.
     ScanBatchState scanBatch;

@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     PictavoBaseFrame* second = Open();
     EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
     EXPECT_EQ(triviaBgPercent, 50);
-    EXPECT_DOUBLE_EQ(second->audioVolume, 0.8);
+    EXPECT_DOUBLE_EQ(second->audio.audioVolume, 0.8);
     EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
     EXPECT_FALSE(second->m_exportEdlCheck->GetValue());
     EXPECT_EQ(fontSize, 12);
@@ -300,10 +300,10 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     PictavoBaseFrame* frame = Open();
     ASSERT_NE(frame->audioDeviceManager, nullptr);
     // The combo lists every output device found, as "type | device".
-    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), frame->audioDevices.size());
-    for (unsigned i = 0; i < frame->audioDevices.size(); ++i)
+    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), frame->audio.audioDevices.size());
+    for (unsigned i = 0; i < frame->audio.audioDevices.size(); ++i)
         EXPECT_EQ(frame->m_audioDeviceCombo->GetString(i).utf8_string(),
-                  frame->audioDevices[i].first + " | " + frame->audioDevices[i].second);
+                  frame->audio.audioDevices[i].first + " | " + frame->audio.audioDevices[i].second);
     const bool opened = audio_output::HasOpenDevice(*frame->audioDeviceManager);
     if (!opened) {
         // This machine: no sound card. One line in app.log, nothing for the user.
@@ -330,8 +330,8 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     std::ofstream(appLog, std::ios::trunc).close();
 
     frame = Open();
-    EXPECT_EQ(frame->audioDeviceType, "ALSA");
-    EXPECT_EQ(frame->audioDeviceName, "Missing Card 7");
+    EXPECT_EQ(frame->audio.audioDeviceType, "ALSA");
+    EXPECT_EQ(frame->audio.audioDeviceName, "Missing Card 7");
     EXPECT_FALSE(audio_output::HasOpenDevice(*frame->audioDeviceManager));
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Audio device error: "))
         << frame->GetStatusBar()->GetStatusText(0);
