@@ -726,13 +726,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
 
     try {
         nlohmann::json registry;
-        if (LoadDatabaseMap(registry) && registry.is_object()) {
-            if (!registry.contains("_meta")) registry["_meta"] = nlohmann::json::object();
-            if (registry["_meta"].is_object()) {
-                registry["_meta"]["database_folder"] = databaseFolder;
-                SaveDatabaseMap(registry);
-            }
-        }
+        if (LoadDatabaseMap(registry) && ReconcileDatabaseMapMeta(registry, databaseFolder))
+            SaveDatabaseMap(registry);
     } catch (const std::exception&) {
         // The registry keeps its old record; the switch itself is complete.
     }

@@ -264,7 +264,9 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     EXPECT_EQ(frame->db->getDatabaseFolder(), neu);
     EXPECT_EQ(SettingsFile()["databaseFolder"], neu);
     const json registry = json::parse(ReadFile(GetDatabaseMapPath()));
-    EXPECT_EQ(registry["_meta"], json({{"database_folder", neu}}));
+    // A registry without "_meta" gets the whole record, as at start-up.
+    EXPECT_EQ(registry["_meta"], json({{"database_folder", neu}, {"version", 1}}));
+    EXPECT_EQ(registry["lib"], json({{"filename", "lib.db"}, {"source_folder", "/pics"}}));
     EXPECT_EQ(Status(), "Database folder moved to: " + neu);
 }
 
