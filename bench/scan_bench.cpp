@@ -73,10 +73,11 @@ void BM_ImageScan300x8MP(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         pictavo_test::TempDir dbDir;
-        DatabaseManager* db = FreshImageLibrary(dbDir.path(), "Bench" + std::to_string(run++));
+        const std::string library = "Bench" + std::to_string(run++);
+        DatabaseManager* db = FreshImageLibrary(dbDir.path(), library);
         state.ResumeTiming();
 
-        auto* worker = new ScanWorkerThread(&sink, env.images, ImageScan, db);
+        auto* worker = new ScanWorkerThread(&sink, env.images, ImageScan, db, library);
         worker->Run();
         worker->Wait();
         const int added = worker->GetAddedCount();

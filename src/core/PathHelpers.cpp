@@ -1,6 +1,7 @@
 #include "core/PathHelpers.h"
 
 #include "core/LoggerUtils.h"
+#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "core/TextUtil.h"
 
@@ -55,4 +56,10 @@ bool IsExistingDirectory(const std::string& folder)
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b)
 {
     return NormalizedPathKey(a) != NormalizedPathKey(b);
+}
+
+ScanFileKind ClassifyScanFile(const std::string& path)
+{
+    if (!IsImageFile(fs::path(path))) return ScanFileKind::NotPicture;
+    return IsValidUtf8(path) ? ScanFileKind::Picture : ScanFileKind::UnstorableName;
 }

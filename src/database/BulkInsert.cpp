@@ -34,9 +34,13 @@ std::size_t DatabaseManager::chunkSizeForCount(std::size_t expected) {
     return 0;
 }
 
-bool DatabaseManager::beginImageBulkInsert() {
+bool DatabaseManager::beginImageBulkInsert() { return beginBulk(nullptr); }
+
+bool DatabaseManager::beginImageBulkInsert(const std::string& dbName) { return beginBulk(&dbName); }
+
+bool DatabaseManager::beginBulk(const std::string* dbName) {
     if (bulkActive) return true;
-    const std::string path = getImageDbPath();
+    const std::string path = imageDbPathOf(dbName);
     dbutil::Connection conn = dbutil::openOrThrow(path);
     std::string err;
     if (!conn.exec("BEGIN IMMEDIATE TRANSACTION;", &err)) {
@@ -52,6 +56,7 @@ bool DatabaseManager::beginImageBulkInsert() {
     }
     bulkDb = conn.release();
     bulkStmt = st;
+    bulkDbName = dbName ? *dbName : activeDbName;
     bulkActive = true;
     bulkRowCount = 0;
     bulkPending.clear();
@@ -59,13 +64,21 @@ bool DatabaseManager::beginImageBulkInsert() {
 }
 
 bool DatabaseManager::beginImageBulkInsertForCount(std::size_t expected) {
+    return beginBulkForCount(nullptr, expected);
+}
+
+bool DatabaseManager::beginImageBulkInsertForCount(const std::string& dbName, std::size_t expected) {
+    return beginBulkForCount(&dbName, expected);
+}
+
+bool DatabaseManager::beginBulkForCount(const std::string* dbName, std::size_t expected) {
     const std::size_t chunk = chunkSizeForCount(expected);
     if (chunk == 0) {
         bulkChunkSize = 0;
         bulkRowCount = 0;
         return false;
     }
-    if (!beginImageBulkInsert()) return false;
+    if (!beginBulk(dbName)) return false;
     bulkChunkSize = chunk;
     bulkRowCount = 0;
     return true;
@@ -74,8 +87,23 @@ bool DatabaseManager::beginImageBulkInsertForCount(std::size_t expected) {
 bool DatabaseManager::bulkInsertImage(const std::string& libraryName, const std::string& filePath,
                                       const std::string& category, const std::string& folder,
                                       const std::string& filename, const std::vector<unsigned char>& thumbnail) {
-    if (!bulkActive || !bulkDb || !bulkStmt)
-        return addImage(libraryName, filePath, category, folder, filename, thumbnail);
+    return bulkInsert(nullptr, libraryName, filePath, category, folder, filename, thumbnail);
+}
+
+bool DatabaseManager::bulkInsertImageInto(const std::string& dbName, const std::string& libraryName,
+                                          const std::string& filePath, const std::string& category,
+                                          const std::string& folder, const std::string& filename,
+                                          const std::vector<unsigned char>& thumbnail) {
+    return bulkInsert(&dbName, libraryName, filePath, category, folder, filename, thumbnail);
+}
+
+bool DatabaseManager::bulkInsert(const std::string* dbName, const std::string& libraryName,
+                                 const std::string& filePath, const std::string& category,
+                                 const std::string& folder, const std::string& filename,
+                                 const std::vector<unsigned char>& thumbnail) {
+    // A row for another library than the open bulk insert's goes in on its own.
+    if (!bulkActive || !bulkDb || !bulkStmt || (dbName && *dbName != bulkDbName))
+        return insertImage(dbName, libraryName, filePath, category, folder, filename, thumbnail);
     const std::string ext = lowerExtension(filename);
     if (ext != ".jpg" && ext != ".jpeg" && ext != ".png") {
         LoggerUtils::LogError("bulkInsertImage: unsupported image format: " + filename);
@@ -168,6 +196,7 @@ void DatabaseManager::closeBulk() {
     bulkStmt = nullptr;
     bulkDb = nullptr;
     bulkActive = false;
+    bulkDbName.clear();
     bulkRowCount = 0;
     bulkChunkSize = 0;
     bulkPending.clear();

@@ -187,16 +187,34 @@ void DatabaseManager::initImageDB(const std::string& name) {
     imageschema::ensureKeyIndexes(db.get(), col);
 }
 
+std::string DatabaseManager::imageDbPathOf(const std::string* dbName) const {
+    return dbName ? getImageDbPathFor(*dbName) : getImageDbPath();
+}
+
 bool DatabaseManager::addImage(const std::string& libraryName, const std::string& filePath,
                                const std::string& category, const std::string& folder,
                                const std::string& filename, const std::vector<unsigned char>& thumbnail) {
+    return insertImage(nullptr, libraryName, filePath, category, folder, filename, thumbnail);
+}
+
+bool DatabaseManager::addImageInto(const std::string& dbName, const std::string& libraryName,
+                                   const std::string& filePath, const std::string& category,
+                                   const std::string& folder, const std::string& filename,
+                                   const std::vector<unsigned char>& thumbnail) {
+    return insertImage(&dbName, libraryName, filePath, category, folder, filename, thumbnail);
+}
+
+bool DatabaseManager::insertImage(const std::string* dbName, const std::string& libraryName,
+                                  const std::string& filePath, const std::string& category,
+                                  const std::string& folder, const std::string& filename,
+                                  const std::vector<unsigned char>& thumbnail) {
     const std::string ext = lowerExtension(filename);
     if (ext != ".jpg" && ext != ".jpeg" && ext != ".png") {
         LoggerUtils::LogError("Unsupported image format for file: " + filename);
         return false;
     }
     const std::string format = ext == ".png" ? "png" : "jpg";
-    Connection db = dbutil::openOrThrow(getImageDbPath());
+    Connection db = dbutil::openOrThrow(imageDbPathOf(dbName));
     Statement st(db.get(), kInsertImage);
     if (!st.ok()) return false;
     st.bind(1, libraryName);
@@ -209,8 +227,14 @@ bool DatabaseManager::addImage(const std::string& libraryName, const std::string
     return st.stepDone();
 }
 
-std::vector<std::string> DatabaseManager::getAllImagePaths() {
-    Connection db = dbutil::openOrThrow(getImageDbPath());
+std::vector<std::string> DatabaseManager::getAllImagePaths() { return imagePathsOf(nullptr); }
+
+std::vector<std::string> DatabaseManager::getAllImagePathsOf(const std::string& dbName) {
+    return imagePathsOf(&dbName);
+}
+
+std::vector<std::string> DatabaseManager::imagePathsOf(const std::string* dbName) {
+    Connection db = dbutil::openOrThrow(imageDbPathOf(dbName));
     return dbutil::queryTexts(db.get(), "SELECT file_path FROM images ORDER BY file_path");
 }
 

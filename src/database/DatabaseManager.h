@@ -85,8 +85,14 @@ public:
     bool addImage(const std::string& libraryName, const std::string& filePath,
                   const std::string& category, const std::string& folder,
                   const std::string& filename, const std::vector<unsigned char>& thumbnail);
+    /// The same in the named library dbName, whichever library is active.
+    bool addImageInto(const std::string& dbName, const std::string& libraryName, const std::string& filePath,
+                      const std::string& category, const std::string& folder, const std::string& filename,
+                      const std::vector<unsigned char>& thumbnail);
     /// Every file_path of the active library, trashed rows included, ascending.
     std::vector<std::string> getAllImagePaths();
+    /// The same of the named library dbName, whichever library is active.
+    std::vector<std::string> getAllImagePathsOf(const std::string& dbName);
     /// The stored path of every row not in the trash, ascending; empty when nothing is active or openable.
     std::vector<std::string> getActiveImagePaths();
     /// The stored thumbnail of one image: by path, else by folder and file name, else by file name.
@@ -104,12 +110,22 @@ public:
     // ---- bulk insert (image scan) ----------------------------------------------------------
     /// Opens bulk mode on the active library (one connection, one open transaction).
     bool beginImageBulkInsert();
+    /// Opens bulk mode on the named library dbName, whichever library is active.
+    bool beginImageBulkInsert(const std::string& dbName);
     /// Opens bulk mode with a chunk size chosen from the expected number of images (< 50: no bulk mode).
     bool beginImageBulkInsertForCount(std::size_t expected);
+    /// The same on the named library dbName, whichever library is active.
+    bool beginImageBulkInsertForCount(const std::string& dbName, std::size_t expected);
     /// Inserts one image through the kept statement; outside bulk mode behaves as addImage.
     bool bulkInsertImage(const std::string& libraryName, const std::string& filePath,
                          const std::string& category, const std::string& folder,
                          const std::string& filename, const std::vector<unsigned char>& thumbnail);
+    /// Inserts one image into the named library dbName: through the kept statement when bulk
+    /// mode is open on dbName, else as addImageInto.
+    bool bulkInsertImageInto(const std::string& dbName, const std::string& libraryName,
+                             const std::string& filePath, const std::string& category,
+                             const std::string& folder, const std::string& filename,
+                             const std::vector<unsigned char>& thumbnail);
     /// Commits the pending rows and leaves bulk mode; true when nothing was lost (also when none was open).
     bool commitImageBulkInsert();
     /// Abandons the rows since the last committed chunk and leaves bulk mode.
@@ -203,6 +219,18 @@ private:
     DatabaseManager() = default;
 
     bool markImagesImpl(const std::vector<std::string>& paths, bool twin, ImageMarkResult& result);
+    // The image-library calls that exist for the active library and for a named one; a null
+    // dbName means the active library (and its "not set" error).
+    std::string imageDbPathOf(const std::string* dbName) const;
+    bool insertImage(const std::string* dbName, const std::string& libraryName, const std::string& filePath,
+                     const std::string& category, const std::string& folder, const std::string& filename,
+                     const std::vector<unsigned char>& thumbnail);
+    std::vector<std::string> imagePathsOf(const std::string* dbName);
+    bool beginBulk(const std::string* dbName);
+    bool beginBulkForCount(const std::string* dbName, std::size_t expected);
+    bool bulkInsert(const std::string* dbName, const std::string& libraryName, const std::string& filePath,
+                    const std::string& category, const std::string& folder, const std::string& filename,
+                    const std::vector<unsigned char>& thumbnail);
     bool commitBulkChunk(bool finalCommit);
     void rollbackBulk();
     void closeBulk();
@@ -210,6 +238,7 @@ private:
     sqlite3* bulkDb = nullptr;
     sqlite3_stmt* bulkStmt = nullptr;
     std::size_t bulkRowCount = 0;
+    std::string bulkDbName;                   ///< the library the open bulk insert writes into
     std::vector<std::string> bulkPending;     ///< paths inserted since the last committed chunk
     std::vector<std::string> bulkDiscarded;   ///< reported inserted, then lost
     SourceFolderLookup sourceLookup;

@@ -24,9 +24,9 @@ int PictavoBaseFrame::GetSelectedGenreId() { return -1; }
 void PictavoBaseFrame::UpdateNoGenreButton() {}
 void PictavoBaseFrame::LoadUsedSongs()
 {
-    usedSongKeys.clear();
-    usedSongs.clear();
-    usedSongsRoot.clear();
+    audio.usedSongKeys.clear();
+    audio.usedSongs.clear();
+    audio.usedSongsRoot.clear();
 }
 void PictavoBaseFrame::SaveUsedSongs() {}
 void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>&) {}
@@ -35,26 +35,26 @@ bool PictavoBaseFrame::IsSongUsed(const AudioTrack&) const { return false; }
 void PictavoBaseFrame::InitAudioDevices()
 {
     if (!audioDeviceManager) audioDeviceManager = audio_output::CreateDeviceManager().release();
-    audioDevices = audio_output::ListOutputDevices(*audioDeviceManager);
+    audio.audioDevices = audio_output::ListOutputDevices(*audioDeviceManager);
     FillAudioDeviceChoice();
 
     std::string failure;
-    if (!audioDeviceType.empty() && !audioDeviceName.empty()) {
-        failure = SetAudioDevice(audioDeviceType, audioDeviceName, false);
+    if (!audio.audioDeviceType.empty() && !audio.audioDeviceName.empty()) {
+        failure = SetAudioDevice(audio.audioDeviceType, audio.audioDeviceName, false);
         // The saved entry is shown even when it could not be opened; the status bar says why.
         if (m_audioDeviceCombo) {
             std::vector<std::string> entries;
-            for (const auto& [type, device] : audioDevices)
+            for (const auto& [type, device] : audio.audioDevices)
                 entries.push_back(audio_output::DeviceEntryText(type, device));
             const int index = audio_output::FindDeviceEntry(
-                entries, audio_output::DeviceEntryText(audioDeviceType, audioDeviceName));
+                entries, audio_output::DeviceEntryText(audio.audioDeviceType, audio.audioDeviceName));
             if (index >= 0 && static_cast<unsigned>(index) < m_audioDeviceCombo->GetCount())
                 m_audioDeviceCombo->SetSelection(index);
         }
-    } else if (audioDevices.empty()) {
+    } else if (audio.audioDevices.empty()) {
         failure = audio_output::OpenDefaultOutputDevice(*audioDeviceManager);
     } else {
-        failure = SetAudioDevice(audioDevices.front().first, audioDevices.front().second, true);
+        failure = SetAudioDevice(audio.audioDevices.front().first, audio.audioDevices.front().second, true);
         if (m_audioDeviceCombo && m_audioDeviceCombo->GetCount() > 0) m_audioDeviceCombo->SetSelection(0);
     }
 
@@ -70,7 +70,7 @@ void PictavoBaseFrame::FillAudioDeviceChoice()
 {
     if (!m_audioDeviceCombo) return;
     m_audioDeviceCombo->Clear();
-    for (const auto& [type, device] : audioDevices)
+    for (const auto& [type, device] : audio.audioDevices)
         m_audioDeviceCombo->Append(wxString::FromUTF8(audio_output::DeviceEntryText(type, device)));
 }
 
@@ -83,8 +83,8 @@ std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std:
         SetStatusText(wxString::Format(_("Audio device error: %s"), wxString::FromUTF8(error)), 0);
         return error;
     }
-    audioDeviceType = type;
-    audioDeviceName = device;
+    audio.audioDeviceType = type;
+    audio.audioDeviceName = device;
     if (persist) SaveSettings(false);
     SetStatusText(wxString::Format(_("Audio device: %s | %s"), wxString::FromUTF8(type), wxString::FromUTF8(device)),
                   0);
@@ -99,12 +99,13 @@ void PictavoBaseFrame::LaunchGenreEditorDialog() {}
 
 void PictavoBaseFrame::StopPlayback(bool announce)
 {
-    if (!playbackThread) return;
+    BaseWorkerThread*& playback = workers.playbackThread;
+    if (!playback) return;
     // The playback worker ends at its next deletion test.
-    if (playbackThread->IsRunning()) playbackThread->Delete();
-    else playbackThread->Wait();
-    delete playbackThread;
-    playbackThread = nullptr;
+    if (playback->IsRunning()) playback->Delete();
+    else playback->Wait();
+    delete playback;
+    playback = nullptr;
     isPaused = false;
     isPlaying = false;
     if (m_audioGauge) m_audioGauge->SetValue(0);

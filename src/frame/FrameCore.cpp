@@ -1,5 +1,5 @@
 // The main window's own core: construction, layout, settings.json, the busy
-// state, close and shutdown, and the registry of the workers it starts.
+// state, close and shutdown.
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/AudioTrack.h"
@@ -7,7 +7,6 @@
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
-#include "frame/WorkerLiveness.h"
 #include "platform/PlatformPaths.h"
 #include "platform/ToolkitMetrics.h"
 #include "threads/BaseWorkerThread.h"
@@ -190,7 +189,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     UpdateNoGenreButton();
     ApplyAllFonts();
     LoadUsedSongs();
-    RebuildGeneratedTrackKeys(generatedTracks);
+    RebuildGeneratedTrackKeys(audio.generatedTracks);
 
     if (m_transitionDurationSpin) {
         m_transitionDurationSpin->SetRange(0.5, 4.0);
@@ -223,7 +222,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         EnsureAudioDataLoaded();
         if (m_genreCombo) PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, viewMode, noGenreMode);
+            PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
             UpdateSelectedAudioDuration();
             UpdateNoGenreButton();
         } else {
@@ -258,13 +257,7 @@ PictavoBaseFrame::~PictavoBaseFrame()
     // would yield inside a window that is half destroyed.
     CloseUpdateCheckDialog();
     // Workers queue their events to this window: none may outlive it.
-    if (playbackThread) {
-        if (playbackThread->IsRunning()) playbackThread->Delete();
-        playbackThread->Wait();
-        delete playbackThread;
-        playbackThread = nullptr;
-    }
-    EndAllWorkers();
+    workers.EndAllWorkers();
     delete audioDeviceManager;
     audioDeviceManager = nullptr;
     if (shutdownProgress) {
@@ -355,16 +348,16 @@ void PictavoBaseFrame::DeferredRelayout()
 void PictavoBaseFrame::LoadSettings()
 {
     SettingsWindowValues win;
-    win.audioDeviceType = audioDeviceType;
-    win.audioDeviceName = audioDeviceName;
-    win.audioVolume = audioVolume;
+    win.audioDeviceType = audio.audioDeviceType;
+    win.audioDeviceName = audio.audioDeviceName;
+    win.audioVolume = audio.audioVolume;
 
     const SettingsLoadResult result =
         settingsjson::LoadSettingsFromFolder(SettingsFolder(), wxGetCwd().utf8_string(), win);
 
-    audioDeviceType = win.audioDeviceType;
-    audioDeviceName = win.audioDeviceName;
-    audioVolume = win.audioVolume;
+    audio.audioDeviceType = win.audioDeviceType;
+    audio.audioDeviceName = win.audioDeviceName;
+    audio.audioVolume = win.audioVolume;
 
     for (const std::string& error : result.errors)
         wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"), wxOK | wxICON_ERROR);
@@ -422,9 +415,9 @@ void PictavoBaseFrame::SaveSettings(bool showMessage)
         triviaBgPercent = std::clamp(m_triviaBgPercentSpin->GetValue(), 1, 50);
 
     SettingsWindowValues win;
-    win.audioDeviceType = audioDeviceType;
-    win.audioDeviceName = audioDeviceName;
-    win.audioVolume = audioVolume;
+    win.audioDeviceType = audio.audioDeviceType;
+    win.audioDeviceName = audio.audioDeviceName;
+    win.audioVolume = audio.audioVolume;
     win.exportEDL = m_exportEdlCheck ? m_exportEdlCheck->GetValue() : false;
     std::string marker;
     if (m_markerColorChoice && m_markerColorChoice->GetSelection() != wxNOT_FOUND)
@@ -463,78 +456,6 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
     if (m_cancelScanButton) m_cancelScanButton->Enable(busy);
 }
 
-// ---------------------------------------------------------------- workers
-
-namespace {
-
-/// Asks a worker to end (it sees the request through its deletion test) and waits.
-void AskToEnd(BaseWorkerThread* worker)
-{
-    if (IsAlive(worker)) worker->Delete();
-}
-
-void WaitAndDelete(BaseWorkerThread*& worker)
-{
-    if (!worker) return;
-    worker->Wait();
-    delete worker;
-    worker = nullptr;
-}
-
-} // namespace
-
-void PictavoBaseFrame::TrackWorker(long taskCode, BaseWorkerThread* worker)
-{
-    if (worker) trackedWorkers_.push_back({taskCode, worker});
-}
-
-void PictavoBaseFrame::ReleaseTrackedWorker(long taskCode)
-{
-    // The worker that sent the completion may still be returning from its thread
-    // function: prefer one that has ended, else the oldest of that kind.
-    auto chosen = trackedWorkers_.end();
-    for (auto it = trackedWorkers_.begin(); it != trackedWorkers_.end(); ++it) {
-        if (it->taskCode != taskCode) continue;
-        if (chosen == trackedWorkers_.end()) chosen = it;
-        if (!it->worker->IsRunning()) {
-            chosen = it;
-            break;
-        }
-    }
-    if (chosen == trackedWorkers_.end()) return;
-    BaseWorkerThread* worker = chosen->worker;
-    trackedWorkers_.erase(chosen);
-    WaitAndDelete(worker);
-}
-
-void PictavoBaseFrame::EndAllWorkers()
-{
-    for (BaseWorkerThread** held : {&imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread}) {
-        AskToEnd(*held);
-        WaitAndDelete(*held);
-    }
-    for (auto& tracked : trackedWorkers_) {
-        AskToEnd(tracked.worker);
-        WaitAndDelete(tracked.worker);
-    }
-    trackedWorkers_.clear();
-}
-
-bool PictavoBaseFrame::ReapFinishedWorkers()
-{
-    for (BaseWorkerThread* held : {imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
-        if (IsAlive(held)) return false;
-    for (const auto& tracked : trackedWorkers_)
-        if (IsAlive(tracked.worker)) return false;
-    WaitAndDelete(imageScanThread);
-    WaitAndDelete(audioScanThread);
-    WaitAndDelete(audioCopyThread);
-    WaitAndDelete(updateCheckThread);
-    for (auto& tracked : trackedWorkers_) WaitAndDelete(tracked.worker);
-    trackedWorkers_.clear();
-    return true;
-}
-
 // ---------------------------------------------------------------- close and shutdown
 
 void PictavoBaseFrame::OnClose(wxCloseEvent& event)
@@ -549,7 +470,7 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         }
     }
 
-    if (!shuttingDown && IsAlive(imageScanThread)) {
+    if (!shuttingDown && WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageDialog ask(this, _("A scan is currently in progress. Do you want to cancel it and exit?"),
                             _("Exit Confirmation"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
         if (ask.ShowModal() == wxID_YES) {
@@ -562,16 +483,13 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         }
     }
 
-    if (isPlaying || playbackThread) StopPlayback(false);
+    if (isPlaying || workers.playbackThread) StopPlayback(false);
 
     // A running update check cannot be interrupted; its dialog goes now and the
     // shutdown waits for the check (without a box for its outcome) like for any worker.
     CloseUpdateCheckDialog();
 
-    bool workersAlive = IsAlive(imageScanThread) || IsAlive(audioScanThread) || IsAlive(audioCopyThread) ||
-                        IsAlive(updateCheckThread);
-    for (const auto& tracked : trackedWorkers_) workersAlive = workersAlive || IsAlive(tracked.worker);
-    if (workersAlive && event.CanVeto()) {
+    if (workers.AnyRunning() && event.CanVeto()) {
         BeginShutdown();
         event.Veto();
         return;
@@ -599,12 +517,7 @@ void PictavoBaseFrame::BeginShutdown()
                                             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     shutdownProgress->Pulse(message);
 
-    for (BaseWorkerThread** held : {&imageScanThread, &audioScanThread, &audioCopyThread}) {
-        if (!*held) continue;
-        if ((*held)->IsRunning()) AskToEnd(*held);  // the pointer stays set for the timer
-        else WaitAndDelete(*held);
-    }
-    for (auto& tracked : trackedWorkers_) AskToEnd(tracked.worker);
+    workers.AskAllToEnd();
 
     shutdownTimer.SetOwner(this);
     shutdownTimer.Start(50, wxTIMER_CONTINUOUS);
@@ -616,7 +529,7 @@ void PictavoBaseFrame::OnShutdownTimer(wxTimerEvent& event)
         event.Skip();
         return;
     }
-    if (!ReapFinishedWorkers()) return;
+    if (!workers.ReapFinishedWorkers()) return;
     shutdownTimer.Stop();
     Destroy();
 }

@@ -1,6 +1,6 @@
 // Library scanning: Start Scan with its counting pass, the start of one image
 // scan (also every first-scan batch step), resuming a queue entry and the
-// resume record. The batch state the completion receiver advances lives here.
+// resume record. The batches start here; the completion receiver moves them on.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/DatabaseMap.h"
@@ -21,24 +21,6 @@
 
 #include <filesystem>
 #include <memory>
-
-bool g_firstScanBatchActive = false;
-std::vector<nlohmann::json> g_firstScanQueue;
-int g_firstScanBatchTotal = 0;
-int g_firstScanBatchDone = 0;
-std::chrono::steady_clock::time_point g_firstScanBatchStartTime{};
-std::map<std::string, int> g_firstScanAddedByLibrary;
-int g_firstScanAddedTotal = 0;
-bool g_firstScanTotalsReset = false;
-bool g_batchScansActive = false;
-std::vector<nlohmann::json> g_batchEntries;
-bool g_batchSummaryEnabled = false;
-bool g_batchCancelAll = false;
-int g_batchTotal = 0;
-int g_batchDone = 0;
-std::chrono::steady_clock::time_point g_batchStartTime{};
-std::map<std::string, int> g_batchAddedByLibrary;
-int g_batchAddedTotal = 0;
 
 namespace {
 
@@ -91,7 +73,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return;
     }
-    if (imageScanThread && imageScanThread->IsRunning()) {
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Error"), wxOK | wxICON_WARNING);
         return;
     }
@@ -130,9 +112,9 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         }
     }
 
-    std::vector<nlohmann::json> pending;
+    std::vector<ScanQueueEntry> pending;
     CollectPendingFirstScans(pending);
-    if (ShouldOfferFirstScanBatch(g_firstScanBatchActive, pending, name)) {
+    if (ShouldOfferFirstScanBatch(scanBatch.firstScanBatchActive, pending, name)) {
         const wxString question = wxString::Format(
             "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
             "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
@@ -140,18 +122,17 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         const int answer = wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         if (answer == wxCANCEL) return;
         if (answer == wxYES) {
-            g_firstScanQueue = OrderFirstScanQueue(pending, name);
-            g_firstScanBatchActive = !g_firstScanQueue.empty();
-            if (g_firstScanBatchActive) {
-                g_firstScanBatchStartTime = std::chrono::steady_clock::now();
-                g_firstScanBatchTotal = static_cast<int>(g_firstScanQueue.size());
-                g_firstScanBatchDone = 0;
-                const nlohmann::json front = g_firstScanQueue.front();
-                const std::string first = QueueEntryText(front, "db");
+            scanBatch.firstScanQueue = OrderFirstScanQueue(pending, name);
+            scanBatch.firstScanBatchActive = !scanBatch.firstScanQueue.empty();
+            if (scanBatch.firstScanBatchActive) {
+                scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
+                scanBatch.firstScanBatchTotal = static_cast<int>(scanBatch.firstScanQueue.size());
+                scanBatch.firstScanBatchDone = 0;
+                const ScanQueueEntry front = scanBatch.firstScanQueue.front();
                 // Later steps are moved on by the completion receiver; a first step that
                 // cannot start produces no completion, so it is dropped here.
-                if (!TryStartImageScan(first, QueueEntryText(front, "source_folder"), true))
-                    SkipUnstartableFirstScanSteps(first);
+                if (!TryStartImageScan(front.db, front.sourceFolder, true))
+                    SkipUnstartableFirstScanSteps(front.db);
             }
             return;
         }
@@ -194,14 +175,10 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
     cancelScanOnExit = false;
 
-    auto* worker = new ScanWorkerThread(this, source, ImageScan, db);
-    imageScanThread = worker;
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
+    if (!StartScanWorker(name, source, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start scan thread.");
         dialog.reset();
         wxMessageBox(_("Failed to start scan thread."), _("Error"), wxOK | wxICON_ERROR);
-        delete worker;
-        imageScanThread = nullptr;
         return;
     }
     currentScanType = "ImageScan";
@@ -222,7 +199,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
 
 void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch)
 {
-    // Whether it started shows in imageScanThread; the completion receiver drops a batch
+    // Whether it started shows in workers.imageScanThread; the completion receiver drops a batch
     // step that did not start and goes on with the next.
     TryStartImageScan(libraryName, sourceFolder, batch);
 }
@@ -234,7 +211,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (imageScanThread && imageScanThread->IsRunning()) {
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return false;
     }
@@ -292,14 +269,10 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         m_imageTree->Thaw();
     }
 
-    auto* worker = new ScanWorkerThread(this, sourceFolder, ImageScan, db);
-    imageScanThread = worker;
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
+    if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
         dialog.reset();
         wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
-        delete worker;
-        imageScanThread = nullptr;
         return false;
     }
     currentScanType = "ImageScan";
@@ -313,6 +286,22 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     return true;
 }
 
+bool PictavoBaseFrame::StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
+                                       const ScanQueueEntry* resume)
+{
+    auto* worker = new ScanWorkerThread(this, sourceFolder, scanType, db, dbName);
+    if (resume) {
+        worker->resumePaths = resume->paths;
+        worker->resumeNextIndex = resume->nextIndex;
+        worker->resumeEnabled = true;
+    }
+    workers.imageScanThread = worker;
+    if (worker->Run() == wxTHREAD_NO_ERROR) return true;
+    delete worker;
+    workers.imageScanThread = nullptr;
+    return false;
+}
+
 void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLibrary)
 {
     auto skip = [](const std::string& db) {
@@ -321,35 +310,34 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
         LoggerUtils::LogWarning(line);
     };
     skip(failedLibrary);
-    if (!RemoveFirstQueueEntryFor(g_firstScanQueue, failedLibrary) && !g_firstScanQueue.empty())
-        g_firstScanQueue.erase(g_firstScanQueue.begin());
-    while (!g_firstScanQueue.empty()) {
-        const nlohmann::json front = g_firstScanQueue.front();
-        const std::string nextDb = QueueEntryText(front, "db");
-        if (TryStartImageScan(nextDb, QueueEntryText(front, "source_folder"), true)) return;
-        skip(nextDb);
-        g_firstScanQueue.erase(g_firstScanQueue.begin());
+    auto& queue = scanBatch.firstScanQueue;
+    if (!RemoveFirstQueueEntryFor(queue, failedLibrary) && !queue.empty()) queue.erase(queue.begin());
+    while (!queue.empty()) {
+        const ScanQueueEntry front = queue.front();
+        if (TryStartImageScan(front.db, front.sourceFolder, true)) return;
+        skip(front.db);
+        queue.erase(queue.begin());
     }
 
     // Nothing left to start: end the batch the way its last completion would.
-    g_firstScanBatchActive = false;
+    scanBatch.firstScanBatchActive = false;
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::steady_clock::now() - g_firstScanBatchStartTime)
+                                  std::chrono::steady_clock::now() - scanBatch.firstScanBatchStartTime)
                                   .count();
-    const std::string summary = FirstScanBatchSummary(false, g_firstScanBatchDone, g_firstScanBatchTotal,
-                                                      FormatHms(seconds), g_firstScanAddedByLibrary,
-                                                      g_firstScanAddedTotal);
+    const std::string summary = FirstScanBatchSummary(
+        false, scanBatch.firstScanBatchDone, scanBatch.firstScanBatchTotal, FormatHms(seconds),
+        scanBatch.firstScanAddedByLibrary, scanBatch.firstScanAddedTotal);
     imageScanActive = false;
     cancelScanOnExit = false;
     SetControlsBusy(false);
     if (db && !db->getActiveDbName().empty()) PopulateImageTree(db->getActiveDbName());
     wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Initial batch image scans complete."), 0);
-    g_firstScanBatchTotal = 0;
-    g_firstScanBatchDone = 0;
-    g_firstScanAddedByLibrary.clear();
-    g_firstScanAddedTotal = 0;
-    g_firstScanTotalsReset = false;
+    scanBatch.firstScanBatchTotal = 0;
+    scanBatch.firstScanBatchDone = 0;
+    scanBatch.firstScanAddedByLibrary.clear();
+    scanBatch.firstScanAddedTotal = 0;
+    scanBatch.firstScanTotalsReset = false;
 }
 
 void PictavoBaseFrame::PromptResumeForDatabase()
@@ -361,7 +349,7 @@ void PictavoBaseFrame::CheckScanResumeOnStartup() {}
 
 void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry& entry)
 {
-    // A queued batch step that does not start leaves imageScanThread null; the completion
+    // A queued batch step that does not start leaves workers.imageScanThread null; the completion
     // receiver then drops it and runs the next entry.
     TryResumeScanEntry(entry);
 }
@@ -384,15 +372,8 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
 
     const bool update = entry.scanType == "UpdateScan";
     if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
-        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, update ? UpdateScan : ImageScan, db);
-        worker->resumePaths = entry.paths;
-        worker->resumeNextIndex = entry.nextIndex;
-        worker->resumeEnabled = true;
-        imageScanThread = worker;
         currentScanType = update ? "UpdateScan" : "ImageScan";
-        if (worker->Run() != wxTHREAD_NO_ERROR) {
-            delete worker;
-            imageScanThread = nullptr;
+        if (!StartScanWorker(name, entry.sourceFolder, update ? UpdateScan : ImageScan, &entry)) {
             wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
             return false;
         }
@@ -408,12 +389,8 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     if (entry.scanType == "ImageScan") return TryStartImageScan(name, entry.sourceFolder, false);
     if (update && IsExistingDirectory(entry.sourceFolder)) {
         // An update scan without a recorded list: the worker finds the new pictures itself.
-        auto* worker = new ScanWorkerThread(this, entry.sourceFolder, UpdateScan, db);
-        imageScanThread = worker;
         currentScanType = "UpdateScan";
-        if (worker->Run() != wxTHREAD_NO_ERROR) {
-            delete worker;
-            imageScanThread = nullptr;
+        if (!StartScanWorker(name, entry.sourceFolder, UpdateScan, nullptr)) {
             wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
             return false;
         }
@@ -450,7 +427,7 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(
 void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
-    if (g_batchScansActive && imageScanActive) {
+    if (scanBatch.batchScansActive && imageScanActive) {
         const int answer = wxMessageBox(
             _("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
               "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
@@ -463,13 +440,13 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
             SaveScanResumeState(-1, -1, false, "cancel");
         } else {
             // The running scan ends normally; its completion then drops the rest of the batch.
-            g_batchCancelAll = true;
+            scanBatch.batchCancelAll = true;
             SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
             SaveScanResumeState(-1, -1, false, "cancel-batch");
         }
         return;
     }
-    if (imageScanThread && imageScanThread->IsRunning()) {
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
         cancelScanOnExit = true;
         RequestImageScanCancel();
     }

@@ -15,7 +15,6 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
-#include "frame/WorkerLiveness.h"
 #include "platform/Shell.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -418,7 +417,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         EnsureAudioDataLoaded();
         PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, viewMode, noGenreMode);
+            PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
             UpdateSelectedAudioDuration();
             UpdateNoGenreButton();
         } else {
@@ -615,15 +614,16 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         Box(_("The selected folder is already the active database folder."), caption, wxOK | wxICON_INFORMATION);
         return;
     }
-    if (imageScanActive || IsAlive(imageScanThread) || IsAlive(audioScanThread)) {
+    if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
+        WorkerSet::IsAlive(workers.audioScanThread)) {
         Box(_("A database or audio scan is in progress. Please wait until it completes."), caption,
             wxOK | wxICON_WARNING);
         resetPicker();
         return;
     }
     // Copies, deletions and the other workers use the database folder as well.
-    if (IsAlive(audioCopyThread) || IsAlive(updateCheckThread) || IsAlive(playbackThread) ||
-        TrackedWorkerCount() > 0) {
+    if (WorkerSet::IsAlive(workers.audioCopyThread) || WorkerSet::IsAlive(workers.updateCheckThread) ||
+        WorkerSet::IsAlive(workers.playbackThread) || workers.TrackedWorkerCount() > 0) {
         Box(_("Other work is still running (copying, deleting or checking for updates). Please wait until it "
               "completes."),
             caption, wxOK | wxICON_WARNING);
@@ -682,7 +682,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
             if (copyEc) LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
         }
         db->initAudioDB();
-        libraryTracks.clear();
+        audio.libraryTracks.clear();
         ResetAudioViewState(this);
     } catch (const std::exception& e) {
         // Back to the old folder: files, setting and data layer together.
@@ -709,7 +709,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         }
         DatabaseMoveOutcome back;
         back.stranded = MoveFilesBack(plan, plan.size());
-        libraryTracks.clear();
+        audio.libraryTracks.clear();
         progress.reset();
         std::string text = std::string("Database folder internal update failed:\n") + e.what() + "\n\n";
         if (back.stranded.empty()) {
@@ -726,13 +726,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
 
     try {
         nlohmann::json registry;
-        if (LoadDatabaseMap(registry) && registry.is_object()) {
-            if (!registry.contains("_meta")) registry["_meta"] = nlohmann::json::object();
-            if (registry["_meta"].is_object()) {
-                registry["_meta"]["database_folder"] = databaseFolder;
-                SaveDatabaseMap(registry);
-            }
-        }
+        if (LoadDatabaseMap(registry) && ReconcileDatabaseMapMeta(registry, databaseFolder))
+            SaveDatabaseMap(registry);
     } catch (const std::exception&) {
         // The registry keeps its old record; the switch itself is complete.
     }

@@ -39,7 +39,7 @@ struct PayloadProbe : wxThreadEvent {
 void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
 {
     // One check at a time; the modal dialog normally prevents a second click anyway.
-    if (updateCheckThread || updateCheckProgress) return;
+    if (workers.updateCheckThread || updateCheckProgress) return;
 
     EnsureActiveEventLoop();
     updateCheckProgress = new wxProgressDialog(
@@ -54,10 +54,10 @@ void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
     updateCheckTimer.Start(kUpdatePulseMs, wxTIMER_CONTINUOUS);
 
     auto* worker = new UpdateCheckWorkerThread(this, UpdateCheckUrl(), kPictavoRunningVersion);
-    updateCheckThread = worker;
+    workers.updateCheckThread = worker;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker;
-        updateCheckThread = nullptr;
+        workers.updateCheckThread = nullptr;
         CloseUpdateCheckDialog();
         wxMessageBox(_("Failed to start update check thread."), _("Check for Update"), wxOK | wxICON_ERROR,
                      this);
@@ -87,11 +87,7 @@ void PictavoBaseFrame::CloseUpdateCheckDialog()
 void PictavoBaseFrame::FinishUpdateCheck(wxThreadEvent& event)
 {
     CloseUpdateCheckDialog();
-    if (updateCheckThread) {
-        updateCheckThread->Wait();
-        delete updateCheckThread;
-        updateCheckThread = nullptr;
-    }
+    WorkerSet::Release(workers.updateCheckThread);
     // The window is closing: nobody is there to read the outcome.
     if (shuttingDown) return;
 

@@ -1,8 +1,9 @@
 // The receivers of worker events: the progress receiver (gauges, scan counters,
-// time labels, status text) and the completion dispatcher (one branch per task
-// code: release the worker, tell the user, refresh what the task changed, and for
-// scans move the batches on). What a message or a result means is decided by the
-// wx-free rules in ProgressRules and ScanBatch; the handlers here only apply it.
+// time labels, status text) and the completion dispatcher (a table from task code
+// to finisher; a finisher releases the worker, tells the user, refreshes what the
+// task changed, and for scans moves the batches on). What a message or a result
+// means is decided by the wx-free rules in ProgressRules and ScanBatch; the
+// handlers here only apply it.
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/AudioTrack.h"
@@ -24,15 +25,6 @@
 #include <unordered_set>
 
 namespace {
-
-/// Waits for a held worker that has finished, deletes it and clears the pointer.
-void ReleaseHeld(BaseWorkerThread*& worker)
-{
-    if (!worker) return;
-    worker->Wait();
-    delete worker;
-    worker = nullptr;
-}
 
 // Reads whether an event's payload holds a value of a given type. Asking the toolkit
 // for the wrong type reads garbage (its check is only an assertion), and some senders
@@ -74,25 +66,6 @@ void SetGauge(wxGauge* gauge, int value, bool range100)
     if (gauge->GetValue() != value) gauge->SetValue(value);
 }
 
-/// A text member of a scan_queue.json entry, "" when absent or not a text.
-std::string EntryText(const nlohmann::json& entry, const char* key)
-{
-    if (!entry.is_object()) return {};
-    const auto it = entry.find(key);
-    return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
-/// The program's batch-scan values, by reference.
-ScanBatchRef LiveBatch()
-{
-    return ScanBatchRef{g_firstScanBatchActive, g_firstScanQueue,   g_firstScanBatchTotal,
-                        g_firstScanBatchDone,   g_firstScanBatchStartTime, g_firstScanAddedByLibrary,
-                        g_firstScanAddedTotal,  g_firstScanTotalsReset,    g_batchScansActive,
-                        g_batchEntries,         g_batchSummaryEnabled,     g_batchCancelAll,
-                        g_batchTotal,           g_batchDone,               g_batchStartTime,
-                        g_batchAddedByLibrary,  g_batchAddedTotal};
-}
-
 void LogDropped(const BatchStep& step, const char* batch)
 {
     for (const std::string& name : step.dropped)
@@ -109,7 +82,7 @@ void PictavoBaseFrame::RequestImageScanCancel()
     // The request names the scan's own task code, so an audio delete bound on the same
     // window lets it pass and never takes it for itself.
     int code = currentScanType == "UpdateScan" ? WorkerTaskCode::UpdateScan : WorkerTaskCode::ImageScan;
-    if (auto* scan = dynamic_cast<ScanWorkerThread*>(imageScanThread)) code = scan->GetScanType();
+    if (auto* scan = dynamic_cast<ScanWorkerThread*>(workers.imageScanThread)) code = scan->GetScanType();
     QueueWorkerCancel(this, code);
 }
 
@@ -181,103 +154,108 @@ void PictavoBaseFrame::FlushProgressStatus(wxTimerEvent& WXUNUSED(event))
 
 // ---------------------------------------------------------------- completion
 
+PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode)
+{
+    static const struct {
+        std::int32_t code;
+        CompletionFinisher finish;
+    } kRoutes[] = {
+        {WorkerTaskCode::ImageScan, &PictavoBaseFrame::FinishImageSideScan},
+        {WorkerTaskCode::UpdateScan, &PictavoBaseFrame::FinishImageSideScan},
+        {WorkerTaskCode::AudioScan, &PictavoBaseFrame::FinishAudioScan},
+        {WorkerTaskCode::AudioCopy, &PictavoBaseFrame::FinishAudioCopy},
+        {WorkerTaskCode::ResolveAssetsMoveCode, &PictavoBaseFrame::FinishResolveAssetsMove},
+        {WorkerTaskCode::AudioDelete, &PictavoBaseFrame::FinishAudioDelete},
+        {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
+        {WorkerTaskCode::ImageDelete, &PictavoBaseFrame::FinishImageDelete},
+        {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
+        {WorkerTaskCode::UpdateCheck, &PictavoBaseFrame::FinishUpdateCheck},
+    };
+    for (const auto& route : kRoutes)
+        if (route.code == taskCode) return route.finish;
+    return nullptr;
+}
+
 void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
 {
-    const long code = event.GetExtraLong();
-    const wxString elapsed = event.GetString();
+    if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong())) (this->*finish)(event);
+    else FinishUnknownTask(event);
+}
 
-    if (code == WorkerTaskCode::UpdateCheck) {
-        FinishUpdateCheck(event);
-        return;
-    }
-
-    if (code == WorkerTaskCode::AudioCopy) {
-        if (m_audioGauge) m_audioGauge->SetValue(0);
-        if (!generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
-            generatedTracks.clear();
-            RefreshGeneratedList();
-            UpdateSelectedAudioDuration();
-        }
-        ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), elapsed), _("Audio Copy"),
-                wxOK | wxICON_INFORMATION);
-        ReleaseHeld(audioCopyThread);
-        SetStatusText(_("Audio copy complete."), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::ResolveAssetsMoveCode) {
-        if (m_imageGauge) m_imageGauge->SetValue(0);
-        ShowBox(wxString::Format(_("Resolve Assets move complete!\n\nElapsed Time: %s"), elapsed),
-                _("Resolve Assets"), wxOK | wxICON_INFORMATION);
-        if (useUniqueSongs && !lastMovedExportName.empty()) {
-            try {
-                const std::filesystem::path folder =
-                    std::filesystem::u8path(exportFolder) / std::filesystem::u8path(lastMovedExportName) / "audio";
-                const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), libraryTracks);
-                if (!found.empty()) MarkSongsUsed(found);
-            } catch (const std::exception&) {
-                // A file-system fault only ends the marking.
-            }
-        }
-        SetStatusText(_("Resolve Assets move complete."), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::PlaybackFinished) {
-        // A completion of a playback that was replaced by another changes nothing.
-        if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
-        if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
-        if (m_audioGauge) m_audioGauge->SetValue(0);
-        ReleaseHeld(playbackThread);
-        isPlaying = false;
-        isPaused = false;
-        SetStatusText(wxString::Format(_("Audio playback complete. Elapsed: %s"), elapsed), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::SlideCopy) {
-        ReleaseTrackedWorker(code);
-        if (m_imageGauge) m_imageGauge->SetValue(0);
-        ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), elapsed), _("Slide Show"),
-                wxOK | wxICON_INFORMATION);
-        SetStatusText(_("Slide show creation complete. (100%)"), 0);
-        return;
-    }
-
-    if (code == WorkerTaskCode::ImageDelete) {
-        ReleaseTrackedWorker(code);
-        FinishImageDelete(event);
-        return;
-    }
-
-    if (code == WorkerTaskCode::AudioDelete) {
-        ReleaseTrackedWorker(code);
-        if (m_audioGauge) m_audioGauge->SetValue(0);
-        PopulateAvailableAudioList(this, viewMode, noGenreMode);
-        UpdateSelectedAudioDuration();
-        UpdateNoGenreButton();
-        ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), elapsed),
-                _("Audio Delete"), wxOK | wxICON_INFORMATION);
-        SetStatusText(_("Audio delete complete."), 0);
-        return;
-    }
-
-    if ((code == WorkerTaskCode::ImageScan || code == WorkerTaskCode::UpdateScan) &&
-        (imageScanThread || imageScanActive)) {
-        FinishImageSideScan(event);
-        return;
-    }
-    if (code == WorkerTaskCode::AudioScan && audioScanThread) {
-        FinishAudioScan(event);
-        return;
-    }
-
+void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
+{
     if (m_imageGauge) m_imageGauge->SetValue(0);
     SetStatusText(_("Background task complete."), 0);
 }
 
+void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
+{
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    if (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
+        audio.generatedTracks.clear();
+        RefreshGeneratedList();
+        UpdateSelectedAudioDuration();
+    }
+    ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), event.GetString()), _("Audio Copy"),
+            wxOK | wxICON_INFORMATION);
+    WorkerSet::Release(workers.audioCopyThread);
+    SetStatusText(_("Audio copy complete."), 0);
+}
+
+void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
+{
+    if (m_imageGauge) m_imageGauge->SetValue(0);
+    ShowBox(wxString::Format(_("Resolve Assets move complete!\n\nElapsed Time: %s"), event.GetString()),
+            _("Resolve Assets"), wxOK | wxICON_INFORMATION);
+    if (useUniqueSongs && !lastMovedExportName.empty()) {
+        try {
+            const std::filesystem::path folder =
+                std::filesystem::u8path(exportFolder) / std::filesystem::u8path(lastMovedExportName) / "audio";
+            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), audio.libraryTracks);
+            if (!found.empty()) MarkSongsUsed(found);
+        } catch (const std::exception&) {
+            // A file-system fault only ends the marking.
+        }
+    }
+    SetStatusText(_("Resolve Assets move complete."), 0);
+}
+
+void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)
+{
+    // A completion of a playback that was replaced by another changes nothing.
+    if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
+    if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    WorkerSet::Release(workers.playbackThread);
+    isPlaying = false;
+    isPaused = false;
+    SetStatusText(wxString::Format(_("Audio playback complete. Elapsed: %s"), event.GetString()), 0);
+}
+
+void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)
+{
+    workers.ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
+    if (m_imageGauge) m_imageGauge->SetValue(0);
+    ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString()),
+            _("Slide Show"), wxOK | wxICON_INFORMATION);
+    SetStatusText(_("Slide show creation complete. (100%)"), 0);
+}
+
+void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
+{
+    workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
+    UpdateSelectedAudioDuration();
+    UpdateNoGenreButton();
+    ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), event.GetString()),
+            _("Audio Delete"), wxOK | wxICON_INFORMATION);
+    SetStatusText(_("Audio delete complete."), 0);
+}
+
 void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
 {
+    workers.ReleaseTrackedWorker(WorkerTaskCode::ImageDelete);
     const ImageDeleteResult result = ParseImageDeleteResult(event.GetInt(), JsonPayload(event));
     SetControlsBusy(false);
     if (m_imageGauge) m_imageGauge->SetValue(0);
@@ -377,13 +355,17 @@ std::string PictavoBaseFrame::CurrentScanLibraryName() const
 
 void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 {
+    // The end of a scan the window no longer follows is only a background task.
+    if (!workers.imageScanThread && !imageScanActive) {
+        FinishUnknownTask(event);
+        return;
+    }
     const bool update = event.GetExtraLong() == WorkerTaskCode::UpdateScan;
     const wxString elapsed = event.GetString();
     const std::string payload = JsonPayload(event);
-    ScanBatchRef batch = LiveBatch();
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
-    ReleaseHeld(imageScanThread);
+    WorkerSet::Release(workers.imageScanThread);
     if (db && !db->getActiveDbName().empty()) {
         try {
             PopulateImageTree(db->getActiveDbName());
@@ -393,14 +375,14 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     }
 
     if (update) {
-        NoteUpdateScanFinished(batch, payload);
-        if (!g_batchSummaryEnabled)
+        NoteUpdateScanFinished(scanBatch, payload);
+        if (!scanBatch.batchSummaryEnabled)
             ShowBox(wxString::Format(_("Image library update complete.\n\nElapsed Time: %s"), elapsed),
                     _("Update Library"), wxOK | wxICON_INFORMATION);
         SetStatusText(_("Image library update complete. (100%)"), 0);
     } else {
-        NoteImageScanFinished(batch, payload);
-        if (!g_batchSummaryEnabled && !g_firstScanBatchActive)
+        NoteImageScanFinished(scanBatch, payload);
+        if (!scanBatch.batchSummaryEnabled && !scanBatch.firstScanBatchActive)
             ShowBox(wxString::Format(_("Image scan complete.\n\nElapsed Time: %s"), elapsed), _("Image Scan"),
                     wxOK | wxICON_INFORMATION);
         SetStatusText(_("Image scan complete. (100%)"), 0);
@@ -412,14 +394,13 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     // A cancelled scan keeps its entry so that it can be resumed.
     if (!cancelScanOnExit) RemoveScanQueueEntry(library, update ? "UpdateScan" : "ImageScan");
 
-    if (!update && g_firstScanBatchActive) {
+    if (!update && scanBatch.firstScanBatchActive) {
         const BatchStep step = AdvanceFirstScanBatch(
-            batch, library, cancelScanOnExit, std::chrono::steady_clock::now(), [this](const nlohmann::json& entry) {
-                const std::string name = EntryText(entry, "db");
-                const std::string source = EntryText(entry, "source_folder");
-                if (name.empty() || source.empty()) return false;
-                StartImageScan(name, source, true);
-                return imageScanThread != nullptr;
+            scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
+            [this](const ScanQueueEntry& entry) {
+                if (entry.db.empty() || entry.sourceFolder.empty()) return false;
+                StartImageScan(entry.db, entry.sourceFolder, true);
+                return workers.imageScanThread != nullptr;
             });
         LogDropped(step, "First-scan batch");
         if (step.nextStarted) return;  // the batch goes on: the scan state stays set
@@ -433,18 +414,16 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 
 void PictavoBaseFrame::FinishScanCommon()
 {
-    ScanBatchRef batch = LiveBatch();
-    CountQueuedBatchScan(batch);
+    CountQueuedBatchScan(scanBatch);
     imageScanActive = false;
     SetStatusText(_("Scan complete. (100%)"), 0);
     cancelScanOnExit = false;
 
     const BatchStep step =
-        AdvanceQueuedScanBatch(batch, std::chrono::steady_clock::now(), [this](const nlohmann::json& entry) {
-            ScanQueueEntry next;
-            if (!ScanQueueEntry::FromJson(entry, next) || next.db.empty()) return false;
-            ResumeScanEntry(next);
-            return imageScanThread != nullptr;
+        AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(), [this](const ScanQueueEntry& entry) {
+            if (entry.db.empty()) return false;
+            ResumeScanEntry(entry);
+            return workers.imageScanThread != nullptr;
         });
     LogDropped(step, "Batch scans");
     if (step.summary) {
@@ -455,29 +434,33 @@ void PictavoBaseFrame::FinishScanCommon()
 
 void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
 {
+    if (!workers.audioScanThread) {
+        FinishUnknownTask(event);
+        return;
+    }
     const wxString elapsed = event.GetString();
-    ReleaseHeld(audioScanThread);
+    WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
 
     LoadUserGenres();
     PopulateGenreChoice();
     if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) {
-        selectedGenreId = GetSelectedGenreId();
-        selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
+        audio.selectedGenreId = GetSelectedGenreId();
+        audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
     }
     RefreshAudioViews();
     UpdateSelectedAudioDuration();
 
-    if (usedSongsReconcilePending) {
+    if (audio.usedSongsReconcilePending) {
         // The audio library was rebuilt: used songs that no longer exist are forgotten.
-        ReconcileUsedSongs(libraryTracks, usedSongs, usedSongKeys);
-        usedSongsReconcilePending = false;
-        usedSongsSaveFrozen = false;
+        ReconcileUsedSongs(audio.libraryTracks, audio.usedSongs, audio.usedSongKeys);
+        audio.usedSongsReconcilePending = false;
+        audio.usedSongsSaveFrozen = false;
         SaveUsedSongs();
         SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
     }
 
-    if (!g_batchSummaryEnabled)
+    if (!scanBatch.batchSummaryEnabled)
         ShowBox(wxString::Format(_("Audio scan complete.\n\nElapsed Time: %s"), elapsed), _("Audio Scan"),
                 wxOK | wxICON_INFORMATION);
     SetStatusText(_("Audio scan complete. (100%)"), 0);

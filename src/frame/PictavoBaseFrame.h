@@ -4,28 +4,23 @@
 // (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
 // FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameShow.cpp,
 // FrameTrivia.cpp, FrameUpdate.cpp).
+#include "audio/AudioPageModel.h"
+#include "scan/ScanBatch.h"
 #include "gui/BaseFrame.h"
+#include "threads/WorkerSet.h"
 
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-struct AudioTrack;
-class BaseWorkerThread;
 class DatabaseManager;
 struct ScanQueueEntry;
 class wxChoice;
@@ -53,14 +48,6 @@ private:
 /// an invalid id when there is none.
 wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath);
 
-/// One row of the artist or album views of the available audio list.
-struct ArtistAlbumRow {
-    std::string artist;
-    std::string album;
-    int trackCount = 0;
-    double durationSeconds = 0.0;
-};
-
 /// Invalidates the cached best size of a window and of every descendant, depth first.
 void InvalidateBestSizeRecursive(wxWindow* window);
 
@@ -76,53 +63,25 @@ public:
 
     // ---- state shared by the features (declaration order matters for destruction)
     std::string currentScanType;
-    std::mutex audioFilterMutex;
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
-    double sharedVolume = 0.8;
     bool shuttingDown = false;
     wxTimer shutdownTimer;
-    std::vector<ArtistAlbumRow> artistAlbumRows;
-    std::vector<std::string> genreMenuNames;
-    std::vector<std::string> genreEditorBuiltIns;
-    std::vector<std::string> userGenres;
-    // Workers the window holds. They are kept as the base class: the window only
-    // asks them to end, waits and deletes; a feature casts to its own type.
-    BaseWorkerThread* imageScanThread = nullptr;
-    BaseWorkerThread* audioScanThread = nullptr;
-    BaseWorkerThread* audioCopyThread = nullptr;
-    BaseWorkerThread* updateCheckThread = nullptr;
+    /// Every worker the window starts: the features' own slots and the registered ones.
+    WorkerSet workers;
     wxProgressDialog* updateCheckProgress = nullptr;
     wxTimer updateCheckTimer;
     bool imageScanActive = false;
-    int viewMode = 0;
-    std::vector<AudioTrack> libraryTracks;
-    std::vector<AudioTrack> viewTracks;
-    std::vector<AudioTrack> generatedTracks;
-    std::optional<std::string> artistFilter;
-    std::optional<std::string> albumFilter;
+    /// The audio page's songs, genres, used songs, playback queue and device choice.
+    AudioPageModel audio;
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
-    std::vector<std::pair<std::string, std::string>> audioDevices;
-    std::string audioDeviceType;
-    std::string audioDeviceName;
-    double audioVolume = 0.8;
-    std::vector<AudioTrack> playbackQueue;
-    int playbackIndex = -1;
-    BaseWorkerThread* playbackThread = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
-    std::unordered_set<std::string> usedSongKeys;
-    std::vector<std::pair<std::string, std::string>> usedSongs;
     std::string lastMovedExportName;
     bool cancelScanOnExit = false;
-    bool noGenreMode = false;
-    std::vector<int> genreComboIds;
-    int selectedGenreId = -1;
-    std::string selectedGenreName;
-    bool usedSongsReconcilePending = false;
-    bool usedSongsSaveFrozen = false;
-    std::string usedSongsRoot;
     DatabaseManager* db = nullptr;
+    /// The scan batches the scanning feature prepares and the completion receiver moves on.
+    ScanBatchState scanBatch;
 
     // ---- construction, layout (FrameCore.cpp)
     /// Sizes the three status-bar fields from the client width.
@@ -153,22 +112,15 @@ public:
     /// Hides the window, shows "Shutting Down" and waits for every worker before destroying it.
     void BeginShutdown();
     void OnShutdownTimer(wxTimerEvent& event);
-    /// True when no held worker runs any more (each one is then waited for and deleted).
-    bool ReapFinishedWorkers();
-
-    // ---- workers the window starts without a member of their own (image delete,
-    //      audio delete, slide show): every one is registered so that no worker
-    //      can outlive the window (FrameCore.cpp)
-    /// Registers a started worker under the task code of its completion event.
-    void TrackWorker(long taskCode, BaseWorkerThread* worker);
-    /// In the completion branch of taskCode: waits for the worker that finished and deletes it.
-    void ReleaseTrackedWorker(long taskCode);
-    /// Number of registered workers (running or not yet released).
-    size_t TrackedWorkerCount() const { return trackedWorkers_.size(); }
 
     // ---- worker events (FrameWorkerEvents.cpp)
     void OnWorkerProgress(wxThreadEvent& event);
+    /// Hands a completion to the finisher of its task code (FinisherFor); a code without
+    /// one only resets the image gauge and says "Background task complete.".
     void OnWorkerCompleted(wxThreadEvent& event);
+    using CompletionFinisher = void (PictavoBaseFrame::*)(wxThreadEvent& event);
+    /// The finisher of a completion's task code; null for a code no finisher knows.
+    static CompletionFinisher FinisherFor(long taskCode);
     /// Asks the running image or update scan (and no other worker) to stop: queues
     /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
     void RequestImageScanCancel();
@@ -384,59 +336,39 @@ public:
     void CloseUpdateCheckDialog();
 
 private:
-    // ---- completion branches (FrameWorkerEvents.cpp)
+    // ---- completion finishers (FrameWorkerEvents.cpp)
+    void FinishUnknownTask(wxThreadEvent& event);
+    void FinishAudioCopy(wxThreadEvent& event);
+    void FinishResolveAssetsMove(wxThreadEvent& event);
+    /// Only the completion of the current playback run (PlaybackRunId) counts.
+    void FinishPlayback(wxThreadEvent& event);
+    void FinishSlideCopy(wxThreadEvent& event);
+    void FinishAudioDelete(wxThreadEvent& event);
     void FinishImageDelete(wxThreadEvent& event);
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
     /// The data layer's active library, or activeLibraryName without a data layer.
     std::string CurrentScanLibraryName() const;
+    /// An image or update scan's end; without a scan held or active, an unknown task's.
     void FinishImageSideScan(wxThreadEvent& event);
+    /// An audio scan's end; without an audio scan held, an unknown task's.
     void FinishAudioScan(wxThreadEvent& event);
     /// What every image-side scan completion ends with: scan state cleared, queued batch moved on.
     void FinishScanCommon();
 
     /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
     bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
+    /// Creates the scan worker that writes into library dbName (resuming an entry's key list
+    /// when resume is given), holds it as workers.imageScanThread and starts it. False, with
+    /// nothing held, when the thread could not start; the caller tells the user.
+    bool StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
+                         const ScanQueueEntry* resume);
     /// The first step of a new first-scan batch could not start: drops it and starts the
     /// next, or ends the batch with its summary.
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
     /// Starts the scan an entry describes; false when none started.
     bool TryResumeScanEntry(const ScanQueueEntry& entry);
-
-    struct TrackedWorker {
-        long taskCode;
-        BaseWorkerThread* worker;
-    };
-    std::vector<TrackedWorker> trackedWorkers_;
-    /// Asks every worker the window holds to end, waits and deletes it.
-    void EndAllWorkers();
 };
-
-// ---- scan batches: state kept by the scanning feature (defined in FrameScanning.cpp),
-//      touched on the user-interface thread only, never saved
-/// A first-scan batch (new libraries scanned one after the other) is running.
-extern bool g_firstScanBatchActive;
-/// The scan_queue.json entries still to scan; the front is the library being scanned.
-extern std::vector<nlohmann::json> g_firstScanQueue;
-extern int g_firstScanBatchTotal;
-extern int g_firstScanBatchDone;
-extern std::chrono::steady_clock::time_point g_firstScanBatchStartTime;
-/// Images added per library during the first-scan batch (ordered by name for the summary).
-extern std::map<std::string, int> g_firstScanAddedByLibrary;
-extern int g_firstScanAddedTotal;
-extern bool g_firstScanTotalsReset;
-/// A queued-scan batch (Resume All, several resumed rows, Batch Update) is running.
-extern bool g_batchScansActive;
-/// The scan_queue.json entries still to run; the front is the running one.
-extern std::vector<nlohmann::json> g_batchEntries;
-extern bool g_batchSummaryEnabled;
-extern bool g_batchCancelAll;
-extern int g_batchTotal;
-extern int g_batchDone;
-extern std::chrono::steady_clock::time_point g_batchStartTime;
-/// Images added per library by scans outside a first-scan batch (ordered by name).
-extern std::map<std::string, int> g_batchAddedByLibrary;
-extern int g_batchAddedTotal;
 
 // ---- image tree helpers of the window (FrameImageLibrary.cpp)
 struct ImageTreeModel;

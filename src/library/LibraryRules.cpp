@@ -73,7 +73,7 @@ ScanFolderCount CountScanFolder(const std::string& root,
         std::error_code ec;
         if (entry.is_directory(ec))
             ++count.folders;
-        else if (entry.is_regular_file(ec) && IsImageFile(entry.path()))
+        else if (entry.is_regular_file(ec) && ClassifyScanFile(entry.path().native()) == ScanFileKind::Picture)
             ++count.images;
         // Pulse (and let the window breathe) once per 2048 entries, not per file.
         if (++entries % 2048 == 0 && pulse && !pulse(count.folders, count.images)) {
@@ -84,39 +84,31 @@ ScanFolderCount CountScanFolder(const std::string& root,
     return count;
 }
 
-std::string QueueEntryText(const nlohmann::json& entry, const char* key)
-{
-    if (!entry.is_object()) return std::string();
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return std::string();
-    return it->get<std::string>();
-}
-
-bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<nlohmann::json>& pending,
+bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<ScanQueueEntry>& pending,
                                const std::string& selected)
 {
     if (batchActive || pending.size() < 2) return false;
     for (const auto& entry : pending)
-        if (QueueEntryText(entry, "db") == selected) return true;
+        if (entry.db == selected) return true;
     return false;
 }
 
-std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json>& pending,
+std::vector<ScanQueueEntry> OrderFirstScanQueue(const std::vector<ScanQueueEntry>& pending,
                                                 const std::string& selected)
 {
-    std::vector<nlohmann::json> queue;
+    std::vector<ScanQueueEntry> queue;
     queue.reserve(pending.size());
     for (const auto& entry : pending)
-        if (QueueEntryText(entry, "db") == selected) queue.push_back(entry);
+        if (entry.db == selected) queue.push_back(entry);
     for (const auto& entry : pending)
-        if (QueueEntryText(entry, "db") != selected) queue.push_back(entry);
+        if (entry.db != selected) queue.push_back(entry);
     return queue;
 }
 
-bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db)
+bool RemoveFirstQueueEntryFor(std::vector<ScanQueueEntry>& queue, const std::string& db)
 {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (QueueEntryText(*it, "db") == db) {
+        if (it->db == db) {
             queue.erase(it);
             return true;
         }

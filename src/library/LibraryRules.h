@@ -2,6 +2,8 @@
 // The rules behind the image-library handlers, free of any window: new library names, picture
 // folder texts, the counting pass before a scan and the first-scan batch.
 
+#include "scan/ScanQueue.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -39,24 +41,21 @@ struct ScanFolderCount {
     bool canceled = false;
 };
 
-/// Walks root recursively (following links) counting folders and pictures. After every
-/// 2048th entry pulse(folders, images) is called; it returns false to cancel. A walk error
-/// throws std::filesystem::filesystem_error.
+/// Walks root recursively (following links) counting folders and the pictures the scan will
+/// store (ClassifyScanFile's Picture). After every 2048th entry pulse(folders, images) is
+/// called; it returns false to cancel. A walk error throws std::filesystem::filesystem_error.
 ScanFolderCount CountScanFolder(const std::string& root,
                                 const std::function<bool(int folders, int images)>& pulse);
 
-/// A text field of a scan_queue.json entry ("" when missing or not text).
-std::string QueueEntryText(const nlohmann::json& entry, const char* key);
-
 /// Whether Start Scan offers the first-scan batch: no batch runs, at least two pending
 /// entries, and one of them is the selected library.
-bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<nlohmann::json>& pending,
+bool ShouldOfferFirstScanBatch(bool batchActive, const std::vector<ScanQueueEntry>& pending,
                                const std::string& selected);
 
 /// The batch's scan order: the selected library's entries first, then the others, each in
 /// file order.
-std::vector<nlohmann::json> OrderFirstScanQueue(const std::vector<nlohmann::json>& pending,
+std::vector<ScanQueueEntry> OrderFirstScanQueue(const std::vector<ScanQueueEntry>& pending,
                                                 const std::string& selected);
 
-/// Removes the first entry of queue whose "db" is db; true when one was removed.
-bool RemoveFirstQueueEntryFor(std::vector<nlohmann::json>& queue, const std::string& db);
+/// Removes the first entry of queue whose db is db; true when one was removed.
+bool RemoveFirstQueueEntryFor(std::vector<ScanQueueEntry>& queue, const std::string& db);

@@ -2,15 +2,9 @@
 
 #include "core/TextUtil.h"
 
-ScanBatchRef RefTo(ScanBatchState& s)
-{
-    return ScanBatchRef{s.firstScanBatchActive, s.firstScanQueue,   s.firstScanBatchTotal,
-                        s.firstScanBatchDone,   s.firstScanBatchStartTime, s.firstScanAddedByLibrary,
-                        s.firstScanAddedTotal,  s.firstScanTotalsReset,    s.batchScansActive,
-                        s.batchEntries,         s.batchSummaryEnabled,     s.batchCancelAll,
-                        s.batchTotal,           s.batchDone,               s.batchStartTime,
-                        s.batchAddedByLibrary,  s.batchAddedTotal};
-}
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
                                std::chrono::steady_clock::time_point now)
@@ -37,7 +31,7 @@ std::string FirstScanBatchSummary(bool canceled, int done, int total, const std:
     return text + AddedImagesListing(added, addedTotal);
 }
 
-void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch)
+void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch)
 {
     int added = -1;
     std::string name;
@@ -61,7 +55,7 @@ void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson
     }
 }
 
-void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson)
+void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson)
 {
     if (state.firstScanBatchActive) {
         ++state.firstScanBatchDone;
@@ -75,38 +69,31 @@ void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson)
     AccumulateScanAddedCount(state, payloadJson, state.firstScanBatchActive);
 }
 
-void NoteUpdateScanFinished(ScanBatchRef state, const std::string& payloadJson)
+void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson)
 {
     AccumulateScanAddedCount(state, payloadJson, false);
 }
 
 namespace {
 
-std::string EntryDb(const nlohmann::json& entry)
-{
-    if (!entry.is_object()) return {};
-    const auto it = entry.find("db");
-    return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
 // Starts the front entry of a batch's queue, dropping each one that cannot start (a library
 // that cannot be scanned must not hold up the others); true when a scan now runs. The entry
 // stays at the front while its scan runs; the starter may yield to the event loop, so
 // nothing here is held across the call.
-bool StartFrontEntry(std::vector<nlohmann::json>& queue,
-                     const std::function<bool(const nlohmann::json&)>& start,
+bool StartFrontEntry(std::vector<ScanQueueEntry>& queue,
+                     const std::function<bool(const ScanQueueEntry&)>& start,
                      std::vector<std::string>& dropped)
 {
     while (!queue.empty()) {
-        const nlohmann::json next = queue.front();
+        const ScanQueueEntry next = queue.front();
         if (start && start(next)) return true;
-        dropped.push_back(EntryDb(next));
+        dropped.push_back(next.db);
         if (!queue.empty() && queue.front() == next) queue.erase(queue.begin());
     }
     return false;
 }
 
-BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
+BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
                                std::chrono::steady_clock::time_point now)
 {
     state.firstScanBatchActive = false;
@@ -125,7 +112,7 @@ BatchSummary EndFirstScanBatch(ScanBatchRef state, bool cancelled,
     return summary;
 }
 
-BatchSummary EndQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
+BatchSummary EndQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                 bool& hasSummary)
 {
     state.batchScansActive = false;
@@ -156,14 +143,14 @@ BatchSummary EndQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::t
 
 } // namespace
 
-BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLibrary,
+BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start)
 {
     BatchStep step;
     if (!state.firstScanBatchActive) return step;
     auto& queue = state.firstScanQueue;
-    if (!queue.empty() && EntryDb(queue.front()) == currentLibrary) queue.erase(queue.begin());
+    if (!queue.empty() && queue.front().db == currentLibrary) queue.erase(queue.begin());
 
     if (!cancelScanOnExit && StartFrontEntry(queue, start, step.dropped)) {
         step.nextStarted = true;
@@ -173,12 +160,12 @@ BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLi
     return step;
 }
 
-void CountQueuedBatchScan(ScanBatchRef state)
+void CountQueuedBatchScan(ScanBatchState& state)
 {
     if (state.batchSummaryEnabled) ++state.batchDone;
 }
 
-BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
+BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                  const QueuedScanStarter& start)
 {
     BatchStep step;

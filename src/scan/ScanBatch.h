@@ -4,13 +4,14 @@
 // A first-scan batch scans newly added libraries one after another (Start Scan's
 // offer); a queued-scan batch runs saved or prepared scan_queue.json entries one
 // after another (Resume All, Batch Update Libraries). The scanning handlers prepare
-// a batch by filling the state below; the completion receiver advances it through
-// the functions of this file, which never touch a window: the window hands them a
-// starter that tries to start the next scan and says whether it did.
+// a batch by filling the state below (the main window holds one); the completion
+// receiver advances it through the functions of this file, which never touch a
+// window: the window hands them a starter that tries to start the next scan and says
+// whether it did.
 //
 // Everything here belongs to the user-interface thread.
 
-#include <nlohmann/json.hpp>
+#include "scan/ScanQueue.h"
 
 #include <chrono>
 #include <functional>
@@ -19,22 +20,25 @@
 #include <string>
 #include <vector>
 
-/// Storage for one batch-scan state. The program's own state is the set of process-wide
-/// values the scanning feature defines (g_firstScanBatchActive, g_batchEntries, ...);
-/// tests and tools use this struct instead. Both are reached through ScanBatchRef.
+/// The state of both kinds of batch; never saved.
 struct ScanBatchState {
     // ---- first-scan batch
+    /// A first-scan batch (new libraries scanned one after the other) is running.
     bool firstScanBatchActive = false;
-    std::vector<nlohmann::json> firstScanQueue;  ///< scan_queue.json entries; front = running
+    /// The scan_queue.json entries still to scan; the front is the library being scanned.
+    std::vector<ScanQueueEntry> firstScanQueue;
     int firstScanBatchTotal = 0;
     int firstScanBatchDone = 0;
     std::chrono::steady_clock::time_point firstScanBatchStartTime{};
+    /// Images added per library during the first-scan batch (ordered by name for the summary).
     std::map<std::string, int> firstScanAddedByLibrary;
     int firstScanAddedTotal = 0;
     bool firstScanTotalsReset = false;  ///< the totals were cleared at the batch's first completion
     // ---- queued-scan batch
+    /// A queued-scan batch (Resume All, several resumed rows, Batch Update) is running.
     bool batchScansActive = false;
-    std::vector<nlohmann::json> batchEntries;  ///< scan_queue.json entries; front = running
+    /// The scan_queue.json entries still to run; the front is the running one.
+    std::vector<ScanQueueEntry> batchEntries;
     bool batchSummaryEnabled = false;  ///< count finished scans, end with a summary, no single boxes
     bool batchCancelAll = false;       ///< the user asked to drop the rest of the batch
     int batchTotal = 0;
@@ -44,31 +48,8 @@ struct ScanBatchState {
     int batchAddedTotal = 0;
 };
 
-/// The fields of a batch-scan state, by reference: the functions below work on the live
-/// values, so a scan started from inside them (which may run the event loop) sees and
-/// changes the same state.
-struct ScanBatchRef {
-    bool& firstScanBatchActive;
-    std::vector<nlohmann::json>& firstScanQueue;
-    int& firstScanBatchTotal;
-    int& firstScanBatchDone;
-    std::chrono::steady_clock::time_point& firstScanBatchStartTime;
-    std::map<std::string, int>& firstScanAddedByLibrary;
-    int& firstScanAddedTotal;
-    bool& firstScanTotalsReset;
-    bool& batchScansActive;
-    std::vector<nlohmann::json>& batchEntries;
-    bool& batchSummaryEnabled;
-    bool& batchCancelAll;
-    int& batchTotal;
-    int& batchDone;
-    std::chrono::steady_clock::time_point& batchStartTime;
-    std::map<std::string, int>& batchAddedByLibrary;
-    int& batchAddedTotal;
-};
-
-/// A reference view of a stored state.
-ScanBatchRef RefTo(ScanBatchState& state);
+// The functions below work on the live state, so a scan started from inside them (which
+// may run the event loop) sees and changes the same state.
 
 /// The whole seconds between two instants (a fraction dropped) as FormatHms writes them.
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
@@ -85,13 +66,13 @@ std::string FirstScanBatchSummary(bool canceled, int done, int total, const std:
 
 /// Reads a scan completion's JSON payload ("added", "db", else "lib") and adds its count to
 /// the first-scan totals (firstBatch) or the queued-scan totals. Bad JSON adds nothing.
-void AccumulateScanAddedCount(ScanBatchRef state, const std::string& payloadJson, bool firstBatch);
+void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch);
 
 /// The bookkeeping of a finished image scan before its box: counts it for a running
 /// first-scan batch (clearing that batch's totals at its first completion) and adds its images.
-void NoteImageScanFinished(ScanBatchRef state, const std::string& payloadJson);
+void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson);
 /// The bookkeeping of a finished update scan: adds its images to the queued-scan totals.
-void NoteUpdateScanFinished(ScanBatchRef state, const std::string& payloadJson);
+void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson);
 
 /// The end of a batch as the user sees it: one box and a status text.
 struct BatchSummary {
@@ -111,24 +92,24 @@ struct BatchStep {
 };
 
 /// Tries to start a first scan of a scan_queue.json entry; true when a scan now runs.
-using FirstScanStarter = std::function<bool(const nlohmann::json& entry)>;
+using FirstScanStarter = std::function<bool(const ScanQueueEntry& entry)>;
 /// Tries to start (resume) a queued scan; true when a scan now runs.
-using QueuedScanStarter = std::function<bool(const nlohmann::json& entry)>;
+using QueuedScanStarter = std::function<bool(const ScanQueueEntry& entry)>;
 
 /// After an image scan of currentLibrary ended: removes it from the front of the first-scan
 /// queue, starts the next pending library unless the scan was cancelled, and ends the batch
 /// with its summary when nothing more runs. An entry that cannot start is dropped and the
 /// next one tried. Does nothing when no first-scan batch runs.
-BatchStep AdvanceFirstScanBatch(ScanBatchRef state, const std::string& currentLibrary,
+BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start);
 
 /// Counts a finished image-side scan for a summarised queued-scan batch (before the advance).
-void CountQueuedBatchScan(ScanBatchRef state);
+void CountQueuedBatchScan(ScanBatchState& state);
 
 /// After an image-side scan ended: drops the finished front entry (all entries when the
 /// user cancelled the batch), starts the next one, and ends the batch with its summary when
 /// nothing more runs. An entry that cannot start is dropped and the next one tried. Does
 /// nothing when no queued-scan batch runs.
-BatchStep AdvanceQueuedScanBatch(ScanBatchRef state, std::chrono::steady_clock::time_point now,
+BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                  const QueuedScanStarter& start);

@@ -186,6 +186,13 @@ bool ScanQueueEntry::FromJson(const json& element, ScanQueueEntry& out)
     return true;
 }
 
+bool operator==(const ScanQueueEntry& a, const ScanQueueEntry& b)
+{
+    return a.db == b.db && a.sourceFolder == b.sourceFolder && a.scanType == b.scanType && a.paths == b.paths &&
+           a.hasPaths == b.hasPaths && a.nextIndex == b.nextIndex && a.total == b.total &&
+           a.pendingDiscovery == b.pendingDiscovery;
+}
+
 std::string ScanQueuePath()
 {
     return GetAppDataFolder() + "/scan_queue.json";
@@ -345,7 +352,7 @@ bool PruneInvalidScanQueueEntries()
     return PruneInvalidScanQueueEntries(map, databaseFolder);
 }
 
-void CollectPendingFirstScans(std::vector<json>& out)
+void CollectPendingFirstScans(std::vector<ScanQueueEntry>& out)
 {
     out.clear();
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
@@ -358,7 +365,7 @@ void CollectPendingFirstScans(std::vector<json>& out)
             if (!ScanQueueEntry::FromJson(element, entry)) continue;
             if (entry.scanType != "ImageScan") continue;
             if (entry.pendingDiscovery || (entry.total == 0 && entry.nextIndex == 0))
-                out.push_back(element);
+                out.push_back(std::move(entry));
         }
     } catch (...) {
     }

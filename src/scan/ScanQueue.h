@@ -35,6 +35,10 @@ struct ScanQueueEntry {
     static bool FromJson(const nlohmann::json& element, ScanQueueEntry& out);
 };
 
+/// Field by field.
+bool operator==(const ScanQueueEntry& a, const ScanQueueEntry& b);
+inline bool operator!=(const ScanQueueEntry& a, const ScanQueueEntry& b) { return !(a == b); }
+
 /// The one lock every read-modify-write of scan_queue.json holds (recursive: the composite
 /// operations hold it across the reader and writer they call).
 extern std::recursive_mutex scanQueueMutex;
@@ -76,8 +80,8 @@ bool PruneInvalidScanQueueEntries(const nlohmann::json& databaseMap,
 /// The same against databases.json (LoadDatabaseMap) and the databaseFolder setting; false
 /// and nothing written when either file cannot be read.
 bool PruneInvalidScanQueueEntries();
-/// Copies of the "ImageScan" entries that wait for their first scan, in file order.
-void CollectPendingFirstScans(std::vector<nlohmann::json>& out);
+/// The "ImageScan" entries that wait for their first scan, in file order.
+void CollectPendingFirstScans(std::vector<ScanQueueEntry>& out);
 /// Appends the pending first-scan entry of a new library unless it has an "ImageScan" entry
 /// already; nothing is written when the file cannot be read. True when the entry was written.
 bool AddNewLibraryScanQueueEntry(const std::string& db, const std::string& sourceFolder);

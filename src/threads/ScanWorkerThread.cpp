@@ -145,8 +145,8 @@ std::string ScanKeyMaker::Key(const std::string& utf8Path) const
 // ---- the worker ----------------------------------------------------------------------------
 
 ScanWorkerThread::ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder_,
-                                   int scanType_, DatabaseManager* db_)
-    : BaseWorkerThread(target), sourceFolder(sourceFolder_), scanType(scanType_), db(db_)
+                                   int scanType_, DatabaseManager* db_, const std::string& dbName_)
+    : BaseWorkerThread(target), sourceFolder(sourceFolder_), scanType(scanType_), db(db_), dbName(dbName_)
 {
     // Register the decoders here, on the creating (user-interface) thread, before any
     // decode thread can look at the handler list.
@@ -196,7 +196,7 @@ void ScanWorkerThread::postCompletion()
         try {
             nlohmann::json j;
             j["added"] = resultReady ? addedCount : 0;
-            j["db"] = db ? db->getActiveDbName() : std::string();
+            j["db"] = dbName;
             j["lib"] = libraryName;
             payload = j.dump();
             havePayload = true;
@@ -229,8 +229,7 @@ void ScanWorkerThread::postTimedProgress(int percent, const std::string& message
                  FormatHms(elapsed + remaining), FormatHms(remaining));
 }
 
-void ScanWorkerThread::saveResumeState(const std::string& dbName, const std::string& source,
-                                       const std::string& type,
+void ScanWorkerThread::saveResumeState(const std::string& source, const std::string& type,
                                        const std::vector<std::string>& keys, int next, int total)
 {
     try {
@@ -266,12 +265,14 @@ bool ScanWorkerThread::walkImages(const fs::path& root, bool countFolders, bool&
                 if (!ec) {
                     if (fs::is_directory(st)) {
                         if (countFolders) g_scanTotalFolders.fetch_add(1);
-                    } else if (fs::is_regular_file(st) && IsImageFile(entry.path())) {
+                    } else if (fs::is_regular_file(st)) {
                         const std::string& full = entry.path().native();
-                        const std::string rel = full.size() > prefix ? full.substr(prefix) : "";
-                        if (!IsValidUtf8(full)) {
-                            // Such a name could be neither stored as text nor written to
-                            // scan_queue.json; say so and leave the file out.
+                        const ScanFileKind kind = ClassifyScanFile(full);
+                        const std::string rel = kind == ScanFileKind::Picture && full.size() > prefix
+                                                    ? full.substr(prefix)
+                                                    : std::string();
+                        if (kind == ScanFileKind::UnstorableName) {
+                            // The counting pass left it out as well; say why it is missing.
                             const std::string shown = EscapeInvalidUtf8(full);
                             LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " +
                                                     shown);
@@ -400,7 +401,7 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
             keyList.reserve(items.size());
             for (const auto& item : items) keyList.push_back(item.key);
             const std::string type = update ? "UpdateScan" : "ImageScan";
-            saveResumeState(db->getActiveDbName(), PathToUtf8(root), type, keyList, resumeAt, total);
+            saveResumeState(PathToUtf8(root), type, keyList, resumeAt, total);
             AppendScanLog(update ? "update scan canceled during import phase"
                                  : "image scan canceled during import phase");
             PostProgress(0, update ? "Update scan canceled." : "Scan canceled.", kZero, kZero, kZero);
@@ -414,11 +415,10 @@ ScanWorkerThread::ImportCounts ScanWorkerThread::importItems(const fs::path& roo
         std::string reason = thumb.unknownException ? "unknown" : thumb.error;
         if (!failedWithException) {
             try {
-                const bool ok = bulk ? db->bulkInsertImage(lib, row.filePath,
-                                                           row.category, row.folder, row.fileName,
-                                                           thumb.bytes)
-                                     : db->addImage(lib, row.filePath, row.category,
-                                                    row.folder, row.fileName, thumb.bytes);
+                const bool ok = bulk ? db->bulkInsertImageInto(dbName, lib, row.filePath, row.category,
+                                                               row.folder, row.fileName, thumb.bytes)
+                                     : db->addImageInto(dbName, lib, row.filePath, row.category,
+                                                        row.folder, row.fileName, thumb.bytes);
                 if (ok) {
                     ++counts.imported;
                 } else {
@@ -508,7 +508,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
 
     EnsureScanImageHandlers();
     db->takeBulkDiscardedPaths();  // losses of an earlier run are not this scan's
-    const bool bulk = db->beginImageBulkInsertForCount(static_cast<std::size_t>(total));
+    const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     AppendScanLog("bulk chunk size set to " + std::to_string(db->getBulkChunkSize()));
 
@@ -526,7 +526,7 @@ void ScanWorkerThread::performImageScan(std::int64_t startNanos)
         }
     }
     try {
-        WorkerRemoveScanQueueEntry(db->getActiveDbName(), "ImageScan");
+        WorkerRemoveScanQueueEntry(dbName, "ImageScan");
     } catch (...) {
     }
     AppendScanLog("image scan complete | folders=" + std::to_string(folders) +
@@ -555,7 +555,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
     // Keys of every stored row (trashed ones too), made without a file-system call each.
     std::unordered_set<std::string> known;
     {
-        const std::vector<std::string> stored = db->getAllImagePaths();
+        const std::vector<std::string> stored = db->getAllImagePathsOf(dbName);
         known.reserve(stored.size() * 2 + 16);
         for (const auto& path : stored) {
             std::string key = keys.Key(path);
@@ -614,7 +614,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
 
     EnsureScanImageHandlers();
     db->takeBulkDiscardedPaths();
-    const bool bulk = db->beginImageBulkInsertForCount(static_cast<std::size_t>(n));
+    const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(n));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     const int start = resuming ? std::min(std::max(resumeNextIndex, 0), n) : 0;
 
@@ -628,7 +628,7 @@ void ScanWorkerThread::performUpdateScan(std::int64_t startNanos)
         AppendScanLog("add failed (update): " + path + " | reason=commit failed");
     }
     try {
-        WorkerRemoveScanQueueEntry(db->getActiveDbName(), "UpdateScan");
+        WorkerRemoveScanQueueEntry(dbName, "UpdateScan");
     } catch (...) {
     }
     AppendScanLog("update complete | new folders=" + std::to_string(folders) + " new files=" +

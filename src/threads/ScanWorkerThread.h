@@ -49,10 +49,12 @@ private:
 /// One library scan on its own joinable thread.
 class ScanWorkerThread : public BaseWorkerThread {
 public:
-    /// target receives the events (the main window); scanType is a ScanType value. Binds the
-    /// cancel request (EVT_WORKER_CANCEL whose extra long equals scanType) on target.
+    /// target receives the events (the main window); scanType is a ScanType value; dbName is
+    /// the image library (its databases.json name) an image or update scan writes into and
+    /// records in scan_queue.json, whichever library the data layer has active meanwhile.
+    /// Binds the cancel request (EVT_WORKER_CANCEL whose extra long equals scanType) on target.
     ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder, int scanType,
-                     DatabaseManager* db);
+                     DatabaseManager* db, const std::string& dbName);
     ~ScanWorkerThread() override;
 
     // Resume fields: set by the resume starter before the thread runs.
@@ -68,6 +70,8 @@ public:
     bool IsResultReady() const { return resultReady; }
     /// The kind of scan.
     int GetScanType() const { return scanType; }
+    /// The image library the scan writes into.
+    const std::string& GetDbName() const { return dbName; }
 
     /// Runs the image scan (normally called by Entry).
     void performImageScan(std::int64_t startNanos);
@@ -94,7 +98,7 @@ private:
     };
 
     void postCompletion();
-    void saveResumeState(const std::string& db, const std::string& source, const std::string& type,
+    void saveResumeState(const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
     void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
     /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
@@ -121,6 +125,7 @@ private:
     std::string sourceFolder;
     int scanType;
     DatabaseManager* db;
+    std::string dbName;
     std::int64_t startTime = 0;
     std::atomic<bool> cancelRequested{false};
 };

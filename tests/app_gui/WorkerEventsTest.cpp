@@ -1,5 +1,5 @@
 #include "core/TextUtil.h"
-#include "frame/WorkerLiveness.h"
+#include "threads/WorkerSet.h"
 #include "threads/BaseWorkerThread.h"
 #include "update/UpdateTypes.h"
 
@@ -187,13 +187,13 @@ TEST(WorkerEventsTest, CancelAfterTheWorkerIsGoneReachesNoDeletedObject)
 
 TEST(WorkerEventsTest, AliveOnlyWhileItsThreadRuns)
 {
-    EXPECT_FALSE(IsAlive(nullptr));
+    EXPECT_FALSE(WorkerSet::IsAlive(nullptr));
     HeldWorker worker;
-    EXPECT_FALSE(IsAlive(&worker));  // made, not started
+    EXPECT_FALSE(WorkerSet::IsAlive(&worker));  // made, not started
     ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
     while (!worker.started) wxMilliSleep(1);
-    EXPECT_TRUE(IsAlive(&worker));
+    EXPECT_TRUE(WorkerSet::IsAlive(&worker));
     worker.release = true;
     worker.Wait();
-    EXPECT_FALSE(IsAlive(&worker));  // ended
+    EXPECT_FALSE(WorkerSet::IsAlive(&worker));  // ended
 }

@@ -54,6 +54,25 @@ TEST_F(DbTest, BulkCommitsAtChunkBoundariesAndAtTheEnd) {
     db->rollbackImageBulkInsert();              // nothing open
 }
 
+TEST_F(DbTest, NamedLibraryFormsWriteWhereTheyAreTold) {
+    db->initImageDB("first");
+    db->initImageDB("second");  // the active one from here on
+    const std::string first = folder() + "/first.db", second = folder() + "/second.db";
+    ASSERT_TRUE(db->beginImageBulkInsertForCount("first", 60));
+    EXPECT_TRUE(db->bulkInsertImageInto("first", "pics", pathOf(0), "pics", "/pics", "img_1000.jpg", kThumb));
+    // A row for a library without the open bulk insert goes in on its own, at once.
+    EXPECT_TRUE(db->bulkInsertImageInto("second", "pics", pathOf(1), "pics", "/pics", "img_1001.jpg", kThumb));
+    EXPECT_EQ(countRows(second), "1");
+    EXPECT_EQ(countRows(first), "0");  // still in the open transaction
+    EXPECT_TRUE(db->commitImageBulkInsert());
+    EXPECT_EQ(countRows(first), "1");
+    EXPECT_TRUE(db->addImageInto("first", "pics", pathOf(2), "pics", "/pics", "img_1002.jpg", kThumb));
+    EXPECT_EQ(db->getAllImagePathsOf("first"), (std::vector<std::string>{pathOf(0), pathOf(2)}));
+    EXPECT_EQ(db->getAllImagePaths(), std::vector<std::string>{pathOf(1)});
+    EXPECT_EQ(db->getActiveDbName(), "second");
+    EXPECT_THROW(db->getAllImagePathsOf(""), std::invalid_argument);
+}
+
 TEST_F(DbTest, FinalCommitWithNothingPendingSucceeds) {
     db->initImageDB("exact");
     ASSERT_TRUE(db->beginImageBulkInsertForCount(100));

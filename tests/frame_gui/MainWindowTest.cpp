@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     PictavoBaseFrame* second = Open();
     EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
     EXPECT_EQ(triviaBgPercent, 50);
-    EXPECT_DOUBLE_EQ(second->audioVolume, 0.8);
+    EXPECT_DOUBLE_EQ(second->audio.audioVolume, 0.8);
     EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
     EXPECT_EQ(MarkerColorToken(second->m_markerColorChoice), "ResolveColorPurple");
     EXPECT_EQ(MarkerColorToken(nullptr), "ResolveColorBlue");
@@ -246,8 +246,8 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     auto* remover = new TestWorker(frame, WorkerTaskCode::ImageDelete, false);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(remover->Run(), wxTHREAD_NO_ERROR);
-    frame->audioScanThread = scan;
-    frame->TrackWorker(WorkerTaskCode::ImageDelete, remover);
+    frame->workers.audioScanThread = scan;
+    frame->workers.TrackWorker(WorkerTaskCode::ImageDelete, remover);
     std::atomic<bool>& removerEnded = remover->ended;
     std::atomic<bool>& scanEnded = scan->ended;
 
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     PictavoBaseFrame* frame = Open();
     auto* scan = new TestWorker(frame, WorkerTaskCode::ImageScan);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
-    frame->imageScanThread = scan;
+    frame->workers.imageScanThread = scan;
     wxWeakRef<PictavoBaseFrame> ref(frame);
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Exit Confirmation"));
@@ -288,11 +288,11 @@ TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
     PictavoBaseFrame* frame = Open();
     auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy);
     slides->postDone = true;
-    frame->TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    frame->workers.TrackWorker(WorkerTaskCode::SlideCopy, slides);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
     slides->finish = true;
     // The completion tells the user the slides are ready.
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->TrackedWorkerCount() == 0; })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; })),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
     Dispose(frame);
 }
@@ -307,10 +307,10 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     PictavoBaseFrame* frame = Open();
     ASSERT_NE(frame->audioDeviceManager, nullptr);
     // The combo lists every output device found, as "type | device".
-    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), frame->audioDevices.size());
-    for (unsigned i = 0; i < frame->audioDevices.size(); ++i)
+    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), frame->audio.audioDevices.size());
+    for (unsigned i = 0; i < frame->audio.audioDevices.size(); ++i)
         EXPECT_EQ(frame->m_audioDeviceCombo->GetString(i).utf8_string(),
-                  frame->audioDevices[i].first + " | " + frame->audioDevices[i].second);
+                  frame->audio.audioDevices[i].first + " | " + frame->audio.audioDevices[i].second);
     const bool opened = audio_output::HasOpenDevice(*frame->audioDeviceManager);
     if (!opened) {
         // This machine: no sound card. One line in app.log, nothing for the user.
@@ -337,8 +337,8 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     std::ofstream(appLog, std::ios::trunc).close();
 
     frame = Open();
-    EXPECT_EQ(frame->audioDeviceType, "ALSA");
-    EXPECT_EQ(frame->audioDeviceName, "Missing Card 7");
+    EXPECT_EQ(frame->audio.audioDeviceType, "ALSA");
+    EXPECT_EQ(frame->audio.audioDeviceName, "Missing Card 7");
     EXPECT_FALSE(audio_output::HasOpenDevice(*frame->audioDeviceManager));
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Audio device error: "))
         << frame->GetStatusBar()->GetStatusText(0);

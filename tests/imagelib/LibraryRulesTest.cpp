@@ -1,5 +1,6 @@
 // The rules behind the image-library handlers: new library names, picture folder texts,
 // the counting pass and the first-scan batch order and summary.
+#include "core/PathHelpers.h"
 #include "library/LibraryRules.h"
 #include "support/TestEnv.h"
 
@@ -90,6 +91,7 @@ TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
     pictavo_test::WriteFile(root + "/Day One/notes.txt", "x");
     pictavo_test::WriteFile(root + "/Day One/Deep/c.Png", "x");
     pictavo_test::WriteFile(root + "/anim.gif", "x");
+    pictavo_test::WriteFile(root + "/Day One/bad\xff.jpg", "x");  // the scan cannot store it
     fs::create_directories(root + "/Empty");
 
     int pulses = 0;
@@ -120,24 +122,32 @@ TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
 
 TEST(LibraryRules, FirstScanBatchOfferAndOrder)
 {
-    auto entry = [](const char* db) { return json{{"db", db}, {"source_folder", std::string("/p/") + db}}; };
-    const std::vector<json> bac = {entry("B"), entry("A"), entry("C")};
+    auto entry = [](const char* db) {
+        ScanQueueEntry e;
+        e.db = db;
+        e.sourceFolder = std::string("/p/") + db;
+        return e;
+    };
+    const std::vector<ScanQueueEntry> bac = {entry("B"), entry("A"), entry("C")};
     EXPECT_TRUE(ShouldOfferFirstScanBatch(false, bac, "A"));
     EXPECT_FALSE(ShouldOfferFirstScanBatch(true, bac, "A"));        // a batch already runs
     EXPECT_FALSE(ShouldOfferFirstScanBatch(false, bac, "D"));       // selected is not pending
     EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {entry("A")}, "A"));  // one is no batch
-    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {json{{"source_folder", "/x"}}, entry("B")}, "A"));
+    ScanQueueEntry nameless;
+    nameless.sourceFolder = "/x";
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {nameless, entry("B")}, "A"));
 
-    std::vector<json> queue = OrderFirstScanQueue(bac, "A");
+    std::vector<ScanQueueEntry> queue = OrderFirstScanQueue(bac, "A");
     ASSERT_EQ(queue.size(), 3u);
-    EXPECT_EQ(QueueEntryText(queue[0], "db"), "A");
-    EXPECT_EQ(QueueEntryText(queue[1], "db"), "B");
-    EXPECT_EQ(QueueEntryText(queue[2], "db"), "C");
+    EXPECT_EQ(queue[0].db, "A");
+    EXPECT_EQ(queue[1].db, "B");
+    EXPECT_EQ(queue[2].db, "C");
 
     EXPECT_TRUE(RemoveFirstQueueEntryFor(queue, "B"));
     EXPECT_FALSE(RemoveFirstQueueEntryFor(queue, "B"));
     ASSERT_EQ(queue.size(), 2u);
-    EXPECT_EQ(QueueEntryText(queue[1], "db"), "C");
-    EXPECT_EQ(QueueEntryText(json{{"db", 3}}, "db"), "");
+    EXPECT_EQ(queue[1].db, "C");
+    ScanQueueEntry read;
+    EXPECT_FALSE(ScanQueueEntry::FromJson(json{{"db", 3}}, read));  // a name that is not text
 }
 

@@ -99,7 +99,7 @@ protected:
     void TearDown() override
     {
         if (frame) {
-            PumpUntil([&] { return frame->imageScanThread == nullptr; });
+            PumpUntil([&] { return frame->workers.imageScanThread == nullptr; });
             pictavo_test::DisposeWindow(frame);
         }
     }
@@ -284,7 +284,7 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
             EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 3");
             EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 1");
             EXPECT_FALSE(frame->m_startScanButton->IsEnabled());
-            ASSERT_TRUE(PumpUntil([&] { return frame->imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
         },
         ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
@@ -323,7 +323,7 @@ TEST_F(ImageLibraryWindowTest, StartScanOfAFolderWithoutPicturesStartsNothing)
     wxTEST_DIALOG(StartScan(), ExpectMessageBox(&box));
     EXPECT_EQ(box.message,
               "The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled.");
-    EXPECT_EQ(frame->imageScanThread, nullptr);
+    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Image scan canceled: empty folder.");
 }
 
@@ -343,7 +343,7 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr; }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&summary));
     EXPECT_EQ(offer.caption, "Batch Image Scan");
@@ -377,7 +377,7 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr; }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
@@ -410,7 +410,7 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !g_firstScanBatchActive && frame->imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr; }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
@@ -474,7 +474,7 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
             wxCommandEvent click(wxEVT_BUTTON, frame->m_cancelScanButton->GetId());
             frame->OnCancelScanClick(click);
             EXPECT_TRUE(frame->cancelScanOnExit);
-            ASSERT_TRUE(PumpUntil([&] { return frame->imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
         },
         ExpectMessageBox(&resumeNote), ExpectMessageBox(&done));
     EXPECT_EQ(resumeNote.caption, "Scan Resume");

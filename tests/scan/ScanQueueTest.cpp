@@ -210,7 +210,7 @@ TEST_F(ScanQueueFile, PruneInvalidWithoutFileOrRegistryDoesNothing)
 {
     EXPECT_FALSE(PruneInvalidScanQueueEntries(json::object(), "/nowhere"));
     EXPECT_FALSE(fs::exists(ScanQueuePath()));
-    std::vector<json> pending{json(1)};
+    std::vector<ScanQueueEntry> pending{ScanQueueEntry{}};
     CollectPendingFirstScans(pending);
     EXPECT_TRUE(pending.empty());
 }
@@ -224,10 +224,10 @@ TEST_F(ScanQueueFile, CollectPendingFirstScansTakesWaitingImageScansOnly)
         {"db":"D","scan_type":"ImageScan","pending_discovery":false,"total":40,"next_index":3},
         {"db":"E","scan_type":"ImageScan"},
         {"db":"F","scan_type":"ImageScan","total":"bad"}],"version":1})");
-    std::vector<json> pending;
+    std::vector<ScanQueueEntry> pending;
     CollectPendingFirstScans(pending);
     std::vector<std::string> names;
-    for (const auto& e : pending) names.push_back(e["db"]);
+    for (const auto& e : pending) names.push_back(e.db);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "E"}));
 }
 

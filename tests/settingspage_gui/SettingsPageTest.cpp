@@ -205,10 +205,10 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
         {"other worker", [&] {
              auto* w = new QuickWorker(frame);
              w->Run();
-             frame->TrackWorker(4242, w);
+             frame->workers.TrackWorker(4242, w);
              return neu;
          },
-         [&] { frame->ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
+         [&] { frame->workers.ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
          "Change Database Folder", wxICON_WARNING, true},
         {"clash", [&] { return neu; }, noClash, wxID_OK,
          "Old Folder:\n", "Change Database Folder", wxICON_WARNING, true},
@@ -267,7 +267,9 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     EXPECT_EQ(frame->db->getDatabaseFolder(), neu);
     EXPECT_EQ(SettingsFile()["databaseFolder"], neu);
     const json registry = json::parse(ReadFile(GetDatabaseMapPath()));
-    EXPECT_EQ(registry["_meta"], json({{"database_folder", neu}}));
+    // A registry without "_meta" gets the whole record, as at start-up.
+    EXPECT_EQ(registry["_meta"], json({{"database_folder", neu}, {"version", 1}}));
+    EXPECT_EQ(registry["lib"], json({{"filename", "lib.db"}, {"source_folder", "/pics"}}));
     EXPECT_EQ(Status(), "Database folder moved to: " + neu);
 }
 

@@ -126,7 +126,7 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
 
     ClickCheckForUpdate();
     wxProgressDialog* dialog = frame->updateCheckProgress;
-    BaseWorkerThread* worker = frame->updateCheckThread;
+    BaseWorkerThread* worker = frame->workers.updateCheckThread;
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Check for Update");
@@ -136,7 +136,7 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     // A second click while the check runs changes nothing.
     ClickCheckForUpdate();
     EXPECT_EQ(frame->updateCheckProgress, dialog);
-    EXPECT_EQ(frame->updateCheckThread, worker);
+    EXPECT_EQ(frame->workers.updateCheckThread, worker);
 
     // No update server answers this test: the check ends as a failure (here the name
     // does not resolve; elsewhere the transport or the answer fails).
@@ -149,19 +149,19 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
                             "Unable to check for updates right now.\n\nUpdate check failed: ",
                             wxICON_ERROR, true));
     EXPECT_EQ(frame->updateCheckProgress, nullptr);
-    EXPECT_EQ(frame->updateCheckThread, nullptr);
+    EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
     EXPECT_FALSE(frame->updateCheckTimer.IsRunning());
 
     // Idle again: the next click starts a new check.
     completion.reset();
     ClickCheckForUpdate();
     EXPECT_NE(frame->updateCheckProgress, nullptr);
-    EXPECT_NE(frame->updateCheckThread, nullptr);
+    EXPECT_NE(frame->workers.updateCheckThread, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
     wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
                   ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR,
                             true));
-    EXPECT_EQ(frame->updateCheckThread, nullptr);
+    EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
     frame->Unbind(EVT_WORKER_DONE, hold);
 }
 
@@ -313,8 +313,8 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         ASSERT_NE(frame->updateCheckProgress, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
         PumpFor(300);  // a few pulses of the dialog
-        ASSERT_NE(frame->updateCheckThread, nullptr);
-        ASSERT_TRUE(frame->updateCheckThread->IsRunning());
+        ASSERT_NE(frame->workers.updateCheckThread, nullptr);
+        ASSERT_TRUE(frame->workers.updateCheckThread->IsRunning());
 
         wxWeakRef<PictavoBaseFrame> window(frame);
         wxWeakRef<wxProgressDialog> dialog(frame->updateCheckProgress);

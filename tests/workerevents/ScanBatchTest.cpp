@@ -11,9 +11,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-json Entry(const std::string& db, const std::string& type = "ImageScan")
+ScanQueueEntry Entry(const std::string& db, const std::string& type = "ImageScan")
 {
-    return json{{"db", db}, {"source_folder", "/pics/" + db}, {"scan_type", type}};
+    ScanQueueEntry entry;
+    entry.db = db;
+    entry.sourceFolder = "/pics/" + db;
+    entry.scanType = type;
+    return entry;
 }
 
 std::string Payload(const std::string& db, int added)
@@ -25,9 +29,9 @@ std::string Payload(const std::string& db, int added)
 struct Starter {
     std::vector<std::string> started;
     std::vector<std::string> refuse;
-    bool operator()(const json& entry)
+    bool operator()(const ScanQueueEntry& entry)
     {
-        const std::string db = entry.value("db", "");
+        const std::string& db = entry.db;
         if (std::find(refuse.begin(), refuse.end(), db) != refuse.end()) return false;
         started.push_back(db);
         return true;
@@ -61,8 +65,8 @@ protected:
     /// One image scan of lib finishing inside the first-scan batch.
     BatchStep FinishFirst(const std::string& lib, int added, bool cancelled, Starter& start, int atSecond)
     {
-        NoteImageScanFinished(RefTo(state), Payload(lib, added));
-        return AdvanceFirstScanBatch(RefTo(state), lib, cancelled, t0 + std::chrono::seconds(atSecond),
+        NoteImageScanFinished(state, Payload(lib, added));
+        return AdvanceFirstScanBatch(state, lib, cancelled, t0 + std::chrono::seconds(atSecond),
                                      std::ref(start));
     }
 };
@@ -115,7 +119,7 @@ TEST_F(ScanBatchTest, CancellingTheSecondLibraryEndsTheBatchAndKeepsTheThird)
               "\n\nImages added per library:\n - A: 1\n - B: 2\nTotal images added: 3");
     EXPECT_EQ(s.summary->status, "Initial batch image scans canceled.");
     ASSERT_EQ(state.firstScanQueue.size(), 1u);
-    EXPECT_EQ(state.firstScanQueue.front()["db"], "C");
+    EXPECT_EQ(state.firstScanQueue.front().db, "C");
 }
 
 TEST_F(ScanBatchTest, FirstScanStepsThatCannotStartAreDroppedNotWaitedFor)
@@ -128,7 +132,7 @@ TEST_F(ScanBatchTest, FirstScanStepsThatCannotStartAreDroppedNotWaitedFor)
     EXPECT_EQ(s.dropped, (std::vector<std::string>{"Broken", "AlsoBroken"}));
     EXPECT_EQ(start.started, (std::vector<std::string>{"D"}));
     ASSERT_EQ(state.firstScanQueue.size(), 1u);
-    EXPECT_EQ(state.firstScanQueue.front()["db"], "D");
+    EXPECT_EQ(state.firstScanQueue.front().db, "D");
 
     // When the last ones cannot start either, the batch ends with its summary.
     BeginFirstScanBatch({});
@@ -147,15 +151,15 @@ TEST_F(ScanBatchTest, QueuedBatchRunsEachEntryThenSummarises)
     BeginQueuedBatch({"A", "B"});
     Starter start;
 
-    NoteUpdateScanFinished(RefTo(state), Payload("A", 3));
-    CountQueuedBatchScan(RefTo(state));
-    BatchStep s1 = AdvanceQueuedScanBatch(RefTo(state), t0 + std::chrono::seconds(4), std::ref(start));
+    NoteUpdateScanFinished(state, Payload("A", 3));
+    CountQueuedBatchScan(state);
+    BatchStep s1 = AdvanceQueuedScanBatch(state, t0 + std::chrono::seconds(4), std::ref(start));
     EXPECT_TRUE(s1.nextStarted);
     EXPECT_EQ(start.started, (std::vector<std::string>{"B"}));
 
-    NoteUpdateScanFinished(RefTo(state), Payload("B", 1));
-    CountQueuedBatchScan(RefTo(state));
-    BatchStep s2 = AdvanceQueuedScanBatch(RefTo(state), t0 + std::chrono::seconds(61), std::ref(start));
+    NoteUpdateScanFinished(state, Payload("B", 1));
+    CountQueuedBatchScan(state);
+    BatchStep s2 = AdvanceQueuedScanBatch(state, t0 + std::chrono::seconds(61), std::ref(start));
     ASSERT_TRUE(s2.summary);
     EXPECT_EQ(s2.summary->caption, "Batch Scans");
     EXPECT_EQ(s2.summary->text,
@@ -174,9 +178,9 @@ TEST_F(ScanBatchTest, CancelAllDropsTheRestAndUnstartableEntriesAreSkipped)
 {
     BeginQueuedBatch({"A", "B", "C"});
     Starter start;
-    CountQueuedBatchScan(RefTo(state));
+    CountQueuedBatchScan(state);
     state.batchCancelAll = true;
-    BatchStep s = AdvanceQueuedScanBatch(RefTo(state), t0 + std::chrono::seconds(9), std::ref(start));
+    BatchStep s = AdvanceQueuedScanBatch(state, t0 + std::chrono::seconds(9), std::ref(start));
     EXPECT_TRUE(start.started.empty());
     ASSERT_TRUE(s.summary);
     EXPECT_EQ(s.summary->text, "Batch scans canceled.\nCompleted: 1 of 3\nElapsed: 00:00:09");
@@ -186,8 +190,8 @@ TEST_F(ScanBatchTest, CancelAllDropsTheRestAndUnstartableEntriesAreSkipped)
 
     BeginQueuedBatch({"A", "Gone", "C"});
     start.refuse = {"Gone"};
-    CountQueuedBatchScan(RefTo(state));
-    s = AdvanceQueuedScanBatch(RefTo(state), t0, std::ref(start));
+    CountQueuedBatchScan(state);
+    s = AdvanceQueuedScanBatch(state, t0, std::ref(start));
     EXPECT_TRUE(s.nextStarted);
     EXPECT_EQ(s.dropped, (std::vector<std::string>{"Gone"}));
     EXPECT_EQ(start.started, (std::vector<std::string>{"C"}));
@@ -195,11 +199,11 @@ TEST_F(ScanBatchTest, CancelAllDropsTheRestAndUnstartableEntriesAreSkipped)
     // Without a summary the batch ends quietly.
     BeginQueuedBatch({"Only"});
     state.batchSummaryEnabled = false;
-    s = AdvanceQueuedScanBatch(RefTo(state), t0, std::ref(start));
+    s = AdvanceQueuedScanBatch(state, t0, std::ref(start));
     EXPECT_FALSE(s.summary);
     EXPECT_FALSE(state.batchScansActive);
     // No batch: nothing happens at all.
-    s = AdvanceQueuedScanBatch(RefTo(state), t0, std::ref(start));
+    s = AdvanceQueuedScanBatch(state, t0, std::ref(start));
     EXPECT_FALSE(s.nextStarted || s.summary);
 }
 
@@ -224,9 +228,9 @@ TEST_F(ScanBatchTest, AddedCountsReadTheirPayloadCarefully)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         ScanBatchState s;
-        AccumulateScanAddedCount(RefTo(s), c.json, false);
+        AccumulateScanAddedCount(s, c.json, false);
         EXPECT_EQ(s.batchAddedByLibrary, c.expected);
-        AccumulateScanAddedCount(RefTo(s), c.json, true);
+        AccumulateScanAddedCount(s, c.json, true);
         EXPECT_EQ(s.firstScanAddedByLibrary, c.expected);
     }
     EXPECT_EQ(AddedImagesListing({}, 0), "");

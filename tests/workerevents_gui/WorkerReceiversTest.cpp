@@ -80,19 +80,13 @@ wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100
     return ev;
 }
 
-void ResetBatches()
+ScanQueueEntry Entry(const std::string& db, const std::string& source = "", const std::string& type = "")
 {
-    g_firstScanBatchActive = false;
-    g_firstScanQueue.clear();
-    g_firstScanBatchTotal = g_firstScanBatchDone = 0;
-    g_firstScanAddedByLibrary.clear();
-    g_firstScanAddedTotal = 0;
-    g_firstScanTotalsReset = false;
-    g_batchScansActive = g_batchSummaryEnabled = g_batchCancelAll = false;
-    g_batchEntries.clear();
-    g_batchTotal = g_batchDone = 0;
-    g_batchAddedByLibrary.clear();
-    g_batchAddedTotal = 0;
+    ScanQueueEntry entry;
+    entry.db = db;
+    entry.sourceFolder = source;
+    entry.scanType = type;
+    return entry;
 }
 
 class WorkerReceiversTest : public ::testing::Test {
@@ -105,14 +99,9 @@ protected:
     void SetUp() override
     {
         pictavo_test::UseSettingsFoldersIn(docs);
-        ResetBatches();
         frame = pictavo_test::OpenMainWindow();
     }
-    void TearDown() override
-    {
-        ResetBatches();
-        pictavo_test::DisposeWindow(frame);
-    }
+    void TearDown() override { pictavo_test::DisposeWindow(frame); }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     /// Delivers one completion as the event loop would.
     void Complete(wxThreadEvent ev) { frame->GetEventHandler()->ProcessEvent(ev); }
@@ -249,7 +238,7 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
         SCOPED_TRACE(c.code);
         frame->SetStatusText("before", 0);
         frame->m_imageGauge->SetValue(30);
-        if (c.code == WorkerTaskCode::AudioCopy) frame->audioCopyThread = FinishedWorker(frame);
+        if (c.code == WorkerTaskCode::AudioCopy) frame->workers.audioCopyThread = FinishedWorker(frame);
         SeenMessageBox seen;
         if (*c.box) {
             wxTEST_DIALOG(Complete(Done(c.code)), ExpectMessageBox(&seen));
@@ -263,12 +252,12 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
             EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
         }
     }
-    EXPECT_EQ(frame->audioCopyThread, nullptr);
+    EXPECT_EQ(frame->workers.audioCopyThread, nullptr);
 }
 
 TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
 {
-    frame->playbackThread = FinishedWorker(frame);
+    frame->workers.playbackThread = FinishedWorker(frame);
     frame->isPlaying = true;
     frame->m_audioGauge->SetValue(40);
     PlaybackRunId = 7;
@@ -277,13 +266,13 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     frame->SetStatusText("playing", 0);
     Complete(stale);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 40);  // not even the gauge
-    EXPECT_NE(frame->playbackThread, nullptr);
+    EXPECT_NE(frame->workers.playbackThread, nullptr);
     EXPECT_EQ(Status(), "playing");
 
     wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
     current.SetPayload<std::uint64_t>(7);
     Complete(current);
-    EXPECT_EQ(frame->playbackThread, nullptr);
+    EXPECT_EQ(frame->workers.playbackThread, nullptr);
     EXPECT_FALSE(frame->isPlaying);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
     EXPECT_EQ(Status(), "Audio playback complete. Elapsed: 00:00:30");
@@ -343,7 +332,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
 TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
 {
     frame->imageScanActive = true;
-    frame->imageScanThread = FinishedWorker(frame);
+    frame->workers.imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
     ev.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","lib":"trips","added":4})");
@@ -351,12 +340,12 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
     EXPECT_EQ(seen.caption, "Image Scan");
-    EXPECT_EQ(frame->imageScanThread, nullptr);
+    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
     EXPECT_FALSE(frame->imageScanActive);
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
     EXPECT_EQ(Status(), "Scan complete. (100%)");
-    EXPECT_EQ(g_batchAddedByLibrary, (std::map<std::string, int>{{"Trips", 4}}));
+    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary, (std::map<std::string, int>{{"Trips", 4}}));
 
     frame->imageScanActive = true;
     wxThreadEvent up = Done(WorkerTaskCode::UpdateScan, "00:00:09");
@@ -369,15 +358,15 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
 TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
 {
     // The last library of a first-scan batch: no single box, the batch summary instead.
-    g_firstScanBatchActive = true;
-    g_firstScanBatchTotal = 2;
-    g_firstScanBatchDone = 1;
-    g_firstScanTotalsReset = true;
-    g_firstScanAddedByLibrary = {{"Alps", 3}};
-    g_firstScanAddedTotal = 3;
-    g_firstScanBatchStartTime = std::chrono::steady_clock::now();
+    frame->scanBatch.firstScanBatchActive = true;
+    frame->scanBatch.firstScanBatchTotal = 2;
+    frame->scanBatch.firstScanBatchDone = 1;
+    frame->scanBatch.firstScanTotalsReset = true;
+    frame->scanBatch.firstScanAddedByLibrary = {{"Alps", 3}};
+    frame->scanBatch.firstScanAddedTotal = 3;
+    frame->scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
     // Nothing left to start: the queue's entries were taken by the earlier libraries.
-    g_firstScanQueue.clear();
+    frame->scanBatch.firstScanQueue.clear();
     frame->imageScanActive = true;
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan);
     ev.SetPayload<WorkerJsonPayload>(R"({"db":"Beach","added":2})");
@@ -387,18 +376,18 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     EXPECT_EQ(seen.message,
               "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:00\n\nImages added per library:\n"
               " - Alps: 3\n - Beach: 2\nTotal images added: 5");
-    EXPECT_FALSE(g_firstScanBatchActive);
+    EXPECT_FALSE(frame->scanBatch.firstScanBatchActive);
     EXPECT_FALSE(frame->imageScanActive);  // the common end ran
     EXPECT_EQ(Status(), "Scan complete. (100%)");
 
     // The last entry of a summarised queued-scan batch.
-    g_batchScansActive = g_batchSummaryEnabled = true;
-    g_batchEntries = {json{{"db", "Trips"}, {"source_folder", "/t"}, {"scan_type", "UpdateScan"}}};
-    g_batchTotal = 1;
-    g_batchDone = 0;
-    g_batchStartTime = std::chrono::steady_clock::now();
-    g_batchAddedByLibrary.clear();
-    g_batchAddedTotal = 0;
+    frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = true;
+    frame->scanBatch.batchEntries = {Entry("Trips", "/t", "UpdateScan")};
+    frame->scanBatch.batchTotal = 1;
+    frame->scanBatch.batchDone = 0;
+    frame->scanBatch.batchStartTime = std::chrono::steady_clock::now();
+    frame->scanBatch.batchAddedByLibrary.clear();
+    frame->scanBatch.batchAddedTotal = 0;
     frame->imageScanActive = true;
     wxThreadEvent up = Done(WorkerTaskCode::UpdateScan);
     up.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","added":6})");
@@ -408,32 +397,32 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
               "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per library:\n - Trips: 6\n"
               "Total images added: 6");
     EXPECT_EQ(Status(), "All batch scans complete.");
-    EXPECT_FALSE(g_batchScansActive);
+    EXPECT_FALSE(frame->scanBatch.batchScansActive);
 }
 
 TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 {
     frame->imageScanActive = true;
     frame->cancelScanOnExit = true;
-    frame->audioScanThread = FinishedWorker(frame);
-    g_batchScansActive = g_batchSummaryEnabled = false;
-    g_firstScanBatchActive = true;
-    g_firstScanQueue = {json{{"db", "A"}}, json{{"db", "B"}}};
-    g_batchScansActive = true;
-    g_batchEntries = {json{{"db", "A"}}, json{{"db", "B"}}};
-    g_batchTotal = 2;
+    frame->workers.audioScanThread = FinishedWorker(frame);
+    frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = false;
+    frame->scanBatch.firstScanBatchActive = true;
+    frame->scanBatch.firstScanQueue = {Entry("A"), Entry("B")};
+    frame->scanBatch.batchScansActive = true;
+    frame->scanBatch.batchEntries = {Entry("A"), Entry("B")};
+    frame->scanBatch.batchTotal = 2;
 
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
     EXPECT_EQ(seen.caption, "Audio Scan");
-    EXPECT_EQ(frame->audioScanThread, nullptr);
+    EXPECT_EQ(frame->workers.audioScanThread, nullptr);
     EXPECT_TRUE(frame->imageScanActive);
     EXPECT_TRUE(frame->cancelScanOnExit);
-    EXPECT_EQ(g_batchEntries.size(), 2u);
-    EXPECT_EQ(g_firstScanQueue.size(), 2u);
-    EXPECT_EQ(g_batchDone, 0);
-    EXPECT_TRUE(g_batchScansActive && g_firstScanBatchActive);
+    EXPECT_EQ(frame->scanBatch.batchEntries.size(), 2u);
+    EXPECT_EQ(frame->scanBatch.firstScanQueue.size(), 2u);
+    EXPECT_EQ(frame->scanBatch.batchDone, 0);
+    EXPECT_TRUE(frame->scanBatch.batchScansActive && frame->scanBatch.firstScanBatchActive);
     EXPECT_EQ(Status(), "Scan complete. (100%)");
 }
 

@@ -1,7 +1,9 @@
+#include "core/PathHelpers.h"
 #include "core/ScanLog.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "library/LibraryRules.h"
 #include "support/ImageFixtures.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
@@ -155,7 +157,7 @@ protected:
 
     ScanWorkerThread* Make(const std::string& folder, int type)
     {
-        return new ScanWorkerThread(&sink, folder, type, db);
+        return new ScanWorkerThread(&sink, folder, type, db, "Lib");
     }
 
     TempDir dbDir;
@@ -230,6 +232,8 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     }
 
     const int total = static_cast<int>(expected.size());
+    // The counting pass before a scan shows the user the number of rows the scan stores.
+    EXPECT_EQ(CountScanFolder(root, nullptr).images, total);
     const std::vector<std::string> texts = sink.Texts();
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(total + 2));
     EXPECT_EQ(texts.front(), "image scan start | total images=" + std::to_string(total) + " | total folders=3");
@@ -256,6 +260,28 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_NE(log.find("bulk chunk size set to 0"), std::string::npos);
     EXPECT_EQ(g_scanTotalImages.load(), total);
     EXPECT_EQ(g_scanTotalFolders.load(), 3);
+}
+
+TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
+{
+    // 60 pictures: the bulk insert; the update scan's single new one: a row on its own.
+    const std::string root = pics.file("Many");
+    for (int i = 0; i < 60; ++i) WriteImageFile(root + "/p" + std::to_string(i) + ".jpg", 2, 2, false, i);
+    db->initImageDB("Other");  // the window made another library active meanwhile
+    Run(Make(root, ImageScan));
+    EXPECT_EQ(ReadRows(DbPath()).size(), 60u);
+    EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
+    ASSERT_EQ(sink.done.size(), 1u);
+    EXPECT_EQ(json::parse(sink.done[0].payload)["db"], "Lib");
+
+    // The update scan compares with the rows of its own library: one new picture.
+    WriteImageFile(root + "/new.jpg", 2, 2, false);
+    Run(Make(root, UpdateScan));
+    EXPECT_EQ(ReadRows(DbPath()).size(), 61u);
+    EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
+    ASSERT_EQ(sink.done.size(), 2u);
+    EXPECT_EQ(json::parse(sink.done[1].payload), (json{{"added", 1}, {"db", "Lib"}, {"lib", "Many"}}));
+    EXPECT_EQ(db->getActiveDbName(), "Other");
 }
 
 TEST_F(ScanWorkerTest, TrailingSeparatorAndEmptyFolderStillNameTheLibrary)

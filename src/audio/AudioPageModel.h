@@ -1,0 +1,62 @@
+#pragma once
+// The state of the audio page that its features share: the song lists and views, the
+// genre filter and editor, the used-song record, the playback queue and the output
+// device choice. Free of any toolkit; the window holds one and fills its controls from it.
+//
+// Everything here belongs to the user-interface thread. What the playback worker shares
+// with the window (whether it plays or is paused) stays atomic in the window.
+
+#include "audio/AudioTrack.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+/// One row of the artist or album views of the available audio list.
+struct ArtistAlbumRow {
+    std::string artist;
+    std::string album;
+    int trackCount = 0;
+    double durationSeconds = 0.0;
+};
+
+struct AudioPageModel {
+    // ---- songs and the available list's views
+    std::mutex audioFilterMutex;
+    int viewMode = 0;
+    std::vector<AudioTrack> libraryTracks;
+    std::vector<AudioTrack> viewTracks;
+    std::vector<AudioTrack> generatedTracks;
+    std::optional<std::string> artistFilter;
+    std::optional<std::string> albumFilter;
+    std::vector<ArtistAlbumRow> artistAlbumRows;
+
+    // ---- genres
+    bool noGenreMode = false;
+    std::vector<int> genreComboIds;
+    int selectedGenreId = -1;
+    std::string selectedGenreName;
+    std::vector<std::string> genreMenuNames;
+    std::vector<std::string> genreEditorBuiltIns;
+    std::vector<std::string> userGenres;
+
+    // ---- used songs
+    std::unordered_set<std::string> usedSongKeys;
+    std::vector<std::pair<std::string, std::string>> usedSongs;
+    std::string usedSongsRoot;
+    bool usedSongsReconcilePending = false;
+    bool usedSongsSaveFrozen = false;
+
+    // ---- playback and the output device
+    std::vector<AudioTrack> playbackQueue;
+    int playbackIndex = -1;
+    double sharedVolume = 0.8;
+    /// The output devices found, as (device type, device name).
+    std::vector<std::pair<std::string, std::string>> audioDevices;
+    std::string audioDeviceType;
+    std::string audioDeviceName;
+    double audioVolume = 0.8;
+};

@@ -1,0 +1,96 @@
+#include "threads/WorkerSet.h"
+
+#include "threads/BaseWorkerThread.h"
+
+namespace {
+
+/// Asks a running worker to end (it sees the request through its deletion test).
+void AskToEnd(BaseWorkerThread* worker)
+{
+    if (worker && worker->IsRunning()) worker->Delete();
+}
+
+} // namespace
+
+WorkerSet::~WorkerSet() { EndAllWorkers(); }
+
+std::array<BaseWorkerThread**, 5> WorkerSet::Slots()
+{
+    return {&playbackThread, &imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread};
+}
+
+bool WorkerSet::IsAlive(const BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
+
+void WorkerSet::Release(BaseWorkerThread*& slot)
+{
+    if (!slot) return;
+    slot->Wait();
+    delete slot;
+    slot = nullptr;
+}
+
+void WorkerSet::TrackWorker(long taskCode, BaseWorkerThread* worker)
+{
+    if (worker) tracked_.push_back({taskCode, worker});
+}
+
+void WorkerSet::ReleaseTrackedWorker(long taskCode)
+{
+    // The worker that sent the completion may still be returning from its thread
+    // function: prefer one that has ended, else the oldest of that kind.
+    auto chosen = tracked_.end();
+    for (auto it = tracked_.begin(); it != tracked_.end(); ++it) {
+        if (it->taskCode != taskCode) continue;
+        if (chosen == tracked_.end()) chosen = it;
+        if (!it->worker->IsRunning()) {
+            chosen = it;
+            break;
+        }
+    }
+    if (chosen == tracked_.end()) return;
+    BaseWorkerThread* worker = chosen->worker;
+    tracked_.erase(chosen);
+    Release(worker);
+}
+
+bool WorkerSet::AnyRunning() const
+{
+    for (const BaseWorkerThread* held :
+         {playbackThread, imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
+        if (IsAlive(held)) return true;
+    for (const auto& tracked : tracked_)
+        if (IsAlive(tracked.worker)) return true;
+    return false;
+}
+
+void WorkerSet::AskAllToEnd()
+{
+    for (BaseWorkerThread** held : Slots()) {
+        if (held == &updateCheckThread || !*held) continue;
+        if ((*held)->IsRunning()) AskToEnd(*held);  // the slot stays set for the reaping
+        else Release(*held);
+    }
+    for (auto& tracked : tracked_) AskToEnd(tracked.worker);
+}
+
+bool WorkerSet::ReapFinishedWorkers()
+{
+    if (AnyRunning()) return false;
+    for (BaseWorkerThread** held : Slots()) Release(*held);
+    for (auto& tracked : tracked_) Release(tracked.worker);
+    tracked_.clear();
+    return true;
+}
+
+void WorkerSet::EndAllWorkers()
+{
+    for (BaseWorkerThread** held : Slots()) {
+        AskToEnd(*held);
+        Release(*held);
+    }
+    for (auto& tracked : tracked_) {
+        AskToEnd(tracked.worker);
+        Release(tracked.worker);
+    }
+    tracked_.clear();
+}

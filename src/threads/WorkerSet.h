@@ -1,0 +1,64 @@
+#pragma once
+// The workers the main window holds: one named slot for each worker a feature keeps
+// (image or update scan, audio scan, audio copy, update check, playback) and a registry
+// of the others (image delete, audio delete, slide show) under the task code of their
+// completion. Workers queue their events to the window, so none may outlive it: the
+// window ends them through this set when it closes.
+//
+// Everything here belongs to the user-interface thread.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+class BaseWorkerThread;
+
+class WorkerSet {
+public:
+    WorkerSet() = default;
+    WorkerSet(const WorkerSet&) = delete;
+    WorkerSet& operator=(const WorkerSet&) = delete;
+    /// Ends whatever is still held (nothing, once the window has ended its workers).
+    ~WorkerSet();
+
+    // Held as the base class: the window only asks them to end, waits and deletes; a
+    // feature casts to its own type.
+    BaseWorkerThread* imageScanThread = nullptr;
+    BaseWorkerThread* audioScanThread = nullptr;
+    BaseWorkerThread* audioCopyThread = nullptr;
+    BaseWorkerThread* updateCheckThread = nullptr;
+    BaseWorkerThread* playbackThread = nullptr;
+
+    /// Registers a started worker under the task code of its completion event.
+    void TrackWorker(long taskCode, BaseWorkerThread* worker);
+    /// In the completion branch of taskCode: waits for the worker that finished and deletes it.
+    void ReleaseTrackedWorker(long taskCode);
+    /// Number of registered workers (running or not yet released).
+    std::size_t TrackedWorkerCount() const { return tracked_.size(); }
+
+    /// Whether a worker exists and runs.
+    static bool IsAlive(const BaseWorkerThread* worker);
+    /// Waits for a held worker, deletes it and clears its slot (nothing for an empty slot).
+    static void Release(BaseWorkerThread*& slot);
+
+    /// Whether any held or registered worker runs.
+    bool AnyRunning() const;
+    /// The start of a shutdown: asks every running worker to end, except the update check
+    /// (it cannot be interrupted and is waited for), and releases the held ones that ended.
+    /// The slots of running workers stay set for ReapFinishedWorkers.
+    void AskAllToEnd();
+    /// True when no worker runs any more; each one is then waited for and deleted.
+    bool ReapFinishedWorkers();
+    /// Asks every worker to end, waits for it and deletes it.
+    void EndAllWorkers();
+
+private:
+    struct TrackedWorker {
+        long taskCode;
+        BaseWorkerThread* worker;
+    };
+    std::vector<TrackedWorker> tracked_;
+
+    /// The held slots; the playback worker first, as the window has always ended it first.
+    std::array<BaseWorkerThread**, 5> Slots();
+};
