@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/testing.h>
@@ -466,6 +467,12 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
     Register("Many", folder);
     Select("Many");
 
+    // The scan's first row waits behind this write lock, so the cancel reaches the scan
+    // before it can finish, however busy the machine is.
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(dbm->getImageDbPathFor("Many").c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
     SeenMessageBox resumeNote, done;
     wxTEST_DIALOG(
         {
@@ -474,9 +481,14 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
             wxCommandEvent click(wxEVT_BUTTON, frame->m_cancelScanButton->GetId());
             frame->OnCancelScanClick(click);
             EXPECT_TRUE(frame->cancelScanOnExit);
+            wxTheApp->ProcessPendingEvents(); // delivers the cancel request to the worker
+            sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(blocker);
+            blocker = nullptr;
             ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
         },
         ExpectMessageBox(&resumeNote), ExpectMessageBox(&done));
+    if (blocker) sqlite3_close(blocker);
     EXPECT_EQ(resumeNote.caption, "Scan Resume");
 
     // The scan stopped early, and what it stored is exactly what its resume point says.
