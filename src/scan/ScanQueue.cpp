@@ -3,15 +3,18 @@
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
 #include "core/DatabaseMap.h"
+#include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
 #include "core/Settings.h"
 #include "core/TextUtil.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 #include <type_traits>
@@ -39,20 +42,31 @@ long long NowUtcSeconds()
 }
 
 // Reads a member into out (a string, int or bool), leaving out at its default when the
-// member is absent; false when it is present with another JSON type.
+// member is absent; false when it is present with another JSON type, or is a number that
+// no int holds (1e300, 2^63): such a number is never converted.
 template <typename T>
 bool ReadMember(const json& obj, const char* key, T& out)
 {
     static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, int> || std::is_same_v<T, bool>);
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    bool fits = false;
-    if constexpr (std::is_same_v<T, std::string>) fits = it->is_string();
-    else if constexpr (std::is_same_v<T, int>) fits = it->is_number_integer();
-    else fits = it->is_boolean();
-    if (!fits) return false;
-    out = it->get<T>();
-    return true;
+    if constexpr (std::is_same_v<T, int>) {
+        return ReadQueueInt(*it, out);
+    } else {
+        const bool fits = std::is_same_v<T, std::string> ? it->is_string() : it->is_boolean();
+        if (!fits) return false;
+        out = it->get<T>();
+        return true;
+    }
+}
+
+// An int member of an entry for the log line, 0 when missing or out of range.
+int QueueIntOrZero(const json& obj, const char* key)
+{
+    int value = 0;
+    auto it = obj.find(key);
+    if (it == obj.end() || !ReadQueueInt(*it, value)) return 0;
+    return value;
 }
 
 // An element of "entries" names (db, type) when both read as those exact texts.
@@ -107,7 +121,18 @@ bool LoadQueueImpl(json& doc)
         json parsed;
         // Reading through the stream operator takes the first JSON value and ignores
         // whatever follows it; an empty or broken file throws.
-        in >> parsed;
+        try {
+            in >> parsed;
+        } catch (const json::exception& e) {
+            in.close();
+            // The next save would replace it: keep the user's file first.
+            const std::string aside = KeepCorruptFileAside(path.u8string());
+            if (aside.empty()) return false;
+            LoggerUtils::LogWarning(std::string("scan_queue.json could not be read (") + e.what() +
+                                    "); kept as " + aside);
+            doc = EmptyQueueDocument();
+            return true;
+        }
         NormaliseDocument(parsed);
         doc = std::move(parsed);
         return true;
@@ -154,6 +179,21 @@ void RemoveEntryImpl(const std::string& db, const std::string& type, bool worker
 }
 
 } // namespace
+
+bool ReadQueueInt(const json& value, int& out)
+{
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    const auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
 
 const char* ScanTypeText(int scanType)
 {
@@ -228,8 +268,8 @@ std::string ScanQueueSaveLogLine(const json& doc, const std::string& prefix)
             if (!last.is_object()) return std::string();
             const std::string db = last.value("db", std::string());
             const std::string type = last.value("scan_type", std::string());
-            const int next = last.value("next_index", 0);
-            const int total = last.value("total", 0);
+            const int next = QueueIntOrZero(last, "next_index");
+            const int total = QueueIntOrZero(last, "total");
             const bool pending = last.value("pending_discovery", false);
             std::size_t paths = 0;
             auto p = last.find("paths");

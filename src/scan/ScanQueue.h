@@ -20,6 +20,10 @@ enum ScanType : int {
 /// The scan-type text of scan_queue.json for an image-side scan ("ImageScan" / "UpdateScan").
 const char* ScanTypeText(int scanType);
 
+/// An integer of scan_queue.json as an int; false (out untouched) when the value is not an
+/// integer or no int holds it, so a number from the file is never converted out of range.
+bool ReadQueueInt(const nlohmann::json& value, int& out);
+
 /// One element of "entries", read with the defaults a missing key takes.
 struct ScanQueueEntry {
     std::string db;

@@ -20,6 +20,8 @@ protected:
     {
         std::error_code ec;
         fs::remove(ScanQueuePath(), ec);
+        for (const char* kept : {".corrupt", ".corrupt.2", ".corrupt.3", ".corrupt.4"})
+            fs::remove(ScanQueuePath() + kept, ec);
         ClearScanLog();
     }
     static json Read()
@@ -43,6 +45,7 @@ TEST_F(ScanQueueFile, ReadingOddFilesGivesTheNormalisedDocument)
         const char* content;  // nullptr: no file
         bool ok;
         const char* expected;
+        const char* keptAs = nullptr;  // suffix of the copy an unreadable file is kept as
     };
     const Case cases[] = {
         {nullptr, true, R"({"entries":[],"version":1})"},
@@ -51,9 +54,11 @@ TEST_F(ScanQueueFile, ReadingOddFilesGivesTheNormalisedDocument)
         {R"({"entries":{}})", true, R"({"entries":[],"version":1})"},
         {R"({"entries":[],"version":"x","extra":3})", true, R"({"entries":[],"extra":3,"version":"x"})"},
         {R"({"entries":[]} trailing garbage)", true, R"({"entries":[],"version":1})"},
-        {"", false, nullptr},
-        {"   \n", false, nullptr},
-        {R"({"entries":[)", false, nullptr},
+        // A file that does not parse is kept aside (never overwritten by the next save)
+        // and reads as an empty queue.
+        {"", true, R"({"entries":[],"version":1})", ".corrupt"},
+        {"   \n", true, R"({"entries":[],"version":1})", ".corrupt.2"},
+        {R"({"entries":[)", true, R"({"entries":[],"version":1})", ".corrupt.3"},
     };
     for (const Case& c : cases) {
         std::error_code ec;
@@ -61,10 +66,11 @@ TEST_F(ScanQueueFile, ReadingOddFilesGivesTheNormalisedDocument)
         if (c.content) WriteFile(ScanQueuePath(), c.content);
         json doc = json{{"untouched", true}};
         EXPECT_EQ(LoadScanQueue(doc), c.ok) << (c.content ? c.content : "(none)");
-        if (c.ok)
-            EXPECT_EQ(doc.dump(), c.expected) << (c.content ? c.content : "(none)");
-        else
-            EXPECT_EQ(doc.dump(), R"({"untouched":true})");
+        EXPECT_EQ(doc.dump(), c.expected) << (c.content ? c.content : "(none)");
+        if (c.keptAs) {
+            EXPECT_EQ(ReadFile(ScanQueuePath() + c.keptAs), c.content);
+            EXPECT_FALSE(fs::exists(ScanQueuePath()));
+        }
         // Reading never creates the file.
         if (!c.content) {
             EXPECT_FALSE(fs::exists(ScanQueuePath()));
@@ -134,7 +140,7 @@ TEST_F(ScanQueueFile, UpsertUpdatesTheFirstMatchKeepingPathsAndCreation)
     EXPECT_EQ(doc["entries"][2]["created_utc"], doc["entries"][2]["last_updated_utc"]);
 }
 
-TEST_F(ScanQueueFile, UpsertReplacesAnUnreadableFile)
+TEST_F(ScanQueueFile, UpsertReplacesAnUnreadableFileAfterKeepingIt)
 {
     WriteFile(ScanQueuePath(), "{ broken");
     UpsertScanQueueEntry("A", "/a", "ImageScan", 1, 0, true);
@@ -142,6 +148,32 @@ TEST_F(ScanQueueFile, UpsertReplacesAnUnreadableFile)
     ASSERT_EQ(doc["entries"].size(), 1u);
     EXPECT_EQ(doc["entries"][0]["db"], "A");
     EXPECT_EQ(doc["version"], 1);
+    EXPECT_EQ(ReadFile(ScanQueuePath() + ".corrupt"), "{ broken");
+}
+
+TEST_F(ScanQueueFile, NumbersNoIntHoldsAreTreatedAsMissing)
+{
+    struct Case {
+        const char* number;
+        bool read;
+        int value;
+    };
+    const Case cases[] = {
+        {"12", true, 12},          {"-3", true, -3},         {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},  {"-2147483649", false, 0}, {"18446744073709551615", false, 0},
+        {"1e300", false, 0},       {"1.5", false, 0},        {"\"7\"", false, 0},
+    };
+    for (const Case& c : cases) {
+        int out = 0;
+        EXPECT_EQ(ReadQueueInt(json::parse(c.number), out), c.read) << c.number;
+        EXPECT_EQ(out, c.value) << c.number;
+    }
+    // An entry whose index no int holds is not read, and the log line of a save shows 0.
+    const json element = json::parse(R"({"db":"A","scan_type":"ImageScan","next_index":1e300,"total":5})");
+    ScanQueueEntry entry;
+    EXPECT_FALSE(ScanQueueEntry::FromJson(element, entry));
+    const std::string line = ScanQueueSaveLogLine(json{{"entries", json::array({element})}}, "p");
+    EXPECT_NE(line.find("next=0 total=5"), std::string::npos) << line;
 }
 
 TEST_F(ScanQueueFile, RemovalsAndPrunes)
@@ -241,10 +273,12 @@ TEST_F(ScanQueueFile, NewLibraryEntryIsAddedOnce)
     EXPECT_EQ(e["pending_discovery"], true);
     EXPECT_EQ(e["source_folder"], "/pics/Lib");
     EXPECT_EQ(e["scan_type"], "ImageScan");
-    // An unreadable file is left alone.
+    // An unreadable file is kept aside, and the new library's entry starts a fresh queue.
     WriteFile(ScanQueuePath(), "nope");
-    EXPECT_FALSE(AddNewLibraryScanQueueEntry("Other", "/o"));
-    EXPECT_EQ(Raw(), "nope");
+    EXPECT_TRUE(AddNewLibraryScanQueueEntry("Other", "/o"));
+    EXPECT_EQ(ReadFile(ScanQueuePath() + ".corrupt"), "nope");
+    ASSERT_EQ(Read()["entries"].size(), 1u);
+    EXPECT_EQ(Read()["entries"][0]["db"], "Other");
 }
 
 TEST_F(ScanQueueFile, SaveLogLineNamesTheLastEntry)
