@@ -1,5 +1,7 @@
 # JUCE's modules compiled once into one static library. The Debian package
 # ships module sources only; the codecs come from the system libraries.
+# JUCE's own MP3 decoder stays off: it writes out of bounds on some damaged
+# files. MP3 goes through libmpg123 instead (src/media/Mpg123AudioFormat).
 find_package(JUCE CONFIG REQUIRED)
 
 add_library(pictavo_juce STATIC)
@@ -19,7 +21,7 @@ set(PICTAVO_JUCE_DEFINITIONS
   JUCE_STANDALONE_APPLICATION=1
   JUCE_USE_CURL=0
   JUCE_WEB_BROWSER=0
-  JUCE_USE_MP3AUDIOFORMAT=1
+  JUCE_USE_MP3AUDIOFORMAT=0
   JUCE_USE_FLAC=1
   JUCE_USE_OGGVORBIS=1
   JUCE_ALSA=1

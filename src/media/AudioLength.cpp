@@ -1,5 +1,7 @@
 #include "media/AudioLength.h"
 
+#include "media/AudioFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <filesystem>
@@ -11,8 +13,7 @@ struct AudioLengthReader::Impl {
 
 AudioLengthReader::AudioLengthReader() : impl_(std::make_unique<Impl>())
 {
-    // The basic set includes MP3 because the build enables JUCE's MP3 decoder.
-    impl_->manager.registerBasicFormats();
+    RegisterPictavoAudioFormats(impl_->manager);
 }
 
 AudioLengthReader::~AudioLengthReader() = default;
