@@ -1,4 +1,5 @@
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "DbFixture.h"
@@ -111,14 +112,17 @@ TEST_F(DbTest, ChunkCommitWaitsForReadersAndReportsRowsItCouldNotStore) {
     const std::string file = folder() + "/locked.db";
     insertRange(db, 900, 901);  // one row so a reader has something to hold
 
-    auto holdReadLock = [&](int ms) {
+    // Holds a shared lock from the moment it says so until release is ready; a busy
+    // machine can neither start the commit before the lock is held nor end the hold early.
+    auto holdReadLock = [&](std::promise<void>* held, std::shared_future<void> release) {
         sqlite3* h = nullptr;
         sqlite3_open(file.c_str(), &h);
         sqlite3_exec(h, "BEGIN; SELECT COUNT(*) FROM images;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "SELECT file_path FROM images", -1, &st, nullptr);
         sqlite3_step(st);  // keeps a shared lock while the statement is open
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        held->set_value();
+        release.wait();
         sqlite3_finalize(st);
         sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
         sqlite3_close(h);
@@ -127,9 +131,16 @@ TEST_F(DbTest, ChunkCommitWaitsForReadersAndReportsRowsItCouldNotStore) {
     ASSERT_TRUE(db->beginImageBulkInsertForCount(60));
     EXPECT_EQ(insertRange(db, 0, 49), 49);
     {
-        std::thread reader(holdReadLock, 300);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::promise<void> held, release;
+        std::thread reader(holdReadLock, &held, release.get_future().share());
+        held.get_future().wait();
+        // The reader lets go after 300 ms, well inside the commit's wait.
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            release.set_value();
+        });
         EXPECT_EQ(insertRange(db, 49, 50), 1);  // the commit waits for the reader
+        releaser.join();
         reader.join();
     }
     EXPECT_EQ(countRows(file), "51");
@@ -139,9 +150,11 @@ TEST_F(DbTest, ChunkCommitWaitsForReadersAndReportsRowsItCouldNotStore) {
     ASSERT_TRUE(db->beginImageBulkInsertForCount(60));  // reopened with the short wait
     EXPECT_EQ(insertRange(db, 100, 149), 49);
     {
-        std::thread reader(holdReadLock, 600);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::promise<void> held, release;
+        std::thread reader(holdReadLock, &held, release.get_future().share());
+        held.get_future().wait();
         EXPECT_EQ(insertRange(db, 149, 150), 0);  // the boundary row reports failure
+        release.set_value();
         reader.join();
     }
     dbutil::SetBusyTimeoutMs(dbutil::kBusyTimeoutMs);
