@@ -3,6 +3,7 @@
 // picture folder), an update scan (adds the pictures the library does not hold yet) or an
 // audio scan. It reports only through queued EVT_WORKER_PROGRESS / EVT_WORKER_DONE events.
 
+#include "scan/ScanPaths.h"
 #include "scan/ScanQueue.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -18,33 +19,6 @@ class DatabaseManager;
 extern std::atomic<int> g_scanTotalImages;
 /// Folders counted by the last counting pass or scan.
 extern std::atomic<int> g_scanTotalFolders;
-
-/// A path's text as UTF-8; "" when its bytes are not valid UTF-8.
-std::string PathToUtf8(const std::filesystem::path& path);
-/// The comparison key of a picture: its path relative to the root, "/" separators, ASCII
-/// lower case ("" when it cannot be formed; "../" first when outside the root). Resolves
-/// both through the file system as far as they exist.
-std::string MakeRelativeScanKey(const std::filesystem::path& root, const std::filesystem::path& path);
-/// "." and ".." resolved, repeated and trailing "/" dropped, without touching the disk.
-std::string LexicallyNormalText(const std::string& path);
-
-/// Makes the keys of many paths under one root with no file-system call per path: the root
-/// is canonicalised once and a path that lies lexically under it (or under its canonical
-/// form) gives the rest of its text; any other path falls back to MakeRelativeScanKey.
-class ScanKeyMaker {
-public:
-    explicit ScanKeyMaker(const std::filesystem::path& root);
-    /// The key of a UTF-8 path text.
-    std::string Key(const std::string& utf8Path) const;
-    /// The number of paths that needed the file-system fallback (for tests and benches).
-    std::size_t FallbackCount() const { return fallbacks_; }
-
-private:
-    std::filesystem::path root_;
-    std::string normal_;          ///< the root's lexical normal form
-    std::string canonical_;       ///< the root's canonical form ("" when it cannot be made)
-    mutable std::size_t fallbacks_ = 0;
-};
 
 /// One library scan on its own joinable thread.
 class ScanWorkerThread : public BaseWorkerThread {
