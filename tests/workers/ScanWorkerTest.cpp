@@ -1,5 +1,6 @@
 #include "core/PathHelpers.h"
 #include "core/ScanLog.h"
+#include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
