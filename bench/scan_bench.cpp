@@ -1,6 +1,7 @@
 // Image scan throughput (pooled decoding vs one thread), the image-tree model for 100,000
 // stored paths, and the update scan's known-key set for 100,000 stored paths.
 
+#include "scan/ScanPaths.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"

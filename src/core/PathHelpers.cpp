@@ -57,9 +57,3 @@ bool PathsDifferIgnoringCase(const std::string& a, const std::string& b)
 {
     return NormalizedPathKey(a) != NormalizedPathKey(b);
 }
-
-ScanFileKind ClassifyScanFile(const std::string& path)
-{
-    if (!IsImageFile(fs::path(path))) return ScanFileKind::NotPicture;
-    return IsValidUtf8(path) ? ScanFileKind::Picture : ScanFileKind::UnstorableName;
-}

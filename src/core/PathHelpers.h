@@ -13,14 +13,3 @@ bool IsImageFile(const std::filesystem::path& path);
 bool IsExistingDirectory(const std::string& folder);
 /// True when a and b differ after ASCII lower-casing and turning '\' into '/'.
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b);
-
-/// How an image scan treats a regular file. The counting pass before a scan and the scan's
-/// own walk both ask this, so the count the user is shown and the rows stored agree.
-enum class ScanFileKind {
-    NotPicture,      ///< not ".jpg", ".jpeg" or ".png" (ASCII case ignored)
-    Picture,         ///< a picture the scan stores
-    UnstorableName,  ///< a picture whose path is not valid UTF-8: it can be neither stored as
-                     ///< text nor written to scan_queue.json, so the scan leaves it out
-};
-/// The kind of the file at path (its bytes as the file system gives them).
-ScanFileKind ClassifyScanFile(const std::string& path);

@@ -6,6 +6,7 @@
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
+#include "scan/ImageScan.h"
 #include "core/ScanLog.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"

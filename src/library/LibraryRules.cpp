@@ -1,6 +1,6 @@
 #include "library/LibraryRules.h"
 
-#include "core/PathHelpers.h"
+#include "scan/ScanPaths.h"
 #include "core/TextUtil.h"
 #include "database/LibraryName.h"
 

@@ -3,6 +3,8 @@
 // the scan worker, which takes the results strictly in list order. The pool only touches
 // wxImage (not a GUI object); the image handlers must be registered before it starts.
 
+#include "scan/ScanThumbnails.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -10,14 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-/// The thumbnail of one picture, or why it could not be made.
-struct ThumbnailResult {
-    bool exception = false;             ///< making it threw; `error` holds the text
-    bool unknownException = false;      ///< it threw something that is not a std::exception
-    std::string error;
-    std::vector<unsigned char> bytes;   ///< empty when the picture could not be loaded
-};
 
 /// Loads one picture (decoder chosen by content), scales it to half size with nearest-
 /// neighbour resampling (at least 1 x 1) and encodes it as PNG when asPng, else as JPEG.
@@ -38,10 +32,7 @@ void SetScanDecodeThreads(std::size_t threads);
 /// finished-or-running results ahead of the consumer; results come out in list order.
 class ImageDecodePool {
 public:
-    struct Job {
-        std::string path;   ///< UTF-8 path of the picture as found on disk
-        bool asPng = false; ///< encode the thumbnail as PNG (else JPEG)
-    };
+    using Job = ScanThumbnailJob;
 
     /// Starts `threads` decode threads over jobs[first..]; threads <= 1 decodes lazily on
     /// the caller's thread inside Take.

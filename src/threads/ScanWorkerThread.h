@@ -2,49 +2,18 @@
 // The worker that runs one library scan: an image scan (fills an image library from its
 // picture folder), an update scan (adds the pictures the library does not hold yet) or an
 // audio scan. It reports only through queued EVT_WORKER_PROGRESS / EVT_WORKER_DONE events.
+// The image and update scans themselves are scan/ImageScan's; the thread hands them its
+// cancel flag, turns their progress into events and makes thumbnails on ImageDecodePool.
 
 #include "scan/ScanQueue.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 class DatabaseManager;
-
-/// Images counted by the last counting pass or scan (new images for an update scan).
-extern std::atomic<int> g_scanTotalImages;
-/// Folders counted by the last counting pass or scan.
-extern std::atomic<int> g_scanTotalFolders;
-
-/// A path's text as UTF-8; "" when its bytes are not valid UTF-8.
-std::string PathToUtf8(const std::filesystem::path& path);
-/// The comparison key of a picture: its path relative to the root, "/" separators, ASCII
-/// lower case ("" when it cannot be formed; "../" first when outside the root). Resolves
-/// both through the file system as far as they exist.
-std::string MakeRelativeScanKey(const std::filesystem::path& root, const std::filesystem::path& path);
-/// "." and ".." resolved, repeated and trailing "/" dropped, without touching the disk.
-std::string LexicallyNormalText(const std::string& path);
-
-/// Makes the keys of many paths under one root with no file-system call per path: the root
-/// is canonicalised once and a path that lies lexically under it (or under its canonical
-/// form) gives the rest of its text; any other path falls back to MakeRelativeScanKey.
-class ScanKeyMaker {
-public:
-    explicit ScanKeyMaker(const std::filesystem::path& root);
-    /// The key of a UTF-8 path text.
-    std::string Key(const std::string& utf8Path) const;
-    /// The number of paths that needed the file-system fallback (for tests and benches).
-    std::size_t FallbackCount() const { return fallbacks_; }
-
-private:
-    std::filesystem::path root_;
-    std::string normal_;          ///< the root's lexical normal form
-    std::string canonical_;       ///< the root's canonical form ("" when it cannot be made)
-    mutable std::size_t fallbacks_ = 0;
-};
 
 /// One library scan on its own joinable thread.
 class ScanWorkerThread : public BaseWorkerThread {
@@ -84,40 +53,9 @@ protected:
     ExitCode Entry() override;
 
 private:
-    struct ScanItem {
-        std::string key;  ///< comparison key (lower case)
-        std::string rel;  ///< the path below the root as the walk found it ("/" separators)
-        /// The import order: by key, then by the path as found.
-        bool operator<(const ScanItem& o) const { return key != o.key ? key < o.key : rel < o.rel; }
-    };
-    struct ImportCounts {
-        int imported = 0;
-        int errors = 0;
-        int processed = 0;
-        bool canceled = false;
-    };
-
     void postCompletion();
-    void saveResumeState(const std::string& source, const std::string& type,
-                         const std::vector<std::string>& keys, int next, int total);
-    void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
-    /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
-    /// and a 100 % progress message.
-    void finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
-                                const std::string& message);
-    /// Walks the tree under root; false when the walk itself failed (what = its text).
-    /// onFile gets each image file's real relative path; returns false to stop (cancel).
-    bool walkImages(const std::filesystem::path& root, bool countFolders, bool& canceled,
-                    std::string& what, std::vector<ScanItem>& items, const ScanKeyMaker& keys,
-                    std::vector<std::string>* parentKeys);
-    /// Gives each key its on-disk relative path (a walk when needed); unknown keys keep the key.
-    std::vector<ScanItem> resolveResumeKeys(const std::filesystem::path& root,
-                                            const std::vector<std::string>& keys,
-                                            const std::vector<ScanItem>* walked, bool& canceled);
-    /// The import loop shared by both scans.
-    ImportCounts importItems(const std::filesystem::path& root, const std::vector<ScanItem>& items,
-                             int start, bool bulk, bool update, int newFolders,
-                             std::int64_t startNanos);
+    /// Runs an image or update scan (RunLibraryScan) and keeps its result.
+    void runLibraryScan(int type, std::int64_t startNanos);
 
     int addedCount = 0;
     std::string libraryName;

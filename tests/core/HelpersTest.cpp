@@ -72,30 +72,6 @@ TEST(PathHelpersTest, ExistingDirectory)
     for (const Case& c : cases) EXPECT_EQ(IsExistingDirectory(c.folder), c.exists) << c.folder;
 }
 
-TEST(PathHelpersTest, ScanFileKindsOfNames)
-{
-    const struct {
-        const char* path;
-        ScanFileKind kind;
-    } cases[] = {
-        {"/p/a.jpg", ScanFileKind::Picture},
-        {"/p/B.JPEG", ScanFileKind::Picture},
-        {"/p/c.Png", ScanFileKind::Picture},
-        {"/p/Caf\xc3\xa9/d.jpg", ScanFileKind::Picture},        // valid UTF-8
-        {"/p/bad\xff.jpg", ScanFileKind::UnstorableName},
-        {"/p/\xc3(/e.png", ScanFileKind::UnstorableName},        // a broken folder name counts too
-        {"/p/over\xc0\xaf.jpeg", ScanFileKind::UnstorableName}, // overlong form
-        {"/p/bad\xff.gif", ScanFileKind::NotPicture},
-        {"/p/x.jp\xff", ScanFileKind::NotPicture},
-        {"/p/.jpg", ScanFileKind::NotPicture},                   // no stem: no extension
-        {"/p/a.jpg.txt", ScanFileKind::NotPicture},
-        {"/p/a.jpe", ScanFileKind::NotPicture},
-        {"/p/jpg", ScanFileKind::NotPicture},
-        {"", ScanFileKind::NotPicture},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ClassifyScanFile(c.path), c.kind) << c.path;
-}
-
 TEST(PathHelpersTest, DatabaseFolderHasFilesLooksOnlyAtDirectRegularFiles)
 {
     TempDir log;

@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,9 @@ class LocalHttpsServer {
 public:
     LocalHttpsServer()
     {
+        // A client that hangs up early (the over-size answers) must not end the test
+        // process when the server goes on writing to it.
+        std::signal(SIGPIPE, SIG_IGN);
         ctx_ = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(ctx_, cert_.cert);
         SSL_CTX_use_PrivateKey(ctx_, cert_.key);

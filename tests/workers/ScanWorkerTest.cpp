@@ -1,5 +1,6 @@
 #include "core/PathHelpers.h"
 #include "core/ScanLog.h"
+#include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -364,22 +365,6 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"No new files to update."});
 }
 
-TEST_F(ScanWorkerTest, KeysOfStoredPathsNeedNoFileSystemCall)
-{
-    const std::string root = pics.file("Root");
-    fs::create_directories(root);
-    fs::create_symlink(root, pics.file("Link"));
-    ScanKeyMaker keys(fs::u8path(pics.file("Link")));
-    EXPECT_EQ(keys.Key(pics.file("Link") + "/Sub/IMG.JPG"), "sub/img.jpg");
-    EXPECT_EQ(keys.Key(root + "/Sub/./x/../IMG.JPG"), "sub/img.jpg");  // under the canonical root
-    EXPECT_EQ(keys.Key(pics.file("Link")), ".");
-    EXPECT_EQ(keys.FallbackCount(), 0u);
-    EXPECT_EQ(keys.Key(pics.file("Elsewhere") + "/a.jpg"), "../elsewhere/a.jpg");
-    EXPECT_EQ(keys.FallbackCount(), 1u);
-    EXPECT_EQ(MakeRelativeScanKey(fs::u8path(root), fs::u8path(root + "/Holiday 2019/IMG_0001.JPG")),
-              "holiday 2019/img_0001.jpg");
-}
-
 // Waits for a progress text starting with prefix while the worker runs, then asks it to cancel.
 void CancelWhenSeen(EventSink& sink, ScanWorkerThread* worker, int code, const std::string& prefix)
 {
@@ -488,13 +473,6 @@ TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
     json doc;
     ASSERT_TRUE(LoadScanQueue(doc));
     EXPECT_TRUE(doc["entries"].empty());
-}
-
-// Which files are pictures is in the IsImageFile table.
-TEST(ScanPaths, LexicallyNormal)
-{
-    EXPECT_EQ(LexicallyNormalText("/a//b/./c/../d/"), "/a/b/d");
-    EXPECT_EQ(LexicallyNormalText("../x/.."), "..");
 }
 
 } // namespace

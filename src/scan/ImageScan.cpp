@@ -1,0 +1,590 @@
+#include "scan/ImageScan.h"
+
+#include "core/LoggerUtils.h"
+#include "core/ScanLog.h"
+#include "core/TextUtil.h"
+#include "database/DatabaseManager.h"
+#include "scan/ScanPaths.h"
+#include "scan/ScanQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+std::atomic<int> g_scanTotalImages{0};
+std::atomic<int> g_scanTotalFolders{0};
+
+std::int64_t ScanClockNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ScanControl::~ScanControl() = default;
+
+namespace {
+
+int ElapsedSeconds(std::int64_t startNanos)
+{
+    return static_cast<int>((ScanClockNanos() - startNanos) / 1000000000LL);
+}
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...)
+{
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+// A folder's own name as UTF-8 ("" when its bytes are not); a trailing separator is no name.
+std::string FolderNameText(const fs::path& folder)
+{
+    return PathToUtf8(FolderOwnName(folder.native()));
+}
+
+const std::string kZero = "00:00:00";
+
+struct ScanItem {
+    std::string key;  ///< comparison key (lower case)
+    std::string rel;  ///< the path below the root as the walk found it ("/" separators)
+    /// The import order: by key, then by the path as found.
+    bool operator<(const ScanItem& o) const { return key != o.key ? key < o.key : rel < o.rel; }
+};
+
+/// One scan's run: the request, where it reports and what it ends with.
+class ScanRun {
+public:
+    ScanRun(const ImageScanRequest& request, ScanControl& control, ScanThumbnailer& thumbnails)
+        : control(control),
+          thumbnails(thumbnails),
+          db(request.db),
+          dbName(request.dbName),
+          sourceFolder(request.sourceFolder),
+          resumePaths(request.resumeKeys),
+          resumeNextIndex(request.resumeNextIndex),
+          resumeEnabled(request.resumeEnabled)
+    {
+    }
+
+    void imageScan(std::int64_t startNanos);
+    void updateScan(std::int64_t startNanos);
+    ImageScanResult Result() const { return ImageScanResult{resultReady, addedCount, libraryName}; }
+
+private:
+    struct ImportCounts {
+        int imported = 0;
+        int errors = 0;
+        int processed = 0;
+        bool canceled = false;
+    };
+
+    void saveResumeState(const std::string& source, const std::string& type,
+                         const std::vector<std::string>& keys, int next, int total);
+    void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
+    /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
+    /// and a 100 % progress message.
+    void finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
+                                const std::string& message);
+    /// Walks the tree under root; false when the walk itself failed (what = its text).
+    /// Collects each picture's key and real relative path; stops early on a cancel.
+    bool walkImages(const fs::path& root, bool countFolders, bool& canceled,
+                    std::string& what, std::vector<ScanItem>& items, const ScanKeyMaker& keys,
+                    std::vector<std::string>* parentKeys);
+    /// Gives each key its on-disk relative path (a walk when needed); unknown keys keep the key.
+    std::vector<ScanItem> resolveResumeKeys(const fs::path& root,
+                                            const std::vector<std::string>& keys,
+                                            const std::vector<ScanItem>* walked, bool& canceled);
+    /// The import loop shared by both scans.
+    ImportCounts importItems(const fs::path& root, const std::vector<ScanItem>& items,
+                             int start, bool bulk, bool update, int newFolders,
+                             std::int64_t startNanos);
+
+    ScanControl& control;
+    ScanThumbnailer& thumbnails;
+    DatabaseManager* db;
+    const std::string& dbName;
+    const std::string& sourceFolder;
+    const std::vector<std::string>& resumePaths;
+    int resumeNextIndex;
+    bool resumeEnabled;
+
+    int addedCount = 0;
+    std::string libraryName;
+    bool resultReady = false;
+};
+
+void ScanRun::finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
+                                     const std::string& message)
+{
+    addedCount = 0;
+    libraryName = libName;
+    resultReady = true;
+    AppendScanLog(logLine);
+    control.Progress(100, message, kZero, kZero, kZero);
+}
+
+void ScanRun::postTimedProgress(int percent, const std::string& message, std::int64_t startNanos)
+{
+    const int elapsed = ElapsedSeconds(startNanos);
+    const int remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
+    control.Progress(percent, message, FormatHms(elapsed), FormatHms(elapsed + remaining),
+                     FormatHms(remaining));
+}
+
+void ScanRun::saveResumeState(const std::string& source, const std::string& type,
+                              const std::vector<std::string>& keys, int next, int total)
+{
+    try {
+        if (!WriteScanResumeRecord(dbName, source, type, keys, next, total)) return;
+        control.Progress(0,
+                         Printf("resume saved: db=%s type=%s (%d/%d)", dbName.c_str(), type.c_str(),
+                                next, total),
+                         kZero, kZero, kZero);
+    } catch (...) {
+    }
+}
+
+bool ScanRun::walkImages(const fs::path& root, bool countFolders, bool& canceled, std::string& what,
+                         std::vector<ScanItem>& items, const ScanKeyMaker& keys,
+                         std::vector<std::string>* parentKeys)
+{
+    canceled = false;
+    const std::string rootText = WithoutTrailingSlashes(root.native());
+    const std::size_t prefix = rootText == "/" ? 1 : rootText.size() + 1;
+    try {
+        fs::recursive_directory_iterator it(fs::path(rootText),
+                                            fs::directory_options::skip_permission_denied);
+        const fs::recursive_directory_iterator end;
+        while (it != end) {
+            if (control.CancelRequested()) {
+                canceled = true;
+                return true;
+            }
+            try {
+                const fs::directory_entry& entry = *it;
+                std::error_code ec;
+                const fs::file_status st = entry.status(ec);  // follows links
+                if (!ec) {
+                    if (fs::is_directory(st)) {
+                        if (countFolders) g_scanTotalFolders.fetch_add(1);
+                    } else if (fs::is_regular_file(st)) {
+                        const std::string& full = entry.path().native();
+                        const ScanFileKind kind = ClassifyScanFile(full);
+                        const std::string rel = kind == ScanFileKind::Picture && full.size() > prefix
+                                                    ? full.substr(prefix)
+                                                    : std::string();
+                        if (kind == ScanFileKind::UnstorableName) {
+                            // The counting pass left it out as well; say why it is missing.
+                            const std::string shown = EscapeInvalidUtf8(full);
+                            LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " +
+                                                    shown);
+                            AppendScanLog("skipped file name that is not valid UTF-8: " + shown);
+                        } else if (!rel.empty()) {
+                            std::string key = keys.Key(full);
+                            if (!key.empty()) {
+                                if (parentKeys) {
+                                    const std::size_t slash = full.rfind('/');
+                                    parentKeys->push_back(
+                                        keys.Key(slash == 0 ? std::string("/") : full.substr(0, slash)));
+                                }
+                                items.push_back(ScanItem{std::move(key), rel});
+                            }
+                        }
+                    }
+                }
+            } catch (...) {
+                // One entry that cannot be read is skipped.
+            }
+            std::error_code ec;
+            it.increment(ec);
+            if (ec) throw fs::filesystem_error("directory walk failed", ec);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        what = e.what();
+        return false;
+    }
+}
+
+std::vector<ScanItem> ScanRun::resolveResumeKeys(
+    const fs::path& root, const std::vector<std::string>& keys, const std::vector<ScanItem>* walked,
+    bool& canceled)
+{
+    // Keys are lower-case comparison forms; the files are opened and stored through the
+    // names the walk finds on disk.
+    canceled = false;
+    std::vector<ScanItem> found;
+    if (!walked) {
+        std::string what;
+        ScanKeyMaker maker(root);
+        if (!walkImages(root, false, canceled, what, found, maker, nullptr) || canceled) {
+            if (canceled) return {};
+            found.clear();  // no walk possible: every key keeps its own text
+        }
+        walked = &found;
+    }
+    std::unordered_map<std::string, const std::string*> byKey;
+    byKey.reserve(walked->size());
+    for (const auto& item : *walked) byKey.emplace(item.key, &item.rel);
+    std::vector<ScanItem> out;
+    out.reserve(keys.size());
+    for (const auto& key : keys) {
+        auto it = byKey.find(key);
+        out.push_back(ScanItem{key, it != byKey.end() ? *it->second : key});
+    }
+    return out;
+}
+
+ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vector<ScanItem>& items,
+                                           int start, bool bulk, bool update, int newFolders,
+                                           std::int64_t startNanos)
+{
+    ImportCounts counts;
+    const int total = static_cast<int>(items.size());
+
+    // Row texts of every picture, made once; the thumbnailer may work ahead through the real
+    // names.
+    struct Row {
+        std::string filePath, category, folder, fileName;
+    };
+    std::vector<Row> rows(items.size());
+    std::vector<ScanThumbnailJob> jobs(items.size());
+    // Rows join the root without the separators that may end it, so no "//" gets stored.
+    const fs::path joinRoot = fs::path(WithoutTrailingSlashes(root.native()));
+    for (int i = start; i < total; ++i) {
+        const fs::path full = joinRoot / fs::path(items[i].rel);
+        Row& row = rows[i];
+        row.filePath = PathToUtf8(full);
+        row.folder = PathToUtf8(full.parent_path());
+        row.category = FolderNameText(full.parent_path());
+        row.fileName = PathToUtf8(full.filename());
+        jobs[i].path = row.filePath;
+        jobs[i].asPng = AsciiLower(PathToUtf8(full.extension())) == ".png";
+    }
+    thumbnails.Begin(std::move(jobs), static_cast<std::size_t>(std::max(start, 0)));
+
+    auto accountDiscarded = [&](std::vector<std::string> lost) {
+        // Rows the data layer reported stored and then lost with a failed commit.
+        for (const auto& path : lost) {
+            --counts.imported;
+            ++counts.errors;
+            AppendScanLog(std::string(update ? "add failed (update): " : "add failed: ") + path +
+                          " | reason=commit failed");
+        }
+    };
+
+    const std::string lib = FolderNameText(root);
+    const char* failPrefix = update ? "add failed (update): " : "add failed: ";
+    const char* excPrefix = update ? "add exception (update): " : "add exception: ";
+
+    for (int i = start; i < total; ++i) {
+        if (control.CancelRequested()) {
+            thumbnails.End();
+            int resumeAt = i;
+            if (bulk && db->isBulkActive()) {
+                // Keep what was imported: commit the open chunk so every picture before the
+                // resume point is in the library.
+                db->commitImageBulkInsert();
+                std::vector<std::string> lost = db->takeBulkDiscardedPaths();
+                if (!lost.empty()) {
+                    std::unordered_set<std::string> lostSet(lost.begin(), lost.end());
+                    for (int k = start; k < i; ++k)
+                        if (lostSet.count(rows[k].filePath)) {
+                            resumeAt = k;
+                            break;
+                        }
+                    accountDiscarded(std::move(lost));
+                }
+            }
+            std::vector<std::string> keyList;
+            keyList.reserve(items.size());
+            for (const auto& item : items) keyList.push_back(item.key);
+            const std::string type = update ? "UpdateScan" : "ImageScan";
+            saveResumeState(PathToUtf8(root), type, keyList, resumeAt, total);
+            AppendScanLog(update ? "update scan canceled during import phase"
+                                 : "image scan canceled during import phase");
+            control.Progress(0, update ? "Update scan canceled." : "Scan canceled.", kZero, kZero, kZero);
+            counts.canceled = true;
+            return counts;
+        }
+
+        const Row& row = rows[i];
+        ThumbnailResult thumb = thumbnails.Take(static_cast<std::size_t>(i));
+        bool failedWithException = thumb.exception;
+        std::string reason = thumb.unknownException ? "unknown" : thumb.error;
+        if (!failedWithException) {
+            try {
+                const bool ok = bulk ? db->bulkInsertImageInto(dbName, lib, row.filePath, row.category,
+                                                               row.folder, row.fileName, thumb.bytes)
+                                     : db->addImageInto(dbName, lib, row.filePath, row.category,
+                                                        row.folder, row.fileName, thumb.bytes);
+                if (ok) {
+                    ++counts.imported;
+                } else {
+                    ++counts.errors;
+                    AppendScanLog(failPrefix + row.filePath + " | reason=insert returned failure");
+                }
+                if (bulk && db->bulkDiscardedCount() > 0) accountDiscarded(db->takeBulkDiscardedPaths());
+            } catch (const std::exception& e) {
+                failedWithException = true;
+                reason = e.what();
+            } catch (...) {
+                failedWithException = true;
+                reason = "unknown";
+            }
+        }
+        if (failedWithException) {
+            ++counts.errors;
+            AppendScanLog(excPrefix + row.filePath + " | reason=" + reason);
+            if (update) continue;  // an update scan reports no progress for such a file
+        }
+        if (update) {
+            ++counts.processed;
+            const int percent = counts.processed * 100 / std::max(1, total);
+            postTimedProgress(percent,
+                              Printf("updating file %d of %d | new files=%d | new folders=%d",
+                                     counts.processed, total, total, newFolders),
+                              startNanos);
+        } else {
+            const int percent = (i + 1) * 100 / std::max(1, total);
+            postTimedProgress(percent, Printf("Scanning image %d of %d", i + 1, total), startNanos);
+        }
+    }
+    thumbnails.End();
+    return counts;
+}
+
+void ScanRun::imageScan(std::int64_t startNanos)
+{
+    resultReady = false;
+    addedCount = 0;
+    libraryName.clear();
+    g_scanTotalImages = 0;
+    g_scanTotalFolders = 0;
+    const fs::path root = fs::u8path(sourceFolder);
+    const std::string libName = FolderNameText(root);
+
+    // Counting walk.
+    std::vector<ScanItem> items;
+    bool canceled = false;
+    std::string what;
+    ScanKeyMaker keys(root);
+    if (!walkImages(root, true, canceled, what, items, keys, nullptr)) {
+        AppendScanLog("count phase exception: " + what);
+        control.Error("performImageScan: counting phase failed: " + what);
+        control.Progress(0, "Image scan aborted (count failure).", kZero, kZero, kZero);
+        return;
+    }
+    if (canceled) {
+        control.Progress(0, "Scan canceled.", kZero, kZero, kZero);
+        AppendScanLog("image scan canceled during counting phase");
+        return;
+    }
+    if (items.empty()) {
+        finishWithNothingToAdd(libName, "image scan: no image files found", "No image files found.");
+        return;
+    }
+    std::sort(items.begin(), items.end());
+    int total = static_cast<int>(items.size());
+    g_scanTotalImages = total;
+
+    int start = 0;
+    if (resumeEnabled && !resumePaths.empty()) {
+        bool unused = false;
+        items = resolveResumeKeys(root, resumePaths, &items, unused);
+        total = static_cast<int>(items.size());
+        g_scanTotalImages = total;
+        start = std::min(std::max(resumeNextIndex, 0), total);
+    }
+
+    const int folders = g_scanTotalFolders.load();
+    AppendScanLog("image scan start | root=\"" + PathToUtf8(root) + "\" | total images=" +
+                  std::to_string(total) + " | total folders=" + std::to_string(folders));
+    control.Progress(0,
+                     Printf("image scan start | total images=%d | total folders=%d", total, folders),
+                     kZero, kZero, kZero);
+
+    db->takeBulkDiscardedPaths();  // losses of an earlier run are not this scan's
+    const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
+    if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
+    AppendScanLog("bulk chunk size set to " + std::to_string(db->getBulkChunkSize()));
+
+    ImportCounts counts = importItems(root, items, start, bulk, false, folders, startNanos);
+    if (counts.canceled) return;
+
+    const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
+    if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed");
+    {
+        std::vector<std::string> lost = db->takeBulkDiscardedPaths();
+        for (const auto& path : lost) {
+            --counts.imported;
+            ++counts.errors;
+            AppendScanLog("add failed: " + path + " | reason=commit failed");
+        }
+    }
+    try {
+        WorkerRemoveScanQueueEntry(dbName, "ImageScan");
+    } catch (...) {
+    }
+    AppendScanLog("image scan complete | folders=" + std::to_string(folders) +
+                  " images=" + std::to_string(total) + " imported=" + std::to_string(counts.imported) +
+                  " errors=" + std::to_string(counts.errors) + " | elapsed=" + elapsed);
+    control.Progress(100,
+                     Printf("Scan complete. Total Folders: %d, Total Images: %d, Imported: %d, Errors: %d",
+                            folders, total, counts.imported, counts.errors),
+                     elapsed, elapsed, kZero);
+    addedCount = counts.imported;
+    libraryName = libName;
+    resultReady = true;
+}
+
+void ScanRun::updateScan(std::int64_t startNanos)
+{
+    resultReady = false;
+    addedCount = 0;
+    libraryName.clear();
+    g_scanTotalFolders = 0;
+    const fs::path root = fs::u8path(sourceFolder).lexically_normal();
+    const std::string libName = FolderNameText(root);
+    ScanKeyMaker keys(root);
+
+    // Keys of every stored row (trashed ones too), made without a file-system call each.
+    std::unordered_set<std::string> known;
+    {
+        const std::vector<std::string> stored = db->getAllImagePathsOf(dbName);
+        known.reserve(stored.size() * 2 + 16);
+        for (const auto& path : stored) {
+            std::string key = keys.Key(path);
+            if (!key.empty()) known.insert(std::move(key));
+        }
+    }
+
+    std::vector<ScanItem> items;
+    int folders = 0;
+    const bool resuming = resumeEnabled && !resumePaths.empty();
+    if (resuming) {
+        bool canceled = false;
+        items = resolveResumeKeys(root, resumePaths, nullptr, canceled);
+        if (canceled) {
+            AppendScanLog("update scan canceled during counting phase");
+            control.Progress(0, "Update scan canceled.", kZero, kZero, kZero);
+            return;
+        }
+    } else {
+        std::vector<ScanItem> found;
+        std::vector<std::string> parents;
+        bool canceled = false;
+        std::string what;
+        if (!walkImages(root, false, canceled, what, found, keys, &parents)) {
+            AppendScanLog("update count phase exception: " + what);
+            control.Error("performUpdateScan: counting phase failed: " + what);
+            control.Progress(0, "Update scan aborted (count failure).", kZero, kZero, kZero);
+            return;
+        }
+        if (canceled) {
+            AppendScanLog("update scan canceled during counting phase");
+            control.Progress(0, "Update scan canceled.", kZero, kZero, kZero);
+            return;
+        }
+        std::unordered_set<std::string> newFolders;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (known.count(found[k].key)) continue;
+            if (!parents[k].empty()) newFolders.insert(parents[k]);
+            items.push_back(std::move(found[k]));
+        }
+        folders = static_cast<int>(newFolders.size());
+        g_scanTotalFolders = folders;
+        std::sort(items.begin(), items.end());
+    }
+
+    const int n = static_cast<int>(items.size());
+    if (n == 0) {
+        finishWithNothingToAdd(libName, "update scan: no new files", "No new files to update.");
+        return;
+    }
+    AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" +
+                  std::to_string(n) + " | new folders=" + std::to_string(folders));
+    control.Progress(0,
+                     Printf("update scan: new files=%d new folders=%d", n, folders),
+                     kZero, kZero, kZero);
+
+    db->takeBulkDiscardedPaths();
+    const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(n));
+    if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
+    const int start = resuming ? std::min(std::max(resumeNextIndex, 0), n) : 0;
+
+    ImportCounts counts = importItems(root, items, start, bulk, true, folders, startNanos);
+    if (counts.canceled) return;
+
+    const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
+    if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed (update)");
+    for (const auto& path : db->takeBulkDiscardedPaths()) {
+        ++counts.errors;
+        AppendScanLog("add failed (update): " + path + " | reason=commit failed");
+    }
+    try {
+        WorkerRemoveScanQueueEntry(dbName, "UpdateScan");
+    } catch (...) {
+    }
+    AppendScanLog("update complete | new folders=" + std::to_string(folders) + " new files=" +
+                  std::to_string(n) + " errors=" + std::to_string(counts.errors) +
+                  " | elapsed=" + elapsed);
+    control.Progress(100,
+                     Printf("update complete. new folders=%d new files=%d errors=%d", folders, n,
+                            counts.errors),
+                     elapsed, elapsed, kZero);
+    addedCount = n;
+    libraryName = libName;
+    resultReady = true;
+}
+
+/// An open bulk insert must not outlive its scan (a fatal error mid-import).
+ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control,
+                           ScanThumbnailer& thumbnails, void (ScanRun::*scan)(std::int64_t))
+{
+    ScanRun run(request, control, thumbnails);
+    try {
+        (run.*scan)(request.startNanos);
+    } catch (...) {
+        thumbnails.End();
+        if (request.db && request.db->isBulkActive()) request.db->commitImageBulkInsert();
+        throw;
+    }
+    return run.Result();
+}
+
+} // namespace
+
+ImageScanResult RunImageScan(const ImageScanRequest& request, ScanControl& control,
+                             ScanThumbnailer& thumbnails)
+{
+    return RunGuarded(request, control, thumbnails, &ScanRun::imageScan);
+}
+
+ImageScanResult RunUpdateScan(const ImageScanRequest& request, ScanControl& control,
+                              ScanThumbnailer& thumbnails)
+{
+    return RunGuarded(request, control, thumbnails, &ScanRun::updateScan);
+}
+
+ImageScanResult RunLibraryScan(const ImageScanRequest& request, ScanControl& control,
+                               ScanThumbnailer& thumbnails)
+{
+    switch (request.scanType) {
+    case ImageScan: return RunImageScan(request, control, thumbnails);
+    case UpdateScan: return RunUpdateScan(request, control, thumbnails);
+    default: return ImageScanResult();
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The image scan (fills an image library from its picture folder) and the update scan (adds
+// the pictures the library does not hold yet), free of any window. Whoever runs one supplies
+// a ScanControl for progress, cancel and errors, and a ScanThumbnailer for the thumbnails.
+
+#include "scan/ScanThumbnails.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DatabaseManager;
+
+/// Images counted by the last counting pass or scan (new images for an update scan).
+extern std::atomic<int> g_scanTotalImages;
+/// Folders counted by the last counting pass or scan.
+extern std::atomic<int> g_scanTotalFolders;
+
+/// The clock scan times are measured with (steady, in nanoseconds).
+std::int64_t ScanClockNanos();
+
+/// What the scan reports to, and asks whether to stop. Called on the scan's thread.
+class ScanControl {
+public:
+    virtual ~ScanControl();
+    /// True once the user asked the scan to stop; it then saves where to resume.
+    virtual bool CancelRequested() = 0;
+    /// One progress step: percent, the message and three "HH:MM:SS" texts.
+    virtual void Progress(int percent, const std::string& message, const std::string& elapsed,
+                          const std::string& estimated, const std::string& remaining) = 0;
+    /// A failure the user should be told about beyond the progress text.
+    virtual void Error(const std::string& text) = 0;
+};
+
+/// One image or update scan.
+struct ImageScanRequest {
+    std::string sourceFolder;              ///< the picture folder (UTF-8)
+    std::string dbName;                    ///< the image library written into (databases.json name)
+    int scanType = 0;                      ///< ImageScan or UpdateScan (scan/ScanQueue.h)
+    std::vector<std::string> resumeKeys;   ///< relative keys still to import, in order
+    int resumeNextIndex = 0;               ///< first key to import (clamped by the scan)
+    bool resumeEnabled = false;            ///< import resumeKeys instead of what the walk finds
+    DatabaseManager* db = nullptr;
+    std::int64_t startNanos = 0;           ///< ScanClockNanos() at the start (for the times shown)
+};
+
+/// How a scan ended.
+struct ImageScanResult {
+    bool resultReady = false;   ///< the scan ended normally (not canceled, not aborted)
+    int addedCount = 0;         ///< images added (valid when resultReady)
+    std::string libraryName;    ///< the picture folder's own name, every row's library_name
+};
+
+/// Runs the scan the request's scanType names (anything else does nothing).
+ImageScanResult RunLibraryScan(const ImageScanRequest& request, ScanControl& control,
+                               ScanThumbnailer& thumbnails);
+/// Walks the whole folder (or takes the resume keys) and imports every picture.
+ImageScanResult RunImageScan(const ImageScanRequest& request, ScanControl& control,
+                             ScanThumbnailer& thumbnails);
+/// Imports the pictures whose keys the library does not hold yet (or the resume keys).
+ImageScanResult RunUpdateScan(const ImageScanRequest& request, ScanControl& control,
+                              ScanThumbnailer& thumbnails);

@@ -1,0 +1,167 @@
+#include "core/ScanLog.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "scan/ImageScan.h"
+#include "scan/ScanQueue.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+using nlohmann::json;
+using pictavo_test::TempDir;
+using pictavo_test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps what the scan reports and asks it to stop once a chosen progress text was seen.
+class RecordingControl : public ScanControl {
+public:
+    bool CancelRequested() override { return cancel; }
+    void Progress(int percent, const std::string& message, const std::string&, const std::string&,
+                  const std::string&) override
+    {
+        percents.push_back(percent);
+        texts.push_back(message);
+        if (!cancelAfter.empty() && message == cancelAfter) cancel = true;
+    }
+    void Error(const std::string& text) override { errors.push_back(text); }
+
+    std::string cancelAfter;
+    bool cancel = false;
+    std::vector<int> percents;
+    std::vector<std::string> texts;
+    std::vector<std::string> errors;
+};
+
+// The "thumbnail" of a file is its first four bytes: no decoding needed.
+std::vector<unsigned char> FirstBytes(const std::string& path, bool)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(4);
+    in.read(reinterpret_cast<char*>(bytes.data()), 4);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+struct Row {
+    std::string library, path, category;
+    std::string thumb;
+};
+
+std::vector<Row> ReadRows(const std::string& dbPath)
+{
+    std::vector<Row> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT library_name, file_path, category, thumbnail FROM images ORDER BY id",
+                       -1, &st, nullptr);
+    auto text = [&](int c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, 3));
+        rows.push_back(Row{text(0), text(1), text(2), std::string(b, b + sqlite3_column_bytes(st, 3))});
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+class ImageScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        databaseFolder = dbDir.path();
+        db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(dbDir.path());
+        db->initImageDB("Lib");
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+        ClearScanLog();
+    }
+
+    ImageScanRequest Request(const std::string& folder) const
+    {
+        ImageScanRequest request;
+        request.sourceFolder = folder;
+        request.dbName = "Lib";
+        request.scanType = ImageScan;
+        request.db = db;
+        request.startNanos = ScanClockNanos();
+        return request;
+    }
+
+    TempDir dbDir;
+    TempDir pics;
+    DatabaseManager* db = nullptr;
+    RecordingControl control;
+    FunctionThumbnailer thumbnails{FirstBytes};
+};
+
+TEST_F(ImageScanTest, StoresEveryPictureWithItsThumbnailAndReports)
+{
+    const std::string root = pics.file("Pics");
+    WriteFile(root + "/A/one.jpg", "ONE-bytes");
+    WriteFile(root + "/A/Two.JPG", "TWO-bytes");
+    WriteFile(root + "/b.png", "PNG-bytes");
+    WriteFile(root + "/notes.txt", "not a picture");
+
+    const ImageScanResult result = RunImageScan(Request(root), control, thumbnails);
+    EXPECT_TRUE(result.resultReady);
+    EXPECT_EQ(result.addedCount, 3);
+    EXPECT_EQ(result.libraryName, "Pics");
+    EXPECT_EQ(g_scanTotalImages.load(), 3);
+    EXPECT_EQ(g_scanTotalFolders.load(), 1);
+    EXPECT_TRUE(control.errors.empty());
+    EXPECT_EQ(control.texts, (std::vector<std::string>{
+                                 "image scan start | total images=3 | total folders=1",
+                                 "Scanning image 1 of 3",
+                                 "Scanning image 2 of 3",
+                                 "Scanning image 3 of 3",
+                                 "Scan complete. Total Folders: 1, Total Images: 3, Imported: 3, Errors: 0"}));
+    EXPECT_EQ(control.percents.back(), 100);
+
+    const auto rows = ReadRows(dbDir.file("Lib.db"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].path, root + "/A/one.jpg");  // key order: "a/one.jpg", "a/two.jpg", "b.png"
+    EXPECT_EQ(rows[0].category, "A");
+    EXPECT_EQ(rows[0].library, "Pics");
+    EXPECT_EQ(rows[0].thumb, "ONE-");
+    EXPECT_EQ(rows[1].path, root + "/A/Two.JPG");
+    EXPECT_EQ(rows[2].path, root + "/b.png");
+    EXPECT_EQ(rows[2].category, "Pics");
+    EXPECT_EQ(rows[2].thumb, "PNG-");
+}
+
+TEST_F(ImageScanTest, CancelKeepsWhatWasImportedAndSavesTheResumePoint)
+{
+    const std::string root = pics.file("Five");
+    for (int i = 0; i < 5; ++i) WriteFile(root + "/IMG_" + std::to_string(i) + ".jpg", "JPEG");
+    control.cancelAfter = "Scanning image 2 of 5";
+
+    const ImageScanResult result = RunImageScan(Request(root), control, thumbnails);
+    EXPECT_FALSE(result.resultReady);
+    EXPECT_EQ(ReadRows(dbDir.file("Lib.db")).size(), 2u);
+    ASSERT_GE(control.texts.size(), 2u);
+    EXPECT_EQ(control.texts[control.texts.size() - 2], "resume saved: db=Lib type=ImageScan (2/5)");
+    EXPECT_EQ(control.texts.back(), "Scan canceled.");
+
+    json doc;
+    ASSERT_TRUE(LoadScanQueue(doc));
+    ASSERT_EQ(doc["entries"].size(), 1u);
+    const json entry = doc["entries"][0];
+    EXPECT_EQ(entry["db"], "Lib");
+    EXPECT_EQ(entry["scan_type"], "ImageScan");
+    EXPECT_EQ(entry["next_index"], 2);
+    EXPECT_EQ(entry["total"], 5);
+    EXPECT_EQ(entry["paths"][2], "img_2.jpg");
+}
+
+} // namespace
