@@ -22,6 +22,8 @@ std::string FormatHms(long long seconds);
 std::size_t DecodeUtf8At(const std::string& text, std::size_t at, char32_t& cp);
 /// Whether the whole text is valid UTF-8 in the sense of DecodeUtf8At.
 bool IsValidUtf8(const std::string& text);
+/// Appends the UTF-8 form of a code point (U+10FFFF at most) to out.
+void AppendUtf8(std::string& out, char32_t cp);
 
 /// The path text without the "/" that end it ("/" itself stays "/").
 std::string WithoutTrailingSlashes(std::string path);

@@ -1,5 +1,6 @@
 #include "export/EdlWriter.h"
 
+#include "core/TextUtil.h"
 #include "export/ExportText.h"
 #include "export/LibraryNameLookup.h"
 
@@ -83,52 +84,6 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
     }
 }
 
-namespace {
-
-// One code point of UTF-8 text starting at i (i moves past it); a byte that does not
-// start a valid sequence stands for itself, so no input is lost.
-char32_t NextCodePoint(const std::string& text, size_t& i)
-{
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra > 0 && i + extra < text.size() + 1) {
-        char32_t cp = lead & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        if (ok) {
-            i += extra + 1;
-            return cp;
-        }
-    }
-    ++i;
-    return lead;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-} // namespace
-
 std::string LowerNoSpaces(const std::string& utf8Text)
 {
     // Lower-case every letter whatever locale the process runs in: the C locale of a
@@ -137,13 +92,14 @@ std::string LowerNoSpaces(const std::string& utf8Text)
     std::string out;
     out.reserve(utf8Text.size());
     for (size_t i = 0; i < utf8Text.size();) {
-        const size_t start = i;
-        const char32_t cp = NextCodePoint(utf8Text, i);
-        if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\v' || cp == '\f' || cp == '\r') continue;
-        if (cp >= 0x80 && i - start == 1) {
-            out += utf8Text[start]; // a stray byte stays as it was
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8At(utf8Text, i, cp);
+        if (length == 0) {
+            out += utf8Text[i++]; // a byte that starts no character stays as it was
             continue;
         }
+        i += length;
+        if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\v' || cp == '\f' || cp == '\r') continue;
         const wint_t lowered = utf8Locale ? towlower_l(static_cast<wint_t>(cp), utf8Locale)
                                           : towlower(static_cast<wint_t>(cp));
         AppendUtf8(out, static_cast<char32_t>(lowered));

@@ -28,20 +28,6 @@ std::string TrimWhite(const std::string& s)
     return s.substr(first, last - first + 1);
 }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned
 // bytes keep the C1 code point of the same value so that no byte is lost.
 const char32_t kCp1252High[32] = {
