@@ -18,6 +18,23 @@ struct ThumbnailResult {
     std::vector<unsigned char> bytes;   ///< empty when the picture could not be loaded
 };
 
+/// Runs make and keeps its bytes, or what it threw, in a result.
+template <typename Make>
+ThumbnailResult CaptureThumbnail(Make&& make)
+{
+    ThumbnailResult r;
+    try {
+        r.bytes = make();
+    } catch (const std::exception& e) {
+        r.exception = true;
+        r.error = e.what();
+    } catch (...) {
+        r.exception = true;
+        r.unknownException = true;
+    }
+    return r;
+}
+
 /// One picture the import wants a thumbnail of.
 struct ScanThumbnailJob {
     std::string path;   ///< UTF-8 path of the picture as found on disk
@@ -47,17 +64,7 @@ public:
     void Begin(std::vector<ScanThumbnailJob> jobs, std::size_t) override { jobs_ = std::move(jobs); }
     ThumbnailResult Take(std::size_t index) override
     {
-        ThumbnailResult r;
-        try {
-            r.bytes = maker_(jobs_.at(index).path, jobs_.at(index).asPng);
-        } catch (const std::exception& e) {
-            r.exception = true;
-            r.error = e.what();
-        } catch (...) {
-            r.exception = true;
-            r.unknownException = true;
-        }
-        return r;
+        return CaptureThumbnail([&] { return maker_(jobs_.at(index).path, jobs_.at(index).asPng); });
     }
     void End() override { jobs_.clear(); }
 

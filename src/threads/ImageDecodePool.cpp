@@ -57,17 +57,7 @@ std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bo
 
 ThumbnailResult ImageDecodePool::MakeResult(const Job& job)
 {
-    ThumbnailResult r;
-    try {
-        r.bytes = MakeHalfSizeThumbnail(job.path, job.asPng);
-    } catch (const std::exception& e) {
-        r.exception = true;
-        r.error = e.what();
-    } catch (...) {
-        r.exception = true;
-        r.unknownException = true;
-    }
-    return r;
+    return CaptureThumbnail([&] { return MakeHalfSizeThumbnail(job.path, job.asPng); });
 }
 
 ImageDecodePool::ImageDecodePool(std::vector<Job> jobs, std::size_t first, std::size_t threads)
