@@ -14,7 +14,8 @@
 
 namespace {
 
-DatabaseManager* freshManager(const pictavo_test::TempDir& dir) {
+DatabaseManager* freshManager(const pictavo_test::TempDir& dir)
+{
     if (databaseFolder.empty()) databaseFolder = dir.path();
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(dir.path());
@@ -22,10 +23,14 @@ DatabaseManager* freshManager(const pictavo_test::TempDir& dir) {
     return db;
 }
 
-std::string imagePath(int i) { return "/lib/Folder" + std::to_string(i / 100) + "/IMG_" + std::to_string(i) + ".jpg"; }
+std::string imagePath(int i)
+{
+    return "/lib/Folder" + std::to_string(i / 100) + "/IMG_" + std::to_string(i) + ".jpg";
+}
 
 // 10,000 images with 20 KB thumbnails through begin / bulkInsertImage / commit.
-void BM_BulkImport10k(benchmark::State& state) {
+void BM_BulkImport10k(benchmark::State& state)
+{
     const int n = 10000;
     std::vector<unsigned char> thumb(20 * 1024);
     std::mt19937 rng(7);
@@ -39,12 +44,14 @@ void BM_BulkImport10k(benchmark::State& state) {
         if (!db->beginImageBulkInsertForCount(n)) state.SkipWithError("begin failed");
         for (int i = 0; i < n; ++i) {
             const std::string p = imagePath(i);
-            if (!db->bulkInsertImage("lib", p, "Folder", p.substr(0, p.rfind('/')), p.substr(p.rfind('/') + 1), thumb))
+            if (!db->bulkInsertImage("lib", p, "Folder", p.substr(0, p.rfind('/')),
+                                     p.substr(p.rfind('/') + 1), thumb))
                 state.SkipWithError("insert failed");
         }
         if (!db->commitImageBulkInsert()) state.SkipWithError("commit failed");
     }
-    state.counters["rows_per_s"] = benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BulkImport10k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -52,18 +59,21 @@ struct AudioFixture {
     pictavo_test::TempDir dir;
     DatabaseManager* db = nullptr;
     std::vector<std::string> paths;
-    explicit AudioFixture(int songs) {
+    explicit AudioFixture(int songs)
+    {
         db = freshManager(dir);
         db->initAudioDB();
         sqlite3* h = nullptr;
         sqlite3_open(db->getAudioDbPath().c_str(), &h);
         sqlite3_exec(h, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "INSERT INTO audio_files(file_path, file_name, artist, album, title, duration) "
-                              "VALUES(?,?,?,?,?,?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO audio_files(file_path, file_name, artist, album, title, duration) "
+                           "VALUES(?,?,?,?,?,?)",
+                           -1, &st, nullptr);
         for (int i = 0; i < songs; ++i) {
-            const std::string p = "/Music/Artist" + std::to_string(i % 500) + "/Album" + std::to_string(i % 40) +
-                                  "/Song " + std::to_string(i) + ".mp3";
+            const std::string p = "/Music/Artist" + std::to_string(i % 500) + "/Album" +
+                                  std::to_string(i % 40) + "/Song " + std::to_string(i) + ".mp3";
             paths.push_back(p);
             const std::string artist = "Artist" + std::to_string(i % 500);
             const std::string title = "Title " + std::to_string((i * 7919) % songs);
@@ -78,22 +88,24 @@ struct AudioFixture {
         }
         sqlite3_finalize(st);
         for (int g = 1; g <= 30; ++g)
-            sqlite3_exec(h, ("INSERT INTO genres(name) VALUES('Genre " + std::to_string(g) + "');").c_str(), nullptr,
-                         nullptr, nullptr);
+            sqlite3_exec(h, ("INSERT INTO genres(name) VALUES('Genre " + std::to_string(g) + "');").c_str(),
+                         nullptr, nullptr, nullptr);
         // Two or three genres per song.
-        sqlite3_exec(h,
-                     "INSERT INTO track_genres(track_id, genre_id) SELECT id, 1 + id % 30 FROM audio_files;"
-                     "INSERT INTO track_genres(track_id, genre_id) SELECT id, 1 + (id * 7) % 30 FROM audio_files "
-                     "WHERE (id * 7) % 30 <> id % 30;"
-                     "INSERT OR IGNORE INTO track_genres(track_id, genre_id) SELECT id, 1 + (id * 13) % 30 "
-                     "FROM audio_files WHERE id % 2 = 0;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            h,
+            "INSERT INTO track_genres(track_id, genre_id) SELECT id, 1 + id % 30 FROM audio_files;"
+            "INSERT INTO track_genres(track_id, genre_id) SELECT id, 1 + (id * 7) % 30 FROM audio_files "
+            "WHERE (id * 7) % 30 <> id % 30;"
+            "INSERT OR IGNORE INTO track_genres(track_id, genre_id) SELECT id, 1 + (id * 13) % 30 "
+            "FROM audio_files WHERE id % 2 = 0;",
+            nullptr, nullptr, nullptr);
         sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
         sqlite3_close(h);
     }
 };
 
-void BM_AllAudioWithGenres20k(benchmark::State& state) {
+void BM_AllAudioWithGenres20k(benchmark::State& state)
+{
     AudioFixture fx(20000);
     for (auto _ : state) {
         auto rows = fx.db->getAllAudioWithGenres(-1);
@@ -103,16 +115,18 @@ void BM_AllAudioWithGenres20k(benchmark::State& state) {
 }
 BENCHMARK(BM_AllAudioWithGenres20k)->Unit(benchmark::kMillisecond);
 
-void BM_AudioWithOneGenre20k(benchmark::State& state) {
+void BM_AudioWithOneGenre20k(benchmark::State& state)
+{
     AudioFixture fx(20000);
     for (auto _ : state) benchmark::DoNotOptimize(fx.db->getAllAudioWithGenres(5));
 }
 BENCHMARK(BM_AudioWithOneGenre20k)->Unit(benchmark::kMillisecond);
 
-void BM_MarkAudioDeletedByPaths5k(benchmark::State& state) {
+void BM_MarkAudioDeletedByPaths5k(benchmark::State& state)
+{
     AudioFixture fx(20000);
     std::vector<std::string> batch(fx.paths.begin(), fx.paths.begin() + 5000);
-    for (auto& p : batch) p[1] = 'm';  // the lookup ignores ASCII case
+    for (auto& p : batch) p[1] = 'm'; // the lookup ignores ASCII case
     for (auto _ : state) {
         if (!fx.db->markAudioDeletedByPaths(batch)) state.SkipWithError("mark failed");
     }
@@ -121,7 +135,8 @@ BENCHMARK(BM_MarkAudioDeletedByPaths5k)->Unit(benchmark::kMillisecond)->UseRealT
 
 // 5,000 of 20,000 library rows marked in one fast call (keys computed per path, three
 // set-based matches, one UPDATE, the list of marked paths).
-void BM_MarkImagesDeleted5k(benchmark::State& state) {
+void BM_MarkImagesDeleted5k(benchmark::State& state)
+{
     pictavo_test::TempDir dir;
     DatabaseManager* db = freshManager(dir);
     db->initImageDB("marks");
@@ -130,8 +145,8 @@ void BM_MarkImagesDeleted5k(benchmark::State& state) {
         sqlite3_open(db->getImageDbPath().c_str(), &h);
         sqlite3_exec(h, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "INSERT INTO images(file_path, folder, filename, format) VALUES(?,?,?, 'jpg')", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(h, "INSERT INTO images(file_path, folder, filename, format) VALUES(?,?,?, 'jpg')",
+                           -1, &st, nullptr);
         for (int i = 0; i < 20000; ++i) {
             const std::string p = imagePath(i);
             const std::string f = p.substr(0, p.rfind('/'));

@@ -51,8 +51,9 @@ bool EnsureToolkit()
 wxTreeCtrl* MakeTree()
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
-    auto* tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTR_DEFAULT_STYLE | wxTR_MULTIPLE | wxTR_FULL_ROW_HIGHLIGHT | wxTR_LINES_AT_ROOT);
+    auto* tree =
+        new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxTR_DEFAULT_STYLE | wxTR_MULTIPLE | wxTR_FULL_ROW_HIGHLIGHT | wxTR_LINES_AT_ROOT);
     frame->Show();
     return tree;
 }
@@ -82,7 +83,8 @@ void BM_ImageTreeFillOnly100k(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    const ImageTreeModel model = BuildImageTreeModel("Library", kLibraryRoot, MakeStoredPaths(kLibraryRoot, 100000));
+    const ImageTreeModel model =
+        BuildImageTreeModel("Library", kLibraryRoot, MakeStoredPaths(kLibraryRoot, 100000));
     wxTreeCtrl* tree = MakeTree();
     for (auto _ : state) FillImageTree(tree, model);
     tree->GetParent()->Destroy();

@@ -30,11 +30,15 @@ std::vector<std::string> Messages(int count, int only = -1)
         switch (only >= 0 ? only : i % 4) {
         case 0: std::snprintf(buffer, sizeof buffer, "Scanning image %d of %d", i, count); break;
         case 1:
-            std::snprintf(buffer, sizeof buffer, "updating file %d of %d | new files=%d | new folders=%d", i, count,
-                          i / 2, i / 100);
+            std::snprintf(buffer, sizeof buffer, "updating file %d of %d | new files=%d | new folders=%d", i,
+                          count, i / 2, i / 100);
             break;
-        case 2: std::snprintf(buffer, sizeof buffer, "Audio copy: %d/%d (%d%%)", i, count, i * 100 / count); break;
-        default: std::snprintf(buffer, sizeof buffer, "delete: %d/%d (%d%%)", i, count, i * 100 / count); break;
+        case 2:
+            std::snprintf(buffer, sizeof buffer, "Audio copy: %d/%d (%d%%)", i, count, i * 100 / count);
+            break;
+        default:
+            std::snprintf(buffer, sizeof buffer, "delete: %d/%d (%d%%)", i, count, i * 100 / count);
+            break;
         }
         out.emplace_back(buffer);
     }
@@ -113,8 +117,9 @@ void BM_ReceiverBurst(benchmark::State& state)
         frame->SetControlsBusy(false);
     }
     state.SetItemsProcessed(state.iterations() * kBurst);
-    state.counters["ns_per_event"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kBurst), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_event"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kBurst),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     frame->imageScanActive = false;
     frame->Destroy();
     for (int i = 0; i < 20; ++i) wxTheApp->ProcessPendingEvents();

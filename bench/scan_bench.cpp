@@ -58,7 +58,8 @@ DatabaseManager* FreshImageLibrary(const std::string& folder, const std::string&
 /// Decode threads for a case: its argument, or every hardware thread for 0.
 std::size_t DecodeThreads(const benchmark::State& state)
 {
-    return state.range(0) == 0 ? std::thread::hardware_concurrency() : static_cast<std::size_t>(state.range(0));
+    return state.range(0) == 0 ? std::thread::hardware_concurrency()
+                               : static_cast<std::size_t>(state.range(0));
 }
 
 using pictavo_bench::MakeStoredPaths;
@@ -117,7 +118,12 @@ void BM_ThumbnailPool300x8MP(benchmark::State& state)
     state.counters["images_per_s"] =
         benchmark::Counter(static_cast<double>(kPictures * state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ThumbnailPool300x8MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ThumbnailPool300x8MP)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The worker's serial part: 300 rows with real thumbnails through the bulk insert.
 void BM_BulkInsert300Thumbnails(benchmark::State& state)

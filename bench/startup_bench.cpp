@@ -32,7 +32,7 @@ bool ToolkitReady()
         wxDisableAsserts();
         if (!wxEntryStart(argc, argv)) return false;
         wxTheApp->CallOnInit();
-        wxLog::EnableLogging(false);  // information lines must not open boxes here
+        wxLog::EnableLogging(false); // information lines must not open boxes here
         const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
         databaseFolder = docs + "/database";
         exportFolder = docs + "/export";
@@ -66,7 +66,7 @@ void BM_StartupToShownWindow(benchmark::State& state)
         frame->LoadSettings();
         frame->ShowSelectedLibraryOnStartup();
         frame->Show(true);
-        Pump();  // the deferred calls: relayout, scan check, images needed, audio data
+        Pump(); // the deferred calls: relayout, scan check, images needed, audio data
         state.PauseTiming();
         frame->Destroy();
         Pump();

@@ -31,8 +31,8 @@ bool PictavoApp::OnInit()
         const wxBitmap splash = LoadSplashBitmap();
         if (splash.IsOk()) {
             // Destroys itself when its time is up (or when clicked).
-            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 2500,
-                               nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 2500, nullptr, wxID_ANY,
+                               wxDefaultPosition, wxDefaultSize,
                                wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
         }
     }
@@ -89,10 +89,8 @@ bool PictavoApp::OnInit()
                 db->setActiveDatabase("default");
                 LoggerUtils::LogInfo("Default database created and set as active.");
             } catch (const std::exception& e) {
-                LoggerUtils::LogError(std::string("Failed to create default database: ") +
-                                      e.what());
-                wxMessageBox("Failed to create default database.", "Error", wxOK | wxICON_ERROR,
-                             nullptr);
+                LoggerUtils::LogError(std::string("Failed to create default database: ") + e.what());
+                wxMessageBox("Failed to create default database.", "Error", wxOK | wxICON_ERROR, nullptr);
                 frame->Destroy();
                 return false;
             }
@@ -102,8 +100,8 @@ bool PictavoApp::OnInit()
         frame->Show(true);
         return true;
     } catch (const std::exception& e) {
-        wxMessageBox(wxString::Format("Unhandled exception: %s", wxString::FromUTF8(e.what())),
-                     "Error", wxOK | wxICON_ERROR, nullptr);
+        wxMessageBox(wxString::Format("Unhandled exception: %s", wxString::FromUTF8(e.what())), "Error",
+                     wxOK | wxICON_ERROR, nullptr);
         if (frame) frame->Destroy();
         return false;
     }

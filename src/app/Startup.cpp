@@ -44,8 +44,7 @@ bool ReadSplashScreenSetting(const std::string& path, bool& value)
 void LoadSplashScreenSetting()
 {
     // The per-user folder is not created just to peek at one key.
-    ReadSplashScreenSetting(platform::UserConfigDir() + "/Pictavo/settings.json",
-                            showSplashScreen);
+    ReadSplashScreenSetting(platform::UserConfigDir() + "/Pictavo/settings.json", showSplashScreen);
 }
 
 wxBitmap LoadSplashBitmap()
@@ -74,8 +73,8 @@ bool CheckSingleInstance(const platform::SingleInstanceGuard& guard)
     if (guard.state() != platform::SingleInstanceGuard::State::AlreadyRunning) return true;
     std::fprintf(stderr, "%s\n", kAlreadyRunningMessage);
     std::fflush(stderr);
-    wxMessageBox(wxString::FromUTF8(kAlreadyRunningMessage), "Pictavo",
-                 wxOK | wxICON_INFORMATION | wxCENTRE, nullptr);
+    wxMessageBox(wxString::FromUTF8(kAlreadyRunningMessage), "Pictavo", wxOK | wxICON_INFORMATION | wxCENTRE,
+                 nullptr);
     return false;
 }
 

@@ -177,8 +177,7 @@ int CompareIgnoringAsciiCase(const std::string& a, const std::string& b)
     return CompareTextNoCase(a, b);
 }
 
-bool SplitArtistAlbumLine(const std::string& rowText, bool wantAlbum, std::string& artist,
-                          std::string& album)
+bool SplitArtistAlbumLine(const std::string& rowText, bool wantAlbum, std::string& artist, std::string& album)
 {
     artist.clear();
     album.clear();
@@ -265,8 +264,8 @@ std::string FormatArtistRowText(const std::string& artist, double totalSeconds, 
     return row;
 }
 
-std::string FormatAlbumRowText(const std::string& first, const std::string& second,
-                               double totalSeconds, double usedSeconds, bool uniqueSongs)
+std::string FormatAlbumRowText(const std::string& first, const std::string& second, double totalSeconds,
+                               double usedSeconds, bool uniqueSongs)
 {
     std::string row = first;
     if (!second.empty()) row += " - " + second;
@@ -275,14 +274,14 @@ std::string FormatAlbumRowText(const std::string& first, const std::string& seco
     return row;
 }
 
-std::string FormatAvailableSongsStatusText(int shown, double shownSeconds, int used,
-                                           double usedSeconds, bool hideUsed)
+std::string FormatAvailableSongsStatusText(int shown, double shownSeconds, int used, double usedSeconds,
+                                           bool hideUsed)
 {
     std::string text =
         "Available Songs: " + std::to_string(shown) + " (" + FormatDurationHms(shownSeconds) + ")";
     if (used > 0)
-        text += std::string(hideUsed ? " | Hidden Used: " : " | Used In View: ") +
-                std::to_string(used) + " (" + FormatDurationHms(usedSeconds) + ")";
+        text += std::string(hideUsed ? " | Hidden Used: " : " | Used In View: ") + std::to_string(used) +
+                " (" + FormatDurationHms(usedSeconds) + ")";
     return text;
 }
 
@@ -296,8 +295,8 @@ std::string ResolveAudioTrackPathIn(const AudioTrack& track, const std::string& 
         if (!stored.empty()) {
             // Libraries written on Windows hold "C:\..." paths: those are absolute too, and
             // their components are separated by "\" as well as "/".
-            const bool driveAbsolute = stored.size() >= 3 && stored[1] == ':' &&
-                                       (stored[2] == '/' || stored[2] == '\\');
+            const bool driveAbsolute =
+                stored.size() >= 3 && stored[1] == ':' && (stored[2] == '/' || stored[2] == '\\');
             const bool absolute = driveAbsolute || stored[0] == '/' || stored[0] == '\\';
             if (!absolute) {
                 const fs::path candidate = root / fs::u8path(stored);
@@ -307,7 +306,8 @@ std::string ResolveAudioTrackPathIn(const AudioTrack& track, const std::string& 
                 size_t start = 0;
                 while (start <= stored.size()) {
                     const size_t cut = stored.find_first_of("/\\", start);
-                    const std::string part = stored.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+                    const std::string part =
+                        stored.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
                     if (!part.empty()) parts.push_back(part);
                     if (cut == std::string::npos) break;
                     start = cut + 1;

@@ -4,13 +4,13 @@
 
 /// One song as the audio page, playback and the show builders hold it.
 struct AudioTrack {
-    int id = -1;                 // row id in the audio library; -1 when not from a stored row
-    std::string filePath;        // UTF-8
-    std::string fileName;        // UTF-8
+    int id = -1;          // row id in the audio library; -1 when not from a stored row
+    std::string filePath; // UTF-8
+    std::string fileName; // UTF-8
     std::string artist;
     std::string album;
-    std::string title;           // the loader puts fileName here when the stored title is empty
-    double duration = 0.0;       // seconds
+    std::string title;     // the loader puts fileName here when the stored title is empty
+    double duration = 0.0; // seconds
     std::vector<int> genreIds;
     std::vector<std::string> genreNames;
 };
@@ -65,11 +65,11 @@ std::string FormatSongListLine(const AudioTrack& track, bool used);
 std::string FormatArtistRowText(const std::string& artist, double totalSeconds, double usedSeconds,
                                 bool uniqueSongs);
 /// Album row: "first - second (HH:MM:SS)" (" - second" only when set) plus the used part.
-std::string FormatAlbumRowText(const std::string& first, const std::string& second,
-                               double totalSeconds, double usedSeconds, bool uniqueSongs);
+std::string FormatAlbumRowText(const std::string& first, const std::string& second, double totalSeconds,
+                               double usedSeconds, bool uniqueSongs);
 /// "Available Songs: N (HH:MM:SS)" with the hidden/used-in-view suffix when used > 0.
-std::string FormatAvailableSongsStatusText(int shown, double shownSeconds, int used,
-                                           double usedSeconds, bool hideUsed);
+std::string FormatAvailableSongsStatusText(int shown, double shownSeconds, int used, double usedSeconds,
+                                           bool hideUsed);
 
 /// Finds a song's file when its stored path is gone, under the given music source folder.
 std::string ResolveAudioTrackPathIn(const AudioTrack& track, const std::string& sourceFolder);

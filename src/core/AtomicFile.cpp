@@ -46,10 +46,19 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     if (!f) return Fail(error, "cannot open " + tmp.u8string() + ": " + std::strerror(errno));
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     int savedErrno = ok ? 0 : errno;
-    if (ok && std::fflush(f) != 0) { ok = false; savedErrno = errno; }
+    if (ok && std::fflush(f) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
     // The data must be on disk before the rename makes it the live file.
-    if (ok && ::fsync(fileno(f)) != 0 && errno != EINVAL) { ok = false; savedErrno = errno; }
-    if (std::fclose(f) != 0 && ok) { ok = false; savedErrno = errno; }
+    if (ok && ::fsync(fileno(f)) != 0 && errno != EINVAL) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
     if (!ok) {
         fs::remove(tmp, ec);
         return Fail(error, "cannot write " + tmp.u8string() + ": " + std::strerror(savedErrno));

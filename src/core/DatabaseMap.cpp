@@ -27,7 +27,7 @@ json MakeFreshDatabaseMap(const std::string& folder)
 void EnsureAndMigrateDatabaseMap()
 {
     const fs::path target = fs::u8path(GetDatabaseMapPath());
-    if (fs::exists(target)) return;  // an unexpected file-system error reaches the caller
+    if (fs::exists(target)) return; // an unexpected file-system error reaches the caller
     try {
         const fs::path legacy = fs::u8path(databaseFolder) / "databases.json";
         if (fs::exists(legacy)) {
@@ -42,8 +42,7 @@ void EnsureAndMigrateDatabaseMap()
                 fs::remove(legacy);
             }
             if (moved)
-                LoggerUtils::LogInfo("Migrated databases.json to AppData location: " +
-                                     target.u8string());
+                LoggerUtils::LogInfo("Migrated databases.json to AppData location: " + target.u8string());
         }
         if (!fs::exists(target)) SaveDatabaseMap(MakeFreshDatabaseMap(databaseFolder));
     } catch (const std::exception& e) {
@@ -85,8 +84,7 @@ bool LoadDatabaseMap(json& out)
     try {
         json parsed = json::parse(text);
         if (!parsed.is_object()) {
-            LoggerUtils::LogError("LoadDatabaseMap error: the top level of " + path +
-                                  " is not an object");
+            LoggerUtils::LogError("LoadDatabaseMap error: the top level of " + path + " is not an object");
             SetCorruptFileAside(path, out);
             return false;
         }
@@ -138,7 +136,7 @@ bool ReconcileDatabaseMapMeta(json& registry, const std::string& folder)
     }
     auto recorded = it->find("database_folder");
     if (recorded == it->end()) {
-        if (folder.empty()) return false;  // absent counts as the empty text
+        if (folder.empty()) return false; // absent counts as the empty text
         (*it)["database_folder"] = folder;
         return true;
     }

@@ -18,9 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string SystemMessage(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string SystemMessage(int err)
+{
+    return std::error_code(err, std::generic_category()).message();
+}
 
-std::string FileNameOf(const std::string& path) { return fs::u8path(path).filename().u8string(); }
+std::string FileNameOf(const std::string& path)
+{
+    return fs::u8path(path).filename().u8string();
+}
 
 bool EntryExists(const fs::path& path)
 {
@@ -35,7 +41,7 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     const int err = errno;
     if (err != EINVAL && err != ENOSYS) return err;
-    // The file system cannot rename exclusively: the existence test before stands in.
+        // The file system cannot rename exclusively: the existence test before stands in.
 #endif
     if (EntryExists(fs::u8path(to))) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -124,7 +130,7 @@ bool MoveFileWithFallback(const std::string& from, const std::string& to, std::s
     try {
         const fs::path target = fs::u8path(to);
         std::error_code ec;
-        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);  // failures show below
+        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec); // failures show below
 
         if (EntryExists(target)) {
             error = "Target already exists: " + to;
@@ -172,7 +178,7 @@ bool ListDatabaseFiles(const std::string& folder, std::vector<std::string>& file
         for (; it != end; it.increment(ec)) {
             if (ec) break;
             std::error_code kindEc;
-            if (!it->is_regular_file(kindEc)) continue;  // follows links
+            if (!it->is_regular_file(kindEc)) continue; // follows links
             if (AsciiLower(it->path().extension().u8string()) == ".db")
                 files.push_back(it->path().u8string());
         }
@@ -311,7 +317,7 @@ FolderMoveResult MoveFolderContents(const std::string& fromRoot, const std::stri
     for (; it != end; it.increment(ec)) {
         if (ec) break;
         std::error_code kindEc;
-        if (it->is_regular_file(kindEc)) files.push_back(it->path());  // follows links
+        if (it->is_regular_file(kindEc)) files.push_back(it->path()); // follows links
     }
     if (ec) result.walkError = ec.message();
 
@@ -323,8 +329,10 @@ FolderMoveResult MoveFolderContents(const std::string& fromRoot, const std::stri
         if (relative.empty() || *relative.begin() == "..") relative = files[i].filename();
         const fs::path target = to / relative;
         std::string error;
-        if (MoveFileWithFallback(files[i].u8string(), target.u8string(), error)) ++result.moved;
-        else ++result.failed;
+        if (MoveFileWithFallback(files[i].u8string(), target.u8string(), error))
+            ++result.moved;
+        else
+            ++result.failed;
         if (progress) {
             const int percent = static_cast<int>(std::clamp<std::size_t>((i + 1) * 100 / n, 0, 100));
             progress(percent, "Moving " + std::to_string(i + 1) + " of " + std::to_string(n) + "...\n" +
@@ -345,7 +353,7 @@ std::string TriviaRootOf(const std::string& base)
 
 std::string TriviaMoveConfirmationText(const std::string& oldBase, const std::string& newBase)
 {
-    return "Old Base:\n" + oldBase + "\nOld Trivia Root:\n" + TriviaRootOf(oldBase) + "\n\nNew Base:\n" + newBase +
-           "\nNew Trivia Root:\n" + TriviaRootOf(newBase) + "\n\n" +
+    return "Old Base:\n" + oldBase + "\nOld Trivia Root:\n" + TriviaRootOf(oldBase) + "\n\nNew Base:\n" +
+           newBase + "\nNew Trivia Root:\n" + TriviaRootOf(newBase) + "\n\n" +
            "Proceed to move contents of the old Trivia folder to the new location?";
 }

@@ -9,7 +9,10 @@ namespace {
 constexpr const char kReplacement[] = "\xEF\xBF\xBD";
 constexpr const char kTruncationStart[] = "[... truncated output showing last ";
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 
 /// Skips at most three continuation bytes at pos: the rest of a character cut off before it.
 std::size_t SkipCutCharacter(const std::string& bytes, std::size_t pos)

@@ -56,8 +56,7 @@ std::string LoggerUtils::GetLogFilePath()
 void LoggerUtils::Init(const std::string& logFolder)
 {
     try {
-        fs::path folder = logFolder.empty() ? fs::u8path(GetAppDataPath()) / "logs"
-                                            : fs::u8path(logFolder);
+        fs::path folder = logFolder.empty() ? fs::u8path(GetAppDataPath()) / "logs" : fs::u8path(logFolder);
         if (!fs::exists(folder)) fs::create_directories(folder);
         fs::path file = folder / "app.log";
         {

@@ -23,8 +23,7 @@ bool FolderHasFilesWithExtension(const std::string& folder, const std::string& e
             return false;
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-            if (entry.is_regular_file() && entry.path().extension().u8string() == extension)
-                return true;
+            if (entry.is_regular_file() && entry.path().extension().u8string() == extension) return true;
         }
         return false;
     } catch (const std::exception& e) {
@@ -50,7 +49,7 @@ bool IsImageFile(const fs::path& path)
 bool IsExistingDirectory(const std::string& folder)
 {
     std::error_code ec;
-    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);  // follows links
+    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec); // follows links
 }
 
 bool PathsDifferIgnoringCase(const std::string& a, const std::string& b)

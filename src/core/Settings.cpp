@@ -61,9 +61,9 @@ std::string audioSortField = "Title";
 std::string audioSortDirection = "Ascending";
 
 const std::array<const char*, 21> kBuiltInGenres = {
-    "Rock", "Pop", "Jazz", "Blues", "Country", "Folk", "Classical", "Electronic",
-    "Hip-Hop", "RnB", "Metal", "Punk", "Reggae", "Latin", "Funk", "Gospel",
-    "World", "Ambient", "Soundtrack", "Experimental", "Show Tunes"};
+    "Rock",       "Pop",     "Jazz",  "Blues",   "Country",    "Folk",         "Classical",
+    "Electronic", "Hip-Hop", "RnB",   "Metal",   "Punk",       "Reggae",       "Latin",
+    "Funk",       "Gospel",  "World", "Ambient", "Soundtrack", "Experimental", "Show Tunes"};
 
 namespace {
 void CreateQuietly(const std::string& path)
@@ -105,10 +105,8 @@ void ApplyDefaultSettings()
     const std::string base = DocumentsPictavoFolder();
     CreateQuietly(base);
 
-    if (databaseFolder.empty())
-        databaseFolder = MakeDocumentsSubfolder(base, defaults::kDatabaseSubfolder);
-    if (exportFolder.empty())
-        exportFolder = MakeDocumentsSubfolder(base, defaults::kExportSubfolder);
+    if (databaseFolder.empty()) databaseFolder = MakeDocumentsSubfolder(base, defaults::kDatabaseSubfolder);
+    if (exportFolder.empty()) exportFolder = MakeDocumentsSubfolder(base, defaults::kExportSubfolder);
     if (imageDestinationFolder.empty())
         imageDestinationFolder = MakeDocumentsSubfolder(base, defaults::kImageSubfolder);
     // The work folder is emptied before each copy; defaulting it to the music

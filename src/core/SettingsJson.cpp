@@ -22,18 +22,52 @@ namespace settingsjson {
 namespace {
 
 // Every key Pictavo writes; used to recognise a settings file of ours.
-const char* const kOurKeys[] = {
-    "imageDuration", "transitionDuration", "transitionMode", "databaseFolder", "font", "fontSize",
-    "exportFolder", "audioSourceFolder", "audioDestinationFolder", "defaultVideoDurationHours",
-    "defaultVideoDurationMinutes", "defaultVideoDurationSeconds", "defaultImageDuration",
-    "scanAudioOnStartup", "resolutionWidth", "resolutionHeight", "imageDestinationFolder",
-    "useTransitions", "transitionDurationSecondsSetting", "treeFont", "treeFontSize", "listBoxFont",
-    "listBoxFontSize", "generatedListBoxFont", "generatedListBoxFontSize", "showSplashScreen",
-    "treeFontColor", "listBoxFontColor", "panelBgColor", "tabsBgColor", "labelsFontColor",
-    "generatedListFontColor", "treeBgColor", "listBoxBgColor", "generatedListBgColor",
-    "audioDeviceType", "audioDeviceName", "audioVolume", "useUniqueSongs", "triviaBgPercent",
-    "exportEDL", "edlMarkerColor", "hasAudioTrash", "imageTrashByDb", "triviaBaseFolder",
-    "assetFolder"};
+const char* const kOurKeys[] = {"imageDuration",
+                                "transitionDuration",
+                                "transitionMode",
+                                "databaseFolder",
+                                "font",
+                                "fontSize",
+                                "exportFolder",
+                                "audioSourceFolder",
+                                "audioDestinationFolder",
+                                "defaultVideoDurationHours",
+                                "defaultVideoDurationMinutes",
+                                "defaultVideoDurationSeconds",
+                                "defaultImageDuration",
+                                "scanAudioOnStartup",
+                                "resolutionWidth",
+                                "resolutionHeight",
+                                "imageDestinationFolder",
+                                "useTransitions",
+                                "transitionDurationSecondsSetting",
+                                "treeFont",
+                                "treeFontSize",
+                                "listBoxFont",
+                                "listBoxFontSize",
+                                "generatedListBoxFont",
+                                "generatedListBoxFontSize",
+                                "showSplashScreen",
+                                "treeFontColor",
+                                "listBoxFontColor",
+                                "panelBgColor",
+                                "tabsBgColor",
+                                "labelsFontColor",
+                                "generatedListFontColor",
+                                "treeBgColor",
+                                "listBoxBgColor",
+                                "generatedListBgColor",
+                                "audioDeviceType",
+                                "audioDeviceName",
+                                "audioVolume",
+                                "useUniqueSongs",
+                                "triviaBgPercent",
+                                "exportEDL",
+                                "edlMarkerColor",
+                                "hasAudioTrash",
+                                "imageTrashByDb",
+                                "triviaBaseFolder",
+                                "assetFolder"};
 
 int ReadInt(const json& doc, const char* key, int whenMissing)
 {
@@ -48,7 +82,8 @@ int ReadInt(const json& doc, const char* key, int whenMissing)
         if (d <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
         return static_cast<int>(d);
     }
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    if (it->is_number_unsigned() &&
+        it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
     if (it->is_number_integer() && !it->is_number_unsigned()) {
         const std::int64_t v = it->get<std::int64_t>();
@@ -56,7 +91,7 @@ int ReadInt(const json& doc, const char* key, int whenMissing)
         if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
         return static_cast<int>(v);
     }
-    return it->get<int>();  // booleans give 1/0; other types throw the library's type error
+    return it->get<int>(); // booleans give 1/0; other types throw the library's type error
 }
 
 double ReadDouble(const json& doc, const char* key, double whenMissing)
@@ -115,7 +150,10 @@ void CreateTriviaFolders()
 
 } // namespace
 
-std::string SettingsFilePath(const std::string& folder) { return folder + "/settings.json"; }
+std::string SettingsFilePath(const std::string& folder)
+{
+    return folder + "/settings.json";
+}
 
 bool LooksLikeOurSettings(const json& doc)
 {
@@ -136,8 +174,7 @@ bool ApplySettingsDocument(const json& doc, SettingsWindowValues& win, std::stri
     std::string audioDestinationAsGiven;
 
     try {
-        if (!doc.is_object())
-            (void)doc.value("imageDuration", 0);  // raises the library's own type error
+        if (!doc.is_object()) (void)doc.value("imageDuration", 0); // raises the library's own type error
 
         imageDuration = ReadInt(doc, "imageDuration", 10);
         transitionDuration = ReadInt(doc, "transitionDuration", 2);
@@ -183,7 +220,7 @@ bool ApplySettingsDocument(const json& doc, SettingsWindowValues& win, std::stri
         win.audioDeviceType = ReadString(doc, "audioDeviceType", "");
         win.audioDeviceName = ReadString(doc, "audioDeviceName", "");
         const double volume = ReadDouble(doc, "audioVolume", 0.8);
-        win.audioVolume = (volume >= 0.0 && volume <= 1.0) ? volume : 0.8;  // NaN fails both tests
+        win.audioVolume = (volume >= 0.0 && volume <= 1.0) ? volume : 0.8; // NaN fails both tests
         useUniqueSongs = ReadBool(doc, "useUniqueSongs", false);
         const int percent = ReadInt(doc, "triviaBgPercent", 30);
         triviaBgPercent = percent < 1 ? 1 : (percent > 50 ? 50 : percent);
@@ -203,11 +240,13 @@ bool ApplySettingsDocument(const json& doc, SettingsWindowValues& win, std::stri
     RecomputeEffectiveTransition();
 
     // A folder the file leaves empty keeps the folder known before the load.
-    if (imageDestinationFolder.empty() && !keptImageDestination.empty()) imageDestinationFolder = keptImageDestination;
+    if (imageDestinationFolder.empty() && !keptImageDestination.empty())
+        imageDestinationFolder = keptImageDestination;
     if (exportFolder.empty() && !keptExport.empty()) exportFolder = keptExport;
     if (databaseFolder.empty() && !keptDatabase.empty()) databaseFolder = keptDatabase;
     if (audioSourceFolder.empty() && !keptAudioSource.empty()) audioSourceFolder = keptAudioSource;
-    if (audioDestinationFolder.empty() && !keptAudioDestination.empty()) audioDestinationFolder = keptAudioDestination;
+    if (audioDestinationFolder.empty() && !keptAudioDestination.empty())
+        audioDestinationFolder = keptAudioDestination;
 
     if (!imageDestinationFolder.empty()) CheckAndCreateFolder(imageDestinationFolder);
     if (!databaseFolder.empty()) CheckAndCreateFolder(databaseFolder);
@@ -220,7 +259,7 @@ bool ApplySettingsDocument(const json& doc, SettingsWindowValues& win, std::stri
 bool ReadTriviaBaseFolder(const json& doc, std::string& folder, std::string& error)
 {
     folder.clear();
-    if (!doc.is_object()) return true;  // already reported by the apply step
+    if (!doc.is_object()) return true; // already reported by the apply step
     try {
         folder = ReadString(doc, "triviaBaseFolder", "");
         return true;
@@ -306,9 +345,7 @@ SettingsLoadResult LoadSettingsFromFolder(const std::string& folder, const std::
     json doc;
     std::string parseError;
     switch (ReadJsonFile(path, doc, parseError)) {
-    case ReadOutcome::Loaded:
-        result.loaded = true;
-        break;
+    case ReadOutcome::Loaded: result.loaded = true; break;
     case ReadOutcome::Unparsable:
         LoggerUtils::LogError("Failed to load settings from AppData: " + parseError);
         // The defaults are saved over it next: keep the user's file first.
@@ -316,8 +353,7 @@ SettingsLoadResult LoadSettingsFromFolder(const std::string& folder, const std::
         if (!result.keptUnreadableAs.empty())
             LoggerUtils::LogWarning("Unreadable settings kept as " + result.keptUnreadableAs);
         break;
-    case ReadOutcome::Absent:
-        break;
+    case ReadOutcome::Absent: break;
     }
 
     // One-time take-over of a settings.json left in the working directory by an
@@ -339,14 +375,20 @@ SettingsLoadResult LoadSettingsFromFolder(const std::string& folder, const std::
                     result.loaded = true;
                     try {
                         if (::WriteFileAtomically(path, SettingsWrittenForm(doc)))
-                            LoggerUtils::LogInfo("Copied settings.json from the working directory: " + local, true);
+                            LoggerUtils::LogInfo("Copied settings.json from the working directory: " + local,
+                                                 true);
                         else
-                            LoggerUtils::LogWarning("Could not copy settings.json from the working directory to: " + path);
+                            LoggerUtils::LogWarning(
+                                "Could not copy settings.json from the working directory to: " + path);
                     } catch (const std::exception& e) {
-                        LoggerUtils::LogWarning(std::string("Could not copy settings.json from the working directory: ") + e.what());
+                        LoggerUtils::LogWarning(
+                            std::string("Could not copy settings.json from the working directory: ") +
+                            e.what());
                     }
                 } else {
-                    LoggerUtils::LogWarning("Ignored settings.json in the working directory (not a Pictavo settings file): " + local);
+                    LoggerUtils::LogWarning(
+                        "Ignored settings.json in the working directory (not a Pictavo settings file): " +
+                        local);
                 }
             }
         }

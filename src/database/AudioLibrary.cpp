@@ -14,27 +14,28 @@ using dbutil::Statement;
 
 namespace {
 
-const char* kCreateAudioFiles =
-    "CREATE TABLE IF NOT EXISTS audio_files ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "file_path TEXT UNIQUE NOT NULL, "
-    "file_name TEXT NOT NULL, "
-    "artist TEXT, "
-    "album TEXT, "
-    "title TEXT, "
-    "duration REAL, "
-    "album_art BLOB, "
-    "added_date TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
-    "deleted INTEGER NOT NULL DEFAULT 0);";
+const char* kCreateAudioFiles = "CREATE TABLE IF NOT EXISTS audio_files ("
+                                "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                "file_path TEXT UNIQUE NOT NULL, "
+                                "file_name TEXT NOT NULL, "
+                                "artist TEXT, "
+                                "album TEXT, "
+                                "title TEXT, "
+                                "duration REAL, "
+                                "album_art BLOB, "
+                                "added_date TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+                                "deleted INTEGER NOT NULL DEFAULT 0);";
 
-bool ensureAudioDeletedColumn(sqlite3* db) {
+bool ensureAudioDeletedColumn(sqlite3* db)
+{
     return dbutil::ensureColumn(db, "audio_files", "deleted",
                                 "ALTER TABLE audio_files ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0;");
 }
 
 /// One transaction, one statement re-bound per item; items that match nothing are passed over.
 template <typename Items, typename Binder>
-bool markAudio(const std::string& dbPath, const char* sql, const Items& items, Binder bindItem) {
+bool markAudio(const std::string& dbPath, const char* sql, const Items& items, Binder bindItem)
+{
     if (items.empty()) return true;
     Connection db = dbutil::openOrThrow(dbPath);
     // An audio library made before the trash existed gains the column here too.
@@ -59,18 +60,19 @@ bool markAudio(const std::string& dbPath, const char* sql, const Items& items, B
 // The song list reads the songs in title order and, in a second pass, every assignment in
 // key order, and joins the two in memory: one scan of each table instead of a grouped join
 // with a DISTINCT pass per song.
-const char* kSongsAll =
-    "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files ORDER BY LOWER(title) ASC;";
+const char* kSongsAll = "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files "
+                        "ORDER BY LOWER(title) ASC;";
 const char* kSongsOfGenre =
     "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files "
     "WHERE id IN (SELECT track_id FROM track_genres WHERE genre_id = ?) ORDER BY LOWER(title) ASC;";
-const char* kAssignments =
-    "SELECT tg.track_id, tg.genre_id, g.name FROM track_genres AS tg LEFT JOIN genres AS g ON g.id = tg.genre_id "
-    "ORDER BY tg.track_id, tg.genre_id;";
+const char* kAssignments = "SELECT tg.track_id, tg.genre_id, g.name FROM track_genres AS tg LEFT JOIN genres "
+                           "AS g ON g.id = tg.genre_id "
+                           "ORDER BY tg.track_id, tg.genre_id;";
 
 } // namespace
 
-void DatabaseManager::initAudioDB() {
+void DatabaseManager::initAudioDB()
+{
     const std::string path = getAudioDbPath();
     const bool existed = fs::exists(path);
     Connection db = dbutil::openOrThrow(path);
@@ -82,13 +84,19 @@ void DatabaseManager::initAudioDB() {
             "Failed to ensure 'album_art' column on audio_files; continuing without album art column.");
     // Older audio libraries lack the trash flag; without it trash and purge could not work.
     if (!ensureAudioDeletedColumn(db.get()))
-        LoggerUtils::LogWarning("Failed to ensure 'deleted' column on audio_files; the audio trash will not work.");
-    struct Step { const char* sql; const char* what; };
+        LoggerUtils::LogWarning(
+            "Failed to ensure 'deleted' column on audio_files; the audio trash will not work.");
+    struct Step {
+        const char* sql;
+        const char* what;
+    };
     const Step steps[] = {
         {"CREATE TABLE IF NOT EXISTS genres (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-         "name TEXT NOT NULL UNIQUE COLLATE NOCASE);", "Error creating genres table: "},
+         "name TEXT NOT NULL UNIQUE COLLATE NOCASE);",
+         "Error creating genres table: "},
         {"CREATE TABLE IF NOT EXISTS track_genres (track_id INTEGER NOT NULL, genre_id INTEGER NOT NULL, "
-         "PRIMARY KEY (track_id, genre_id));", "Error creating track_genres table: "},
+         "PRIMARY KEY (track_id, genre_id));",
+         "Error creating track_genres table: "},
         {"CREATE INDEX IF NOT EXISTS idx_track_genres_track ON track_genres(track_id);",
          "Error creating idx_track_genres_track index: "},
         {"CREATE INDEX IF NOT EXISTS idx_track_genres_genre ON track_genres(genre_id);",
@@ -98,7 +106,8 @@ void DatabaseManager::initAudioDB() {
         if (!db.exec(s.sql, &err)) throw std::runtime_error(s.what + err);
     // Keys of the case-insensitive trash lookups, so marking thousands of songs stays an index probe each.
     db.exec("CREATE INDEX IF NOT EXISTS idx_audio_files_path_lower ON audio_files(LOWER(file_path));");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_audio_files_artist_album_lower ON audio_files(LOWER(artist), LOWER(album));");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_audio_files_artist_album_lower ON audio_files(LOWER(artist), "
+            "LOWER(album));");
     if (existed) {
         Statement probe(db.get(), "SELECT 1 FROM audio_files LIMIT 1");
         if (!probe.ok())
@@ -106,8 +115,10 @@ void DatabaseManager::initAudioDB() {
     }
 }
 
-bool DatabaseManager::addAudio(const std::string& filePath, const std::string& fileName, const std::string& artist,
-                               const std::string& album, const std::string& title, double duration) {
+bool DatabaseManager::addAudio(const std::string& filePath, const std::string& fileName,
+                               const std::string& artist, const std::string& album, const std::string& title,
+                               double duration)
+{
     if (filePath.empty() || fileName.empty()) {
         LoggerUtils::LogError("addAudio: empty filePath or fileName");
         return false;
@@ -115,13 +126,15 @@ bool DatabaseManager::addAudio(const std::string& filePath, const std::string& f
     try {
         Connection db = dbutil::openOrThrow(getAudioDbPath());
         // An upsert on the path: a re-added song keeps its id, and with it its genres.
-        Statement st(db.get(),
-                     "INSERT INTO audio_files (file_path, file_name, artist, album, title, duration) "
-                     "VALUES (?, ?, ?, ?, ?, ?) "
-                     "ON CONFLICT(file_path) DO UPDATE SET file_name=excluded.file_name, artist=excluded.artist, "
-                     "album=excluded.album, title=excluded.title, duration=excluded.duration, deleted=0;");
+        Statement st(
+            db.get(),
+            "INSERT INTO audio_files (file_path, file_name, artist, album, title, duration) "
+            "VALUES (?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT(file_path) DO UPDATE SET file_name=excluded.file_name, artist=excluded.artist, "
+            "album=excluded.album, title=excluded.title, duration=excluded.duration, deleted=0;");
         if (!st.ok()) {
-            LoggerUtils::LogError("addAudio: sqlite3_prepare_v2 failed: " + db.errmsg() + " path=" + filePath);
+            LoggerUtils::LogError("addAudio: sqlite3_prepare_v2 failed: " + db.errmsg() +
+                                  " path=" + filePath);
             return false;
         }
         st.bind(1, filePath);
@@ -132,8 +145,8 @@ bool DatabaseManager::addAudio(const std::string& filePath, const std::string& f
         st.bind(6, duration);
         const int rc = st.step();
         if (rc != SQLITE_DONE) {
-            LoggerUtils::LogError("addAudio: sqlite3_step failed (" + std::to_string(rc) + "): " + db.errmsg() +
-                                  " file=" + filePath);
+            LoggerUtils::LogError("addAudio: sqlite3_step failed (" + std::to_string(rc) +
+                                  "): " + db.errmsg() + " file=" + filePath);
             return false;
         }
         return true;
@@ -143,7 +156,8 @@ bool DatabaseManager::addAudio(const std::string& filePath, const std::string& f
     }
 }
 
-std::vector<AudioFileRow> DatabaseManager::getAllAudio() {
+std::vector<AudioFileRow> DatabaseManager::getAllAudio()
+{
     std::vector<AudioFileRow> out;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     Statement st(db.get(), "SELECT file_path, file_name, artist, album, title, duration FROM audio_files");
@@ -153,12 +167,14 @@ std::vector<AudioFileRow> DatabaseManager::getAllAudio() {
     return out;
 }
 
-std::vector<std::string> DatabaseManager::getAllAudioPaths() {
+std::vector<std::string> DatabaseManager::getAllAudioPaths()
+{
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     return dbutil::queryTexts(db.get(), "SELECT file_path FROM audio_files ORDER BY file_path");
 }
 
-std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId) {
+std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId)
+{
     std::vector<AudioTrackRow> out;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     Statement songs(db.get(), genreId < 0 ? kSongsAll : kSongsOfGenre);
@@ -198,32 +214,38 @@ std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId) {
     return out;
 }
 
-bool DatabaseManager::markAudioDeletedByIds(const std::vector<int>& ids) {
+bool DatabaseManager::markAudioDeletedByIds(const std::vector<int>& ids)
+{
     return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE id=?1;", ids,
                      [](Statement& st, int id) { st.bind(1, id); });
 }
 
-bool DatabaseManager::markAudioDeletedByArtists(const std::vector<std::string>& artists) {
-    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE LOWER(artist)=LOWER(?1);", artists,
-                     [](Statement& st, const std::string& a) { st.bind(1, a); });
+bool DatabaseManager::markAudioDeletedByArtists(const std::vector<std::string>& artists)
+{
+    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE LOWER(artist)=LOWER(?1);",
+                     artists, [](Statement& st, const std::string& a) { st.bind(1, a); });
 }
 
 bool DatabaseManager::markAudioDeletedByArtistAlbums(
-    const std::vector<std::pair<std::string, std::string>>& artistAlbums) {
-    return markAudio(getAudioDbPath(),
-                     "UPDATE audio_files SET deleted=1 WHERE LOWER(artist)=LOWER(?1) AND LOWER(album)=LOWER(?2);",
-                     artistAlbums, [](Statement& st, const std::pair<std::string, std::string>& p) {
-                         st.bind(1, p.first);
-                         st.bind(2, p.second);
-                     });
+    const std::vector<std::pair<std::string, std::string>>& artistAlbums)
+{
+    return markAudio(
+        getAudioDbPath(),
+        "UPDATE audio_files SET deleted=1 WHERE LOWER(artist)=LOWER(?1) AND LOWER(album)=LOWER(?2);",
+        artistAlbums, [](Statement& st, const std::pair<std::string, std::string>& p) {
+            st.bind(1, p.first);
+            st.bind(2, p.second);
+        });
 }
 
-bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& paths) {
-    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE LOWER(file_path)=LOWER(?1);", paths,
-                     [](Statement& st, const std::string& p) { st.bind(1, p); });
+bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& paths)
+{
+    return markAudio(getAudioDbPath(), "UPDATE audio_files SET deleted=1 WHERE LOWER(file_path)=LOWER(?1);",
+                     paths, [](Statement& st, const std::string& p) { st.bind(1, p); });
 }
 
-int DatabaseManager::purgeDeletedAudio() {
+int DatabaseManager::purgeDeletedAudio()
+{
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     ensureAudioDeletedColumn(db.get());
     const auto n = dbutil::deleteMarkedRows(db, "audio_files");

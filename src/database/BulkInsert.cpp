@@ -11,7 +11,8 @@ const char* kBulkInsertSql =
     "INSERT OR REPLACE INTO images (library_name, file_path, category, folder, filename, thumbnail, format)"
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
 
-std::string execError(sqlite3* db, const char* sql) {
+std::string execError(sqlite3* db, const char* sql)
+{
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) return {};
@@ -20,11 +21,15 @@ std::string execError(sqlite3* db, const char* sql) {
     return e.empty() ? std::string("error") : e;
 }
 
-bool inTransaction(sqlite3* db) { return db && !sqlite3_get_autocommit(db); }
+bool inTransaction(sqlite3* db)
+{
+    return db && !sqlite3_get_autocommit(db);
+}
 
 } // namespace
 
-std::size_t DatabaseManager::chunkSizeForCount(std::size_t expected) {
+std::size_t DatabaseManager::chunkSizeForCount(std::size_t expected)
+{
     if (expected >= 50000) return 5000;
     if (expected >= 10000) return 2000;
     if (expected >= 5000) return 1000;
@@ -34,11 +39,18 @@ std::size_t DatabaseManager::chunkSizeForCount(std::size_t expected) {
     return 0;
 }
 
-bool DatabaseManager::beginImageBulkInsert() { return beginBulk(nullptr); }
+bool DatabaseManager::beginImageBulkInsert()
+{
+    return beginBulk(nullptr);
+}
 
-bool DatabaseManager::beginImageBulkInsert(const std::string& dbName) { return beginBulk(&dbName); }
+bool DatabaseManager::beginImageBulkInsert(const std::string& dbName)
+{
+    return beginBulk(&dbName);
+}
 
-bool DatabaseManager::beginBulk(const std::string* dbName) {
+bool DatabaseManager::beginBulk(const std::string* dbName)
+{
     if (bulkActive) return true;
     const std::string path = imageDbPathOf(dbName);
     dbutil::Connection conn = dbutil::openOrThrow(path);
@@ -49,7 +61,8 @@ bool DatabaseManager::beginBulk(const std::string* dbName) {
     }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(conn.get(), kBulkInsertSql, -1, &st, nullptr) != SQLITE_OK || !st) {
-        LoggerUtils::LogError(std::string("beginImageBulkInsert: prepare failed: ") + sqlite3_errmsg(conn.get()));
+        LoggerUtils::LogError(std::string("beginImageBulkInsert: prepare failed: ") +
+                              sqlite3_errmsg(conn.get()));
         if (st) sqlite3_finalize(st);
         conn.exec("ROLLBACK;");
         return false;
@@ -63,15 +76,18 @@ bool DatabaseManager::beginBulk(const std::string* dbName) {
     return true;
 }
 
-bool DatabaseManager::beginImageBulkInsertForCount(std::size_t expected) {
+bool DatabaseManager::beginImageBulkInsertForCount(std::size_t expected)
+{
     return beginBulkForCount(nullptr, expected);
 }
 
-bool DatabaseManager::beginImageBulkInsertForCount(const std::string& dbName, std::size_t expected) {
+bool DatabaseManager::beginImageBulkInsertForCount(const std::string& dbName, std::size_t expected)
+{
     return beginBulkForCount(&dbName, expected);
 }
 
-bool DatabaseManager::beginBulkForCount(const std::string* dbName, std::size_t expected) {
+bool DatabaseManager::beginBulkForCount(const std::string* dbName, std::size_t expected)
+{
     const std::size_t chunk = chunkSizeForCount(expected);
     if (chunk == 0) {
         bulkChunkSize = 0;
@@ -86,21 +102,25 @@ bool DatabaseManager::beginBulkForCount(const std::string* dbName, std::size_t e
 
 bool DatabaseManager::bulkInsertImage(const std::string& libraryName, const std::string& filePath,
                                       const std::string& category, const std::string& folder,
-                                      const std::string& filename, const std::vector<unsigned char>& thumbnail) {
+                                      const std::string& filename,
+                                      const std::vector<unsigned char>& thumbnail)
+{
     return bulkInsert(nullptr, libraryName, filePath, category, folder, filename, thumbnail);
 }
 
 bool DatabaseManager::bulkInsertImageInto(const std::string& dbName, const std::string& libraryName,
                                           const std::string& filePath, const std::string& category,
                                           const std::string& folder, const std::string& filename,
-                                          const std::vector<unsigned char>& thumbnail) {
+                                          const std::vector<unsigned char>& thumbnail)
+{
     return bulkInsert(&dbName, libraryName, filePath, category, folder, filename, thumbnail);
 }
 
 bool DatabaseManager::bulkInsert(const std::string* dbName, const std::string& libraryName,
                                  const std::string& filePath, const std::string& category,
                                  const std::string& folder, const std::string& filename,
-                                 const std::vector<unsigned char>& thumbnail) {
+                                 const std::vector<unsigned char>& thumbnail)
+{
     // A row for another library than the open bulk insert's goes in on its own.
     if (!bulkActive || !bulkDb || !bulkStmt || (dbName && *dbName != bulkDbName))
         return insertImage(dbName, libraryName, filePath, category, folder, filename, thumbnail);
@@ -151,16 +171,18 @@ bool DatabaseManager::bulkInsert(const std::string* dbName, const std::string& l
 // rolled back explicitly and its rows are listed as discarded, so the scan never counts as
 // added a row that is not stored. The row that reached the boundary is reported through the
 // caller's false result instead of the list.
-bool DatabaseManager::commitBulkChunk(bool finalCommit) {
+bool DatabaseManager::commitBulkChunk(bool finalCommit)
+{
     const char* who = finalCommit ? "commitImageBulkInsert" : "bulkInsertImage";
     bool ok = true;
     if (inTransaction(bulkDb)) {
         const std::string err = execError(bulkDb, "COMMIT;");
         if (!err.empty()) {
-            LoggerUtils::LogError(std::string(who) + (finalCommit ? ": COMMIT failed: " : ": chunk COMMIT failed: ") + err);
+            LoggerUtils::LogError(std::string(who) +
+                                  (finalCommit ? ": COMMIT failed: " : ": chunk COMMIT failed: ") + err);
             execError(bulkDb, "ROLLBACK;");
             std::size_t keep = bulkPending.size();
-            if (!finalCommit && keep > 0) --keep;  // the current row: reported by the false result
+            if (!finalCommit && keep > 0) --keep; // the current row: reported by the false result
             bulkDiscarded.insert(bulkDiscarded.end(), bulkPending.begin(), bulkPending.begin() + keep);
             LoggerUtils::LogError(std::string(who) + ": rolled back " + std::to_string(bulkPending.size()) +
                                   " rows that were not stored");
@@ -176,21 +198,24 @@ bool DatabaseManager::commitBulkChunk(bool finalCommit) {
     return ok;
 }
 
-bool DatabaseManager::commitImageBulkInsert() {
+bool DatabaseManager::commitImageBulkInsert()
+{
     if (!bulkActive) return true;
     const bool ok = bulkDb ? commitBulkChunk(true) : true;
     closeBulk();
     return ok;
 }
 
-void DatabaseManager::rollbackBulk() {
+void DatabaseManager::rollbackBulk()
+{
     if (!bulkActive) return;
     if (inTransaction(bulkDb)) execError(bulkDb, "ROLLBACK;");
     bulkDiscarded.insert(bulkDiscarded.end(), bulkPending.begin(), bulkPending.end());
     closeBulk();
 }
 
-void DatabaseManager::closeBulk() {
+void DatabaseManager::closeBulk()
+{
     if (bulkStmt) sqlite3_finalize(bulkStmt);
     if (bulkDb) sqlite3_close_v2(bulkDb);
     bulkStmt = nullptr;
@@ -202,7 +227,8 @@ void DatabaseManager::closeBulk() {
     bulkPending.clear();
 }
 
-std::vector<std::string> DatabaseManager::takeBulkDiscardedPaths() {
+std::vector<std::string> DatabaseManager::takeBulkDiscardedPaths()
+{
     std::vector<std::string> out;
     out.swap(bulkDiscarded);
     return out;

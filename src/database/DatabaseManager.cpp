@@ -22,7 +22,8 @@ std::unique_ptr<DatabaseManager> DatabaseManager::instance;
 
 namespace imageschema {
 
-std::string detectPathColumn(sqlite3* db) {
+std::string detectPathColumn(sqlite3* db)
+{
     Statement st(db, "PRAGMA table_info('images');");
     if (!st.ok()) return "path";
     while (st.stepRow())
@@ -30,28 +31,34 @@ std::string detectPathColumn(sqlite3* db) {
     return "path";
 }
 
-bool ensureOrientationColumn(sqlite3* db) {
+bool ensureOrientationColumn(sqlite3* db)
+{
     return dbutil::ensureColumn(db, "images", "orientation",
                                 "ALTER TABLE images ADD COLUMN orientation INTEGER NOT NULL DEFAULT 0;");
 }
 
-bool ensureDeletedColumn(sqlite3* db) {
+bool ensureDeletedColumn(sqlite3* db)
+{
     return dbutil::ensureColumn(db, "images", "deleted",
                                 "ALTER TABLE images ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0;");
 }
 
-void ensurePathIndex(sqlite3* db, const std::string& column) {
+void ensurePathIndex(sqlite3* db, const std::string& column)
+{
     const std::string sql = "CREATE INDEX IF NOT EXISTS idx_images_path_pref ON images(" + column + ");";
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-std::string keyExpr(const std::string& column, const std::string& alias) {
+std::string keyExpr(const std::string& column, const std::string& alias)
+{
     const std::string col = alias.empty() ? column : alias + "." + column;
     return "LOWER(REPLACE(" + col + ", '\\', '/'))";
 }
 
-void ensureKeyIndexes(sqlite3* db, const std::string& column) {
-    const std::string a = "CREATE INDEX IF NOT EXISTS idx_images_path_key ON images(" + keyExpr(column) + ");";
+void ensureKeyIndexes(sqlite3* db, const std::string& column)
+{
+    const std::string a =
+        "CREATE INDEX IF NOT EXISTS idx_images_path_key ON images(" + keyExpr(column) + ");";
     const std::string b = "CREATE INDEX IF NOT EXISTS idx_images_folder_key ON images(" + keyExpr("folder") +
                           ", LOWER(filename));";
     sqlite3_exec(db, a.c_str(), nullptr, nullptr, nullptr);
@@ -62,19 +69,18 @@ void ensureKeyIndexes(sqlite3* db, const std::string& column) {
 
 namespace {
 
-const char* kCreateImages =
-    "CREATE TABLE IF NOT EXISTS images ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "library_name TEXT, "
-    "file_path TEXT UNIQUE NOT NULL, "
-    "category TEXT, "
-    "folder TEXT, "
-    "filename TEXT NOT NULL, "
-    "thumbnail BLOB, "
-    "format TEXT NOT NULL, "
-    "added_date TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
-    "deleted INTEGER NOT NULL DEFAULT 0, "
-    "orientation INTEGER NOT NULL DEFAULT 0);";
+const char* kCreateImages = "CREATE TABLE IF NOT EXISTS images ("
+                            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "library_name TEXT, "
+                            "file_path TEXT UNIQUE NOT NULL, "
+                            "category TEXT, "
+                            "folder TEXT, "
+                            "filename TEXT NOT NULL, "
+                            "thumbnail BLOB, "
+                            "format TEXT NOT NULL, "
+                            "added_date TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+                            "deleted INTEGER NOT NULL DEFAULT 0, "
+                            "orientation INTEGER NOT NULL DEFAULT 0);";
 
 const char* kInsertImage =
     "INSERT OR REPLACE INTO images (library_name, file_path, category, folder, filename, thumbnail, format)"
@@ -82,7 +88,8 @@ const char* kInsertImage =
 
 /// "" when the registry has no usable entry; never throws. The registry is only read here
 /// (never repaired or rewritten), because this runs on the image-delete worker too.
-std::string sourceFolderFromRegistry(const std::string& libraryName) {
+std::string sourceFolderFromRegistry(const std::string& libraryName)
+{
     try {
         std::ifstream in(GetDatabaseMapPath(), std::ios::binary);
         if (!in) return {};
@@ -102,7 +109,8 @@ std::string sourceFolderFromRegistry(const std::string& libraryName) {
 
 // ---- instance and folder ----------------------------------------------------------------------
 
-DatabaseManager* DatabaseManager::getInstance() {
+DatabaseManager* DatabaseManager::getInstance()
+{
     if (instance) return instance.get();
     if (databaseFolder.empty())
         throw std::invalid_argument("Database folder path must be provided for the first initialization.");
@@ -113,12 +121,14 @@ DatabaseManager* DatabaseManager::getInstance() {
     return instance.get();
 }
 
-DatabaseManager::~DatabaseManager() {
+DatabaseManager::~DatabaseManager()
+{
     // An import still open at exit is abandoned like a cancelled one.
     rollbackBulk();
 }
 
-void DatabaseManager::setDatabaseFolder(const std::string& folder) {
+void DatabaseManager::setDatabaseFolder(const std::string& folder)
+{
     if (folder.empty()) throw std::invalid_argument("New database folder cannot be empty.");
     if (!fs::exists(folder))
         throw fs::filesystem_error("equivalent", fs::path(folder), fs::path(dbFolder),
@@ -129,12 +139,14 @@ void DatabaseManager::setDatabaseFolder(const std::string& folder) {
     dbFolder = folder;
 }
 
-void DatabaseManager::setActiveDatabase(const std::string& name) {
+void DatabaseManager::setActiveDatabase(const std::string& name)
+{
     if (name.empty()) throw std::invalid_argument("Database name cannot be empty.");
     activeDbName = name;
 }
 
-std::string DatabaseManager::getImageDbPath() const {
+std::string DatabaseManager::getImageDbPath() const
+{
     if (activeDbName.empty()) throw std::runtime_error("Active database name is not set.");
     std::string reason;
     if (!IsValidLibraryName(activeDbName, &reason))
@@ -142,20 +154,31 @@ std::string DatabaseManager::getImageDbPath() const {
     return dbFolder + "/" + activeDbName + ".db";
 }
 
-std::string DatabaseManager::getImageDbPathFor(const std::string& name) const {
+std::string DatabaseManager::getImageDbPathFor(const std::string& name) const
+{
     std::string reason;
     if (!IsValidLibraryName(name, &reason))
         throw std::invalid_argument("Refused library name \"" + name + "\": " + reason);
     return (fs::path(dbFolder) / (name + ".db")).string();
 }
 
-std::string DatabaseManager::getAudioDbPath() const { return dbFolder + "/" + "audio_library.db"; }
+std::string DatabaseManager::getAudioDbPath() const
+{
+    return dbFolder + "/" + "audio_library.db";
+}
 
-std::string DatabaseManager::getGenreCachePath() const { return dbFolder + "/audio_genres.cache.db"; }
+std::string DatabaseManager::getGenreCachePath() const
+{
+    return dbFolder + "/audio_genres.cache.db";
+}
 
-void DatabaseManager::setSourceFolderLookup(SourceFolderLookup lookup) { sourceLookup = std::move(lookup); }
+void DatabaseManager::setSourceFolderLookup(SourceFolderLookup lookup)
+{
+    sourceLookup = std::move(lookup);
+}
 
-std::string DatabaseManager::sourceFolderOf(const std::string& libraryName) const {
+std::string DatabaseManager::sourceFolderOf(const std::string& libraryName) const
+{
     try {
         return sourceLookup ? sourceLookup(libraryName) : sourceFolderFromRegistry(libraryName);
     } catch (...) {
@@ -165,7 +188,8 @@ std::string DatabaseManager::sourceFolderOf(const std::string& libraryName) cons
 
 // ---- image library ----------------------------------------------------------------------------
 
-void DatabaseManager::initImageDB(const std::string& name) {
+void DatabaseManager::initImageDB(const std::string& name)
+{
     if (name.empty())
         throw std::invalid_argument("Database name must be provided to initialize the image database.");
     std::string reason;
@@ -187,27 +211,31 @@ void DatabaseManager::initImageDB(const std::string& name) {
     imageschema::ensureKeyIndexes(db.get(), col);
 }
 
-std::string DatabaseManager::imageDbPathOf(const std::string* dbName) const {
+std::string DatabaseManager::imageDbPathOf(const std::string* dbName) const
+{
     return dbName ? getImageDbPathFor(*dbName) : getImageDbPath();
 }
 
 bool DatabaseManager::addImage(const std::string& libraryName, const std::string& filePath,
                                const std::string& category, const std::string& folder,
-                               const std::string& filename, const std::vector<unsigned char>& thumbnail) {
+                               const std::string& filename, const std::vector<unsigned char>& thumbnail)
+{
     return insertImage(nullptr, libraryName, filePath, category, folder, filename, thumbnail);
 }
 
 bool DatabaseManager::addImageInto(const std::string& dbName, const std::string& libraryName,
                                    const std::string& filePath, const std::string& category,
                                    const std::string& folder, const std::string& filename,
-                                   const std::vector<unsigned char>& thumbnail) {
+                                   const std::vector<unsigned char>& thumbnail)
+{
     return insertImage(&dbName, libraryName, filePath, category, folder, filename, thumbnail);
 }
 
 bool DatabaseManager::insertImage(const std::string* dbName, const std::string& libraryName,
                                   const std::string& filePath, const std::string& category,
                                   const std::string& folder, const std::string& filename,
-                                  const std::vector<unsigned char>& thumbnail) {
+                                  const std::vector<unsigned char>& thumbnail)
+{
     const std::string ext = lowerExtension(filename);
     if (ext != ".jpg" && ext != ".jpeg" && ext != ".png") {
         LoggerUtils::LogError("Unsupported image format for file: " + filename);
@@ -227,18 +255,24 @@ bool DatabaseManager::insertImage(const std::string* dbName, const std::string& 
     return st.stepDone();
 }
 
-std::vector<std::string> DatabaseManager::getAllImagePaths() { return imagePathsOf(nullptr); }
+std::vector<std::string> DatabaseManager::getAllImagePaths()
+{
+    return imagePathsOf(nullptr);
+}
 
-std::vector<std::string> DatabaseManager::getAllImagePathsOf(const std::string& dbName) {
+std::vector<std::string> DatabaseManager::getAllImagePathsOf(const std::string& dbName)
+{
     return imagePathsOf(&dbName);
 }
 
-std::vector<std::string> DatabaseManager::imagePathsOf(const std::string* dbName) {
+std::vector<std::string> DatabaseManager::imagePathsOf(const std::string* dbName)
+{
     Connection db = dbutil::openOrThrow(imageDbPathOf(dbName));
     return dbutil::queryTexts(db.get(), "SELECT file_path FROM images ORDER BY file_path");
 }
 
-std::vector<std::string> DatabaseManager::getActiveImagePaths() {
+std::vector<std::string> DatabaseManager::getActiveImagePaths()
+{
     std::vector<std::string> out;
     if (activeDbName.empty()) return out;
     Connection db;
@@ -248,7 +282,8 @@ std::vector<std::string> DatabaseManager::getActiveImagePaths() {
         return out;
     }
     const std::string col = imageschema::detectPathColumn(db.get());
-    Statement st(db.get(), "SELECT " + col + " FROM images WHERE COALESCE(deleted,0)=0 ORDER BY " + col + ";");
+    Statement st(db.get(),
+                 "SELECT " + col + " FROM images WHERE COALESCE(deleted,0)=0 ORDER BY " + col + ";");
     if (!st.ok()) return out;
     while (st.stepRow())
         if (!st.isNull(0)) out.push_back(st.text(0));
@@ -256,7 +291,8 @@ std::vector<std::string> DatabaseManager::getActiveImagePaths() {
 }
 
 ImageThumbnail DatabaseManager::getThumbnail(const std::string& filePath, const std::string& folder,
-                                             const std::string& filename) {
+                                             const std::string& filename)
+{
     ImageThumbnail result;
     Connection db = dbutil::openOrThrow(getImageDbPath());
     const std::string col = imageschema::detectPathColumn(db.get());
@@ -267,12 +303,14 @@ ImageThumbnail DatabaseManager::getThumbnail(const std::string& filePath, const 
         st.bind(1, filePath);
     } else if (!folder.empty()) {
         if (filename.empty()) return result;
-        if (!st.prepare(db.get(), "SELECT thumbnail, format FROM images WHERE folder = ? AND filename = ? LIMIT 1"))
+        if (!st.prepare(db.get(),
+                        "SELECT thumbnail, format FROM images WHERE folder = ? AND filename = ? LIMIT 1"))
             return result;
         st.bind(1, folder);
         st.bind(2, filename);
     } else if (!filename.empty()) {
-        if (!st.prepare(db.get(), "SELECT thumbnail, format FROM images WHERE filename = ? LIMIT 1")) return result;
+        if (!st.prepare(db.get(), "SELECT thumbnail, format FROM images WHERE filename = ? LIMIT 1"))
+            return result;
         st.bind(1, filename);
     } else {
         return result;
@@ -289,7 +327,8 @@ ImageThumbnail DatabaseManager::getThumbnail(const std::string& filePath, const 
     return result;
 }
 
-bool DatabaseManager::clearImageDatabase() {
+bool DatabaseManager::clearImageDatabase()
+{
     if (activeDbName.empty()) return false;
     try {
         initImageDB(activeDbName);

@@ -37,15 +37,15 @@ struct AudioTrackRow {
     std::string album;
     std::string title;
     double duration = 0.0;
-    std::string directGenreIdsCSV;  ///< distinct genre ids joined by commas, "" when none
-    std::string allGenreNamesCSV;   ///< distinct genre names joined by commas, "" when none
+    std::string directGenreIdsCSV; ///< distinct genre ids joined by commas, "" when none
+    std::string allGenreNamesCSV;  ///< distinct genre names joined by commas, "" when none
 };
 
 /// What one image-marking call did.
 struct ImageMarkResult {
-    bool committed = false;                 ///< the transaction committed (or there was nothing to do)
-    std::size_t rowsMarked = 0;             ///< distinct rows that now carry deleted = 1 through this call
-    std::vector<std::string> markedPaths;   ///< the requested paths (as given) that reached at least one row
+    bool committed = false;               ///< the transaction committed (or there was nothing to do)
+    std::size_t rowsMarked = 0;           ///< distinct rows that now carry deleted = 1 through this call
+    std::vector<std::string> markedPaths; ///< the requested paths (as given) that reached at least one row
 };
 
 /// The process-wide data layer over the SQLite files of the image libraries, the audio
@@ -61,7 +61,8 @@ public:
     ~DatabaseManager();
 
     // ---- folder, active library, file paths --------------------------------------------------
-    /// Switches the database folder (files are not moved); the same folder in another spelling changes nothing.
+    /// Switches the database folder (files are not moved); the same folder in another spelling changes
+    /// nothing.
     void setDatabaseFolder(const std::string& folder);
     /// The current database folder.
     const std::string& getDatabaseFolder() const { return dbFolder; }
@@ -82,9 +83,9 @@ public:
     /// Makes name active and creates or migrates its database file and schema.
     void initImageDB(const std::string& name);
     /// Inserts or replaces one image row of the active library.
-    bool addImage(const std::string& libraryName, const std::string& filePath,
-                  const std::string& category, const std::string& folder,
-                  const std::string& filename, const std::vector<unsigned char>& thumbnail);
+    bool addImage(const std::string& libraryName, const std::string& filePath, const std::string& category,
+                  const std::string& folder, const std::string& filename,
+                  const std::vector<unsigned char>& thumbnail);
     /// The same in the named library dbName, whichever library is active.
     bool addImageInto(const std::string& dbName, const std::string& libraryName, const std::string& filePath,
                       const std::string& category, const std::string& folder, const std::string& filename,
@@ -118,8 +119,8 @@ public:
     bool beginImageBulkInsertForCount(const std::string& dbName, std::size_t expected);
     /// Inserts one image through the kept statement; outside bulk mode behaves as addImage.
     bool bulkInsertImage(const std::string& libraryName, const std::string& filePath,
-                         const std::string& category, const std::string& folder,
-                         const std::string& filename, const std::vector<unsigned char>& thumbnail);
+                         const std::string& category, const std::string& folder, const std::string& filename,
+                         const std::vector<unsigned char>& thumbnail);
     /// Inserts one image into the named library dbName: through the kept statement when bulk
     /// mode is open on dbName, else as addImageInto.
     bool bulkInsertImageInto(const std::string& dbName, const std::string& libraryName,
@@ -210,10 +211,10 @@ public:
     std::string sourceFolderOf(const std::string& libraryName) const;
 
     // Fields callers read directly (read only for them).
-    std::string dbFolder;            ///< the database folder; every database file lives directly in it
-    std::string activeDbName;        ///< the active image library; "" when none
-    bool bulkActive = false;         ///< an image bulk insert is open
-    std::size_t bulkChunkSize = 0;   ///< rows per committed chunk, 0 for none
+    std::string dbFolder;          ///< the database folder; every database file lives directly in it
+    std::string activeDbName;      ///< the active image library; "" when none
+    bool bulkActive = false;       ///< an image bulk insert is open
+    std::size_t bulkChunkSize = 0; ///< rows per committed chunk, 0 for none
 
 private:
     DatabaseManager() = default;
@@ -238,9 +239,9 @@ private:
     sqlite3* bulkDb = nullptr;
     sqlite3_stmt* bulkStmt = nullptr;
     std::size_t bulkRowCount = 0;
-    std::string bulkDbName;                   ///< the library the open bulk insert writes into
-    std::vector<std::string> bulkPending;     ///< paths inserted since the last committed chunk
-    std::vector<std::string> bulkDiscarded;   ///< reported inserted, then lost
+    std::string bulkDbName;                 ///< the library the open bulk insert writes into
+    std::vector<std::string> bulkPending;   ///< paths inserted since the last committed chunk
+    std::vector<std::string> bulkDiscarded; ///< reported inserted, then lost
     SourceFolderLookup sourceLookup;
 
     static std::unique_ptr<DatabaseManager> instance;

@@ -15,7 +15,8 @@ using dbutil::Statement;
 namespace {
 
 /// Runs one statement per track id inside one transaction.
-bool forEachTrack(const std::string& dbPath, const char* sql, const std::vector<int>& trackIds, int genreId) {
+bool forEachTrack(const std::string& dbPath, const char* sql, const std::vector<int>& trackIds, int genreId)
+{
     if (trackIds.empty() || genreId <= 0) return false;
     Connection db = dbutil::openOrThrow(dbPath);
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
@@ -46,7 +47,8 @@ const char* kCreateCache =
 
 } // namespace
 
-bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id) {
+bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id)
+{
     id = -1;
     if (name.empty()) return false;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
@@ -68,7 +70,8 @@ bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id) {
     return id > 0;
 }
 
-std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres() {
+std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres()
+{
     std::vector<std::pair<int, std::string>> out;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     Statement st(db.get(), "SELECT id, name FROM genres ORDER BY name COLLATE NOCASE");
@@ -77,17 +80,21 @@ std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres() {
     return out;
 }
 
-bool DatabaseManager::addGenreToTracks(const std::vector<int>& trackIds, int genreId) {
-    return forEachTrack(getAudioDbPath(), "INSERT OR IGNORE INTO track_genres(track_id, genre_id) VALUES(?, ?)",
-                        trackIds, genreId);
-}
-
-bool DatabaseManager::removeGenreFromTracks(const std::vector<int>& trackIds, int genreId) {
-    return forEachTrack(getAudioDbPath(), "DELETE FROM track_genres WHERE track_id = ? AND genre_id = ?", trackIds,
+bool DatabaseManager::addGenreToTracks(const std::vector<int>& trackIds, int genreId)
+{
+    return forEachTrack(getAudioDbPath(),
+                        "INSERT OR IGNORE INTO track_genres(track_id, genre_id) VALUES(?, ?)", trackIds,
                         genreId);
 }
 
-bool DatabaseManager::renameGenre(int genreId, const std::string& newName) {
+bool DatabaseManager::removeGenreFromTracks(const std::vector<int>& trackIds, int genreId)
+{
+    return forEachTrack(getAudioDbPath(), "DELETE FROM track_genres WHERE track_id = ? AND genre_id = ?",
+                        trackIds, genreId);
+}
+
+bool DatabaseManager::renameGenre(int genreId, const std::string& newName)
+{
     if (genreId < 1 || newName.empty()) return false;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     {
@@ -104,11 +111,13 @@ bool DatabaseManager::renameGenre(int genreId, const std::string& newName) {
     return up.stepDone() && sqlite3_changes(db.get()) > 0;
 }
 
-bool DatabaseManager::deleteGenre(int genreId) {
+bool DatabaseManager::deleteGenre(int genreId)
+{
     if (genreId < 1) return false;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
-    for (const char* sql : {"DELETE FROM track_genres WHERE genre_id = ?", "DELETE FROM genres WHERE id = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM track_genres WHERE genre_id = ?", "DELETE FROM genres WHERE id = ?"}) {
         Statement st(db.get(), sql);
         bool ok = st.ok();
         if (ok) {
@@ -125,7 +134,8 @@ bool DatabaseManager::deleteGenre(int genreId) {
     return true;
 }
 
-bool DatabaseManager::backupGenresToCache(int& count) {
+bool DatabaseManager::backupGenresToCache(int& count)
+{
     count = 0;
     try {
         // Only read here: a missing audio library is a failure, not a new empty file.
@@ -133,10 +143,9 @@ bool DatabaseManager::backupGenresToCache(int& count) {
         if (!audio.open(getAudioDbPath(), false, /*create=*/false)) return false;
         std::vector<std::pair<std::string, std::string>> pairs;
         {
-            Statement q(audio.get(),
-                        "SELECT af.file_path, g.name FROM audio_files af "
-                        "JOIN track_genres tg ON tg.track_id = af.id "
-                        "JOIN genres g ON g.id = tg.genre_id ORDER BY af.file_path, g.name");
+            Statement q(audio.get(), "SELECT af.file_path, g.name FROM audio_files af "
+                                     "JOIN track_genres tg ON tg.track_id = af.id "
+                                     "JOIN genres g ON g.id = tg.genre_id ORDER BY af.file_path, g.name");
             if (!q.ok()) return false;
             int rc;
             while ((rc = q.step()) == SQLITE_ROW) pairs.emplace_back(q.text(0), q.text(1));
@@ -152,7 +161,8 @@ bool DatabaseManager::backupGenresToCache(int& count) {
             const auto held = dbutil::queryInt(cache.get(), "SELECT COUNT(1) FROM track_genre_cache;", 0);
             if (held > 0) {
                 LoggerUtils::LogWarning("backupGenresToCache: the audio library has no genre assignments; "
-                                        "keeping the existing genre cache (" + std::to_string(held) + " pairs).");
+                                        "keeping the existing genre cache (" +
+                                        std::to_string(held) + " pairs).");
                 return true;
             }
         }
@@ -162,7 +172,8 @@ bool DatabaseManager::backupGenresToCache(int& count) {
             return false;
         }
         {
-            Statement ins(cache.get(), "INSERT OR REPLACE INTO track_genre_cache(file_path, genre_name) VALUES(?, ?)");
+            Statement ins(cache.get(),
+                          "INSERT OR REPLACE INTO track_genre_cache(file_path, genre_name) VALUES(?, ?)");
             if (!ins.ok()) {
                 cache.exec("ROLLBACK;");
                 return false;
@@ -190,7 +201,8 @@ bool DatabaseManager::backupGenresToCache(int& count) {
     }
 }
 
-bool DatabaseManager::restoreGenresFromCache(int& count) {
+bool DatabaseManager::restoreGenresFromCache(int& count)
+{
     count = 0;
     try {
         initAudioDB();
@@ -212,7 +224,8 @@ bool DatabaseManager::restoreGenresFromCache(int& count) {
                 if (id > 0) trackByKey.emplace(normalizeCachePathKey(q.text(1)), id);
             }
         }
-        Statement rows(cache.get(), "SELECT file_path, genre_name FROM track_genre_cache ORDER BY file_path, genre_name");
+        Statement rows(cache.get(),
+                       "SELECT file_path, genre_name FROM track_genre_cache ORDER BY file_path, genre_name");
         if (!rows.ok()) return false;
         if (!audio.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
         if (!audio.exec("DELETE FROM track_genres;")) {
@@ -274,7 +287,8 @@ bool DatabaseManager::restoreGenresFromCache(int& count) {
     }
 }
 
-bool DatabaseManager::removeGenreCacheFile() {
+bool DatabaseManager::removeGenreCacheFile()
+{
     const std::string path = getGenreCachePath();
     try {
         if (fs::exists(path))
@@ -288,10 +302,12 @@ bool DatabaseManager::removeGenreCacheFile() {
     }
 }
 
-bool DatabaseManager::deleteAudioDatabase() {
+bool DatabaseManager::deleteAudioDatabase()
+{
     const std::string path = getAudioDbPath();
     int count = 0;
-    if (!backupGenresToCache(count)) LoggerUtils::LogWarning("Failed to backup track genres to cache before delete.");
+    if (!backupGenresToCache(count))
+        LoggerUtils::LogWarning("Failed to backup track genres to cache before delete.");
     try {
         if (!fs::exists(path)) {
             LoggerUtils::LogError("Audio database file does not exist: " + path);

@@ -12,7 +12,8 @@ using dbutil::Statement;
 
 namespace {
 
-std::string backslashed(std::string s) {
+std::string backslashed(std::string s)
+{
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
 }
@@ -29,7 +30,8 @@ const char* kVariantNames[kVariantCount] = {"sqlExact", "sqlNoCase", "sqlByFolde
                                             "sqlByFolderNameNoCase", "sqlBySuffix"};
 
 /// The attempts in their fixed order: path column, then folder and name, then suffix with name.
-std::vector<Attempt> buildAttempts(const std::string& path, const std::string& source) {
+std::vector<Attempt> buildAttempts(const std::string& path, const std::string& source)
+{
     const std::string N = toGenericPath(path);
     const std::string Nb = backslashed(N);
     std::string A = N;
@@ -76,12 +78,12 @@ std::vector<Attempt> buildAttempts(const std::string& path, const std::string& s
 /// rotation is stored on exactly the row it is later read from.
 class RowFinder {
 public:
-    RowFinder(sqlite3* db, const std::string& col, const char* who) {
+    RowFinder(sqlite3* db, const std::string& col, const char* who)
+    {
         const std::string sel = "SELECT rowid, orientation FROM images WHERE ";
         const std::string tail = " ORDER BY rowid LIMIT 1";
         const std::string sql[kVariantCount] = {
-            sel + col + "=?1" + tail,
-            sel + "LOWER(" + col + ")=LOWER(?1)" + tail,
+            sel + col + "=?1" + tail, sel + "LOWER(" + col + ")=LOWER(?1)" + tail,
             sel + "folder=?1 AND filename=?2" + tail,
             sel + "LOWER(folder)=LOWER(?1) AND LOWER(filename)=LOWER(?2)" + tail,
             sel + "LOWER(" + col + ") LIKE LOWER(?1) ESCAPE '!' AND LOWER(filename)=LOWER(?2)" + tail};
@@ -92,7 +94,8 @@ public:
         }
     }
     /// True with the row id and stored value of the first matching attempt.
-    bool find(const std::vector<Attempt>& attempts, sqlite3_int64& rowid, int& stored) {
+    bool find(const std::vector<Attempt>& attempts, sqlite3_int64& rowid, int& stored)
+    {
         for (const auto& at : attempts) {
             Statement& st = stmts_[at.variant];
             if (!st.ok()) continue;
@@ -108,13 +111,15 @@ public:
         }
         return false;
     }
+
 private:
     Statement stmts_[kVariantCount];
 };
 
 } // namespace
 
-int DatabaseManager::getImageOrientation(const std::string& path) {
+int DatabaseManager::getImageOrientation(const std::string& path)
+{
     if (path.empty()) return 0;
     Connection db;
     if (!db.open(getImageDbPath())) return 0;
@@ -129,7 +134,8 @@ int DatabaseManager::getImageOrientation(const std::string& path) {
     return 0;
 }
 
-bool DatabaseManager::setImageOrientation(const std::string& path, int degrees) {
+bool DatabaseManager::setImageOrientation(const std::string& path, int degrees)
+{
     if (path.empty()) return false;
     degrees = normalizeOrientation(degrees);
     Connection db;

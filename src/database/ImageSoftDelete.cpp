@@ -17,14 +17,15 @@ namespace {
 
 struct DeleteKeys {
     std::string absKey;
-    std::string relKey;  // "" = none (bound as NULL)
+    std::string relKey; // "" = none (bound as NULL)
     std::string folderKey;
     std::string fileKey;
 };
 
 /// The comparison keys of one requested path. The retry form first joins a relative path to
 /// the library's source folder.
-DeleteKeys keysFor(const std::string& path, const std::string& source, bool joinSource) {
+DeleteKeys keysFor(const std::string& path, const std::string& source, bool joinSource)
+{
     DeleteKeys k;
     const std::string g = toGenericSlashPath(path);
     std::string a = g;
@@ -38,7 +39,8 @@ DeleteKeys keysFor(const std::string& path, const std::string& source, bool join
 }
 
 /// When a call marks nothing, a few stored rows beside the first requested keys show why.
-void logNoMatchSample(sqlite3* db, const std::string& col, const std::string& who, const DeleteKeys& first) {
+void logNoMatchSample(sqlite3* db, const std::string& col, const std::string& who, const DeleteKeys& first)
+{
     std::string msg = who + ": nothing matched. First keys: abs=" + first.absKey + " rel=" + first.relKey +
                       " folder=" + first.folderKey + " file=" + first.fileKey + ". Stored rows:";
     Statement st(db, "SELECT " + col + ", folder, filename FROM images LIMIT 3;");
@@ -48,28 +50,35 @@ void logNoMatchSample(sqlite3* db, const std::string& col, const std::string& wh
 
 } // namespace
 
-bool DatabaseManager::markImagesForDeletionFast(const std::vector<std::string>& paths) {
+bool DatabaseManager::markImagesForDeletionFast(const std::vector<std::string>& paths)
+{
     ImageMarkResult r;
     return markImagesImpl(paths, false, r);
 }
 
-bool DatabaseManager::markImagesForDeletionFast(const std::vector<std::string>& paths, ImageMarkResult& result) {
+bool DatabaseManager::markImagesForDeletionFast(const std::vector<std::string>& paths,
+                                                ImageMarkResult& result)
+{
     return markImagesImpl(paths, false, result);
 }
 
-bool DatabaseManager::markImagesForDeletion(const std::vector<std::string>& paths) {
+bool DatabaseManager::markImagesForDeletion(const std::vector<std::string>& paths)
+{
     ImageMarkResult r;
     return markImagesImpl(paths, true, r);
 }
 
-bool DatabaseManager::markImagesForDeletion(const std::vector<std::string>& paths, ImageMarkResult& result) {
+bool DatabaseManager::markImagesForDeletion(const std::vector<std::string>& paths, ImageMarkResult& result)
+{
     return markImagesImpl(paths, true, result);
 }
 
 // Every requested path goes into a temporary key table in one transaction; three set-based
 // statements collect the matching rows through the key indexes, one UPDATE marks them. The
 // result is true when any row was marked, whichever key reached it.
-bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool twin, ImageMarkResult& result) {
+bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool twin,
+                                     ImageMarkResult& result)
+{
     result = ImageMarkResult();
     if (paths.empty()) {
         result.committed = true;
@@ -135,7 +144,10 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
             if (i == 0) firstKeys = k;
             ins.reset();
             ins.bind(1, k.absKey);
-            if (k.relKey.empty()) ins.bindNull(2); else ins.bind(2, k.relKey);
+            if (k.relKey.empty())
+                ins.bindNull(2);
+            else
+                ins.bind(2, k.relKey);
             ins.bind(3, k.folderKey);
             ins.bind(4, k.fileKey);
             ins.bind(5, static_cast<std::int64_t>(i));
@@ -163,13 +175,17 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
 
     if (result.rowsMarked > 0) {
         // Which requested paths reached a row: every probe is an index lookup on a key.
-        const std::string sql =
-            "SELECT t.req FROM " + tmp + " AS t WHERE "
-            "EXISTS (SELECT 1 FROM images AS i WHERE " + keyExpr(col, "i") + " = t.abs_lower) OR "
-            "(t.rel_lower IS NOT NULL AND EXISTS (SELECT 1 FROM images AS i WHERE " + keyExpr(col, "i") +
-            " = t.rel_lower)) OR "
-            "EXISTS (SELECT 1 FROM images AS i WHERE " + keyExpr("folder", "i") +
-            " = t.folder_lower AND LOWER(i.filename) = t.filename_lower) ORDER BY t.req;";
+        const std::string sql = "SELECT t.req FROM " + tmp +
+                                " AS t WHERE "
+                                "EXISTS (SELECT 1 FROM images AS i WHERE " +
+                                keyExpr(col, "i") +
+                                " = t.abs_lower) OR "
+                                "(t.rel_lower IS NOT NULL AND EXISTS (SELECT 1 FROM images AS i WHERE " +
+                                keyExpr(col, "i") +
+                                " = t.rel_lower)) OR "
+                                "EXISTS (SELECT 1 FROM images AS i WHERE " +
+                                keyExpr("folder", "i") +
+                                " = t.folder_lower AND LOWER(i.filename) = t.filename_lower) ORDER BY t.req;";
         Statement st(db.get(), sql);
         while (st.ok() && st.stepRow()) {
             const auto idx = static_cast<std::size_t>(st.int64(0));
@@ -189,7 +205,8 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
     return result.rowsMarked > 0;
 }
 
-int DatabaseManager::purgeDeletedImages() {
+int DatabaseManager::purgeDeletedImages()
+{
     if (activeDbName.empty()) {
         LoggerUtils::LogError("purgeDeletedImages: no active database.");
         return 0;
@@ -219,9 +236,10 @@ int DatabaseManager::purgeDeletedImages() {
     return static_cast<int>(n);
 }
 
-bool DatabaseManager::deleteImageDatabase() {
+bool DatabaseManager::deleteImageDatabase()
+{
     const std::string path = [&] {
-        if (activeDbName.empty()) return getImageDbPath();  // throws "Active database name is not set."
+        if (activeDbName.empty()) return getImageDbPath(); // throws "Active database name is not set."
         std::string reason;
         if (!IsValidLibraryName(activeDbName, &reason)) return std::string();
         return getImageDbPath();

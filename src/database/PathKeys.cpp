@@ -10,14 +10,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slashes(std::string s) {
+std::string slashes(std::string s)
+{
     std::replace(s.begin(), s.end(), '\\', '/');
     return s;
 }
 
 } // namespace
 
-int normalizeOrientation(int degrees) {
+int normalizeOrientation(int degrees)
+{
     int a = ((degrees % 360) + 360) % 360;
     if (a < 45 || a > 314) return 0;
     if (a <= 134) return 90;
@@ -25,7 +27,8 @@ int normalizeOrientation(int degrees) {
     return 270;
 }
 
-std::string toGenericPath(const std::string& path) {
+std::string toGenericPath(const std::string& path)
+{
     // Libraries made on Windows store backslashes; both separators count as one here.
     const std::string s = slashes(path);
     try {
@@ -35,23 +38,29 @@ std::string toGenericPath(const std::string& path) {
     }
 }
 
-std::string toGenericSlashPath(const std::string& path) { return toGenericPath(path); }
+std::string toGenericSlashPath(const std::string& path)
+{
+    return toGenericPath(path);
+}
 
-std::string lowerExtension(const std::string& path) {
+std::string lowerExtension(const std::string& path)
+{
     const std::string name = fs::path(path).filename().string();
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return {};
     return AsciiLower(name.substr(dot));
 }
 
-bool isAbsolutePathText(const std::string& path) {
+bool isAbsolutePathText(const std::string& path)
+{
     if (path.empty()) return false;
     if (path[0] == '/' || path[0] == '\\') return true;
     return path.size() >= 3 && std::isalpha((unsigned char)path[0]) && path[1] == ':' &&
            (path[2] == '/' || path[2] == '\\');
 }
 
-std::string relativePathUnder(const std::string& base, const std::string& path) {
+std::string relativePathUnder(const std::string& base, const std::string& path)
+{
     if (base.empty() || path.empty()) return {};
     try {
         const std::string p = toGenericPath(path);
@@ -75,7 +84,8 @@ std::string relativePathUnder(const std::string& base, const std::string& path) 
     }
 }
 
-std::pair<std::string, std::string> splitFolderFilename(const std::string& path) {
+std::pair<std::string, std::string> splitFolderFilename(const std::string& path)
+{
     const std::string s = slashes(path);
     const auto cut = s.rfind('/');
     if (cut == std::string::npos) return {std::string(), path};
@@ -84,9 +94,13 @@ std::pair<std::string, std::string> splitFolderFilename(const std::string& path)
     return {toGenericPath(parent), name};
 }
 
-std::string normalizeCachePathKey(const std::string& path) { return AsciiLower(toGenericPath(path)); }
+std::string normalizeCachePathKey(const std::string& path)
+{
+    return AsciiLower(toGenericPath(path));
+}
 
-std::string escapeLikePattern(const std::string& text) {
+std::string escapeLikePattern(const std::string& text)
+{
     std::string out;
     out.reserve(text.size() + 8);
     for (char c : text) {

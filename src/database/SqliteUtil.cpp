@@ -9,9 +9,13 @@ namespace {
 std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
 }
 
-void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = ms; }
+void SetBusyTimeoutMs(int ms)
+{
+    g_busyTimeoutMs = ms;
+}
 
-Connection& Connection::operator=(Connection&& o) noexcept {
+Connection& Connection::operator=(Connection&& o) noexcept
+{
     if (this != &o) {
         close();
         db_ = o.db_;
@@ -20,7 +24,8 @@ Connection& Connection::operator=(Connection&& o) noexcept {
     return *this;
 }
 
-bool Connection::open(const std::string& path, bool readOnly, bool create) {
+bool Connection::open(const std::string& path, bool readOnly, bool create)
+{
     close();
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (!readOnly && create) flags |= SQLITE_OPEN_CREATE;
@@ -35,14 +40,16 @@ bool Connection::open(const std::string& path, bool readOnly, bool create) {
     return true;
 }
 
-void Connection::close() {
+void Connection::close()
+{
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
 }
 
-bool Connection::exec(const char* sql, std::string* err) const {
+bool Connection::exec(const char* sql, std::string* err) const
+{
     if (!db_) {
         if (err) *err = "no connection";
         return false;
@@ -58,17 +65,20 @@ bool Connection::exec(const char* sql, std::string* err) const {
     return true;
 }
 
-Connection openOrThrow(const std::string& path) {
+Connection openOrThrow(const std::string& path)
+{
     Connection c;
     if (!c.open(path)) throw std::runtime_error("Failed to open database: " + path);
     return c;
 }
 
-void applyBusyTimeout(sqlite3* db) {
+void applyBusyTimeout(sqlite3* db)
+{
     if (db) sqlite3_busy_timeout(db, g_busyTimeoutMs.load());
 }
 
-bool Statement::prepare(sqlite3* db, const char* sql) {
+bool Statement::prepare(sqlite3* db, const char* sql)
+{
     finalize();
     if (!db) return false;
     if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
@@ -79,27 +89,31 @@ bool Statement::prepare(sqlite3* db, const char* sql) {
     return st_ != nullptr;
 }
 
-void Statement::finalize() {
+void Statement::finalize()
+{
     if (st_) {
         sqlite3_finalize(st_);
         st_ = nullptr;
     }
 }
 
-void Statement::bindBlobOrNull(int i, const std::vector<unsigned char>& v) {
+void Statement::bindBlobOrNull(int i, const std::vector<unsigned char>& v)
+{
     if (v.empty())
         sqlite3_bind_null(st_, i);
     else
         sqlite3_bind_blob(st_, i, v.data(), (int)v.size(), SQLITE_TRANSIENT);
 }
 
-std::string Statement::text(int col) const {
+std::string Statement::text(int col) const
+{
     const unsigned char* t = sqlite3_column_text(st_, col);
     if (!t) return {};
     return std::string(reinterpret_cast<const char*>(t), (size_t)sqlite3_column_bytes(st_, col));
 }
 
-bool hasColumn(sqlite3* db, const char* table, const char* column, bool* ok) {
+bool hasColumn(sqlite3* db, const char* table, const char* column, bool* ok)
+{
     std::string sql = std::string("PRAGMA table_info(") + table + ");";
     Statement st(db, sql);
     if (ok) *ok = st.ok();
@@ -110,20 +124,23 @@ bool hasColumn(sqlite3* db, const char* table, const char* column, bool* ok) {
     return false;
 }
 
-bool ensureColumn(sqlite3* db, const char* table, const char* column, const char* alterSql) {
+bool ensureColumn(sqlite3* db, const char* table, const char* column, const char* alterSql)
+{
     bool ok = false;
     if (hasColumn(db, table, column, &ok)) return true;
     if (!ok) return false;
     return sqlite3_exec(db, alterSql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback) {
+std::int64_t queryInt(sqlite3* db, const char* sql, std::int64_t fallback)
+{
     Statement st(db, sql);
     if (st.ok() && st.stepRow()) return st.int64(0);
     return fallback;
 }
 
-std::vector<std::string> queryTexts(sqlite3* db, const char* sql) {
+std::vector<std::string> queryTexts(sqlite3* db, const char* sql)
+{
     std::vector<std::string> out;
     Statement st(db, sql);
     if (!st.ok()) return out;
@@ -131,13 +148,15 @@ std::vector<std::string> queryTexts(sqlite3* db, const char* sql) {
     return out;
 }
 
-bool Connection::commitOrRollback() const {
+bool Connection::commitOrRollback() const
+{
     if (exec("COMMIT;")) return true;
     exec("ROLLBACK;");
     return false;
 }
 
-std::int64_t deleteMarkedRows(const Connection& db, const char* table, std::string* err) {
+std::int64_t deleteMarkedRows(const Connection& db, const char* table, std::string* err)
+{
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;", err)) return -1;
     const std::string where = std::string(" FROM ") + table + " WHERE COALESCE(deleted,0)=1;";
     const std::int64_t n = queryInt(db.get(), ("SELECT COUNT(1)" + where).c_str(), 0);

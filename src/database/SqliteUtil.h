@@ -29,7 +29,12 @@ public:
     void close();
     sqlite3* get() const { return db_; }
     /// Gives up ownership (the caller closes).
-    sqlite3* release() { sqlite3* d = db_; db_ = nullptr; return d; }
+    sqlite3* release()
+    {
+        sqlite3* d = db_;
+        db_ = nullptr;
+        return d;
+    }
     explicit operator bool() const { return db_ != nullptr; }
     /// Runs SQL without results; on failure err gets SQLite's message.
     bool exec(const char* sql, std::string* err = nullptr) const;
@@ -39,6 +44,7 @@ public:
     bool commitOrRollback() const;
     /// Whether an explicit transaction is open on this connection.
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
 private:
     sqlite3* db_ = nullptr;
 };
@@ -64,9 +70,16 @@ public:
     bool ok() const { return st_ != nullptr; }
     sqlite3_stmt* get() const { return st_; }
     /// Reset and clear bindings for the next use.
-    void reset() { sqlite3_reset(st_); sqlite3_clear_bindings(st_); }
+    void reset()
+    {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
 
-    void bind(int i, const std::string& v) { sqlite3_bind_text(st_, i, v.data(), (int)v.size(), SQLITE_TRANSIENT); }
+    void bind(int i, const std::string& v)
+    {
+        sqlite3_bind_text(st_, i, v.data(), (int)v.size(), SQLITE_TRANSIENT);
+    }
     void bind(int i, const char* v) { sqlite3_bind_text(st_, i, v, -1, SQLITE_TRANSIENT); }
     void bind(int i, int v) { sqlite3_bind_int(st_, i, v); }
     void bind(int i, std::int64_t v) { sqlite3_bind_int64(st_, i, v); }
@@ -85,6 +98,7 @@ public:
     std::int64_t int64(int col) const { return sqlite3_column_int64(st_, col); }
     double real(int col) const { return sqlite3_column_double(st_, col); }
     bool isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
 private:
     sqlite3_stmt* st_ = nullptr;
 };

@@ -20,8 +20,7 @@ constexpr const char* kCaption = "EDL Edit Helper";
 
 bool ChooseWithDirDialog(wxWindow* parent, const wxString& start, std::string& chosen)
 {
-    wxDirDialog dlg(parent, "Select export project folder", start,
-                    wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dlg(parent, "Select export project folder", start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return false;
     chosen = dlg.GetPath().utf8_string();
     return true;
@@ -48,16 +47,18 @@ EDLHelperDialog::EDLHelperDialog(wxWindow* parent, const std::string& exportBase
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderRow->Add(new wxStaticText(this, wxID_ANY, "Project Folder:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
-    projectText_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    folderRow->Add(new wxStaticText(this, wxID_ANY, "Project Folder:"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                   4);
+    projectText_ =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     folderRow->Add(projectText_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     auto* selectButton = new wxButton(this, wxID_ANY, "Select Project...");
     folderRow->Add(selectButton, 0, wxALL, 4);
     top->Add(folderRow, 0, wxEXPAND | wxALL, 4);
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Tracks (Title - Artist)");
-    trackList_ = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(500, 260),
-                               0, nullptr, wxLB_SINGLE);
+    trackList_ = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(500, 260), 0, nullptr,
+                               wxLB_SINGLE);
     box->Add(trackList_, 1, wxEXPAND | wxALL, 4);
     top->Add(box, 1, wxEXPAND | wxALL, 4);
 
@@ -100,7 +101,8 @@ EDLHelperDialog::EDLHelperDialog(wxWindow* parent, const std::string& exportBase
     copyArtist->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (copyText) copyText(artistText_->GetValue());
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseDialog(); }, wxID_CLOSE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CloseDialog(); }, wxID_CLOSE);
     SetEscapeId(wxID_CLOSE);
 
     // The folder chooser opens as soon as the dialog is on screen.
@@ -141,7 +143,8 @@ void EDLHelperDialog::OnSelectProject()
         std::string summary;
         if (FindNewestSummaryFile(projectFolder, summary)) {
             if (!LoadSummary(summary))
-                wxMessageBox("Failed to load or parse the summary file.", kCaption, wxOK | wxICON_ERROR, this);
+                wxMessageBox("Failed to load or parse the summary file.", kCaption, wxOK | wxICON_ERROR,
+                             this);
             return;
         }
         wxMessageBox("No summary EDL file (\"*-sum.txt\") found in the selected folder.", kCaption,

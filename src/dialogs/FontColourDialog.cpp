@@ -50,7 +50,8 @@ FontColourDialog::FontColourDialog(wxWindow* parent, const wxString& title, cons
     textPicker_ = new wxColourPickerCtrl(colourParent, wxID_ANY, textColour);
     colourBox->Add(textPicker_, 0, wxEXPAND | wxALL, 4);
     if (withBackground) {
-        colourBox->Add(new wxStaticText(colourParent, wxID_ANY, _("Background")), 0, wxLEFT | wxRIGHT | wxTOP, 4);
+        colourBox->Add(new wxStaticText(colourParent, wxID_ANY, _("Background")), 0, wxLEFT | wxRIGHT | wxTOP,
+                       4);
         backgroundPicker_ = new wxColourPickerCtrl(colourParent, wxID_ANY,
                                                    backgroundColour.IsOk() ? backgroundColour : *wxWHITE);
         colourBox->Add(backgroundPicker_, 0, wxEXPAND | wxALL, 4);
@@ -110,9 +111,9 @@ bool StoreColour(const wxColour& picked, std::string& setting)
     return true;
 }
 
-bool RunFontDialog(wxWindow* parent, const wxString& title, std::string& face, int& size, std::string& textColour,
-                   std::string* backgroundColour, const std::string& defaultFace, int defaultSize,
-                   const std::string& defaultText, const std::string& defaultBackground)
+bool RunFontDialog(wxWindow* parent, const wxString& title, std::string& face, int& size,
+                   std::string& textColour, std::string* backgroundColour, const std::string& defaultFace,
+                   int defaultSize, const std::string& defaultText, const std::string& defaultBackground)
 {
     // The face asked for; the picker may show an installed stand-in for it.
     std::string askedFace = face;
@@ -158,7 +159,8 @@ bool EditLabelFontAndColor(wxWindow* parent, const wxString& title, std::string&
                            std::string& colour, const std::string& defaultFace, int defaultSize,
                            const std::string& defaultColour)
 {
-    return RunFontDialog(parent, title, face, size, colour, nullptr, defaultFace, defaultSize, defaultColour, "");
+    return RunFontDialog(parent, title, face, size, colour, nullptr, defaultFace, defaultSize, defaultColour,
+                         "");
 }
 
 bool EditFontAndColors(wxWindow* parent, const wxString& title, std::string& face, int& size,

@@ -36,7 +36,7 @@ LogViewerDialog::LogViewerDialog(wxWindow* parent, const wxString& logPath, cons
     row->Add(closeButton, 0, 0, 0);
     top->Add(row, 0, wxEXPAND | wxALL, 6);
 
-    SetSizer(top);  // no fitting: the opener sets the size
+    SetSizer(top); // no fitting: the opener sets the size
 
     clearButton_->Bind(wxEVT_BUTTON, &LogViewerDialog::OnClearLog, this);
     refreshButton_->Bind(wxEVT_BUTTON, &LogViewerDialog::OnRefresh, this);
@@ -58,11 +58,13 @@ LogViewerDialog::~LogViewerDialog() = default;
 
 void LogViewerDialog::OnClearLog(wxCommandEvent&)
 {
-    if (wxMessageBox(_("Clear the log file? This cannot be undone."), _("Confirm"), wxYES_NO | wxICON_WARNING) !=
-        wxYES)
+    if (wxMessageBox(_("Clear the log file? This cannot be undone."), _("Confirm"),
+                     wxYES_NO | wxICON_WARNING) != wxYES)
         return;
-    if (LoggerUtils::ClearLog()) textArea_->SetValue("Log cleared.\n");
-    else wxMessageBox(_("Failed to clear log."), _("Log"), wxOK | wxICON_ERROR);
+    if (LoggerUtils::ClearLog())
+        textArea_->SetValue("Log cleared.\n");
+    else
+        wxMessageBox(_("Failed to clear log."), _("Log"), wxOK | wxICON_ERROR);
 }
 
 void LogViewerDialog::OnRefresh(wxCommandEvent&)

@@ -4,7 +4,6 @@
 #include "export/ExportText.h"
 #include "export/LibraryNameLookup.h"
 
-
 #include <clocale>
 #include <cstdio>
 #include <cwctype>
@@ -20,8 +19,7 @@ std::string FramesToTimecode(long long f)
     const long long hh = f / 108000;
     const long long r = f % 108000;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld:%02lld", hh, r / 1800, (r % 1800) / 30,
-                  r % 30);
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld:%02lld", hh, r / 1800, (r % 1800) / 30, r % 30);
     return buf;
 }
 
@@ -37,8 +35,7 @@ std::string SanitizeMarkerName(const std::string& name)
             // "|" starts the next field of a marker line and the format has no escape for it:
             // "AC|DC" would be cut, and "x |D:5" would forge a field.
             out += '/';
-        } else if (c == 0xC2 && i + 1 < name.size() &&
-                   static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+        } else if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
             out += ' '; // C1 control (NEL and friends), two bytes in UTF-8
             ++i;
@@ -50,9 +47,8 @@ std::string SanitizeMarkerName(const std::string& name)
 }
 
 bool WriteEdl(const std::string& edlPath, const std::string& title,
-              const std::vector<std::string>& audioNames,
-              const std::map<std::string, long long>& audioFrames, const std::string& colorToken,
-              const std::map<std::string, std::string>* displayNames)
+              const std::vector<std::string>& audioNames, const std::map<std::string, long long>& audioFrames,
+              const std::string& colorToken, const std::map<std::string, std::string>* displayNames)
 {
     try {
         const fs::path edl = fs::u8path(edlPath);
@@ -100,8 +96,8 @@ std::string LowerNoSpaces(const std::string& utf8Text)
         }
         i += length;
         if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\v' || cp == '\f' || cp == '\r') continue;
-        const wint_t lowered = utf8Locale ? towlower_l(static_cast<wint_t>(cp), utf8Locale)
-                                          : towlower(static_cast<wint_t>(cp));
+        const wint_t lowered =
+            utf8Locale ? towlower_l(static_cast<wint_t>(cp), utf8Locale) : towlower(static_cast<wint_t>(cp));
         AppendUtf8(out, static_cast<char32_t>(lowered));
     }
     return out;
@@ -110,11 +106,11 @@ std::string LowerNoSpaces(const std::string& utf8Text)
 std::string MarkerColorTokenForText(const std::string& utf8Selection)
 {
     static const char* const kTable[][2] = {
-        {"blue", "ResolveColorBlue"},     {"red", "ResolveColorRed"},
-        {"green", "ResolveColorGreen"},   {"yellow", "ResolveColorYellow"},
-        {"cyan", "ResolveColorCyan"},     {"magenta", "ResolveColorMagenta"},
-        {"white", "ResolveColorWhite"},   {"orange", "ResolveColorOrange"},
-        {"pink", "ResolveColorPink"},     {"purple", "ResolveColorPurple"},
+        {"blue", "ResolveColorBlue"},   {"red", "ResolveColorRed"},
+        {"green", "ResolveColorGreen"}, {"yellow", "ResolveColorYellow"},
+        {"cyan", "ResolveColorCyan"},   {"magenta", "ResolveColorMagenta"},
+        {"white", "ResolveColorWhite"}, {"orange", "ResolveColorOrange"},
+        {"pink", "ResolveColorPink"},   {"purple", "ResolveColorPurple"},
     };
     const std::string s = LowerNoSpaces(utf8Selection);
     if (!s.empty())

@@ -6,8 +6,8 @@
 /// Writes the EDL: one one-frame event and one coloured marker per song, at its first frame.
 /// displayNames may be null; names missing there come from the library lookup.
 bool WriteEdl(const std::string& edlPath, const std::string& title,
-              const std::vector<std::string>& audioNames,
-              const std::map<std::string, long long>& audioFrames, const std::string& colorToken,
+              const std::vector<std::string>& audioNames, const std::map<std::string, long long>& audioFrames,
+              const std::string& colorToken,
               const std::map<std::string, std::string>* displayNames = nullptr);
 
 /// HH:MM:SS:FF at 30 fps, non-drop; negative counts as 0; hours grow past two digits.

@@ -57,8 +57,7 @@ void ListProjectMedia(const std::string& projectFolder, std::vector<std::string>
     audioNames = ListFolder(root / "audio", {".wav", ".mp3", ".flac"});
 }
 
-long long ReadAudioFrameCounts(const std::string& audioFolder,
-                               const std::vector<std::string>& audioNames,
+long long ReadAudioFrameCounts(const std::string& audioFolder, const std::vector<std::string>& audioNames,
                                std::map<std::string, long long>& audioFrames,
                                const SongLengthReader& readLength)
 {
@@ -72,7 +71,8 @@ long long ReadAudioFrameCounts(const std::string& audioFolder,
             std::error_code ec;
             int64_t samples = 0;
             double rate = 0.0;
-            if (fs::exists(path, ec) && readLength && readLength(path.u8string(), samples, rate) && rate > 0) {
+            if (fs::exists(path, ec) && readLength && readLength(path.u8string(), samples, rate) &&
+                rate > 0) {
                 const double f = (static_cast<double>(samples) / rate) * kFps;
                 frames = f > 0 ? static_cast<long long>(f) : 0;
             }
@@ -85,8 +85,7 @@ long long ReadAudioFrameCounts(const std::string& audioFolder,
 
 std::string MakeFileUrl(const std::string& path)
 {
-    static const std::string kPlain =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.~/:";
+    static const std::string kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.~/:";
     std::error_code ec;
     fs::path abs = fs::absolute(fs::u8path(path), ec);
     if (ec) abs = fs::u8path(path);
@@ -137,8 +136,7 @@ std::string BuildFcpxmlDocument(const FcpxmlTimelineInput& in)
     const long long imageFrames = std::max<long long>(1, in.imageFrames);
     // A dissolve as long as a still would make the offsets stand still or run backwards:
     // such timelines are written without transitions.
-    const bool transitions =
-        in.transitionsOn && in.transitionFrames > 0 && in.transitionFrames < imageFrames;
+    const bool transitions = in.transitionsOn && in.transitionFrames > 0 && in.transitionFrames < imageFrames;
     const long long tf = transitions ? in.transitionFrames : 0;
     const int width = in.width < 1 ? 1920 : in.width;
     const int height = in.height < 1 ? 1080 : in.height;
@@ -154,8 +152,7 @@ std::string BuildFcpxmlDocument(const FcpxmlTimelineInput& in)
     b += "<fcpxml version=\"1.9\">\n";
     b += "  <resources>\n";
     b += "    <format id=\"r0\" frameDuration=\"1/" + std::to_string(kFps) + "s\" width=\"" +
-         std::to_string(width) + "\" height=\"" + std::to_string(height) +
-         "\" name=\"FFVideoFormat\"/>\n";
+         std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" name=\"FFVideoFormat\"/>\n";
 
     int counter = 2;
     std::unordered_map<std::string, std::string> imageIds, audioIds; // a repeated name: last id
@@ -164,8 +161,7 @@ std::string BuildFcpxmlDocument(const FcpxmlTimelineInput& in)
         const std::string id = "r" + std::to_string(counter++);
         imageIds[name] = id;
         b += "    <asset id=\"" + id + "\" name=\"" + XmlAttributeText(name) +
-             "\" start=\"0/1s\" duration=\"1/" + std::to_string(kFps) +
-             "s\" hasVideo=\"1\" format=\"r0\">\n";
+             "\" start=\"0/1s\" duration=\"1/" + std::to_string(kFps) + "s\" hasVideo=\"1\" format=\"r0\">\n";
         b += "      <media-rep kind=\"original-media\" src=\"" +
              MakeFileUrl((imageFolder / fs::u8path(name)).u8string()) + "\"/>\n";
         b += "    </asset>\n";
@@ -215,8 +211,8 @@ std::string BuildFcpxmlDocument(const FcpxmlTimelineInput& in)
     long long a = 0;
     for (const auto& name : in.audioNames) {
         const long long frames = framesOf(name);
-        b += "            <asset-clip offset=\"" + Time(a) + "\" duration=\"" + Time(frames) +
-             "\" ref=\"" + audioIds[name] + "\" name=\"" + XmlAttributeText(name) +
+        b += "            <asset-clip offset=\"" + Time(a) + "\" duration=\"" + Time(frames) + "\" ref=\"" +
+             audioIds[name] + "\" name=\"" + XmlAttributeText(name) +
              "\" lane=\"1\" enabled=\"1\" start=\"0/1s\"/>\n";
         a += frames;
     }

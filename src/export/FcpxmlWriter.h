@@ -8,10 +8,10 @@
 
 /// One FCPXML 1.9 timeline: stills on the spine, songs on lane 1.
 struct FcpxmlTimelineInput {
-    std::string projectFolder;   // receives <projectName>.fcpxml
+    std::string projectFolder; // receives <projectName>.fcpxml
     std::string projectName;
-    std::string imageFolder;     // projectFolder/image
-    std::string audioFolder;     // projectFolder/audio
+    std::string imageFolder; // projectFolder/image
+    std::string audioFolder; // projectFolder/audio
     std::vector<std::string> imageNames;
     std::vector<std::string> audioNames;
     std::map<std::string, long long> audioFrames; // frames at 30 fps, 0 when unreadable
@@ -29,8 +29,7 @@ void ListProjectMedia(const std::string& projectFolder, std::vector<std::string>
                       std::vector<std::string>& audioNames);
 
 /// Frames (length / rate * 30, truncated) of each song in audioFolder; returns the total.
-long long ReadAudioFrameCounts(const std::string& audioFolder,
-                               const std::vector<std::string>& audioNames,
+long long ReadAudioFrameCounts(const std::string& audioFolder, const std::vector<std::string>& audioNames,
                                std::map<std::string, long long>& audioFrames,
                                const SongLengthReader& readLength);
 

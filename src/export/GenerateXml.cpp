@@ -41,8 +41,7 @@ bool HasSongDirectlyInside(const fs::path& base)
     for (; it != end; it.increment(ec)) {
         if (ec) return false; // what was found so far: nothing
         std::error_code statusEc;
-        if (it->is_regular_file(statusEc) && EndsWithSong(it->path().filename().u8string()))
-            return true;
+        if (it->is_regular_file(statusEc) && EndsWithSong(it->path().filename().u8string())) return true;
     }
     return false;
 }
@@ -171,7 +170,8 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
                 if (fs::exists(fs::u8path(path))) { // a status error goes to the guard
                     int64_t samples = 0;
                     double rate = 0.0;
-                    if (options.readSongLength && options.readSongLength(path, samples, rate)) frames = RoundedAudioFrames(samples, rate);
+                    if (options.readSongLength && options.readSongLength(path, samples, rate))
+                        frames = RoundedAudioFrames(samples, rate);
                 }
                 known = result.audioFrames.emplace(name, frames).first;
             }
@@ -207,8 +207,8 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             std::map<std::string, std::string> names;
             ReadTrackDisplayNames(baseFolder, names);
             const std::string edlName = projectName + ".EDL";
-            if (WriteEdl((base / fs::u8path(edlName)).u8string(), projectName, audio,
-                         result.audioFrames, options.colorToken, names.empty() ? nullptr : &names)) {
+            if (WriteEdl((base / fs::u8path(edlName)).u8string(), projectName, audio, result.audioFrames,
+                         options.colorToken, names.empty() ? nullptr : &names)) {
                 result.edlStatus = "EDL generated: " + edlName;
                 WriteSessionSummary((base / fs::u8path(projectName + "-sum.txt")).u8string(), audio);
             } else {

@@ -9,7 +9,7 @@
 struct GenerateXmlOptions {
     int resolutionWidth = 1920;
     int resolutionHeight = 1080;
-    int imageSeconds = 10;          // defaultImageDuration
+    int imageSeconds = 10; // defaultImageDuration
     bool useTransitions = true;
     double transitionSeconds = 0.5; // transitionDurationSecondsSetting
     bool exportEdl = false;         // "Export EDL" check box as it stands
@@ -18,12 +18,12 @@ struct GenerateXmlOptions {
 };
 
 enum class GenerateXmlStatus {
-    Exported,       // timeline written (EDL outcome in edlStatus)
-    NoContent,      // neither image/audio subfolder nor a song in the folder
-    NoMedia,        // nothing to describe
-    OpenFailed,     // timeline file could not be opened
-    Failed,         // an exception in the guarded steps; text in error
-    CheckFailed     // the folder could not even be examined; text in error
+    Exported,   // timeline written (EDL outcome in edlStatus)
+    NoContent,  // neither image/audio subfolder nor a song in the folder
+    NoMedia,    // nothing to describe
+    OpenFailed, // timeline file could not be opened
+    Failed,     // an exception in the guarded steps; text in error
+    CheckFailed // the folder could not even be examined; text in error
 };
 
 /// What one Generate XML run did, for the handler to report.
@@ -62,5 +62,4 @@ bool EnsureExportBaseFolder(const std::string& folder, std::string& error);
 
 /// Describes an assets folder: writes <N>.fcpxml and, when asked, <N>.EDL and <N>-sum.txt.
 /// Changes nothing else in the folder. Logs its own failures; never throws.
-GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder,
-                                       const GenerateXmlOptions& options);
+GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const GenerateXmlOptions& options);

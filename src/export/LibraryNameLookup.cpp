@@ -19,7 +19,10 @@ NameCache& Cache()
     return cache;
 }
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
+bool IsSep(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 std::vector<std::string> SplitComponents(const std::string& path, bool& rooted)
 {
@@ -71,8 +74,7 @@ bool BuildCache(NameCache& cache)
             title = FileStemOf(row.fileName);
             if (title.empty()) title = row.fileName;
         }
-        if (!row.filePath.empty())
-            cache.byPath[MakeLibraryPathKey(row.filePath)] = {row.artist, title};
+        if (!row.filePath.empty()) cache.byPath[MakeLibraryPathKey(row.filePath)] = {row.artist, title};
         if (!row.fileName.empty()) cache.byName[AsciiLower(row.fileName)] = {row.artist, title};
     }
     cache.built = true;
@@ -162,8 +164,7 @@ bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std:
         if (!name.empty()) {
             if (hit(cache.byName, AsciiLower(name))) return true;
             const std::string stripped = StripOrderPrefix(name);
-            if (!stripped.empty() && stripped != name && hit(cache.byName, AsciiLower(stripped)))
-                return true;
+            if (!stripped.empty() && stripped != name && hit(cache.byName, AsciiLower(stripped))) return true;
         }
     } catch (...) {
         artist.clear();

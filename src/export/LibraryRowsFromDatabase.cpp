@@ -9,7 +9,7 @@ std::vector<LibraryNameRow> LoadLibraryRowsFromDatabase()
     std::vector<LibraryNameRow> out;
     out.reserve(rows.size());
     for (auto& r : rows)
-        out.push_back({std::move(r.filePath), std::move(r.fileName), std::move(r.artist),
-                       std::move(r.title)});
+        out.push_back(
+            {std::move(r.filePath), std::move(r.fileName), std::move(r.artist), std::move(r.title)});
     return out;
 }

@@ -14,8 +14,7 @@ std::string SummarySessionName(const std::string& summaryPath)
 {
     try {
         std::string stem = fs::u8path(summaryPath).stem().u8string();
-        if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, "-sum") == 0)
-            stem.erase(stem.size() - 4);
+        if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, "-sum") == 0) stem.erase(stem.size() - 4);
         return stem + ".fcpxml";
     } catch (...) {
         return "session.fcpxml";
@@ -36,9 +35,9 @@ bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::
         size_t j = 0;
         for (const auto& file : audioNames) {
             const auto it = names.find(file);
-            const std::string display = it != names.end()
-                                            ? it->second
-                                            : DisplayNameForAudioFile((audioFolder / fs::u8path(file)).u8string());
+            const std::string display =
+                it != names.end() ? it->second
+                                  : DisplayNameForAudioFile((audioFolder / fs::u8path(file)).u8string());
             text += MarkerNumber(++j) + " " + display + "\n";
         }
         return WriteWholeTextFile(summaryPath, text);

@@ -83,8 +83,8 @@ void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
         e.title = track.title;
         if (e.artist.empty() || e.title.empty()) {
             std::string libArtist, libTitle;
-            if (LookupLibraryArtistTitle(e.sourcePath.empty() ? e.fileName : e.sourcePath,
-                                         libArtist, libTitle)) {
+            if (LookupLibraryArtistTitle(e.sourcePath.empty() ? e.fileName : e.sourcePath, libArtist,
+                                         libTitle)) {
                 if (!libArtist.empty()) e.artist = libArtist;
                 if (!libTitle.empty()) e.title = libTitle;
             }
@@ -128,8 +128,7 @@ bool WriteTrackManifestForFiles(const std::string& folder,
                 title = FileStemOf(source);
                 if (title.empty()) title = name;
             }
-            const std::string display =
-                (!artist.empty() && !title.empty()) ? title + " - " + artist : title;
+            const std::string display = (!artist.empty() && !title.empty()) ? title + " - " + artist : title;
             top["files"].push_back(EntryObject(name, title, artist, display));
         }
         return WriteManifestObject(folder, top);

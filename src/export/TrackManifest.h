@@ -12,7 +12,7 @@ struct TrackManifestEntry {
     std::string fileName;   // without order prefix
     std::string artist;
     std::string title;
-    std::string display;    // title, or "title - artist"
+    std::string display; // title, or "title - artist"
 };
 
 /// The songs of the show being prepared, in show order (user-interface thread only).

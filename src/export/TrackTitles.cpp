@@ -8,7 +8,10 @@ bool IsWs(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 bool IsSeparator(char c)
 {
     return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.' || c == '[' || c == ']' || c == '_';
@@ -26,7 +29,10 @@ size_t ReadUpToTwoDigits(const std::string& t, size_t pos, int& value)
     return n;
 }
 
-void ReplaceUnderscores(std::string& t) { std::replace(t.begin(), t.end(), '_', ' '); }
+void ReplaceUnderscores(std::string& t)
+{
+    std::replace(t.begin(), t.end(), '_', ' ');
+}
 
 // Skips separators from pos; false (text untouched) when nothing remains, else cuts and trims.
 bool CutAfterSeparators(std::string& t, size_t pos)
@@ -142,8 +148,8 @@ std::string CleanTrackTitle(std::string text)
 std::string SanitizeFolderName(std::string text)
 {
     for (char& c : text)
-        if (c == ':' || c == '|' || c == '"' || c == '*' || c == '/' || c == '<' || c == '>' ||
-            c == '?' || c == '\\')
+        if (c == ':' || c == '|' || c == '"' || c == '*' || c == '/' || c == '<' || c == '>' || c == '?' ||
+            c == '\\')
             c = '_';
     TrimWhitespace(text);
     return text.empty() ? "Untitled" : text;

@@ -20,7 +20,10 @@ void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>&) {}
 
 void PictavoBaseFrame::LoadUserGenres() {}
 void PictavoBaseFrame::PopulateGenreChoice() {}
-int PictavoBaseFrame::GetSelectedGenreId() { return -1; }
+int PictavoBaseFrame::GetSelectedGenreId()
+{
+    return -1;
+}
 void PictavoBaseFrame::UpdateNoGenreButton() {}
 void PictavoBaseFrame::LoadUsedSongs()
 {
@@ -30,7 +33,10 @@ void PictavoBaseFrame::LoadUsedSongs()
 }
 void PictavoBaseFrame::SaveUsedSongs() {}
 void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>&) {}
-bool PictavoBaseFrame::IsSongUsed(const AudioTrack&) const { return false; }
+bool PictavoBaseFrame::IsSongUsed(const AudioTrack&) const
+{
+    return false;
+}
 
 void PictavoBaseFrame::InitAudioDevices()
 {
@@ -86,8 +92,9 @@ std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std:
     audio.audioDeviceType = type;
     audio.audioDeviceName = device;
     if (persist) SaveSettings(false);
-    SetStatusText(wxString::Format(_("Audio device: %s | %s"), wxString::FromUTF8(type), wxString::FromUTF8(device)),
-                  0);
+    SetStatusText(
+        wxString::Format(_("Audio device: %s | %s"), wxString::FromUTF8(type), wxString::FromUTF8(device)),
+        0);
     return std::string();
 }
 
@@ -102,8 +109,10 @@ void PictavoBaseFrame::StopPlayback(bool announce)
     BaseWorkerThread*& playback = workers.playbackThread;
     if (!playback) return;
     // The playback worker ends at its next deletion test.
-    if (playback->IsRunning()) playback->Delete();
-    else playback->Wait();
+    if (playback->IsRunning())
+        playback->Delete();
+    else
+        playback->Wait();
     delete playback;
     playback = nullptr;
     isPaused = false;
@@ -112,42 +121,150 @@ void PictavoBaseFrame::StopPlayback(bool announce)
     if (announce) SetStatusText(_("Audio stopped."), 0);
 }
 
-void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::ShowGeneratedListMenu(wxContextMenuEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnGeneratedListMenuCommand(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAudioListKeyDown(wxKeyEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnGeneratedListBoxSelect(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::ShowGeneratedListMenu(wxContextMenuEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnGeneratedListMenuCommand(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAudioListKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnGeneratedListBoxSelect(wxCommandEvent& event)
+{
+    event.Skip();
+}
 
-void PictavoBaseFrame::OnSongsViewClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnArtistsViewClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAlbumsViewClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnSortByChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnSortDirectionChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnSongsViewClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnArtistsViewClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAlbumsViewClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnSortByChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnSortDirectionChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event)
+{
+    event.Skip();
+}
 // Enter in the search field needs no reaction; the event goes no further.
 void PictavoBaseFrame::OnAudioSearchTextEnter(wxCommandEvent&) {}
-void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnGenreFilterChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnHideUsedSongsChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnPlayClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnPauseClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnStopClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVolumeScroll(wxScrollEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnPlayNextClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnPlayPrevClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAudioDeviceChanged(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnGenreFilterChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnHideUsedSongsChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnPlayClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnPauseClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnStopClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVolumeScroll(wxScrollEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnPlayNextClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnPlayPrevClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAudioDeviceChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}

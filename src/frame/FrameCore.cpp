@@ -26,7 +26,10 @@ namespace {
 const wxSize kOpeningSize(1400, 775);
 
 /// The per-user folder that holds settings.json.
-std::string SettingsFolder() { return platform::UserConfigDir() + "/Pictavo"; }
+std::string SettingsFolder()
+{
+    return platform::UserConfigDir() + "/Pictavo";
+}
 
 /// Lower case with surrounding white space removed (marker colour matching).
 wxString FoldedForMatch(const wxString& text)
@@ -129,8 +132,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                 inner->Add(m_imagePreview, 0, wxALIGN_CENTER_HORIZONTAL, 0);
                 previewScroll->SetSizer(inner);
                 inner->FitInside(previewScroll);
-                if (wxSizer* outer = previewParent->GetSizer()) outer->Layout();
-                else holder->Layout();
+                if (wxSizer* outer = previewParent->GetSizer())
+                    outer->Layout();
+                else
+                    holder->Layout();
             } else {
                 previewScroll->Destroy();
                 previewScroll = nullptr;
@@ -196,7 +201,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_transitionDurationSpin->SetIncrement(0.5);
         m_transitionDurationSpin->SetDigits(1);
         m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
-        m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &PictavoBaseFrame::OnTransitionDurationChanged, this);
+        m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &PictavoBaseFrame::OnTransitionDurationChanged,
+                                       this);
         m_transitionDurationSpin->Enable();
     }
 
@@ -207,8 +213,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     InitAudioDevices();
 
-    if (m_availableAudioList) m_availableAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
-    if (m_generatedAudioList) m_generatedAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
+    if (m_availableAudioList)
+        m_availableAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
+    if (m_generatedAudioList)
+        m_generatedAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
 
     CallAfter(&PictavoBaseFrame::DeferredRelayout);
     CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
@@ -216,8 +224,12 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         return m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin && m_imagesNeededSpin &&
                m_imageCountSpin && m_defaultImageDurationSpin;
     };
-    CallAfter([this, durationControlsExist] { if (durationControlsExist()) UpdateImagesNeeded(); });
-    CallAfter([this, durationControlsExist] { if (durationControlsExist()) UpdateImagesNeeded(); });
+    CallAfter([this, durationControlsExist] {
+        if (durationControlsExist()) UpdateImagesNeeded();
+    });
+    CallAfter([this, durationControlsExist] {
+        if (durationControlsExist()) UpdateImagesNeeded();
+    });
     CallAfter([this] {
         EnsureAudioDataLoaded();
         if (m_genreCombo) PopulateGenreChoice();
@@ -360,12 +372,14 @@ void PictavoBaseFrame::LoadSettings()
     audio.audioVolume = win.audioVolume;
 
     for (const std::string& error : result.errors)
-        wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"), wxOK | wxICON_ERROR);
+        wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"),
+                     wxOK | wxICON_ERROR);
     if (!result.keptUnreadableAs.empty())
-        wxMessageBox(wxString::Format(_("settings.json could not be read. It was kept as\n%s\nand the default "
-                                        "settings are used."),
-                                      wxString::FromUTF8(result.keptUnreadableAs)),
-                     _("Settings"), wxOK | wxICON_WARNING);
+        wxMessageBox(
+            wxString::Format(_("settings.json could not be read. It was kept as\n%s\nand the default "
+                               "settings are used."),
+                             wxString::FromUTF8(result.keptUnreadableAs)),
+            _("Settings"), wxOK | wxICON_WARNING);
 
     if (result.loaded) {
         if (win.exportEDL && m_exportEdlCheck) m_exportEdlCheck->SetValue(*win.exportEDL);
@@ -411,8 +425,7 @@ void PictavoBaseFrame::LoadSettings()
 
 void PictavoBaseFrame::SaveSettings(bool showMessage)
 {
-    if (m_triviaBgPercentSpin)
-        triviaBgPercent = std::clamp(m_triviaBgPercentSpin->GetValue(), 1, 50);
+    if (m_triviaBgPercentSpin) triviaBgPercent = std::clamp(m_triviaBgPercentSpin->GetValue(), 1, 50);
 
     SettingsWindowValues win;
     win.audioDeviceType = audio.audioDeviceType;
@@ -439,17 +452,42 @@ void PictavoBaseFrame::SaveSettings(bool showMessage)
 
 void PictavoBaseFrame::SetControlsBusy(bool busy)
 {
-    wxWindow* const switched[] = {
-        m_addNewDatabaseButton, m_removeDatabaseButton, m_deleteImageDatabaseButton, m_startScanButton,
-        m_updateLibraryButton, m_calculateImagesFromDurationButton, m_calculateDurationFromImagesButton,
-        m_createSlideShowButton, m_openImageWorkFolderButton, m_moveToExportFolderButton,
-        m_generateXmlButton, m_openAssetExportFolderButton, m_reloadLibraryButton,
-        m_selectAllFoldersButton, m_expandAllButton, m_collapseAllButton,
-        m_adjustVideoDurationForAudioButton, m_databaseChoice, m_resetVideoDurationButton,
-        m_openLibraryFolderButton, m_emptyImageTrashButton, m_viewScanLogButton, m_expandOneLevelButton,
-        m_collapseOneLevelButton, m_randomSlideShowButton, m_findPrevButton, m_findNextButton,
-        m_clearSearchButton, m_randomSingleSongButton, m_imageCountSpin, m_imagesNeededSpin,
-        m_videoHoursSpin, m_videoMinutesSpin, m_videoSecondsSpin, m_defaultImageDurationSpin, m_imageTree};
+    wxWindow* const switched[] = {m_addNewDatabaseButton,
+                                  m_removeDatabaseButton,
+                                  m_deleteImageDatabaseButton,
+                                  m_startScanButton,
+                                  m_updateLibraryButton,
+                                  m_calculateImagesFromDurationButton,
+                                  m_calculateDurationFromImagesButton,
+                                  m_createSlideShowButton,
+                                  m_openImageWorkFolderButton,
+                                  m_moveToExportFolderButton,
+                                  m_generateXmlButton,
+                                  m_openAssetExportFolderButton,
+                                  m_reloadLibraryButton,
+                                  m_selectAllFoldersButton,
+                                  m_expandAllButton,
+                                  m_collapseAllButton,
+                                  m_adjustVideoDurationForAudioButton,
+                                  m_databaseChoice,
+                                  m_resetVideoDurationButton,
+                                  m_openLibraryFolderButton,
+                                  m_emptyImageTrashButton,
+                                  m_viewScanLogButton,
+                                  m_expandOneLevelButton,
+                                  m_collapseOneLevelButton,
+                                  m_randomSlideShowButton,
+                                  m_findPrevButton,
+                                  m_findNextButton,
+                                  m_clearSearchButton,
+                                  m_randomSingleSongButton,
+                                  m_imageCountSpin,
+                                  m_imagesNeededSpin,
+                                  m_videoHoursSpin,
+                                  m_videoMinutesSpin,
+                                  m_videoSecondsSpin,
+                                  m_defaultImageDurationSpin,
+                                  m_imageTree};
     for (wxWindow* control : switched)
         if (control) control->Enable(!busy);
     if (m_pauseScanButton) m_pauseScanButton->Enable(busy);
@@ -513,8 +551,9 @@ void PictavoBaseFrame::BeginShutdown()
     }
     const wxString message = _("Shutting down...\nDisconnecting database (please wait)");
     EnsureActiveEventLoop();
-    shutdownProgress = new wxProgressDialog(_("Shutting Down"), message, 100, this,
-                                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    shutdownProgress =
+        new wxProgressDialog(_("Shutting Down"), message, 100, this,
+                             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     shutdownProgress->Pulse(message);
 
     workers.AskAllToEnd();

@@ -54,7 +54,7 @@ void PictavoBaseFrame::InitializeDatabaseSelection()
 {
     namespace fs = std::filesystem;
     const fs::path folder = fs::u8path(databaseFolder);
-    if (!fs::is_directory(folder)) {  // a failing status query throws to the caller
+    if (!fs::is_directory(folder)) { // a failing status query throws to the caller
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec || !fs::is_directory(folder)) {
@@ -73,8 +73,7 @@ void PictavoBaseFrame::InitializeDatabaseSelection()
     if (!m_databaseChoice) return;
     m_databaseChoice->Clear();
     for (auto it = map.begin(); it != map.end(); ++it)
-        if (IsLibraryEntry(it.key(), it.value()))
-            m_databaseChoice->Append(wxString::FromUTF8(it.key()));
+        if (IsLibraryEntry(it.key(), it.value())) m_databaseChoice->Append(wxString::FromUTF8(it.key()));
 }
 
 void PictavoBaseFrame::ActivateSelectedDatabase()
@@ -138,7 +137,7 @@ void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model)
              child = tree->GetNextChild(ids[0], cookie))
             if (tree->ItemHasChildren(child)) tree->Expand(child);
     } else {
-        tree->Expand(ids[0]);  // the model holds the "(No images found)" node then
+        tree->Expand(ids[0]); // the model holds the "(No images found)" node then
     }
     tree->Thaw();
 }
@@ -267,11 +266,13 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     PromptResumeForDatabase();
 
     std::string trashName = db->getActiveDbName();
-    if (trashName.empty() && m_databaseChoice) trashName = m_databaseChoice->GetStringSelection().utf8_string();
+    if (trashName.empty() && m_databaseChoice)
+        trashName = m_databaseChoice->GetStringSelection().utf8_string();
     if (!trashName.empty() && imageTrashByDb.count(trashName)) {
         PaintTrashButton(m_emptyImageTrashButton, true);
-        wxMessageBox(_("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
-                     _("Image Trash"), wxOK | wxICON_INFORMATION);
+        wxMessageBox(
+            _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
+            _("Image Trash"), wxOK | wxICON_INFORMATION);
     }
 }
 
@@ -363,33 +364,94 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
     PopulateImageTree(name);
 }
 
-void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event)
+{
+    event.Skip();
+}
 
-void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnExpandAllClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnCollapseAllClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnExpandOneLevelClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnCollapseOneLevelClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnFolderSearchText(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnFolderSearchEnter(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnFindPrevClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnFindNextClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnClearSearchClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnExpandAllClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnCollapseAllClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnExpandOneLevelClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnCollapseOneLevelClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnFolderSearchText(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnFolderSearchEnter(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnFindPrevClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnFindNextClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnClearSearchClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
 
 void PictavoBaseFrame::OnReloadLibraryClick(wxCommandEvent& /*event*/)
 {
     const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
     if (sel == wxNOT_FOUND) {
-        wxMessageBox(_("No database selected. Please select a database to reload."), _("Error"), wxOK | wxICON_ERROR);
+        wxMessageBox(_("No database selected. Please select a database to reload."), _("Error"),
+                     wxOK | wxICON_ERROR);
         return;
     }
     ClearPreview(m_imagePreview);
@@ -405,7 +467,8 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
 {
     const wxTreeItemId root = m_imageTree ? m_imageTree->GetRootItem() : wxTreeItemId();
     if (!root.IsOk()) {
-        wxMessageBox(_("The tree view is empty. Nothing to select."), _("Select Folders"), wxOK | wxICON_ERROR);
+        wxMessageBox(_("The tree view is empty. Nothing to select."), _("Select Folders"),
+                     wxOK | wxICON_ERROR);
         return;
     }
     std::vector<wxTreeItemId> folders;

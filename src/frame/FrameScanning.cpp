@@ -47,8 +47,8 @@ CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std:
     try {
         wxProgressDialog* dlg = dialog.get();
         out.count = CountScanFolder(source, [dlg](int folders, int images) {
-            if (!dlg->Pulse(wxString::Format("Counting...\nFolders: %d  Images: %d\n(You may cancel)", folders,
-                                             images)))
+            if (!dlg->Pulse(wxString::Format("Counting...\nFolders: %d  Images: %d\n(You may cancel)",
+                                             folders, images)))
                 return false;
             if (wxTheApp) wxTheApp->Yield(true);
             return true;
@@ -80,7 +80,8 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     }
     const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
     if (sel == wxNOT_FOUND) {
-        wxMessageBox(_("No database selected. Please select a database to scan."), _("Error"), wxOK | wxICON_ERROR);
+        wxMessageBox(_("No database selected. Please select a database to scan."), _("Error"),
+                     wxOK | wxICON_ERROR);
         return;
     }
     const std::string name = m_databaseChoice->GetString(sel).utf8_string();
@@ -99,8 +100,8 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         return;
     }
     if (!IsExistingDirectory(source)) {
-        wxMessageBox(_("The source folder for the selected database is invalid or does not exist."), _("Error"),
-                     wxOK | wxICON_ERROR);
+        wxMessageBox(_("The source folder for the selected database is invalid or does not exist."),
+                     _("Error"), wxOK | wxICON_ERROR);
         return;
     }
     if (!DatabaseFileExists(name)) {
@@ -120,7 +121,8 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
             "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
             "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
             pending.size(), wxString::FromUTF8(name));
-        const int answer = wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        const int answer =
+            wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         if (answer == wxCANCEL) return;
         if (answer == wxYES) {
             scanBatch.firstScanQueue = OrderFirstScanQueue(pending, name);
@@ -158,14 +160,16 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     if (images == 0) {
         dialog->Pulse(_("No images found (.jpg/.jpeg/.png)."));
         dialog.reset();
-        wxMessageBox(_("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
-                     _("Image Scan"), wxOK | wxICON_INFORMATION);
+        wxMessageBox(
+            _("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
+            _("Image Scan"), wxOK | wxICON_INFORMATION);
         SetControlsBusy(false);
         imageScanActive = false;
         g_scanTotalImages = 0;
         g_scanTotalFolders = folders;
         if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("Total Files: 0");
-        if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+        if (m_totalFoldersLabel)
+            m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
         SetStatusText(_("Image scan canceled: empty folder."), 0);
         return;
     }
@@ -193,12 +197,13 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         m_imageTree->AddRoot(wxString::FromUTF8(name + " (scanning...)"));
         m_imageTree->Thaw();
     }
-    SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)", wxString::FromUTF8(source),
-                                   images, folders),
+    SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)",
+                                   wxString::FromUTF8(source), images, folders),
                   0);
 }
 
-void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch)
+void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder,
+                                      bool batch)
 {
     // Whether it started shows in workers.imageScanThread; the completion receiver drops a batch
     // step that did not start and goes on with the next.
@@ -217,7 +222,8 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         return false;
     }
     if (libraryName.empty() || !IsExistingDirectory(sourceFolder)) {
-        wxMessageBox(_("Invalid database or source folder for batch scan."), _("Batch Scan"), wxOK | wxICON_ERROR);
+        wxMessageBox(_("Invalid database or source folder for batch scan."), _("Batch Scan"),
+                     wxOK | wxICON_ERROR);
         return false;
     }
     if (m_databaseChoice) {
@@ -281,14 +287,15 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
     imageScanActive = true;
     SetControlsBusy(true);
-    SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)", batch ? "Starting batch" : "Starting",
-                                   wxString::FromUTF8(sourceFolder), images, folders),
+    SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)",
+                                   batch ? "Starting batch" : "Starting", wxString::FromUTF8(sourceFolder),
+                                   images, folders),
                   0);
     return true;
 }
 
-bool PictavoBaseFrame::StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
-                                       const ScanQueueEntry* resume)
+bool PictavoBaseFrame::StartScanWorker(const std::string& dbName, const std::string& sourceFolder,
+                                       int scanType, const ScanQueueEntry* resume)
 {
     auto* worker = new ScanWorkerThread(this, sourceFolder, scanType, db, dbName);
     if (resume) {
@@ -403,7 +410,8 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     return false;
 }
 
-void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason)
+void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery,
+                                           const std::string& reason)
 {
     ScanResumeStateRequest request;
     try {
@@ -424,8 +432,14 @@ void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendin
     const ScanResumeStateResult result = RecordScanResumeState(request, loaded ? &map : nullptr);
     if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }
-void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
     if (scanBatch.batchScansActive && imageScanActive) {
@@ -454,6 +468,15 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
     SetStatusText(_("Scan cancellation requested."), 0);
     SaveScanResumeState(-1, -1, false, "cancel");
 }
-void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& event)
+{
+    event.Skip();
+}

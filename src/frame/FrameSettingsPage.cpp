@@ -60,11 +60,12 @@ void PictavoBaseFrame::RefreshPageFromSettings()
         if (m_videoMinutesSpin) m_videoMinutesSpin->SetValue(defaultVideoDurationMinutes);
         if (m_videoSecondsSpin) m_videoSecondsSpin->SetValue(defaultVideoDurationSeconds);
         if (m_imagesNeededSpin) {
-            const long long seconds = defaultVideoDurationHours * 3600LL + defaultVideoDurationMinutes * 60LL +
-                                      defaultVideoDurationSeconds;
+            const long long seconds = defaultVideoDurationHours * 3600LL +
+                                      defaultVideoDurationMinutes * 60LL + defaultVideoDurationSeconds;
             m_imagesNeededSpin->SetValue(
-                defaultImageDuration >= 1 ? static_cast<int>(std::min<long long>(seconds / defaultImageDuration, INT_MAX))
-                                          : 0);
+                defaultImageDuration >= 1
+                    ? static_cast<int>(std::min<long long>(seconds / defaultImageDuration, INT_MAX))
+                    : 0);
         }
         if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
     } else if (page == 2) {
@@ -136,7 +137,8 @@ void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font)
     frame->Freeze();
     frame->SetFont(font);
     WalkDescendants(frame, [&](wxWindow* w) {
-        if (w == frame->m_imageTree || w == frame->m_availableAudioList || w == frame->m_generatedAudioList) return;
+        if (w == frame->m_imageTree || w == frame->m_availableAudioList || w == frame->m_generatedAudioList)
+            return;
         w->SetFont(font);
     });
     if (frame->GetSizer()) frame->GetSizer()->Layout();
@@ -274,8 +276,8 @@ void PictavoBaseFrame::OnLabelsButtonsFontClick(wxCommandEvent&)
 {
     const int defaultSize = fontSize > 0 ? fontSize : 10;
     const std::string defaultColour = labelsFontColor.empty() ? std::string("#000000") : labelsFontColor;
-    if (EditLabelFontAndColor(this, _("Labels && Buttons Font / Color"), font, fontSize, labelsFontColor, font,
-                              defaultSize, defaultColour)) {
+    if (EditLabelFontAndColor(this, _("Labels && Buttons Font / Color"), font, fontSize, labelsFontColor,
+                              font, defaultSize, defaultColour)) {
         ApplyAllFonts();
         ApplyLabelColors();
         SaveSettings(false);
@@ -287,9 +289,10 @@ void PictavoBaseFrame::OnLabelsButtonsFontClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnTreeViewFontClick(wxCommandEvent&)
 {
-    if (EditFontAndColors(this, _("Tree View Font / Colors"), treeFont, treeFontSize, treeFontColor, treeBgColor,
-                          FirstNonEmpty({&treeFont}, font.c_str()), FirstPositive({treeFontSize, fontSize}),
-                          FirstNonEmpty({&treeFontColor}, "#000000"), FirstNonEmpty({&treeBgColor}, "#FFFFFF"))) {
+    if (EditFontAndColors(this, _("Tree View Font / Colors"), treeFont, treeFontSize, treeFontColor,
+                          treeBgColor, FirstNonEmpty({&treeFont}, font.c_str()),
+                          FirstPositive({treeFontSize, fontSize}), FirstNonEmpty({&treeFontColor}, "#000000"),
+                          FirstNonEmpty({&treeBgColor}, "#FFFFFF"))) {
         ApplyTreeFont();
         ApplyTreeColors();
         SaveSettings(false);
@@ -301,9 +304,10 @@ void PictavoBaseFrame::OnTreeViewFontClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnAvailableMusicBoxFontClick(wxCommandEvent&)
 {
-    if (EditFontAndColors(this, _("Available List Font / Colors"), listBoxFont, listBoxFontSize, listBoxFontColor,
-                          listBoxBgColor, FirstNonEmpty({&listBoxFont}, font.c_str()),
-                          FirstPositive({listBoxFontSize, fontSize}), FirstNonEmpty({&listBoxFontColor}, "#000000"),
+    if (EditFontAndColors(this, _("Available List Font / Colors"), listBoxFont, listBoxFontSize,
+                          listBoxFontColor, listBoxBgColor, FirstNonEmpty({&listBoxFont}, font.c_str()),
+                          FirstPositive({listBoxFontSize, fontSize}),
+                          FirstNonEmpty({&listBoxFontColor}, "#000000"),
                           FirstNonEmpty({&listBoxBgColor}, "#FFFFFF"))) {
         if (m_availableAudioList) {
             const wxFont f = FontFromSetting(listBoxFont, listBoxFontSize);
@@ -319,8 +323,8 @@ void PictavoBaseFrame::OnAvailableMusicBoxFontClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnSelectedMusicBoxFontClick(wxCommandEvent&)
 {
-    if (EditFontAndColors(this, _("Generated List Font / Colors"), generatedListBoxFont, generatedListBoxFontSize,
-                          generatedListFontColor, generatedListBgColor,
+    if (EditFontAndColors(this, _("Generated List Font / Colors"), generatedListBoxFont,
+                          generatedListBoxFontSize, generatedListFontColor, generatedListBgColor,
                           FirstNonEmpty({&generatedListBoxFont, &listBoxFont}, font.c_str()),
                           FirstPositive({generatedListBoxFontSize, listBoxFontSize, fontSize}),
                           FirstNonEmpty({&generatedListFontColor, &listBoxFontColor}, "#000000"),
@@ -428,8 +432,8 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
                 m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
                 m_emptyAudioTrashButton->Refresh();
             }
-            Box(_("There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them."), _("Audio Trash"),
-                wxOK | wxICON_INFORMATION);
+            Box(_("There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them."),
+                _("Audio Trash"), wxOK | wxICON_INFORMATION);
         }
     } else if (page == 2) {
         RefreshPageFromSettings();
@@ -488,7 +492,8 @@ void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
         return;
     }
     if (IsExistingDirectory(path) && platform::OpenWithDefaultApp(path)) {
-        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)), 0);
+        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)),
+                      0);
         return;
     }
     LoggerUtils::LogError("Failed to open the image destination folder: " + path);
@@ -500,7 +505,8 @@ void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent&)
     if (!m_defaultHoursSpin) return;
     defaultVideoDurationHours = m_defaultHoursSpin->GetValue();
     SaveSettings(false);
-    SetStatusText(wxString::Format(_("Default video duration hours updated to: %d"), defaultVideoDurationHours), 0);
+    SetStatusText(
+        wxString::Format(_("Default video duration hours updated to: %d"), defaultVideoDurationHours), 0);
 }
 
 void PictavoBaseFrame::OnDefaultMinutesChanged(wxSpinEvent&)
@@ -508,8 +514,8 @@ void PictavoBaseFrame::OnDefaultMinutesChanged(wxSpinEvent&)
     if (!m_defaultMinutesSpin) return;
     defaultVideoDurationMinutes = m_defaultMinutesSpin->GetValue();
     SaveSettings(false);
-    SetStatusText(wxString::Format(_("Default video duration minutes updated to: %d"), defaultVideoDurationMinutes),
-                  0);
+    SetStatusText(
+        wxString::Format(_("Default video duration minutes updated to: %d"), defaultVideoDurationMinutes), 0);
 }
 
 void PictavoBaseFrame::OnDefaultSecondsChanged(wxSpinEvent&)
@@ -517,8 +523,8 @@ void PictavoBaseFrame::OnDefaultSecondsChanged(wxSpinEvent&)
     if (!m_defaultSecondsSpin) return;
     defaultVideoDurationSeconds = m_defaultSecondsSpin->GetValue();
     SaveSettings(false);
-    SetStatusText(wxString::Format(_("Default video duration seconds updated to: %d"), defaultVideoDurationSeconds),
-                  0);
+    SetStatusText(
+        wxString::Format(_("Default video duration seconds updated to: %d"), defaultVideoDurationSeconds), 0);
 }
 
 void PictavoBaseFrame::OnDefaultImageDurationChanged(wxSpinEvent&)
@@ -581,13 +587,20 @@ void PictavoBaseFrame::OnExportEdlChanged(wxCommandEvent&)
 
 void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent&)
 {
-    SetStatusText(wxString::Format(_("EDL marker color: %s"), wxString::FromUTF8(MarkerColorToken(m_markerColorChoice))),
+    SetStatusText(wxString::Format(_("EDL marker color: %s"),
+                                   wxString::FromUTF8(MarkerColorToken(m_markerColorChoice))),
                   0);
 }
 
-void PictavoBaseFrame::OnGenreEditorClick(wxCommandEvent&) { LaunchGenreEditorDialog(); }
+void PictavoBaseFrame::OnGenreEditorClick(wxCommandEvent&)
+{
+    LaunchGenreEditorDialog();
+}
 
-void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&) { SaveSettings(true); }
+void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&)
+{
+    SaveSettings(true);
+}
 
 // ---------------------------------------------------------------- database folder
 
@@ -611,7 +624,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         return;
     }
     if (SameDirectory(oldFolder, newFolder)) {
-        Box(_("The selected folder is already the active database folder."), caption, wxOK | wxICON_INFORMATION);
+        Box(_("The selected folder is already the active database folder."), caption,
+            wxOK | wxICON_INFORMATION);
         return;
     }
     if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
@@ -634,7 +648,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
     std::vector<std::string> databases;
     std::string listError;
     if (!ListDatabaseFiles(oldFolder, databases, listError)) {
-        Box(wxString::FromUTF8("Failed counting database folder:\n" + listError), caption, wxOK | wxICON_ERROR);
+        Box(wxString::FromUTF8("Failed counting database folder:\n" + listError), caption,
+            wxOK | wxICON_ERROR);
         resetPicker();
         return;
     }
@@ -648,13 +663,14 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         resetPicker();
         return;
     }
-    if (Box(question, _("Confirm Database Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
+    if (Box(question, _("Confirm Database Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) !=
+        wxYES) {
         resetPicker();
         return;
     }
 
-    auto progress = std::make_unique<wxProgressDialog>(_("Moving Database Files"), _("Preparing..."), 100, this,
-                                                       wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
+    auto progress = std::make_unique<wxProgressDialog>(_("Moving Database Files"), _("Preparing..."), 100,
+                                                       this, wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
     const DatabaseMoveOutcome outcome = MoveDatabaseFiles(plan, [&](int percent, const std::string& message) {
         progress->Update(percent, wxString::FromUTF8(message));
     });
@@ -679,7 +695,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
             fs::create_directories(newAudio.parent_path(), ec);
             std::error_code copyEc;
             fs::copy_file(oldAudio, newAudio, fs::copy_options::none, copyEc);
-            if (copyEc) LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
+            if (copyEc)
+                LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
         }
         db->initAudioDB();
         audio.libraryTracks.clear();
@@ -690,7 +707,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         if (db) {
             try {
                 std::error_code mkEc;
-                fs::create_directories(fs::u8path(oldFolder), mkEc);  // the old folder may have gone
+                fs::create_directories(fs::u8path(oldFolder), mkEc); // the old folder may have gone
                 db->setDatabaseFolder(oldFolder);
             } catch (const std::exception& back) {
                 // Setting and data layer must name one folder: follow the data layer.
@@ -774,24 +791,26 @@ void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event)
         return;
     }
     if (!oldBase.empty() && SameDirectory(oldBase, newBase)) {
-        Box(_("The selected folder is already the active trivia base folder."), caption, wxOK | wxICON_INFORMATION);
+        Box(_("The selected folder is already the active trivia base folder."), caption,
+            wxOK | wxICON_INFORMATION);
         return;
     }
     const std::string oldRoot = TriviaRootOf(oldBase);
     const std::string newRoot = TriviaRootOf(newBase);
-    if (Box(wxString::FromUTF8(TriviaMoveConfirmationText(oldBase, newBase)), _("Confirm Trivia Folder Change"),
-            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
+    if (Box(wxString::FromUTF8(TriviaMoveConfirmationText(oldBase, newBase)),
+            _("Confirm Trivia Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
         resetPicker();
         return;
     }
 
     CheckAndCreateFolder(newRoot);
-    auto progress = std::make_unique<wxProgressDialog>(
-        _("Moving Trivia Folder"), _("Preparing..."), 100, this,
-        wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE);
-    const FolderMoveResult result = MoveFolderContents(oldRoot, newRoot, [&](int percent, const std::string& message) {
-        progress->Update(percent, wxString::FromUTF8(message));
-    });
+    auto progress =
+        std::make_unique<wxProgressDialog>(_("Moving Trivia Folder"), _("Preparing..."), 100, this,
+                                           wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE);
+    const FolderMoveResult result =
+        MoveFolderContents(oldRoot, newRoot, [&](int percent, const std::string& message) {
+            progress->Update(percent, wxString::FromUTF8(message));
+        });
 
     triviaBaseFolder = newBase;
     SaveSettings(false);
@@ -801,8 +820,10 @@ void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event)
     wxString text = wxString::Format(_("Trivia folder move complete.\nMoved: %zu\nFailed: %zu"), result.moved,
                                      result.failed);
     if (result.failed > 0)
-        text += wxString::FromUTF8("\n\nFiles that could not be moved (a file of the same name was already in the "
-                                   "new folder, or the move failed) stay in:\n" + oldRoot);
+        text += wxString::FromUTF8(
+            "\n\nFiles that could not be moved (a file of the same name was already in the "
+            "new folder, or the move failed) stay in:\n" +
+            oldRoot);
     if (!result.walkError.empty())
         text += wxString::FromUTF8("\n\nThe old folder could not be read completely: " + result.walkError);
     Box(text, _("Trivia Folder"), wxOK | wxICON_INFORMATION);

@@ -32,30 +32,90 @@ std::string MarkerColorToken(wxChoice* choice)
     return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
 }
 
-void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVideoHoursTextEnter(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVideoMinutesSpin(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVideoMinutesText(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVideoMinutesTextEnter(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnVideoSecondsSpin(wxSpinEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoHoursTextEnter(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoMinutesSpin(wxSpinEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoMinutesText(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoMinutesTextEnter(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoSecondsSpin(wxSpinEvent& event)
+{
+    event.Skip();
+}
 // Enter and typing in the seconds field need no reaction of their own; the
 // events go no further.
 void PictavoBaseFrame::OnVideoSecondsText(wxCommandEvent&) {}
 void PictavoBaseFrame::OnVideoSecondsTextEnter(wxCommandEvent&) {}
-void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnImagesNeededSpin(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnImageCountSpin(wxSpinEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnCalculateDurationFromImagesClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
-void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
+void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnImagesNeededSpin(wxSpinEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnImageCountSpin(wxSpinEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnCalculateDurationFromImagesClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
+{
+    event.Skip();
+}
 
 void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
 {
@@ -94,17 +154,18 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
                          wxOK | wxICON_ERROR, this);
             return;
         case GenerateXmlStatus::NoMedia:
-            wxMessageBox("No media files found in selected assets folder.", caption, wxOK | wxICON_WARNING, this);
+            wxMessageBox("No media files found in selected assets folder.", caption, wxOK | wxICON_WARNING,
+                         this);
             return;
         case GenerateXmlStatus::OpenFailed:
             wxMessageBox("Failed to open output XML file for writing.", caption, wxOK | wxICON_ERROR, this);
             return;
         case GenerateXmlStatus::Failed:
         case GenerateXmlStatus::CheckFailed: // already logged with the handler's name
-            wxMessageBox(wxString::FromUTF8("Export failed: " + result.error), caption, wxOK | wxICON_ERROR, this);
+            wxMessageBox(wxString::FromUTF8("Export failed: " + result.error), caption, wxOK | wxICON_ERROR,
+                         this);
             return;
-        case GenerateXmlStatus::Exported:
-            break;
+        case GenerateXmlStatus::Exported: break;
         }
         if (!result.edlStatus.empty()) SetStatusText(wxString::FromUTF8(result.edlStatus), 0);
         wxMessageBox(wxString::FromUTF8("FCPXML exported:\n" + result.timelinePath), caption,
@@ -126,8 +187,9 @@ void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent&)
     try {
         std::error_code ec;
         if (exportFolder.empty() || !std::filesystem::exists(std::filesystem::u8path(exportFolder), ec)) {
-            wxMessageBox("The export folder is not set or does not exist.\nSet it in Settings and export first.",
-                         caption, wxOK | wxICON_WARNING, this);
+            wxMessageBox(
+                "The export folder is not set or does not exist.\nSet it in Settings and export first.",
+                caption, wxOK | wxICON_WARNING, this);
             return;
         }
         if (!ExportFolderHasExports(exportFolder)) {

@@ -42,9 +42,9 @@ void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
     if (workers.updateCheckThread || updateCheckProgress) return;
 
     EnsureActiveEventLoop();
-    updateCheckProgress = new wxProgressDialog(
-        _("Check for Update"), _("Checking for updates...\n\nPlease wait."), 100, this,
-        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+    updateCheckProgress =
+        new wxProgressDialog(_("Check for Update"), _("Checking for updates...\n\nPlease wait."), 100, this,
+                             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
     updateCheckProgress->Pulse(_("Connecting..."));
 
     updateCheckTimer.Stop();

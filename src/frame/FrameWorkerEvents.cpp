@@ -42,7 +42,7 @@ struct PayloadProbe : wxThreadEvent {
 std::string JsonPayload(const wxThreadEvent& event)
 {
     return PayloadProbe::Holds<WorkerJsonPayload>(event) ? event.GetPayload<WorkerJsonPayload>()
-                                                          : std::string();
+                                                         : std::string();
 }
 
 /// The boxes of the completion branches have no parent window.
@@ -52,7 +52,10 @@ int ShowBox(const wxString& text, const wxString& caption, long style)
     return box.ShowModal();
 }
 
-wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+wxString Utf8(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
 
 void SetLabelIfChanged(wxStaticText* label, const wxString& text)
 {
@@ -96,13 +99,16 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     const std::string_view text(utf8.data(), utf8.length());
     const ProgressPlan plan = PlanProgress(percent, text, imageScanActive);
 
-    if (plan.newFilesLabel) SetLabelIfChanged(m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
+    if (plan.newFilesLabel)
+        SetLabelIfChanged(m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
     if (plan.foldersLabel)
         SetLabelIfChanged(m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
 
     if (plan.enterBusy) SetControlsBusy(true);
-    if (plan.gauge == ProgressGauge::Image) SetGauge(m_imageGauge, plan.gaugeValue, plan.gaugeRange100);
-    else if (plan.gauge == ProgressGauge::Audio) SetGauge(m_audioGauge, plan.gaugeValue, plan.gaugeRange100);
+    if (plan.gauge == ProgressGauge::Image)
+        SetGauge(m_imageGauge, plan.gaugeValue, plan.gaugeRange100);
+    else if (plan.gauge == ProgressGauge::Audio)
+        SetGauge(m_audioGauge, plan.gaugeValue, plan.gaugeRange100);
     if (plan.percentLabel)
         SetLabelIfChanged(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
 
@@ -178,8 +184,10 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
 
 void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
 {
-    if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong())) (this->*finish)(event);
-    else FinishUnknownTask(event);
+    if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong()))
+        (this->*finish)(event);
+    else
+        FinishUnknownTask(event);
 }
 
 void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
@@ -196,8 +204,8 @@ void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
         RefreshGeneratedList();
         UpdateSelectedAudioDuration();
     }
-    ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), event.GetString()), _("Audio Copy"),
-            wxOK | wxICON_INFORMATION);
+    ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), event.GetString()),
+            _("Audio Copy"), wxOK | wxICON_INFORMATION);
     WorkerSet::Release(workers.audioCopyThread);
     SetStatusText(_("Audio copy complete."), 0);
 }
@@ -209,8 +217,8 @@ void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
             _("Resolve Assets"), wxOK | wxICON_INFORMATION);
     if (useUniqueSongs && !lastMovedExportName.empty()) {
         try {
-            const std::filesystem::path folder =
-                std::filesystem::u8path(exportFolder) / std::filesystem::u8path(lastMovedExportName) / "audio";
+            const std::filesystem::path folder = std::filesystem::u8path(exportFolder) /
+                                                 std::filesystem::u8path(lastMovedExportName) / "audio";
             const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), audio.libraryTracks);
             if (!found.empty()) MarkSongsUsed(found);
         } catch (const std::exception&) {
@@ -274,15 +282,17 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
                 m_emptyImageTrashButton->Update();
             }
             RemoveDeletedFromTree(result.deletedRelPaths);
-            SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
-                                           result.markedCount),
-                          0);
+            SetStatusText(
+                wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
+                                 result.markedCount),
+                0);
         } else {
             if (m_emptyImageTrashButton) {
                 m_emptyImageTrashButton->SetBackgroundColour(wxNullColour);
                 m_emptyImageTrashButton->Refresh();
             }
-            ShowBox(_("No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and "
+            ShowBox(_("No matching records were found to mark as deleted.\n\nCheck the log for preflight "
+                      "counts and "
                       "sample paths."),
                     _("Delete"), wxOK | wxICON_WARNING);
         }
@@ -333,7 +343,7 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
         const auto hit = found.find(path);
         if (hit == found.end()) continue;
         const wxTreeItemId item = hit->second;
-        found.erase(hit);  // a path listed twice must not reach a deleted item
+        found.erase(hit); // a path listed twice must not reach a deleted item
         wxTreeItemId parent = m_imageTree->GetItemParent(item);
         m_imageTree->Delete(item);
         // Folders the delete left empty go too, up to the first that still holds something.
@@ -395,15 +405,15 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     if (!cancelScanOnExit) RemoveScanQueueEntry(library, update ? "UpdateScan" : "ImageScan");
 
     if (!update && scanBatch.firstScanBatchActive) {
-        const BatchStep step = AdvanceFirstScanBatch(
-            scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
-            [this](const ScanQueueEntry& entry) {
-                if (entry.db.empty() || entry.sourceFolder.empty()) return false;
-                StartImageScan(entry.db, entry.sourceFolder, true);
-                return workers.imageScanThread != nullptr;
-            });
+        const BatchStep step =
+            AdvanceFirstScanBatch(scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
+                                  [this](const ScanQueueEntry& entry) {
+                                      if (entry.db.empty() || entry.sourceFolder.empty()) return false;
+                                      StartImageScan(entry.db, entry.sourceFolder, true);
+                                      return workers.imageScanThread != nullptr;
+                                  });
         LogDropped(step, "First-scan batch");
-        if (step.nextStarted) return;  // the batch goes on: the scan state stays set
+        if (step.nextStarted) return; // the batch goes on: the scan state stays set
         if (step.summary) {
             ShowBox(Utf8(step.summary->text), Utf8(step.summary->caption), wxOK | wxICON_INFORMATION);
             SetStatusText(Utf8(step.summary->status), 0);
@@ -419,12 +429,12 @@ void PictavoBaseFrame::FinishScanCommon()
     SetStatusText(_("Scan complete. (100%)"), 0);
     cancelScanOnExit = false;
 
-    const BatchStep step =
-        AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(), [this](const ScanQueueEntry& entry) {
-            if (entry.db.empty()) return false;
-            ResumeScanEntry(entry);
-            return workers.imageScanThread != nullptr;
-        });
+    const BatchStep step = AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(),
+                                                  [this](const ScanQueueEntry& entry) {
+                                                      if (entry.db.empty()) return false;
+                                                      ResumeScanEntry(entry);
+                                                      return workers.imageScanThread != nullptr;
+                                                  });
     LogDropped(step, "Batch scans");
     if (step.summary) {
         ShowBox(Utf8(step.summary->text), Utf8(step.summary->caption), wxOK | wxICON_INFORMATION);

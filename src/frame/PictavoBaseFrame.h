@@ -39,6 +39,7 @@ public:
     /// An image's library-relative path ("/" separators) or a folder key ending in "/".
     const std::string& GetPath() const { return path_; }
     bool IsFile() const { return isFile_; }
+
 private:
     std::string path_;
     bool isFile_;

@@ -59,8 +59,8 @@ void SplitElements(const std::string& p, std::vector<std::string>& out)
 
 // The root in the two forms the prefix test needs, made once per build.
 struct RootForms {
-    std::string normal;  ///< lexically normal, generic
-    std::string lower;   ///< ASCII lower case, ending in "/" (unless empty)
+    std::string normal; ///< lexically normal, generic
+    std::string lower;  ///< ASCII lower case, ending in "/" (unless empty)
 };
 
 RootForms MakeRootForms(const std::string& root)
@@ -72,8 +72,8 @@ RootForms MakeRootForms(const std::string& root)
     return f;
 }
 
-std::string RelativeToRoot(const std::string& root, const RootForms& forms,
-                           const std::string& stored, std::vector<std::string>* issues)
+std::string RelativeToRoot(const std::string& root, const RootForms& forms, const std::string& stored,
+                           std::vector<std::string>* issues)
 {
     if (root.empty()) return stored;
     try {
@@ -143,7 +143,7 @@ ImageTreeModel BuildImageTreeModel(const std::string& libraryName, const std::st
     model.nodes.push_back(ImageTreeNode{libraryName, std::string(), false, false, -1});
 
     const RootForms forms = MakeRootForms(root);
-    std::unordered_map<std::string, int> folders;  // folder key -> node index
+    std::unordered_map<std::string, int> folders; // folder key -> node index
     folders.reserve(storedPaths.size() / 4 + 16);
     folders.emplace(std::string(), 0);
 

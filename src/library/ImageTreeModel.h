@@ -10,11 +10,11 @@
 
 /// One node of the image-folder tree.
 struct ImageTreeNode {
-    std::string label;        ///< folder or file name as stored (the root: the library name)
-    std::string path;         ///< file: relative image path; folder: key ending in "/"
+    std::string label; ///< folder or file name as stored (the root: the library name)
+    std::string path;  ///< file: relative image path; folder: key ending in "/"
     bool isFile = false;
-    bool hasPayload = false;  ///< false for the root and the "(No images found)" placeholder
-    int parent = -1;          ///< index of the parent node (-1 for the root)
+    bool hasPayload = false; ///< false for the root and the "(No images found)" placeholder
+    int parent = -1;         ///< index of the parent node (-1 for the root)
 };
 
 /// The whole tree: nodes[0] is the root.

@@ -61,19 +61,20 @@ bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name
     return true;
 }
 
-ScanFolderCount CountScanFolder(const std::string& root,
-                                const std::function<bool(int, int)>& pulse)
+ScanFolderCount CountScanFolder(const std::string& root, const std::function<bool(int, int)>& pulse)
 {
     ScanFolderCount count;
     long long entries = 0;
-    for (fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::follow_directory_symlink),
+    for (fs::recursive_directory_iterator
+             it(fs::u8path(root), fs::directory_options::follow_directory_symlink),
          end;
          it != end; ++it) {
         const fs::directory_entry& entry = *it;
         std::error_code ec;
         if (entry.is_directory(ec))
             ++count.folders;
-        else if (entry.is_regular_file(ec) && ClassifyScanFile(entry.path().native()) == ScanFileKind::Picture)
+        else if (entry.is_regular_file(ec) &&
+                 ClassifyScanFile(entry.path().native()) == ScanFileKind::Picture)
             ++count.images;
         // Pulse (and let the window breathe) once per 2048 entries, not per file.
         if (++entries % 2048 == 0 && pulse && !pulse(count.folders, count.images)) {
@@ -115,4 +116,3 @@ bool RemoveFirstQueueEntryFor(std::vector<ScanQueueEntry>& queue, const std::str
     }
     return false;
 }
-

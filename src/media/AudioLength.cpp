@@ -18,8 +18,7 @@ AudioLengthReader::AudioLengthReader() : impl_(std::make_unique<Impl>())
 
 AudioLengthReader::~AudioLengthReader() = default;
 
-bool AudioLengthReader::ReadLength(const std::string& path, int64_t& lengthInSamples,
-                                   double& sampleRate)
+bool AudioLengthReader::ReadLength(const std::string& path, int64_t& lengthInSamples, double& sampleRate)
 {
     lengthInSamples = 0;
     sampleRate = 0.0;

@@ -32,17 +32,13 @@ off_t SeekInStream(void* handle, off_t offset, int whence)
     auto* stream = static_cast<juce::InputStream*>(handle);
     juce::int64 base = 0;
     switch (whence) {
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        base = stream->getPosition();
-        break;
+    case SEEK_SET: break;
+    case SEEK_CUR: base = stream->getPosition(); break;
     case SEEK_END:
         base = stream->getTotalLength();
         if (base < 0) return -1;
         break;
-    default:
-        return -1;
+    default: return -1;
     }
     const juce::int64 target = base + offset;
     if (target < 0 || !stream->setPosition(target)) return -1;
@@ -197,8 +193,8 @@ juce::AudioFormatReader* Mpg123AudioFormat::createReaderFor(juce::InputStream* s
     return nullptr;
 }
 
-juce::AudioFormatWriter* Mpg123AudioFormat::createWriterFor(juce::OutputStream*, double, unsigned int,
-                                                            int, const juce::StringPairArray&, int)
+juce::AudioFormatWriter* Mpg123AudioFormat::createWriterFor(juce::OutputStream*, double, unsigned int, int,
+                                                            const juce::StringPairArray&, int)
 {
     return nullptr;
 }

@@ -27,9 +27,8 @@ public:
 
     using juce::AudioFormat::createWriterFor;
     /// Always null: the program never writes MP3.
-    juce::AudioFormatWriter* createWriterFor(juce::OutputStream* streamToWriteTo,
-                                             double sampleRateToUse, unsigned int numberOfChannels,
-                                             int bitsPerSample,
+    juce::AudioFormatWriter* createWriterFor(juce::OutputStream* streamToWriteTo, double sampleRateToUse,
+                                             unsigned int numberOfChannels, int bitsPerSample,
                                              const juce::StringPairArray& metadataValues,
                                              int qualityOptionIndex) override;
 };

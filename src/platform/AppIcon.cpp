@@ -25,8 +25,7 @@ wxIconBundle LoadAppIconBundle(int id)
 {
     wxIconBundle bundle;
     if (id != kAppIconId) return bundle;
-    static const char* const kRecords[] = {"icon_48_png", "icon_64_png", "icon_128_png",
-                                           "icon_256_png"};
+    static const char* const kRecords[] = {"icon_48_png", "icon_64_png", "icon_128_png", "icon_256_png"};
     for (const char* name : kRecords) {
         const EmbeddedResource* r = FindRecord(name);
         if (!r || !r->data || r->size == 0) continue;

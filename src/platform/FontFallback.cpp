@@ -11,7 +11,7 @@ wxString FallbackSansFace()
 {
     // Faces a Linux desktop commonly has; "Sans" is fontconfig's generic alias.
     static const char* const candidates[] = {"DejaVu Sans", "Liberation Sans", "Noto Sans",
-                                             "Nimbus Sans", "Arial", "Sans"};
+                                             "Nimbus Sans", "Arial",           "Sans"};
     for (const char* face : candidates)
         if (wxFontEnumerator::IsValidFacename(face)) return face;
     return wxString();
@@ -26,7 +26,8 @@ wxFont platform::ResolveInstalledFont(const wxFont& font)
     // Asking fontconfig is slow and faces do not come and go while the program runs.
     static std::map<wxString, bool> known;
     auto it = known.find(face);
-    if (it == known.end()) it = known.emplace(face, face.empty() || wxFontEnumerator::IsValidFacename(face)).first;
+    if (it == known.end())
+        it = known.emplace(face, face.empty() || wxFontEnumerator::IsValidFacename(face)).first;
     if (it->second) return font;
 
     static const wxString fallback = FallbackSansFace();

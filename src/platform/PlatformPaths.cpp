@@ -44,8 +44,7 @@ std::string DocumentsDir()
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) value = HomeDir() + value.substr(5);
-        if (!value.empty() && value[0] == '/' && value != HomeDir() && value != HomeDir() + "/")
-            return value;
+        if (!value.empty() && value[0] == '/' && value != HomeDir() && value != HomeDir() + "/") return value;
     }
     return HomeDir() + "/Documents";
 }

@@ -63,9 +63,8 @@ std::string FileUriFromPath(const std::string& path)
     static const char* hex = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' ||
-                           c == '~' || c == '-';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '.' || c == '_' || c == '~' || c == '-';
         if (plain) {
             uri += static_cast<char>(c);
         } else {
@@ -85,12 +84,19 @@ bool ShowInFileManager(const std::string& path)
     const auto abs = std::filesystem::absolute(std::filesystem::u8path(path), ec);
     if (!ec) absolute = abs.u8string();
     // The URI is percent-encoded, so it cannot close the quoted GVariant string.
-    const std::vector<std::string> call = {
-        "gdbus", "call", "--session", "--timeout", "5",
-        "--dest", "org.freedesktop.FileManager1",
-        "--object-path", "/org/freedesktop/FileManager1",
-        "--method", "org.freedesktop.FileManager1.ShowItems",
-        "['" + FileUriFromPath(absolute) + "']", ""};
+    const std::vector<std::string> call = {"gdbus",
+                                           "call",
+                                           "--session",
+                                           "--timeout",
+                                           "5",
+                                           "--dest",
+                                           "org.freedesktop.FileManager1",
+                                           "--object-path",
+                                           "/org/freedesktop/FileManager1",
+                                           "--method",
+                                           "org.freedesktop.FileManager1.ShowItems",
+                                           "['" + FileUriFromPath(absolute) + "']",
+                                           ""};
     const std::string folder = ParentFolder(absolute);
     const int pid = SpawnRaw(call);
     if (pid <= 0) return OpenWithDefaultApp(folder);

@@ -57,8 +57,8 @@ std::string FolderNameText(const fs::path& folder)
 const std::string kZero = "00:00:00";
 
 struct ScanItem {
-    std::string key;  ///< comparison key (lower case)
-    std::string rel;  ///< the path below the root as the walk found it ("/" separators)
+    std::string key; ///< comparison key (lower case)
+    std::string rel; ///< the path below the root as the walk found it ("/" separators)
     /// The import order: by key, then by the path as found.
     bool operator<(const ScanItem& o) const { return key != o.key ? key < o.key : rel < o.rel; }
 };
@@ -67,14 +67,9 @@ struct ScanItem {
 class ScanRun {
 public:
     ScanRun(const ImageScanRequest& request, ScanControl& control, ScanThumbnailer& thumbnails)
-        : control(control),
-          thumbnails(thumbnails),
-          db(request.db),
-          dbName(request.dbName),
-          sourceFolder(request.sourceFolder),
-          resumePaths(request.resumeKeys),
-          resumeNextIndex(request.resumeNextIndex),
-          resumeEnabled(request.resumeEnabled)
+        : control(control), thumbnails(thumbnails), db(request.db), dbName(request.dbName),
+          sourceFolder(request.sourceFolder), resumePaths(request.resumeKeys),
+          resumeNextIndex(request.resumeNextIndex), resumeEnabled(request.resumeEnabled)
     {
     }
 
@@ -99,17 +94,15 @@ private:
                                 const std::string& message);
     /// Walks the tree under root; false when the walk itself failed (what = its text).
     /// Collects each picture's key and real relative path; stops early on a cancel.
-    bool walkImages(const fs::path& root, bool countFolders, bool& canceled,
-                    std::string& what, std::vector<ScanItem>& items, const ScanKeyMaker& keys,
+    bool walkImages(const fs::path& root, bool countFolders, bool& canceled, std::string& what,
+                    std::vector<ScanItem>& items, const ScanKeyMaker& keys,
                     std::vector<std::string>* parentKeys);
     /// Gives each key its on-disk relative path (a walk when needed); unknown keys keep the key.
-    std::vector<ScanItem> resolveResumeKeys(const fs::path& root,
-                                            const std::vector<std::string>& keys,
+    std::vector<ScanItem> resolveResumeKeys(const fs::path& root, const std::vector<std::string>& keys,
                                             const std::vector<ScanItem>* walked, bool& canceled);
     /// The import loop shared by both scans.
-    ImportCounts importItems(const fs::path& root, const std::vector<ScanItem>& items,
-                             int start, bool bulk, bool update, int newFolders,
-                             std::int64_t startNanos);
+    ImportCounts importItems(const fs::path& root, const std::vector<ScanItem>& items, int start, bool bulk,
+                             bool update, int newFolders, std::int64_t startNanos);
 
     ScanControl& control;
     ScanThumbnailer& thumbnails;
@@ -148,10 +141,9 @@ void ScanRun::saveResumeState(const std::string& source, const std::string& type
 {
     try {
         if (!WriteScanResumeRecord(dbName, source, type, keys, next, total)) return;
-        control.Progress(0,
-                         Printf("resume saved: db=%s type=%s (%d/%d)", dbName.c_str(), type.c_str(),
-                                next, total),
-                         kZero, kZero, kZero);
+        control.Progress(
+            0, Printf("resume saved: db=%s type=%s (%d/%d)", dbName.c_str(), type.c_str(), next, total),
+            kZero, kZero, kZero);
     } catch (...) {
     }
 }
@@ -175,7 +167,7 @@ bool ScanRun::walkImages(const fs::path& root, bool countFolders, bool& canceled
             try {
                 const fs::directory_entry& entry = *it;
                 std::error_code ec;
-                const fs::file_status st = entry.status(ec);  // follows links
+                const fs::file_status st = entry.status(ec); // follows links
                 if (!ec) {
                     if (fs::is_directory(st)) {
                         if (countFolders) g_scanTotalFolders.fetch_add(1);
@@ -218,9 +210,8 @@ bool ScanRun::walkImages(const fs::path& root, bool countFolders, bool& canceled
     }
 }
 
-std::vector<ScanItem> ScanRun::resolveResumeKeys(
-    const fs::path& root, const std::vector<std::string>& keys, const std::vector<ScanItem>* walked,
-    bool& canceled)
+std::vector<ScanItem> ScanRun::resolveResumeKeys(const fs::path& root, const std::vector<std::string>& keys,
+                                                 const std::vector<ScanItem>* walked, bool& canceled)
 {
     // Keys are lower-case comparison forms; the files are opened and stored through the
     // names the walk finds on disk.
@@ -231,7 +222,7 @@ std::vector<ScanItem> ScanRun::resolveResumeKeys(
         ScanKeyMaker maker(root);
         if (!walkImages(root, false, canceled, what, found, maker, nullptr) || canceled) {
             if (canceled) return {};
-            found.clear();  // no walk possible: every key keeps its own text
+            found.clear(); // no walk possible: every key keeps its own text
         }
         walked = &found;
     }
@@ -328,8 +319,8 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
             try {
                 const bool ok = bulk ? db->bulkInsertImageInto(dbName, lib, row.filePath, row.category,
                                                                row.folder, row.fileName, thumb.bytes)
-                                     : db->addImageInto(dbName, lib, row.filePath, row.category,
-                                                        row.folder, row.fileName, thumb.bytes);
+                                     : db->addImageInto(dbName, lib, row.filePath, row.category, row.folder,
+                                                        row.fileName, thumb.bytes);
                 if (ok) {
                     ++counts.imported;
                 } else {
@@ -348,7 +339,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
         if (failedWithException) {
             ++counts.errors;
             AppendScanLog(excPrefix + row.filePath + " | reason=" + reason);
-            if (update) continue;  // an update scan reports no progress for such a file
+            if (update) continue; // an update scan reports no progress for such a file
         }
         if (update) {
             ++counts.processed;
@@ -412,11 +403,10 @@ void ScanRun::imageScan(std::int64_t startNanos)
     const int folders = g_scanTotalFolders.load();
     AppendScanLog("image scan start | root=\"" + PathToUtf8(root) + "\" | total images=" +
                   std::to_string(total) + " | total folders=" + std::to_string(folders));
-    control.Progress(0,
-                     Printf("image scan start | total images=%d | total folders=%d", total, folders),
+    control.Progress(0, Printf("image scan start | total images=%d | total folders=%d", total, folders),
                      kZero, kZero, kZero);
 
-    db->takeBulkDiscardedPaths();  // losses of an earlier run are not this scan's
+    db->takeBulkDiscardedPaths(); // losses of an earlier run are not this scan's
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     AppendScanLog("bulk chunk size set to " + std::to_string(db->getBulkChunkSize()));
@@ -514,11 +504,9 @@ void ScanRun::updateScan(std::int64_t startNanos)
         finishWithNothingToAdd(libName, "update scan: no new files", "No new files to update.");
         return;
     }
-    AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" +
-                  std::to_string(n) + " | new folders=" + std::to_string(folders));
-    control.Progress(0,
-                     Printf("update scan: new files=%d new folders=%d", n, folders),
-                     kZero, kZero, kZero);
+    AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" + std::to_string(n) +
+                  " | new folders=" + std::to_string(folders));
+    control.Progress(0, Printf("update scan: new files=%d new folders=%d", n, folders), kZero, kZero, kZero);
 
     db->takeBulkDiscardedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(n));
@@ -539,20 +527,18 @@ void ScanRun::updateScan(std::int64_t startNanos)
     } catch (...) {
     }
     AppendScanLog("update complete | new folders=" + std::to_string(folders) + " new files=" +
-                  std::to_string(n) + " errors=" + std::to_string(counts.errors) +
-                  " | elapsed=" + elapsed);
-    control.Progress(100,
-                     Printf("update complete. new folders=%d new files=%d errors=%d", folders, n,
-                            counts.errors),
-                     elapsed, elapsed, kZero);
+                  std::to_string(n) + " errors=" + std::to_string(counts.errors) + " | elapsed=" + elapsed);
+    control.Progress(
+        100, Printf("update complete. new folders=%d new files=%d errors=%d", folders, n, counts.errors),
+        elapsed, elapsed, kZero);
     addedCount = n;
     libraryName = libName;
     resultReady = true;
 }
 
 /// An open bulk insert must not outlive its scan (a fatal error mid-import).
-ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control,
-                           ScanThumbnailer& thumbnails, void (ScanRun::*scan)(std::int64_t))
+ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control, ScanThumbnailer& thumbnails,
+                           void (ScanRun::*scan)(std::int64_t))
 {
     ScanRun run(request, control, thumbnails);
     try {

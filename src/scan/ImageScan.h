@@ -35,21 +35,21 @@ public:
 
 /// One image or update scan.
 struct ImageScanRequest {
-    std::string sourceFolder;              ///< the picture folder (UTF-8)
-    std::string dbName;                    ///< the image library written into (databases.json name)
-    int scanType = 0;                      ///< ImageScan or UpdateScan (scan/ScanQueue.h)
-    std::vector<std::string> resumeKeys;   ///< relative keys still to import, in order
-    int resumeNextIndex = 0;               ///< first key to import (clamped by the scan)
-    bool resumeEnabled = false;            ///< import resumeKeys instead of what the walk finds
+    std::string sourceFolder;            ///< the picture folder (UTF-8)
+    std::string dbName;                  ///< the image library written into (databases.json name)
+    int scanType = 0;                    ///< ImageScan or UpdateScan (scan/ScanQueue.h)
+    std::vector<std::string> resumeKeys; ///< relative keys still to import, in order
+    int resumeNextIndex = 0;             ///< first key to import (clamped by the scan)
+    bool resumeEnabled = false;          ///< import resumeKeys instead of what the walk finds
     DatabaseManager* db = nullptr;
-    std::int64_t startNanos = 0;           ///< ScanClockNanos() at the start (for the times shown)
+    std::int64_t startNanos = 0; ///< ScanClockNanos() at the start (for the times shown)
 };
 
 /// How a scan ended.
 struct ImageScanResult {
-    bool resultReady = false;   ///< the scan ended normally (not canceled, not aborted)
-    int addedCount = 0;         ///< images added (valid when resultReady)
-    std::string libraryName;    ///< the picture folder's own name, every row's library_name
+    bool resultReady = false; ///< the scan ended normally (not canceled, not aborted)
+    int addedCount = 0;       ///< images added (valid when resultReady)
+    std::string libraryName;  ///< the picture folder's own name, every row's library_name
 };
 
 /// Runs the scan the request's scanType names (anything else does nothing).

@@ -40,7 +40,10 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerPattern, std
     return std::string_view::npos;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 /// Length of the run of ASCII digits at text[at..].
 std::size_t DigitRun(std::string_view text, std::size_t at)
@@ -112,8 +115,10 @@ ScanCounters ReadScanCounters(std::string_view message)
 {
     ScanCounters counters;
     const CounterMatch newFiles = FindNumberAfter(message, "new files=");
-    if (newFiles.matched) counters.files = newFiles.value;
-    else counters.files = FindUpdatePosition(message).value;
+    if (newFiles.matched)
+        counters.files = newFiles.value;
+    else
+        counters.files = FindUpdatePosition(message).value;
     counters.folders = FindNumberAfter(message, "folders=").value;
     return counters;
 }
@@ -156,9 +161,15 @@ ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanA
     return plan;
 }
 
-std::string NewFilesLabelText(int count) { return "New Files: " + std::to_string(count); }
+std::string NewFilesLabelText(int count)
+{
+    return "New Files: " + std::to_string(count);
+}
 
-std::string TotalFoldersLabelText(int count) { return "Total Folders: " + std::to_string(count); }
+std::string TotalFoldersLabelText(int count)
+{
+    return "Total Folders: " + std::to_string(count);
+}
 
 std::string PercentCompleteLabelText(int percent)
 {
@@ -179,7 +190,8 @@ ImageDeleteResult ParseImageDeleteResult(int eventCount, const std::string& payl
     try {
         const nlohmann::json doc = nlohmann::json::parse(payloadJson);
         if (!doc.is_object()) return result;
-        if (auto it = doc.find("restored_on_cancel"); it != doc.end()) result.restoredOnCancel = it->get<bool>();
+        if (auto it = doc.find("restored_on_cancel"); it != doc.end())
+            result.restoredOnCancel = it->get<bool>();
         if (result.markedCount < 1) {
             const auto it = doc.find("db_marked_count");
             result.markedCount = it != doc.end() ? it->get<int>() : 0;
@@ -201,7 +213,8 @@ bool IsExportedSongExtension(const std::string& fileName)
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || dot == 0) return false;
     const std::string ext = AsciiLower(fileName.substr(dot));
-    return ext == ".wav" || ext == ".mp3" || ext == ".flac" || ext == ".aac" || ext == ".m4a" || ext == ".ogg";
+    return ext == ".wav" || ext == ".mp3" || ext == ".flac" || ext == ".aac" || ext == ".m4a" ||
+           ext == ".ogg";
 }
 
 std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
@@ -215,7 +228,7 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
 
     std::unordered_map<std::string, const AudioTrack*> byName;
     byName.reserve(libraryTracks.size());
-    for (const AudioTrack& track : libraryTracks) byName.emplace(track.fileName, &track);  // first wins
+    for (const AudioTrack& track : libraryTracks) byName.emplace(track.fileName, &track); // first wins
 
     fs::directory_iterator it(folder, ec);
     if (ec) return found;

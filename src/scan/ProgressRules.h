@@ -17,10 +17,10 @@ struct AudioTrack;
 /// The kinds a progress message can be (a message may be several: an audio-delete
 /// message is also an audio message).
 struct ProgressClass {
-    bool isDelete = false;       ///< begins with "delete:" (any case)
-    bool isSlideShow = false;    ///< begins with "slideshow:" (any case)
-    bool isAudio = false;        ///< not a slide-show message and contains "audio" (any case)
-    bool isAudioDelete = false;  ///< begins with "audio-delete:" (any case)
+    bool isDelete = false;      ///< begins with "delete:" (any case)
+    bool isSlideShow = false;   ///< begins with "slideshow:" (any case)
+    bool isAudio = false;       ///< not a slide-show message and contains "audio" (any case)
+    bool isAudioDelete = false; ///< begins with "audio-delete:" (any case)
 };
 
 /// Classifies a progress message (UTF-8).
@@ -28,8 +28,8 @@ ProgressClass ClassifyProgressMessage(std::string_view message);
 
 /// The counts a scan message carries.
 struct ScanCounters {
-    std::optional<int> files;    ///< "new files=N", else the total of "updating file K of N"
-    std::optional<int> folders;  ///< "folders=N" (also inside "new folders=" / "total folders=")
+    std::optional<int> files;   ///< "new files=N", else the total of "updating file K of N"
+    std::optional<int> folders; ///< "folders=N" (also inside "new folders=" / "total folders=")
 };
 
 /// Reads the scan counters out of a message (ASCII case ignored, match anywhere). Gives the
@@ -43,15 +43,15 @@ enum class ProgressGauge { None, Image, Audio };
 /// Everything one progress event changes in the window.
 struct ProgressPlan {
     ProgressGauge gauge = ProgressGauge::None;
-    int gaugeValue = 0;                 ///< raw or clamped percent, as the message kind wants
-    bool gaugeRange100 = false;         ///< give the gauge range 100 first when it has another
-    bool enterBusy = false;             ///< an image delete runs: the busy state is entered
-    std::optional<int> percentLabel;    ///< "Percentage Complete: %d%%"
-    std::optional<int> newFilesLabel;   ///< "New Files: %d"
-    std::optional<int> foldersLabel;    ///< "Total Folders: %d"
-    bool writeTimes = false;            ///< the three time labels take the event's times
-    bool appendPercent = false;         ///< status text = message + " (%d%%)"
-    bool showResumeBox = false;         ///< the message is shown in a "Scan Resume" box
+    int gaugeValue = 0;               ///< raw or clamped percent, as the message kind wants
+    bool gaugeRange100 = false;       ///< give the gauge range 100 first when it has another
+    bool enterBusy = false;           ///< an image delete runs: the busy state is entered
+    std::optional<int> percentLabel;  ///< "Percentage Complete: %d%%"
+    std::optional<int> newFilesLabel; ///< "New Files: %d"
+    std::optional<int> foldersLabel;  ///< "Total Folders: %d"
+    bool writeTimes = false;          ///< the three time labels take the event's times
+    bool appendPercent = false;       ///< status text = message + " (%d%%)"
+    bool showResumeBox = false;       ///< the message is shown in a "Scan Resume" box
 };
 
 /// Decides what one progress event changes, from its percent, its message and whether an
@@ -98,4 +98,3 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
 void ReconcileUsedSongs(const std::vector<AudioTrack>& libraryTracks,
                         std::vector<std::pair<std::string, std::string>>& usedSongs,
                         std::unordered_set<std::string>& usedSongKeys);
-

@@ -24,10 +24,11 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
 std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
                                   const std::map<std::string, int>& added, int addedTotal)
 {
-    const std::string text = canceled ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) +
-                                            " of " + std::to_string(total) + "\nElapsed: " + elapsed
-                                      : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) +
-                                            "\nElapsed: " + elapsed;
+    const std::string text =
+        canceled
+            ? "Initial image scans canceled.\nCompleted: " + std::to_string(done) + " of " +
+                  std::to_string(total) + "\nElapsed: " + elapsed
+            : "Initial image scans complete.\n\nLibraries: " + std::to_string(done) + "\nElapsed: " + elapsed;
     return text + AddedImagesListing(added, addedTotal);
 }
 
@@ -43,7 +44,7 @@ void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJ
         if (name.empty())
             if (auto it = doc.find("lib"); it != doc.end()) name = it->get<std::string>();
     } catch (const std::exception&) {
-        return;  // not the expected JSON: adds nothing
+        return; // not the expected JSON: adds nothing
     }
     if (added < 0 || name.empty()) return;
     if (firstBatch) {
@@ -100,9 +101,10 @@ BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
     const std::string elapsed = FormatBatchElapsed(state.firstScanBatchStartTime, now);
     BatchSummary summary;
     summary.caption = "Batch Image Scans";
-    summary.text = FirstScanBatchSummary(cancelled, state.firstScanBatchDone, state.firstScanBatchTotal, elapsed,
-                                         state.firstScanAddedByLibrary, state.firstScanAddedTotal);
-    summary.status = cancelled ? "Initial batch image scans canceled." : "Initial batch image scans complete.";
+    summary.text = FirstScanBatchSummary(cancelled, state.firstScanBatchDone, state.firstScanBatchTotal,
+                                         elapsed, state.firstScanAddedByLibrary, state.firstScanAddedTotal);
+    summary.status =
+        cancelled ? "Initial batch image scans canceled." : "Initial batch image scans complete.";
     // The entries still queued stay: a cancelled batch keeps what it did not reach.
     state.firstScanBatchTotal = 0;
     state.firstScanBatchDone = 0;

@@ -33,18 +33,18 @@ struct ScanBatchState {
     /// Images added per library during the first-scan batch (ordered by name for the summary).
     std::map<std::string, int> firstScanAddedByLibrary;
     int firstScanAddedTotal = 0;
-    bool firstScanTotalsReset = false;  ///< the totals were cleared at the batch's first completion
+    bool firstScanTotalsReset = false; ///< the totals were cleared at the batch's first completion
     // ---- queued-scan batch
     /// A queued-scan batch (Resume All, several resumed rows, Batch Update) is running.
     bool batchScansActive = false;
     /// The scan_queue.json entries still to run; the front is the running one.
     std::vector<ScanQueueEntry> batchEntries;
-    bool batchSummaryEnabled = false;  ///< count finished scans, end with a summary, no single boxes
-    bool batchCancelAll = false;       ///< the user asked to drop the rest of the batch
+    bool batchSummaryEnabled = false; ///< count finished scans, end with a summary, no single boxes
+    bool batchCancelAll = false;      ///< the user asked to drop the rest of the batch
     int batchTotal = 0;
     int batchDone = 0;
     std::chrono::steady_clock::time_point batchStartTime{};
-    std::map<std::string, int> batchAddedByLibrary;  ///< added by scans outside a first-scan batch
+    std::map<std::string, int> batchAddedByLibrary; ///< added by scans outside a first-scan batch
     int batchAddedTotal = 0;
 };
 

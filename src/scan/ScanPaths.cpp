@@ -52,9 +52,8 @@ std::string MakeRelativeScanKey(const fs::path& root, const fs::path& path)
         const fs::path p = path.lexically_normal();
         const fs::path rc = fs::weakly_canonical(r);
         const fs::path pc = fs::weakly_canonical(p);
-        const fs::path rel =
-            fs::path(WithoutTrailingSlashes(pc.native()))
-                .lexically_relative(fs::path(WithoutTrailingSlashes(rc.native())));
+        const fs::path rel = fs::path(WithoutTrailingSlashes(pc.native()))
+                                 .lexically_relative(fs::path(WithoutTrailingSlashes(rc.native())));
         if (rel.empty()) return std::string();
         std::string key = PathToUtf8(rel);
         if (key.empty()) return std::string();

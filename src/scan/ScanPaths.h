@@ -28,18 +28,18 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::string normal_;          ///< the root's lexical normal form
-    std::string canonical_;       ///< the root's canonical form ("" when it cannot be made)
+    std::string normal_;    ///< the root's lexical normal form
+    std::string canonical_; ///< the root's canonical form ("" when it cannot be made)
     mutable std::size_t fallbacks_ = 0;
 };
 
 /// How an image scan treats a regular file. The counting pass before a scan and the scan's
 /// own walk both ask this, so the count the user is shown and the rows stored agree.
 enum class ScanFileKind {
-    NotPicture,      ///< not ".jpg", ".jpeg" or ".png" (ASCII case ignored)
-    Picture,         ///< a picture the scan stores
-    UnstorableName,  ///< a picture whose path is not valid UTF-8: it can be neither stored as
-                     ///< text nor written to scan_queue.json, so the scan leaves it out
+    NotPicture,     ///< not ".jpg", ".jpeg" or ".png" (ASCII case ignored)
+    Picture,        ///< a picture the scan stores
+    UnstorableName, ///< a picture whose path is not valid UTF-8: it can be neither stored as
+                    ///< text nor written to scan_queue.json, so the scan leaves it out
 };
 /// The kind of the file at path (its bytes as the file system gives them).
 ScanFileKind ClassifyScanFile(const std::string& path);

@@ -91,10 +91,8 @@ json& FindOrAddEntry(json& doc, const std::string& db, const std::string& type, 
 {
     for (auto& element : doc["entries"])
         if (Matches(element, db, type)) return element;
-    doc["entries"].push_back(json{{"db", db},
-                                  {"scan_type", type},
-                                  {"paths", json::array()},
-                                  {"created_utc", now}});
+    doc["entries"].push_back(
+        json{{"db", db}, {"scan_type", type}, {"paths", json::array()}, {"created_utc", now}});
     return doc["entries"].back();
 }
 
@@ -228,9 +226,9 @@ bool ScanQueueEntry::FromJson(const json& element, ScanQueueEntry& out)
 
 bool operator==(const ScanQueueEntry& a, const ScanQueueEntry& b)
 {
-    return a.db == b.db && a.sourceFolder == b.sourceFolder && a.scanType == b.scanType && a.paths == b.paths &&
-           a.hasPaths == b.hasPaths && a.nextIndex == b.nextIndex && a.total == b.total &&
-           a.pendingDiscovery == b.pendingDiscovery;
+    return a.db == b.db && a.sourceFolder == b.sourceFolder && a.scanType == b.scanType &&
+           a.paths == b.paths && a.hasPaths == b.hasPaths && a.nextIndex == b.nextIndex &&
+           a.total == b.total && a.pendingDiscovery == b.pendingDiscovery;
 }
 
 std::string ScanQueuePath()
@@ -238,10 +236,22 @@ std::string ScanQueuePath()
     return GetAppDataFolder() + "/scan_queue.json";
 }
 
-bool LoadScanQueue(json& doc) { return LoadQueueImpl(doc); }
-bool WorkerLoadScanQueue(json& doc) { return LoadQueueImpl(doc); }
-bool SaveScanQueue(const json& doc) { return SaveQueueImpl(doc, kUiSavePrefix); }
-bool WorkerSaveScanQueue(const json& doc) { return SaveQueueImpl(doc, kWorkerSavePrefix); }
+bool LoadScanQueue(json& doc)
+{
+    return LoadQueueImpl(doc);
+}
+bool WorkerLoadScanQueue(json& doc)
+{
+    return LoadQueueImpl(doc);
+}
+bool SaveScanQueue(const json& doc)
+{
+    return SaveQueueImpl(doc, kUiSavePrefix);
+}
+bool WorkerSaveScanQueue(const json& doc)
+{
+    return SaveQueueImpl(doc, kWorkerSavePrefix);
+}
 
 std::string ScanQueueWrittenForm(const json& doc)
 {
@@ -286,9 +296,8 @@ std::string ScanQueueSaveLogLine(const json& doc, const std::string& prefix)
     }
 }
 
-void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
-                          const std::string& scanType, int total, int nextIndex,
-                          bool pendingDiscovery)
+void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder, const std::string& scanType,
+                          int total, int nextIndex, bool pendingDiscovery)
 {
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
     try {
@@ -352,8 +361,8 @@ bool PruneInvalidScanQueueEntries(const json& databaseMap, const std::string& da
         for (const auto& element : doc["entries"]) {
             bool valid = false;
             ScanQueueEntry entry;
-            if (ScanQueueEntry::FromJson(element, entry) && !entry.db.empty() &&
-                entry.db[0] != '_' && (entry.scanType == "ImageScan" || entry.scanType == "UpdateScan")) {
+            if (ScanQueueEntry::FromJson(element, entry) && !entry.db.empty() && entry.db[0] != '_' &&
+                (entry.scanType == "ImageScan" || entry.scanType == "UpdateScan")) {
                 auto lib = databaseMap.find(entry.db);
                 if (lib != databaseMap.end() && lib->is_object() && lib->contains("filename")) {
                     const json& filename = (*lib)["filename"];
@@ -436,8 +445,8 @@ bool AddNewLibraryScanQueueEntry(const std::string& db, const std::string& sourc
 }
 
 bool WriteScanResumeRecord(const std::string& db, const std::string& sourceFolder,
-                           const std::string& scanType, const std::vector<std::string>& keys,
-                           int nextIndex, int total)
+                           const std::string& scanType, const std::vector<std::string>& keys, int nextIndex,
+                           int total)
 {
     if (keys.empty() || nextIndex >= total) return false;
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
@@ -498,8 +507,7 @@ std::string EscapeInvalidUtf8(const std::string& text)
     return out;
 }
 
-ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& request,
-                                            const json* databaseMap)
+ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& request, const json* databaseMap)
 {
     ScanResumeStateResult result;
     try {
@@ -527,8 +535,8 @@ ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& reques
         UpsertScanQueueEntry(db, source, type, total, next, request.pendingDiscovery);
         result.recorded = true;
         if (!request.reason.empty()) {
-            result.statusText = "Resume state saved (" + request.reason + "): " + db + " " + type +
-                                " (" + std::to_string(next) + "/" + std::to_string(total) + ")";
+            result.statusText = "Resume state saved (" + request.reason + "): " + db + " " + type + " (" +
+                                std::to_string(next) + "/" + std::to_string(total) + ")";
         }
     } catch (...) {
         result.recorded = false;

@@ -30,7 +30,7 @@ struct ScanQueueEntry {
     std::string sourceFolder;
     std::string scanType;
     std::vector<std::string> paths;
-    bool hasPaths = false;  ///< "paths" was present as an array
+    bool hasPaths = false; ///< "paths" was present as an array
     int nextIndex = 0;
     int total = 0;
     bool pendingDiscovery = false;
@@ -41,7 +41,10 @@ struct ScanQueueEntry {
 
 /// Field by field.
 bool operator==(const ScanQueueEntry& a, const ScanQueueEntry& b);
-inline bool operator!=(const ScanQueueEntry& a, const ScanQueueEntry& b) { return !(a == b); }
+inline bool operator!=(const ScanQueueEntry& a, const ScanQueueEntry& b)
+{
+    return !(a == b);
+}
 
 /// The one lock every read-modify-write of scan_queue.json holds (recursive: the composite
 /// operations hold it across the reader and writer they call).
@@ -68,9 +71,8 @@ std::string ScanQueueWrittenForm(const nlohmann::json& doc);
 std::string ScanQueueSaveLogLine(const nlohmann::json& doc, const std::string& prefix);
 
 /// Inserts or updates the entry of (db, type); negative total and next are stored as 0.
-void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
-                          const std::string& scanType, int total, int nextIndex,
-                          bool pendingDiscovery);
+void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder, const std::string& scanType,
+                          int total, int nextIndex, bool pendingDiscovery);
 /// Removes every entry of (db, type) and rewrites the file (also when nothing matched).
 void RemoveScanQueueEntry(const std::string& db, const std::string& scanType);
 /// The worker's form of RemoveScanQueueEntry.
@@ -79,8 +81,7 @@ void WorkerRemoveScanQueueEntry(const std::string& db, const std::string& scanTy
 void PruneScanQueueForDatabase(const std::string& db);
 /// Removes the entries that no longer fit a library of databaseMap (the databases.json
 /// document) whose file exists in databaseFolder; true when entries were removed and written.
-bool PruneInvalidScanQueueEntries(const nlohmann::json& databaseMap,
-                                  const std::string& databaseFolder);
+bool PruneInvalidScanQueueEntries(const nlohmann::json& databaseMap, const std::string& databaseFolder);
 /// The same against databases.json (LoadDatabaseMap) and the databaseFolder setting; false
 /// and nothing written when either file cannot be read.
 bool PruneInvalidScanQueueEntries();
@@ -95,23 +96,23 @@ bool AddNewLibraryScanQueueEntry(const std::string& db, const std::string& sourc
 /// unreadable file. Keys that are not valid UTF-8 are logged and left out, the index moving
 /// with them. Returns true when the file was written.
 bool WriteScanResumeRecord(const std::string& db, const std::string& sourceFolder,
-                           const std::string& scanType, const std::vector<std::string>& keys,
-                           int nextIndex, int total);
+                           const std::string& scanType, const std::vector<std::string>& keys, int nextIndex,
+                           int total);
 
 /// The text with every byte that is not part of valid UTF-8 written as \xHH (for log lines).
 std::string EscapeInvalidUtf8(const std::string& text);
 
 /// What the main window knows when it records the running scan in the queue.
 struct ScanResumeStateRequest {
-    std::string dataLayerName;      ///< the data layer's active library ("" when unreadable)
-    std::string activeLibraryName;  ///< the library chosen in the selector
-    std::string selectorText;       ///< the selector's selected item text ("" when none)
-    std::string currentScanType;    ///< "ImageScan" / "UpdateScan" / anything else
-    int next = 0;                   ///< negative: 0
-    int total = 0;                  ///< negative: max(scanTotalImages, 0)
+    std::string dataLayerName;     ///< the data layer's active library ("" when unreadable)
+    std::string activeLibraryName; ///< the library chosen in the selector
+    std::string selectorText;      ///< the selector's selected item text ("" when none)
+    std::string currentScanType;   ///< "ImageScan" / "UpdateScan" / anything else
+    int next = 0;                  ///< negative: 0
+    int total = 0;                 ///< negative: max(scanTotalImages, 0)
     bool pendingDiscovery = false;
-    std::string reason;             ///< "" for no status text
-    int scanTotalImages = 0;        ///< g_scanTotalImages at the call
+    std::string reason;      ///< "" for no status text
+    int scanTotalImages = 0; ///< g_scanTotalImages at the call
 };
 
 /// What recording did: whether an entry was upserted and the status-bar text (empty when none).

@@ -12,10 +12,10 @@
 
 /// The thumbnail of one picture, or why it could not be made.
 struct ThumbnailResult {
-    bool exception = false;             ///< making it threw; `error` holds the text
-    bool unknownException = false;      ///< it threw something that is not a std::exception
+    bool exception = false;        ///< making it threw; `error` holds the text
+    bool unknownException = false; ///< it threw something that is not a std::exception
     std::string error;
-    std::vector<unsigned char> bytes;   ///< empty when the picture could not be loaded
+    std::vector<unsigned char> bytes; ///< empty when the picture could not be loaded
 };
 
 /// Runs make and keeps its bytes, or what it threw, in a result.

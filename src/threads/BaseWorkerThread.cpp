@@ -19,10 +19,7 @@ void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode, wxEventTyp
     wxQueueEvent(window, ev.Clone());
 }
 
-BaseWorkerThread::BaseWorkerThread(wxEvtHandler* handler)
-    : wxThread(wxTHREAD_JOINABLE), m_handler(handler)
-{
-}
+BaseWorkerThread::BaseWorkerThread(wxEvtHandler* handler) : wxThread(wxTHREAD_JOINABLE), m_handler(handler) {}
 
 BaseWorkerThread::~BaseWorkerThread()
 {
@@ -48,8 +45,7 @@ void BaseWorkerThread::PostDone(int value, std::int32_t taskCode, const wxString
     PostEvent(EVT_WORKER_DONE, value, taskCode, text);
 }
 
-void BaseWorkerThread::PostEvent(wxEventType type, int value, std::int32_t taskCode,
-                                 const wxString& text)
+void BaseWorkerThread::PostEvent(wxEventType type, int value, std::int32_t taskCode, const wxString& text)
 {
     if (!m_handler) return;
     wxThreadEvent ev(type, wxID_ANY);
@@ -59,8 +55,7 @@ void BaseWorkerThread::PostEvent(wxEventType type, int value, std::int32_t taskC
     wxQueueEvent(m_handler, ev.Clone());
 }
 
-void BaseWorkerThread::BindCancel(std::atomic<bool>& flag, std::int32_t ownCode,
-                                  wxEventType type)
+void BaseWorkerThread::BindCancel(std::atomic<bool>& flag, std::int32_t ownCode, wxEventType type)
 {
     UnbindCancel();
     if (!m_handler) return;

@@ -36,11 +36,10 @@ using WorkerJsonPayload = std::string;
 /// Packs a four-letter code with its first letter in the highest byte ("UPDT" -> 0x55504454).
 constexpr std::int32_t MakeTaskCode(const char (&code)[5])
 {
-    return static_cast<std::int32_t>(
-        (static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
-        (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
-        (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
-        static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+                                     (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+                                     (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
 }
 
 /// Task identifiers carried in the extra long integer of worker events.
@@ -58,8 +57,7 @@ inline constexpr std::int32_t UpdateCheck = MakeTaskCode("UPDT");
 } // namespace WorkerTaskCode
 
 /// Queues a cancel request for the worker whose task code is targetCode.
-void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode,
-                       wxEventType type = EVT_WORKER_CANCEL);
+void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode, wxEventType type = EVT_WORKER_CANCEL);
 
 /// Joinable worker thread reporting to one event handler (not owned).
 /// Whoever starts it waits for its end and then deletes it.
@@ -98,8 +96,7 @@ protected:
     /// Binds, on the handler, a cancel handler for events of `type` whose extra long
     /// equals ownCode; such an event sets `flag` and stops there, any other is skipped
     /// on to the next handler. Unbound automatically in the destructor.
-    void BindCancel(std::atomic<bool>& flag, std::int32_t ownCode,
-                    wxEventType type = EVT_WORKER_CANCEL);
+    void BindCancel(std::atomic<bool>& flag, std::int32_t ownCode, wxEventType type = EVT_WORKER_CANCEL);
 
     /// True once a matching cancel request has arrived.
     bool CancelRequested() const { return m_cancelFlag && m_cancelFlag->load(); }

@@ -46,7 +46,7 @@ std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bo
     if (w < 1) w = 1;
     if (h < 1) h = 1;
     wxImage scaled = image.Scale(w, h, wxIMAGE_QUALITY_NORMAL);
-    image = wxImage();  // release the full-size pixels before encoding
+    image = wxImage(); // release the full-size pixels before encoding
     wxMemoryOutputStream out;
     if (!scaled.SaveFile(out, asPng ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG)) return bytes;
     const std::size_t size = out.GetSize();
@@ -61,13 +61,10 @@ ThumbnailResult ImageDecodePool::MakeResult(const Job& job)
 }
 
 ImageDecodePool::ImageDecodePool(std::vector<Job> jobs, std::size_t first, std::size_t threads)
-    : jobs_(std::move(jobs)),
-      slots_(jobs_.size()),
+    : jobs_(std::move(jobs)), slots_(jobs_.size()),
       // Enough finished thumbnails queued up that a slow insert never starves the pool,
       // few enough that memory stays bounded.
-      window_(threads * 4 + 4),
-      nextClaim_(first),
-      consumed_(first)
+      window_(threads * 4 + 4), nextClaim_(first), consumed_(first)
 {
     if (threads <= 1) return;
     threads_.reserve(threads);

@@ -57,11 +57,11 @@ private:
     std::vector<Job> jobs_;
     std::vector<Slot> slots_;
     std::size_t window_;
-    std::size_t nextClaim_;     ///< next job a thread may start
-    std::size_t consumed_;      ///< next job the consumer takes
+    std::size_t nextClaim_; ///< next job a thread may start
+    std::size_t consumed_;  ///< next job the consumer takes
     bool stop_ = false;
     std::mutex mutex_;
-    std::condition_variable readyCv_;   ///< a result became ready
-    std::condition_variable spaceCv_;   ///< the consumer moved on
+    std::condition_variable readyCv_; ///< a result became ready
+    std::condition_variable spaceCv_; ///< the consumer moved on
     std::vector<std::thread> threads_;
 };

@@ -2,6 +2,4 @@
 
 // The audio scan is filled in together with the audio library. Until then an audio scan
 // runs nothing: Entry still queues its completion (task code 1, no payload).
-void ScanWorkerThread::performAudioScan()
-{
-}
+void ScanWorkerThread::performAudioScan() {}

@@ -62,8 +62,8 @@ private:
 
 // ---- the worker ----------------------------------------------------------------------------
 
-ScanWorkerThread::ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder_,
-                                   int scanType_, DatabaseManager* db_, const std::string& dbName_)
+ScanWorkerThread::ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder_, int scanType_,
+                                   DatabaseManager* db_, const std::string& dbName_)
     : BaseWorkerThread(target), sourceFolder(sourceFolder_), scanType(scanType_), db(db_), dbName(dbName_)
 {
     // Register the decoders here, on the creating (user-interface) thread, before any

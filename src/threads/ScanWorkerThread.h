@@ -22,14 +22,14 @@ public:
     /// the image library (its databases.json name) an image or update scan writes into and
     /// records in scan_queue.json, whichever library the data layer has active meanwhile.
     /// Binds the cancel request (EVT_WORKER_CANCEL whose extra long equals scanType) on target.
-    ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder, int scanType,
-                     DatabaseManager* db, const std::string& dbName);
+    ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder, int scanType, DatabaseManager* db,
+                     const std::string& dbName);
     ~ScanWorkerThread() override;
 
     // Resume fields: set by the resume starter before the thread runs.
-    std::vector<std::string> resumePaths;  ///< relative keys still to import, in order
-    int resumeNextIndex = 0;               ///< first key to import (clamped by the scan)
-    bool resumeEnabled = false;            ///< import resumePaths instead of what the walk finds
+    std::vector<std::string> resumePaths; ///< relative keys still to import, in order
+    int resumeNextIndex = 0;              ///< first key to import (clamped by the scan)
+    bool resumeEnabled = false;           ///< import resumePaths instead of what the walk finds
 
     /// Images added by the image or update scan that ended (valid after completion).
     int GetAddedCount() const { return addedCount; }

@@ -52,8 +52,8 @@ void UpdateCheckWorkerThread::PostFallback(bool afterUnknown)
     try {
         PostEvent(EVT_WORKER_DONE, 0, WorkerTaskCode::UpdateCheck, "00:00:00");
     } catch (...) {
-        LoggerUtils::LogInfo(afterUnknown
-                                 ? "UpdateCheckWorkerThread: failed to queue fallback completion event (unknown)"
-                                 : "UpdateCheckWorkerThread: failed to queue fallback completion event");
+        LoggerUtils::LogInfo(
+            afterUnknown ? "UpdateCheckWorkerThread: failed to queue fallback completion event (unknown)"
+                         : "UpdateCheckWorkerThread: failed to queue fallback completion event");
     }
 }

@@ -9,8 +9,7 @@
 class UpdateCheckWorkerThread : public BaseWorkerThread {
 public:
     /// handler receives the completion; options choose another key or CA (tests).
-    UpdateCheckWorkerThread(wxEvtHandler* handler, const std::string& url,
-                            const std::string& currentVersion,
+    UpdateCheckWorkerThread(wxEvtHandler* handler, const std::string& url, const std::string& currentVersion,
                             const UpdateClientOptions& options = UpdateClientOptions());
     ~UpdateCheckWorkerThread() override;
 

@@ -12,14 +12,20 @@ void AskToEnd(BaseWorkerThread* worker)
 
 } // namespace
 
-WorkerSet::~WorkerSet() { EndAllWorkers(); }
+WorkerSet::~WorkerSet()
+{
+    EndAllWorkers();
+}
 
 std::array<BaseWorkerThread**, 5> WorkerSet::Slots()
 {
     return {&playbackThread, &imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread};
 }
 
-bool WorkerSet::IsAlive(const BaseWorkerThread* worker) { return worker && worker->IsRunning(); }
+bool WorkerSet::IsAlive(const BaseWorkerThread* worker)
+{
+    return worker && worker->IsRunning();
+}
 
 void WorkerSet::Release(BaseWorkerThread*& slot)
 {
@@ -67,8 +73,10 @@ void WorkerSet::AskAllToEnd()
 {
     for (BaseWorkerThread** held : Slots()) {
         if (held == &updateCheckThread || !*held) continue;
-        if ((*held)->IsRunning()) AskToEnd(*held);  // the slot stays set for the reaping
-        else Release(*held);
+        if ((*held)->IsRunning())
+            AskToEnd(*held); // the slot stays set for the reaping
+        else
+            Release(*held);
     }
     for (auto& tracked : tracked_) AskToEnd(tracked.worker);
 }

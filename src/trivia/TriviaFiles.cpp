@@ -31,10 +31,9 @@ std::string TrimWhite(const std::string& s)
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned
 // bytes keep the C1 code point of the same value so that no byte is lost.
 const char32_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 fs::path ExpandTilde(const std::string& folder)
@@ -65,15 +64,17 @@ std::string DecodeTriviaBytes(const std::string& bytes)
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (unsigned char c : bytes) {
-        if (c < 0x80) out += char(c);
-        else if (c < 0xA0) AppendUtf8(out, kCp1252High[c - 0x80]);
-        else AppendUtf8(out, c);
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0xA0)
+            AppendUtf8(out, kCp1252High[c - 0x80]);
+        else
+            AppendUtf8(out, c);
     }
     return out;
 }
 
-void FlushTriviaEntry(std::string& buffer, const std::string& subjectLine,
-                      std::vector<std::string>& entries)
+void FlushTriviaEntry(std::string& buffer, const std::string& subjectLine, std::vector<std::string>& entries)
 {
     while (!buffer.empty() && (buffer.back() == '\n' || buffer.back() == '\r')) buffer.pop_back();
     if (!buffer.empty()) {
@@ -225,8 +226,11 @@ std::string TriviaWizardRootFor(const std::string& pickerPath, const std::string
                                 const std::string& documentsDir)
 {
     std::string base;
-    if (!pickerPath.empty()) base = pickerPath;
-    else if (!settingBase.empty()) base = settingBase;
-    else base = WithTrailingSeparator(documentsDir) + "Pictavo";
+    if (!pickerPath.empty())
+        base = pickerPath;
+    else if (!settingBase.empty())
+        base = settingBase;
+    else
+        base = WithTrailingSeparator(documentsDir) + "Pictavo";
     return WithTrailingSeparator(base) + "Trivia/";
 }

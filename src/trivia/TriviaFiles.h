@@ -12,8 +12,7 @@ std::vector<std::string> ParseTriviaFile(const std::string& path);
 std::vector<std::string> ParseTriviaText(const std::string& bytes, const std::string& subjectLine);
 
 /// Closes the entry collected in buffer: trims trailing line ends, decodes, prefixes the subject.
-void FlushTriviaEntry(std::string& buffer, const std::string& subjectLine,
-                      std::vector<std::string>& entries);
+void FlushTriviaEntry(std::string& buffer, const std::string& subjectLine, std::vector<std::string>& entries);
 
 /// The subject line of a trivia file: its base name without the last extension, trimmed.
 std::string TriviaSubjectLineForPath(const std::string& path);

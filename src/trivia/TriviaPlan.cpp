@@ -27,7 +27,10 @@ const std::string kSubjectToken = "${subject}";
 
 } // namespace
 
-int ClampTriviaBgPercent(int percent) { return std::clamp(percent, 1, 50); }
+int ClampTriviaBgPercent(int percent)
+{
+    return std::clamp(percent, 1, 50);
+}
 
 int TriviaBlankCount(int entriesUsed, int percent)
 {
@@ -72,7 +75,8 @@ std::string EffectiveTriviaPattern(const std::string& pattern)
 {
     if (pattern.find(kNumToken) != std::string::npos) return pattern;
     // Without a number every slide would get the same name and replace the one before.
-    const size_t nameStart = pattern.find_last_of('/') == std::string::npos ? 0 : pattern.find_last_of('/') + 1;
+    const size_t nameStart =
+        pattern.find_last_of('/') == std::string::npos ? 0 : pattern.find_last_of('/') + 1;
     const size_t dot = pattern.find_last_of('.');
     if (dot != std::string::npos && dot > nameStart)
         return pattern.substr(0, dot) + "-" + kNumToken + pattern.substr(dot);
@@ -137,8 +141,8 @@ int TriviaMaxLineWidth(int width, int margin)
 }
 
 std::vector<TriviaLinePlacement> LayoutTriviaLines(int width, int height, int margin,
-                                                   const std::vector<int>& lineWidths,
-                                                   int lineHeight, int hAlign, int vAlign)
+                                                   const std::vector<int>& lineWidths, int lineHeight,
+                                                   int hAlign, int vAlign)
 {
     std::vector<TriviaLinePlacement> out;
     if (lineWidths.empty()) return out;
@@ -146,13 +150,17 @@ std::vector<TriviaLinePlacement> LayoutTriviaLines(int width, int height, int ma
     const int blockHeight = static_cast<int>(lineWidths.size()) * lineHeight;
 
     int y = margin;
-    if (vAlign == TriviaVAlignMiddle) y = margin + std::max(0, (height - 2 * margin - blockHeight) / 2);
-    else if (vAlign == TriviaVAlignBottom) y = (height - margin) - blockHeight;
+    if (vAlign == TriviaVAlignMiddle)
+        y = margin + std::max(0, (height - 2 * margin - blockHeight) / 2);
+    else if (vAlign == TriviaVAlignBottom)
+        y = (height - margin) - blockHeight;
 
     for (int lineWidth : lineWidths) {
         int x = margin;
-        if (hAlign == TriviaHAlignCenter) x = margin + std::max(0, (maxWidth - lineWidth) / 2);
-        else if (hAlign == TriviaHAlignRight) x = (width - margin) - lineWidth;
+        if (hAlign == TriviaHAlignCenter)
+            x = margin + std::max(0, (maxWidth - lineWidth) / 2);
+        else if (hAlign == TriviaHAlignRight)
+            x = (width - margin) - lineWidth;
         out.push_back({x, y});
         y += lineHeight;
         if (y > height - margin) break;
@@ -174,8 +182,8 @@ std::string BuildTriviaSummary(const TriviaSummaryInput& in)
     s += "Subject: " + in.subject + "\n";
     s += "Output: " + in.outputFolder + "\n";
     s += "Pattern: " + in.pattern + "\n";
-    s += "Size: " + std::to_string(in.width) + "x" + std::to_string(in.height) + ", margin: " +
-         std::to_string(in.margin) + "px\n";
+    s += "Size: " + std::to_string(in.width) + "x" + std::to_string(in.height) +
+         ", margin: " + std::to_string(in.margin) + "px\n";
     s += "Background %: " + std::to_string(p) + "%\n";
     return s;
 }

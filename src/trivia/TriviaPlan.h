@@ -8,9 +8,19 @@
 // where the blank slides go, what the files are called and where text is placed.
 
 /// Horizontal alignment codes, in the order of the design page's choice.
-enum TriviaHAlign { TriviaHAlignLeft = 0, TriviaHAlignCenter = 1, TriviaHAlignRight = 2, TriviaHAlignRandom = 3 };
+enum TriviaHAlign {
+    TriviaHAlignLeft = 0,
+    TriviaHAlignCenter = 1,
+    TriviaHAlignRight = 2,
+    TriviaHAlignRandom = 3
+};
 /// Vertical alignment codes, in the order of the design page's choice.
-enum TriviaVAlign { TriviaVAlignTop = 0, TriviaVAlignMiddle = 1, TriviaVAlignBottom = 2, TriviaVAlignRandom = 3 };
+enum TriviaVAlign {
+    TriviaVAlignTop = 0,
+    TriviaVAlignMiddle = 1,
+    TriviaVAlignBottom = 2,
+    TriviaVAlignRandom = 3
+};
 
 /// The slides of one trivia file: entries used, blanks, total, number width, blank slots.
 struct TriviaSlotPlan {
@@ -64,8 +74,8 @@ struct TriviaLinePlacement {
 
 /// Text geometry of a slide: positions of the lines that are drawn, top to bottom.
 std::vector<TriviaLinePlacement> LayoutTriviaLines(int width, int height, int margin,
-                                                   const std::vector<int>& lineWidths,
-                                                   int lineHeight, int hAlign, int vAlign);
+                                                   const std::vector<int>& lineWidths, int lineHeight,
+                                                   int hAlign, int vAlign);
 
 /// Maximum line width of a slide: width - 2*margin when positive, else 0.
 int TriviaMaxLineWidth(int width, int margin);

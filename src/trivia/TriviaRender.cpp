@@ -49,8 +49,7 @@ const wxBitmap* TriviaBackground::Get(const std::string& path, int width, int he
     wxImage image;
     {
         wxLogNull quiet; // an unreadable picture only leaves the slide black
-        if (!image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_ANY) || !image.IsOk())
-            return nullptr;
+        if (!image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_ANY) || !image.IsOk()) return nullptr;
     }
     if (image.GetWidth() != width || image.GetHeight() != height)
         image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);

@@ -21,10 +21,9 @@ public:
     void Begin(const std::string& title, int maximum) override
     {
         End();
-        dialog_ = new wxProgressDialog(wxString::FromUTF8(title), "Rendering images...",
-                                       maximum > 0 ? maximum : 1, parent_,
-                                       wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE |
-                                           wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+        dialog_ = new wxProgressDialog(
+            wxString::FromUTF8(title), "Rendering images...", maximum > 0 ? maximum : 1, parent_,
+            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
     }
 
     bool Update(int value, const std::string& message) override
@@ -54,9 +53,15 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return NormaliseTriviaFolder((fs::u8path(folder) / fs::u8path(name)).u8string());
 }
 
-std::string FileNameOf(const std::string& path) { return fs::u8path(path).filename().u8string(); }
+std::string FileNameOf(const std::string& path)
+{
+    return fs::u8path(path).filename().u8string();
+}
 
-std::string BaseNameOf(const std::string& path) { return fs::u8path(path).stem().u8string(); }
+std::string BaseNameOf(const std::string& path)
+{
+    return fs::u8path(path).stem().u8string();
+}
 
 } // namespace
 
@@ -66,11 +71,10 @@ std::unique_ptr<TriviaProgress> MakeTriviaProgressDialog(wxWindow* parent)
 }
 
 TriviaFileResult GenerateTriviaFileSlides(const TriviaSettings& settings,
-                                          const std::vector<std::string>& entries,
-                                          const std::string& subject, const std::string& folder,
-                                          const std::string& pattern, const std::string& title,
-                                          TriviaBackground& background, TriviaProgress& progress,
-                                          std::set<std::string>& writtenPaths)
+                                          const std::vector<std::string>& entries, const std::string& subject,
+                                          const std::string& folder, const std::string& pattern,
+                                          const std::string& title, TriviaBackground& background,
+                                          TriviaProgress& progress, std::set<std::string>& writtenPaths)
 {
     const TriviaSlotPlan plan =
         MakeTriviaSlotPlan(static_cast<int>(entries.size()), settings.maxEntries, settings.bgPercent);
@@ -90,15 +94,14 @@ TriviaFileResult GenerateTriviaFileSlides(const TriviaSettings& settings,
         const int index =
             TriviaRenderIndexForSlot(j, settings.randomizePerImage, settings.hAlign, settings.vAlign);
         const wxBitmap slide = RenderTriviaImage(settings, text, index, blank, &background);
-        const std::string path =
-            JoinPath(folder, TriviaSlotFileName(pattern, subject, j, plan.numberWidth));
+        const std::string path = JoinPath(folder, TriviaSlotFileName(pattern, subject, j, plan.numberWidth));
         if (SaveTriviaSlide(slide, path)) {
             savedHere.insert(path);
             writtenPaths.insert(path);
         }
 
-        const bool keepGoing =
-            progress.Update(j + 1, "Generating " + std::to_string(j + 1) + " / " + std::to_string(plan.total));
+        const bool keepGoing = progress.Update(j + 1, "Generating " + std::to_string(j + 1) + " / " +
+                                                          std::to_string(plan.total));
         // A cancel that arrives with the last slide comes too late to stop anything.
         if (!keepGoing && j + 1 < plan.total) {
             result.cancelled = true;
@@ -121,9 +124,9 @@ TriviaRunOutcome RunTriviaGeneration(TriviaSettings& settings, const std::string
     TriviaRunOutcome outcome;
 
     if (!settings.batchMode || settings.files.empty()) {
-        const TriviaFileResult r = GenerateTriviaFileSlides(
-            settings, settings.entries, settings.subject, settings.outputFolder, settings.pattern,
-            "Generating images", background, progress, written);
+        const TriviaFileResult r =
+            GenerateTriviaFileSlides(settings, settings.entries, settings.subject, settings.outputFolder,
+                                     settings.pattern, "Generating images", background, progress, written);
         outcome.saved = static_cast<int>(written.size());
         outcome.planned = r.planned;
         outcome.cancelled = r.cancelled;
@@ -132,8 +135,8 @@ TriviaRunOutcome RunTriviaGeneration(TriviaSettings& settings, const std::string
             outcome.message = "Generation cancelled.";
         } else {
             outcome.caption = "Done";
-            outcome.message = "Generated " + std::to_string(outcome.saved) + " image(s) to\n" +
-                              settings.outputFolder;
+            outcome.message =
+                "Generated " + std::to_string(outcome.saved) + " image(s) to\n" + settings.outputFolder;
         }
         return outcome;
     }
@@ -157,8 +160,7 @@ TriviaRunOutcome RunTriviaGeneration(TriviaSettings& settings, const std::string
 
         const TriviaFileResult r =
             GenerateTriviaFileSlides(settings, entries, subject, folder, settings.pattern,
-                                     "Generating images: " + FileNameOf(file), background, progress,
-                                     written);
+                                     "Generating images: " + FileNameOf(file), background, progress, written);
         if (r.cancelled) {
             outcome.cancelled = true;
             details += "Cancelled while processing " + FileNameOf(file) + "\n";

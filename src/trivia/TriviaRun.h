@@ -35,11 +35,10 @@ struct TriviaFileResult {
 /// Renders and saves the slides of one file's entries into folder, numbered from 1 with blanks
 /// spread between them. writtenPaths collects every path saved during the run.
 TriviaFileResult GenerateTriviaFileSlides(const TriviaSettings& settings,
-                                          const std::vector<std::string>& entries,
-                                          const std::string& subject, const std::string& folder,
-                                          const std::string& pattern, const std::string& title,
-                                          TriviaBackground& background, TriviaProgress& progress,
-                                          std::set<std::string>& writtenPaths);
+                                          const std::vector<std::string>& entries, const std::string& subject,
+                                          const std::string& folder, const std::string& pattern,
+                                          const std::string& title, TriviaBackground& background,
+                                          TriviaProgress& progress, std::set<std::string>& writtenPaths);
 
 /// The closing message of a run.
 struct TriviaRunOutcome {

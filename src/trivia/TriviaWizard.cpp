@@ -29,23 +29,31 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kTextWildcard = "Text files (*.txt)|*.txt|All files|*.*";
-const char* const kImageWildcard =
-    "Images (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg|All files|*.*";
+const char* const kImageWildcard = "Images (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg|All files|*.*";
 
-std::string ToUtf8(const wxString& s) { return std::string(s.utf8_str()); }
-wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s); }
+std::string ToUtf8(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+wxString FromUtf8(const std::string& s)
+{
+    return wxString::FromUTF8(s);
+}
 
 std::string ImagesFolderOf(const std::string& root)
 {
     return (fs::u8path(root) / "Images").u8string();
 }
 
-std::string FileNameOf(const std::string& path) { return fs::u8path(path).filename().u8string(); }
+std::string FileNameOf(const std::string& path)
+{
+    return fs::u8path(path).filename().u8string();
+}
 
 wxSpinCtrl* MakeSpin(wxWindow* parent, int min, int max, int value)
 {
-    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                          wxSP_ARROW_KEYS, min, max, std::clamp(value, min, max));
+    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                          min, max, std::clamp(value, min, max));
 }
 
 } // namespace
@@ -56,8 +64,8 @@ SourcePage::SourcePage(wxWizard* parent, TriviaSettings* settings)
     : wxWizardPageSimple(parent), settings_(settings)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY, "1) Choose trivia text file(s) (blank line = new entry)"),
-                0, wxALL, 8);
+    column->Add(new wxStaticText(this, wxID_ANY, "1) Choose trivia text file(s) (blank line = new entry)"), 0,
+                wxALL, 8);
 
     textPicker_ = new wxFilePickerCtrl(this, wxID_ANY, wxEmptyString, "Select trivia text file",
                                        kTextWildcard, wxDefaultPosition, wxDefaultSize,
@@ -66,17 +74,17 @@ SourcePage::SourcePage(wxWizard* parent, TriviaSettings* settings)
 
     auto* multiRow = new wxBoxSizer(wxHORIZONTAL);
     multiButton_ = new wxButton(this, wxID_ANY, "Select multiple files...");
-    selectionSummary_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                       wxDefaultSize, wxTE_READONLY);
+    selectionSummary_ =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     multiRow->Add(multiButton_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     multiRow->Add(selectionSummary_, 1, wxALIGN_CENTER_VERTICAL);
     column->Add(multiRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    column->Add(new wxStaticText(this, wxID_ANY, "Optional background image (defaults to <root>/Images)"),
-                0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    backgroundPicker_ = new wxFilePickerCtrl(this, wxID_ANY, wxEmptyString, "Select background image",
-                                             kImageWildcard, wxDefaultPosition, wxDefaultSize,
-                                             wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
+    column->Add(new wxStaticText(this, wxID_ANY, "Optional background image (defaults to <root>/Images)"), 0,
+                wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    backgroundPicker_ =
+        new wxFilePickerCtrl(this, wxID_ANY, wxEmptyString, "Select background image", kImageWildcard,
+                             wxDefaultPosition, wxDefaultSize, wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
     column->Add(backgroundPicker_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* maxRow = new wxBoxSizer(wxHORIZONTAL);
@@ -112,8 +120,8 @@ void SourcePage::SetMultipleFiles(const std::vector<std::string>& paths)
 
 void SourcePage::OnSelectMultipleFiles(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Select trivia text file(s)", wxEmptyString, wxEmptyString,
-                        kTextWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    wxFileDialog dialog(this, "Select trivia text file(s)", wxEmptyString, wxEmptyString, kTextWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() != wxID_OK) return;
     wxArrayString chosen;
     dialog.GetPaths(chosen);
@@ -129,8 +137,8 @@ void SourcePage::OnPageChanging(wxWizardEvent& event)
     std::vector<std::string> files = multiFiles_;
     if (files.empty() && !textPicker_->GetPath().empty()) files.push_back(ToUtf8(textPicker_->GetPath()));
     if (files.empty()) {
-        wxMessageBox("Please select one or more trivia text files.", "Missing input",
-                     wxOK | wxICON_WARNING, this);
+        wxMessageBox("Please select one or more trivia text files.", "Missing input", wxOK | wxICON_WARNING,
+                     this);
         event.Veto();
         return;
     }
@@ -239,7 +247,8 @@ DesignPage::DesignPage(wxWizard* parent, TriviaSettings* settings)
     columns->Add(right, 1, wxEXPAND | wxALL, 8);
     SetSizerAndFit(columns);
 
-    for (wxSpinCtrl* spin : {widthSpin_, heightSpin_, marginSpin_, bgPercentSpin_, shadowOffsetSpin_, seedSpin_})
+    for (wxSpinCtrl* spin :
+         {widthSpin_, heightSpin_, marginSpin_, bgPercentSpin_, shadowOffsetSpin_, seedSpin_})
         spin->Bind(wxEVT_SPINCTRL, &DesignPage::OnControlChanged, this);
     fontPicker_->Bind(wxEVT_FONTPICKER_CHANGED, [this](wxFontPickerEvent& e) {
         fontChosen_ = true;
@@ -266,7 +275,10 @@ void DesignPage::OnPageShown(wxWizardEvent& event)
     event.Skip();
 }
 
-void DesignPage::OnControlChanged(wxEvent&) { UpdatePreview(); }
+void DesignPage::OnControlChanged(wxEvent&)
+{
+    UpdatePreview();
+}
 
 void DesignPage::UpdatePreview()
 {
@@ -300,9 +312,9 @@ OutputPage::OutputPage(wxWizard* parent, TriviaSettings* settings)
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticText(this, wxID_ANY, "3) Confirm output folder & pattern."), 0, wxALL, 8);
 
-    folderPicker_ = new wxDirPickerCtrl(this, wxID_ANY, wxEmptyString, "Select output folder",
-                                        wxDefaultPosition, wxDefaultSize,
-                                        wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
+    folderPicker_ =
+        new wxDirPickerCtrl(this, wxID_ANY, wxEmptyString, "Select output folder", wxDefaultPosition,
+                            wxDefaultSize, wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
     column->Add(folderPicker_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* patternRow = new wxBoxSizer(wxHORIZONTAL);
@@ -367,8 +379,8 @@ void OutputPage::OnPageChanging(wxWizardEvent& event)
 void OutputPage::GenerateImages()
 {
     auto progress = MakeTriviaProgressDialog(this);
-    const TriviaRunOutcome outcome = RunTriviaGeneration(
-        *settings_, ToUtf8(folderPicker_->GetPath()), ToUtf8(patternField_->GetValue()), *progress);
+    const TriviaRunOutcome outcome = RunTriviaGeneration(*settings_, ToUtf8(folderPicker_->GetPath()),
+                                                         ToUtf8(patternField_->GetValue()), *progress);
     progress.reset();
     wxMessageBox(FromUtf8(outcome.message), FromUtf8(outcome.caption), wxOK | wxICON_INFORMATION, this);
 }

@@ -21,10 +21,9 @@ namespace {
 
 // The public half of the key the release server signs manifests with. Not a secret:
 // it only lets the program recognise answers that the holder of the private half made.
-const std::string kBuiltInPublicKeyPem =
-    "-----BEGIN PUBLIC KEY-----\n"
-    "MCowBQYDK2VwAyEAFAAPJtqVW8Ufxh4cSGu3DD0pmYfC0v0xgyZQYGA+pyU=\n"
-    "-----END PUBLIC KEY-----\n";
+const std::string kBuiltInPublicKeyPem = "-----BEGIN PUBLIC KEY-----\n"
+                                         "MCowBQYDK2VwAyEAFAAPJtqVW8Ufxh4cSGu3DD0pmYfC0v0xgyZQYGA+pyU=\n"
+                                         "-----END PUBLIC KEY-----\n";
 
 constexpr long kTransferTimeoutSeconds = 15;
 constexpr std::size_t kSampleBytes = 512;
@@ -257,15 +256,17 @@ std::string UpdateClient::canonicalManifestFromJson(const json& manifest)
 {
     if (!manifest.is_object()) return "{}";
     std::map<std::string, std::string> values;
-    for (const char* key : {"product_code", "channel", "version", "download_url", "sha256",
-                            "published_utc", "notes_url"}) {
+    for (const char* key :
+         {"product_code", "channel", "version", "download_url", "sha256", "published_utc", "notes_url"}) {
         auto it = manifest.find(key);
         if (it != manifest.end() && it->is_string()) values[key] = QuotedEscaped(it->get<std::string>());
     }
     auto size = manifest.find("size");
     if (size != manifest.end()) {
-        if (size->is_number_unsigned()) values["size"] = std::to_string(size->get<std::uint64_t>());
-        else if (size->is_number_integer()) values["size"] = std::to_string(size->get<std::int64_t>());
+        if (size->is_number_unsigned())
+            values["size"] = std::to_string(size->get<std::uint64_t>());
+        else if (size->is_number_integer())
+            values["size"] = std::to_string(size->get<std::int64_t>());
     }
     return WriteCanonical(values);
 }
@@ -274,8 +275,10 @@ std::vector<unsigned char> UpdateClient::decodeBase64Url(const std::string& text
 {
     std::string padded = text;
     for (char& c : padded) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
     while (padded.size() % 4 != 0) padded += '=';
     // A group never holds fewer than two data characters ("Z" or "Z==="), which the
@@ -322,9 +325,9 @@ bool UpdateClient::verifyEd25519(EVP_PKEY* key, const std::string& message,
         ERR_clear_error();
         throw std::runtime_error("EVP_DigestVerifyInit failed");
     }
-    const int result = EVP_DigestVerify(ctx, signature.data(), signature.size(),
-                                        reinterpret_cast<const unsigned char*>(message.data()),
-                                        message.size());
+    const int result =
+        EVP_DigestVerify(ctx, signature.data(), signature.size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size());
     EVP_MD_CTX_free(ctx);
     ERR_clear_error(); // a failed verification leaves entries on this thread's queue
     return result == 1;
@@ -475,7 +478,8 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
             return payload;
         }
         if (!StartsWithJson(exchange.body)) {
-            payload.message = "Update check failed: server returned non-JSON response" + ExchangeDetails(exchange);
+            payload.message =
+                "Update check failed: server returned non-JSON response" + ExchangeDetails(exchange);
             LoggerUtils::LogInfo("UpdateClient: non-JSON update response: " + payload.message, true);
             return payload;
         }
@@ -485,8 +489,8 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
             root = json::parse(exchange.body);
         } catch (const json::parse_error& e) {
             payload.ok = false;
-            payload.message = std::string("Update check failed: JSON parse error: ") + e.what() +
-                              ExchangeDetails(exchange);
+            payload.message =
+                std::string("Update check failed: JSON parse error: ") + e.what() + ExchangeDetails(exchange);
             LoggerUtils::LogInfo("UpdateClient: JSON parse error: " + payload.message, true);
             return payload;
         }

@@ -35,11 +35,9 @@ UpdateOutcomeMessage DescribeUpdateOutcome(const UpdateCheckPayload* payload,
         // Told what the server claims, but not offered anything to open.
         out.icon = UpdateOutcomeIcon::Warning;
         out.text = "The update server names version " + payload->manifest.version +
-                   " (current version: " + currentVersion +
-                   "), but its answer could not be verified.\n\n";
-        out.text += payload->unverifiedNewerVersion
-                        ? "No download link is opened from an unverified answer."
-                        : "No newer version is named.";
+                   " (current version: " + currentVersion + "), but its answer could not be verified.\n\n";
+        out.text += payload->unverifiedNewerVersion ? "No download link is opened from an unverified answer."
+                                                    : "No newer version is named.";
         return out;
     }
     if (!payload->ok || !payload->trusted) {

@@ -134,8 +134,7 @@ TEST(AppBinaryTest, FreshUserStartsOnceWithFoldersLogAndRegistry)
     ASSERT_GT(second, 0);
     const bool told = WaitFor(
         [&] {
-            return ReadFile(dir.file("second.out")).find("Pictavo is already running.") !=
-                   std::string::npos;
+            return ReadFile(dir.file("second.out")).find("Pictavo is already running.") != std::string::npos;
         },
         30);
     EXPECT_TRUE(told) << ReadFile(dir.file("second.out"));

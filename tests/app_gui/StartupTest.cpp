@@ -50,7 +50,10 @@ TEST(StartupTest, SplashAndIconComeFromTheEmbeddedTable)
 TEST(StartupTest, SplashSettingIsReadOnlyFromABoolean)
 {
     TempDir dir;
-    struct Case { const char* content; bool expected; };
+    struct Case {
+        const char* content;
+        bool expected;
+    };
     const Case cases[] = {
         {nullptr, true},
         {"not json", true},

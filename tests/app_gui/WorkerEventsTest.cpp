@@ -44,9 +44,10 @@ public:
 private:
     void OnEvent(wxThreadEvent& ev)
     {
-        Received r{ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(),
-                   {}, {}, {}};
-        if (ev.GetEventType() == EVT_WORKER_PROGRESS) r.times = ev.GetPayload<ProgressTimes>();
+        Received r{
+            ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(), {}, {}, {}};
+        if (ev.GetEventType() == EVT_WORKER_PROGRESS)
+            r.times = ev.GetPayload<ProgressTimes>();
         else if (ev.GetExtraLong() == WorkerTaskCode::UpdateCheck)
             r.update = ev.GetPayload<UpdateCheckPayload>();
         else if (ev.GetExtraLong() == WorkerTaskCode::ImageScan)
@@ -115,11 +116,11 @@ TEST(WorkerEventsTest, ProgressAndCompletionArriveInOrderWithTheirPayloads)
         auto* worker = new ScriptedWorker(&window, code);
         ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
         worker->Wait();
-        delete worker;  // events queued before the end still arrive afterwards
+        delete worker; // events queued before the end still arrive afterwards
         Pump(window);
         ASSERT_EQ(window.got.size(), 3u);
         EXPECT_EQ(window.got[0].type, EVT_WORKER_PROGRESS);
-        EXPECT_EQ(window.got[0].value, -5);  // passed through, not clamped
+        EXPECT_EQ(window.got[0].value, -5); // passed through, not clamped
         EXPECT_EQ(window.got[0].code, 0);
         EXPECT_EQ(window.got[0].text, "scanning");
         EXPECT_EQ(window.got[0].times.elapsed, "00:00:01");
@@ -165,7 +166,7 @@ TEST(WorkerEventsTest, CancelReachesOnlyTheWorkerItNames)
     EXPECT_FALSE(audioDelete.cancel);
     EXPECT_FALSE(reachedWindow);
 
-    QueueWorkerCancel(&window, WorkerTaskCode::UpdateScan);  // nobody's: falls through
+    QueueWorkerCancel(&window, WorkerTaskCode::UpdateScan); // nobody's: falls through
     Pump(window);
     EXPECT_TRUE(reachedWindow);
     EXPECT_FALSE(audioDelete.cancel);
@@ -189,11 +190,11 @@ TEST(WorkerEventsTest, AliveOnlyWhileItsThreadRuns)
 {
     EXPECT_FALSE(WorkerSet::IsAlive(nullptr));
     HeldWorker worker;
-    EXPECT_FALSE(WorkerSet::IsAlive(&worker));  // made, not started
+    EXPECT_FALSE(WorkerSet::IsAlive(&worker)); // made, not started
     ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
     while (!worker.started) wxMilliSleep(1);
     EXPECT_TRUE(WorkerSet::IsAlive(&worker));
     worker.release = true;
     worker.Wait();
-    EXPECT_FALSE(WorkerSet::IsAlive(&worker));  // ended
+    EXPECT_FALSE(WorkerSet::IsAlive(&worker)); // ended
 }

@@ -17,36 +17,32 @@ using pictavo_test::WriteFile;
 
 TEST(PathHelpersTest, PathsDifferIgnoringCaseAndSlashDirection)
 {
-    struct Case { const char* a; const char* b; bool differ; };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool differ;
+    };
     const Case cases[] = {
         {"C:\\Music\\Song.MP3", "c:/music/song.mp3", false},
         {"/a/b", "/a/b/", true},
         {"/a/./b", "/a/b", true},
         {"", "", false},
-        {"/Ä/x", "/ä/x", true},  // only ASCII letters fold
+        {"/Ä/x", "/ä/x", true}, // only ASCII letters fold
     };
     for (const Case& c : cases) EXPECT_EQ(PathsDifferIgnoringCase(c.a, c.b), c.differ) << c.a;
 }
 
 TEST(PathHelpersTest, ImageFiles)
 {
-    struct Case { const char* path; bool image; };
+    struct Case {
+        const char* path;
+        bool image;
+    };
     const Case cases[] = {
-        {"a.jpg", true},
-        {"b.JPG", true},
-        {"c.jpeg", true},
-        {"d.Png", true},
-        {"x.Png", true},
-        {"dir/e.JPEG", true},
-        {"a/B.JPEG", true},
-        {"\xC3\x89t\xC3\xA9.JPG", true},
-        {"a.gif", false},
-        {"x.gif", false},
-        {"b.jpe", false},
-        {"c", false},
-        {"d.jpg.txt", false},
-        {".jpgx", false},
-        {".jpg", false},  // a hidden file's name has no extension
+        {"a.jpg", true},      {"b.JPG", true},      {"c.jpeg", true},   {"d.Png", true},
+        {"x.Png", true},      {"dir/e.JPEG", true}, {"a/B.JPEG", true}, {"\xC3\x89t\xC3\xA9.JPG", true},
+        {"a.gif", false},     {"x.gif", false},     {"b.jpe", false},   {"c", false},
+        {"d.jpg.txt", false}, {".jpgx", false},     {".jpg", false}, // a hidden file's name has no extension
     };
     for (const Case& c : cases) EXPECT_EQ(IsImageFile(c.path), c.image) << c.path;
 }
@@ -57,16 +53,19 @@ TEST(PathHelpersTest, ExistingDirectory)
     WriteFile(dir.file("Été/file.txt"), "x");
     fs::create_directory_symlink(fs::u8path(dir.file("Été")), fs::u8path(dir.file("link")));
     fs::create_directory_symlink(fs::u8path(dir.file("gone")), fs::u8path(dir.file("dangling")));
-    struct Case { std::string folder; bool exists; };
+    struct Case {
+        std::string folder;
+        bool exists;
+    };
     const Case cases[] = {
         {dir.path(), true},
         {dir.file("Été"), true},
         {dir.file("Été/"), true},
-        {dir.file("link"), true},  // a link to a folder counts
+        {dir.file("link"), true}, // a link to a folder counts
         {dir.file("Été/file.txt"), false},
         {dir.file("missing"), false},
         {dir.file("dangling"), false},
-        {dir.file("Été/file.txt/below"), false},  // the status query fails
+        {dir.file("Été/file.txt/below"), false}, // the status query fails
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsExistingDirectory(c.folder), c.exists) << c.folder;
@@ -76,7 +75,12 @@ TEST(PathHelpersTest, DatabaseFolderHasFilesLooksOnlyAtDirectRegularFiles)
 {
     TempDir log;
     LoggerUtils::Init(log.path());
-    struct Case { const char* name; std::vector<std::string> files; std::vector<std::string> dirs; bool expected; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> dirs;
+        bool expected;
+    };
     const Case cases[] = {
         {"audio library only", {"audio_library.db"}, {}, true},
         {"capital extension", {"LIB.DB"}, {}, false},
@@ -104,9 +108,10 @@ TEST(FolderTest, CheckAndCreateFolderMakesParentsAndSkipsEmptyQuietly)
     CheckAndCreateFolder(dir.file("a/b/c"));
     EXPECT_TRUE(fs::is_directory(dir.file("a/b/c")));
     CheckAndCreateFolder("");
-    EXPECT_NE(ReadFile(dir.file("logs/app.log"))
-                  .find("INFO: CheckAndCreateFolder skipped: empty path (user-configurable folder not set yet)."),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(dir.file("logs/app.log"))
+            .find("INFO: CheckAndCreateFolder skipped: empty path (user-configurable folder not set yet)."),
+        std::string::npos);
 }
 
 TEST(ScanLogTest, AppendReadClear)

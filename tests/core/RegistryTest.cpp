@@ -40,9 +40,8 @@ TEST_F(RegistryTest, FirstStartWritesOnlyMetaWithTheDatabaseFolder)
     const json saved = json::parse(ReadFile(registryPath()));
     EXPECT_EQ(saved, MakeFreshDatabaseMap(databaseFolder));
     // Four-space indentation, members in key order, no trailing newline.
-    EXPECT_EQ(ReadFile(registryPath()),
-              "{\n    \"_meta\": {\n        \"database_folder\": \"" + databaseFolder +
-                  "\",\n        \"version\": 1\n    }\n}");
+    EXPECT_EQ(ReadFile(registryPath()), "{\n    \"_meta\": {\n        \"database_folder\": \"" +
+                                            databaseFolder + "\",\n        \"version\": 1\n    }\n}");
 }
 
 TEST_F(RegistryTest, LegacyRegistryMovesOutOfTheDatabaseFolder)
@@ -70,20 +69,41 @@ TEST_F(RegistryTest, MetaReconciliationAcrossRegistryShapes)
     };
     const json lib = {{"filename", "a.db"}, {"source_folder", "/p"}};
     const std::vector<Case> cases = {
-        {"already current", R"({"_meta":{"database_folder":"/data/db","version":1}})", true,
-         {{"_meta", {{"database_folder", F}, {"version", 1}}}}, false},
-        {"no _meta", R"({"a":{"filename":"a.db","source_folder":"/p"}})", true,
-         {{"a", lib}, {"_meta", {{"database_folder", F}, {"version", 1}}}}, true},
-        {"_meta not an object", R"({"_meta":[1,2]})", true,
-         {{"_meta", {{"database_folder", F}, {"version", 1}}}}, true},
-        {"folder is a number", R"({"_meta":{"database_folder":5,"extra":true}})", true,
-         {{"_meta", {{"database_folder", F}, {"version", 1}}}}, true},
-        {"other folder, extra members", R"({"_meta":{"database_folder":"/old","x":1,"version":1}})",
-         true, {{"_meta", {{"database_folder", F}, {"version", 1}, {"x", 1}}}}, true},
-        {"top level is an array", R"([1,2,3])", false,
-         {{"_meta", {{"database_folder", F}, {"version", 1}}}}, true},
-        {"cut off mid-object", R"({"_meta":{"database_fol)", false,
-         {{"_meta", {{"database_folder", F}, {"version", 1}}}}, true},
+        {"already current",
+         R"({"_meta":{"database_folder":"/data/db","version":1}})",
+         true,
+         {{"_meta", {{"database_folder", F}, {"version", 1}}}},
+         false},
+        {"no _meta",
+         R"({"a":{"filename":"a.db","source_folder":"/p"}})",
+         true,
+         {{"a", lib}, {"_meta", {{"database_folder", F}, {"version", 1}}}},
+         true},
+        {"_meta not an object",
+         R"({"_meta":[1,2]})",
+         true,
+         {{"_meta", {{"database_folder", F}, {"version", 1}}}},
+         true},
+        {"folder is a number",
+         R"({"_meta":{"database_folder":5,"extra":true}})",
+         true,
+         {{"_meta", {{"database_folder", F}, {"version", 1}}}},
+         true},
+        {"other folder, extra members",
+         R"({"_meta":{"database_folder":"/old","x":1,"version":1}})",
+         true,
+         {{"_meta", {{"database_folder", F}, {"version", 1}, {"x", 1}}}},
+         true},
+        {"top level is an array",
+         R"([1,2,3])",
+         false,
+         {{"_meta", {{"database_folder", F}, {"version", 1}}}},
+         true},
+        {"cut off mid-object",
+         R"({"_meta":{"database_fol)",
+         false,
+         {{"_meta", {{"database_folder", F}, {"version", 1}}}},
+         true},
     };
     databaseFolder = F;
     for (const Case& c : cases) {
@@ -142,7 +162,11 @@ TEST_F(RegistryTest, FailedSaveKeepsTheLiveFileAndIsLogged)
 TEST(IsLibraryEntryTest, AcceptsOnlyNamedObjectsWithBothMembers)
 {
     const json full = {{"filename", "a.db"}, {"source_folder", "/p"}};
-    struct Case { std::string key; json value; bool expected; };
+    struct Case {
+        std::string key;
+        json value;
+        bool expected;
+    };
     const std::vector<Case> cases = {
         {"_meta", full, false},
         {"_old", full, false},

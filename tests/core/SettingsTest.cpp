@@ -10,14 +10,16 @@ namespace fs = std::filesystem;
 
 TEST(SettingsTest, EffectiveTransitionFollowsModeSwitchAndCap)
 {
-    struct Case { bool use; int mode; double seconds; double effective; bool crossFade; };
+    struct Case {
+        bool use;
+        int mode;
+        double seconds;
+        double effective;
+        bool crossFade;
+    };
     const Case cases[] = {
-        {true, 1, 45.0, 30.0, true},
-        {true, 1, 0.5, 0.5, true},
-        {true, 2, 1.5, 1.5, false},
-        {true, 0, 1.5, 0.0, false},
-        {false, 1, 1.5, 0.0, false},
-        {true, 1, 0.0, 0.0, false},
+        {true, 1, 45.0, 30.0, true}, {true, 1, 0.5, 0.5, true},   {true, 2, 1.5, 1.5, false},
+        {true, 0, 1.5, 0.0, false},  {false, 1, 1.5, 0.0, false}, {true, 1, 0.0, 0.0, false},
         {true, 1, -2.0, 0.0, false},
     };
     for (const Case& c : cases) {

@@ -6,29 +6,37 @@ namespace {
 
 TEST(TextUtil, AsciiLowerFoldsOnlyAsciiLetters)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"ABC xyz 09", "abc xyz 09"},
-        {"@[`{", "@[`{"},  // the bytes next to A-Z and a-z stay
-        {"\xC3\x89t\xC3\xA9 \xC3\x84" "B", "\xC3\x89t\xC3\xA9 \xC3\x84" "b"},  // UTF-8 bytes stay
+        {"@[`{", "@[`{"}, // the bytes next to A-Z and a-z stay
+        {"\xC3\x89t\xC3\xA9 \xC3\x84"
+         "B",
+         "\xC3\x89t\xC3\xA9 \xC3\x84"
+         "b"}, // UTF-8 bytes stay
         {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AsciiLower(std::string(c.in)), c.out) << c.in;
         const std::string in = c.in;
-        for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(AsciiLower(in[i]), c.out[i]) << c.in << " @" << i;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            EXPECT_EQ(AsciiLower(in[i]), c.out[i]) << c.in << " @" << i;
     }
 }
 
 TEST(TextUtil, EqualsIgnoringAsciiCase)
 {
-    struct Case { const char* a; const char* b; bool equal; };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
     const Case cases[] = {
-        {"Images", "iMAGES", true},
-        {"", "", true},
-        {"a", "ab", false},
-        {"[", "{", false},
-        {"\xC3\x89", "\xC3\xA9", false},  // only ASCII letters fold
+        {"Images", "iMAGES", true},      {"", "", true}, {"a", "ab", false}, {"[", "{", false},
+        {"\xC3\x89", "\xC3\xA9", false}, // only ASCII letters fold
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
@@ -38,7 +46,10 @@ TEST(TextUtil, EqualsIgnoringAsciiCase)
 
 TEST(TextUtil, FormatHms)
 {
-    struct Case { long long seconds; const char* text; };
+    struct Case {
+        long long seconds;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "00:00:00"},
         {3725, "01:02:05"},
@@ -53,40 +64,50 @@ TEST(TextUtil, FormatHms)
 
 TEST(TextUtil, Utf8Validity)
 {
-    struct Case { std::string text; bool valid; };
+    struct Case {
+        std::string text;
+        bool valid;
+    };
     const Case cases[] = {
         {"plain/äöü/日本.jpg", true},
         {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
         {"", true},
-        {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF, the last one
-        {"\xED\x9F\xBF", true},           // U+D7FF, just below the surrogates
-        {std::string("a\0b", 3), true},    // NUL is a character (the log viewer alone refuses it)
+        {"\xF4\x8F\xBF\xBF", true},     // U+10FFFF, the last one
+        {"\xED\x9F\xBF", true},         // U+D7FF, just below the surrogates
+        {std::string("a\0b", 3), true}, // NUL is a character (the log viewer alone refuses it)
         {"\xff", false},
-        {"\x80", false},                  // a lone continuation byte
-        {"\xc0\xaf", false},              // overlong slash
-        {"\xE0\x80\xAF", false},          // overlong in three bytes
-        {"\xE0\x9F\xBF", false},          // overlong, the last one in three bytes
-        {"\xF0\x80\x80\xAF", false},      // overlong in four bytes
-        {"\xed\xa0\x80", false},          // surrogate
-        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
-        {"\xF8\x88\x80\x80\x80", false},  // five-byte form
-        {"\xe2\x82", false},              // cut short
-        {"ok\xe2\x82" "ok", false},       // cut short inside
+        {"\x80", false},                 // a lone continuation byte
+        {"\xc0\xaf", false},             // overlong slash
+        {"\xE0\x80\xAF", false},         // overlong in three bytes
+        {"\xE0\x9F\xBF", false},         // overlong, the last one in three bytes
+        {"\xF0\x80\x80\xAF", false},     // overlong in four bytes
+        {"\xed\xa0\x80", false},         // surrogate
+        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false}, // five-byte form
+        {"\xe2\x82", false},             // cut short
+        {"ok\xe2\x82"
+         "ok",
+         false}, // cut short inside
     };
     for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
 }
 
 TEST(TextUtil, DecodeUtf8At)
 {
-    struct Case { std::string text; std::size_t at; std::size_t length; char32_t cp; };
+    struct Case {
+        std::string text;
+        std::size_t at;
+        std::size_t length;
+        char32_t cp;
+    };
     const Case cases[] = {
         {"a", 0, 1, U'a'},
         {"x\xC3\xA9", 1, 2, 0xE9},
         {"\xE2\x82\xAC", 0, 3, 0x20AC},
         {"\xF0\x9F\x98\x80", 0, 4, 0x1F600},
-        {"\xE2\x82\xAC", 1, 0, 0},  // inside a sequence
+        {"\xE2\x82\xAC", 1, 0, 0}, // inside a sequence
         {"\xE2\x82", 0, 0, 0},
-        {"a", 1, 0, 0},             // past the end
+        {"a", 1, 0, 0}, // past the end
     };
     for (const Case& c : cases) {
         char32_t cp = 0;
@@ -100,22 +121,24 @@ TEST(TextUtil, DecodeUtf8At)
 
 TEST(TextUtil, WithoutTrailingSlashes)
 {
-    struct Case { const char* path; const char* stripped; };
+    struct Case {
+        const char* path;
+        const char* stripped;
+    };
     const Case cases[] = {
-        {"/a/b", "/a/b"},
-        {"/a/b//", "/a/b"},
-        {"rel/", "rel"},
-        {"/", "/"},
-        {"///", "/"},
-        {"", ""},
-        {"a\\", "a\\"},
+        {"/a/b", "/a/b"}, {"/a/b//", "/a/b"}, {"rel/", "rel"}, {"/", "/"},
+        {"///", "/"},     {"", ""},           {"a\\", "a\\"},
     };
     for (const Case& c : cases) EXPECT_EQ(WithoutTrailingSlashes(c.path), c.stripped) << c.path;
 }
 
 TEST(TextUtil, FolderOwnName)
 {
-    struct Case { const char* folder; bool backslashEndsToo; const char* name; };
+    struct Case {
+        const char* folder;
+        bool backslashEndsToo;
+        const char* name;
+    };
     const Case cases[] = {
         {"/home/u/Pictures/Holiday", false, "Holiday"},
         {"/home/u/Pictures/Holiday/", false, "Holiday"},
@@ -125,10 +148,10 @@ TEST(TextUtil, FolderOwnName)
         {"//", false, ""},
         {"", false, ""},
         {"Holiday", false, "Holiday"},
-        {"/srv/Show\\", false, "Show\\"},  // "\" may end a folder's name here
+        {"/srv/Show\\", false, "Show\\"}, // "\" may end a folder's name here
         {"/srv/Show\\", true, "Show"},
         {"/srv/Show\\/\\", true, "Show"},
-        {"C:\\Shows\\Trip\\", true, "C:\\Shows\\Trip"},  // ... but separates nothing inside
+        {"C:\\Shows\\Trip\\", true, "C:\\Shows\\Trip"}, // ... but separates nothing inside
         {"/\\", true, ""},
         {"\\", true, "\\"},
     };
@@ -137,7 +160,10 @@ TEST(TextUtil, FolderOwnName)
 
 TEST(TextUtil, LastPathComponent)
 {
-    struct Case { const char* path; const char* name; };
+    struct Case {
+        const char* path;
+        const char* name;
+    };
     const Case cases[] = {
         {"/music/Band/Track.mp3", "Track.mp3"},
         {"C:\\Music\\Band\\Track.mp3", "Track.mp3"},

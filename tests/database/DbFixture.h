@@ -15,7 +15,8 @@
 /// taken from a map instead of databases.json.
 class DbTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tmp = std::make_unique<pictavo_test::TempDir>();
         if (databaseFolder.empty()) databaseFolder = tmp->path();
         db = DatabaseManager::getInstance();
@@ -28,7 +29,8 @@ protected:
         });
         db->takeBulkDiscardedPaths();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         db->rollbackImageBulkInsert();
         db->setSourceFolderLookup(nullptr);
     }
@@ -36,7 +38,8 @@ protected:
 
 public:
     /// Runs SQL on a file directly (to build old schemas or inspect results).
-    static void rawExec(const std::string& file, const std::string& sql) {
+    static void rawExec(const std::string& file, const std::string& sql)
+    {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &h), SQLITE_OK);
         char* err = nullptr;
@@ -47,7 +50,8 @@ public:
         ASSERT_EQ(rc, SQLITE_OK) << msg;
     }
     /// The rows of a query, each row's columns joined with '|'.
-    static std::vector<std::string> rawQuery(const std::string& file, const std::string& sql) {
+    static std::vector<std::string> rawQuery(const std::string& file, const std::string& sql)
+    {
         std::vector<std::string> out;
         sqlite3* h = nullptr;
         if (sqlite3_open(file.c_str(), &h) != SQLITE_OK) return out;

@@ -10,10 +10,11 @@ namespace {
 const std::vector<unsigned char> kThumb = {0xFF, 0xD8, 0xFF, 0x00, 0x01};
 }
 
-TEST_F(DbTest, InstanceIsSharedAndFolderSwitchFollowsTheFileSystem) {
+TEST_F(DbTest, InstanceIsSharedAndFolderSwitchFollowsTheFileSystem)
+{
     EXPECT_EQ(DatabaseManager::getInstance(), db);
     const std::string before = db->dbFolder;
-    db->setDatabaseFolder(folder() + "/");  // same folder, other spelling
+    db->setDatabaseFolder(folder() + "/"); // same folder, other spelling
     EXPECT_EQ(db->dbFolder, before);
     EXPECT_THROW(db->setDatabaseFolder(folder() + "/missing"), fs::filesystem_error);
     EXPECT_EQ(db->dbFolder, before);
@@ -27,7 +28,8 @@ TEST_F(DbTest, InstanceIsSharedAndFolderSwitchFollowsTheFileSystem) {
     EXPECT_THROW(db->getImageDbPath(), std::runtime_error);
 }
 
-TEST_F(DbTest, FreshLibraryHasTheFullSchemaAndIndexes) {
+TEST_F(DbTest, FreshLibraryHasTheFullSchemaAndIndexes)
+{
     db->initImageDB("Holiday");
     EXPECT_EQ(db->activeDbName, "Holiday");
     const std::string file = folder() + "/Holiday.db";
@@ -35,16 +37,20 @@ TEST_F(DbTest, FreshLibraryHasTheFullSchemaAndIndexes) {
     EXPECT_EQ(rawQuery(file, "SELECT group_concat(name, ',') FROM pragma_table_info('images')"),
               std::vector<std::string>{"id,library_name,file_path,category,folder,filename,thumbnail,format,"
                                        "added_date,deleted,orientation"});
-    const auto idx = rawQuery(file, "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name");
-    for (const char* want : {"idx_images_folder_filename", "idx_images_path_pref", "idx_images_path_key", "idx_images_folder_key"})
+    const auto idx = rawQuery(
+        file, "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name");
+    for (const char* want : {"idx_images_folder_filename", "idx_images_path_pref", "idx_images_path_key",
+                             "idx_images_folder_key"})
         EXPECT_NE(std::find(idx.begin(), idx.end(), want), idx.end()) << want;
     EXPECT_TRUE(db->getActiveImagePaths().empty());
 }
 
-TEST_F(DbTest, OlderLibraryWithPathColumnIsMigrated) {
+TEST_F(DbTest, OlderLibraryWithPathColumnIsMigrated)
+{
     const std::string file = folder() + "/old.db";
     rawExec(file,
-            "CREATE TABLE images (id INTEGER PRIMARY KEY AUTOINCREMENT, library_name TEXT, path TEXT UNIQUE NOT NULL,"
+            "CREATE TABLE images (id INTEGER PRIMARY KEY AUTOINCREMENT, library_name TEXT, path TEXT UNIQUE "
+            "NOT NULL,"
             " category TEXT, folder TEXT, filename TEXT NOT NULL, thumbnail BLOB, format TEXT NOT NULL);"
             "INSERT INTO images(path, folder, filename, format) VALUES ('/pics/B.jpg','/pics','B.jpg','jpg'),"
             " ('/pics/a.jpg','/pics','a.jpg','jpg');");
@@ -61,7 +67,8 @@ TEST_F(DbTest, OlderLibraryWithPathColumnIsMigrated) {
     EXPECT_EQ(db->getActiveImagePaths(), std::vector<std::string>{"/pics/a.jpg"});
 }
 
-TEST_F(DbTest, AddImageStoresBytesFormatAndReplacesByPath) {
+TEST_F(DbTest, AddImageStoresBytesFormatAndReplacesByPath)
+{
     db->initImageDB("lib");
     EXPECT_TRUE(db->addImage("Root", "/Pics/Sub/IMG_1.JPEG", "Sub", "/Pics/Sub", "IMG_1.JPEG", kThumb));
     EXPECT_TRUE(db->addImage("Root", "/Pics/Sub/b.png", "Sub", "/Pics/Sub", "b.png", {}));
@@ -73,7 +80,7 @@ TEST_F(DbTest, AddImageStoresBytesFormatAndReplacesByPath) {
     t = db->getThumbnail("", "/Pics/Sub", "b.png");
     EXPECT_TRUE(t.data.empty());
     EXPECT_EQ(t.format, "png");
-    EXPECT_EQ(db->getThumbnail("", "/Pics/Sub", "").format, "");  // folder alone: no lookup
+    EXPECT_EQ(db->getThumbnail("", "/Pics/Sub", "").format, ""); // folder alone: no lookup
     EXPECT_EQ(db->getThumbnail("", "", "IMG_1.JPEG").data, kThumb);
 
     const std::string file = folder() + "/lib.db";
@@ -90,13 +97,32 @@ TEST_F(DbTest, AddImageStoresBytesFormatAndReplacesByPath) {
     EXPECT_TRUE(fs::exists(file));
 }
 
-TEST(LibraryNameTest, RefusesNamesThatCannotBeAFileInTheFolder) {
-    struct Case { std::string name; bool ok; };
+TEST(LibraryNameTest, RefusesNamesThatCannotBeAFileInTheFolder)
+{
+    struct Case {
+        std::string name;
+        bool ok;
+    };
     const Case cases[] = {
-        {"default", true}, {"Family 2024", true}, {"été-photos", true}, {"a.b", true},
-        {"", false}, {".", false}, {"..", false}, {"../evil", false}, {"a/b", false}, {"a\\b", false},
-        {std::string("a\0b", 3), false}, {"tab\tname", false}, {"c:", false}, {"a*b", false},
-        {"a?b", false}, {"a\"b", false}, {"a<b", false}, {"a>b", false}, {"a|b", false},
+        {"default", true},
+        {"Family 2024", true},
+        {"été-photos", true},
+        {"a.b", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../evil", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {std::string("a\0b", 3), false},
+        {"tab\tname", false},
+        {"c:", false},
+        {"a*b", false},
+        {"a?b", false},
+        {"a\"b", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"a|b", false},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -105,7 +131,8 @@ TEST(LibraryNameTest, RefusesNamesThatCannotBeAFileInTheFolder) {
     }
 }
 
-TEST_F(DbTest, RefusedLibraryNamesNeverBecomePaths) {
+TEST_F(DbTest, RefusedLibraryNamesNeverBecomePaths)
+{
     pictavo_test::TempDir outside;
     const std::string victim = outside.path() + "/victim.db";
     pictavo_test::WriteFile(victim, "keep");
@@ -113,10 +140,10 @@ TEST_F(DbTest, RefusedLibraryNamesNeverBecomePaths) {
 
     db->initImageDB("good");
     EXPECT_THROW(db->initImageDB(escape), std::invalid_argument);
-    EXPECT_EQ(db->activeDbName, "good");  // a refused name does not become active
+    EXPECT_EQ(db->activeDbName, "good"); // a refused name does not become active
     EXPECT_THROW(db->getImageDbPathFor(escape), std::invalid_argument);
 
-    db->setActiveDatabase(escape);  // e.g. from a hand-edited scan_queue.json
+    db->setActiveDatabase(escape); // e.g. from a hand-edited scan_queue.json
     EXPECT_THROW(db->getImageDbPath(), std::invalid_argument);
     EXPECT_FALSE(db->deleteImageDatabase());
     EXPECT_TRUE(db->getActiveImagePaths().empty());
@@ -125,7 +152,8 @@ TEST_F(DbTest, RefusedLibraryNamesNeverBecomePaths) {
     EXPECT_EQ(pictavo_test::ReadFile(victim), "keep");
 }
 
-TEST_F(DbTest, UnopenableFilesAndFoldersFailCleanly) {
+TEST_F(DbTest, UnopenableFilesAndFoldersFailCleanly)
+{
     // A folder in place of the library file.
     fs::create_directories(folder() + "/blocked.db");
     EXPECT_THROW(db->initImageDB("blocked"), std::runtime_error);
@@ -154,11 +182,13 @@ TEST_F(DbTest, UnopenableFilesAndFoldersFailCleanly) {
     fs::create_directories(folder());
 }
 
-TEST_F(DbTest, ReadOnlyLibraryFileRefusesWrites) {
+TEST_F(DbTest, ReadOnlyLibraryFileRefusesWrites)
+{
     if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop writes";
     db->initImageDB("ro");
     ASSERT_TRUE(db->addImage("R", "/p/a.jpg", "p", "/p", "a.jpg", kThumb));
-    fs::permissions(folder() + "/ro.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder() + "/ro.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(db->addImage("R", "/p/b.jpg", "p", "/p", "b.jpg", kThumb));
     EXPECT_FALSE(db->markImagesForDeletionFast({"/p/a.jpg"}));
     EXPECT_EQ(db->purgeDeletedImages(), 0);

@@ -5,24 +5,31 @@
 #include "core/DatabaseMap.h"
 
 namespace {
-struct Row { const char* path; const char* folder; const char* file; };
+struct Row {
+    const char* path;
+    const char* folder;
+    const char* file;
+};
 
-void seed(const std::string& file, const std::vector<Row>& rows) {
+void seed(const std::string& file, const std::vector<Row>& rows)
+{
     std::string sql;
     for (const auto& r : rows)
-        sql += std::string("INSERT INTO images(file_path, folder, filename, format) VALUES ('") + r.path + "','" +
-               r.folder + "','" + r.file + "','jpg');";
+        sql += std::string("INSERT INTO images(file_path, folder, filename, format) VALUES ('") + r.path +
+               "','" + r.folder + "','" + r.file + "','jpg');";
     DbTest::rawExec(file, sql);
 }
 
-std::vector<std::string> trashed(const std::string& file) {
+std::vector<std::string> trashed(const std::string& file)
+{
     return DbTest::rawQuery(file, "SELECT file_path FROM images WHERE deleted=1 ORDER BY file_path");
 }
 } // namespace
 
 // Each key form on its own: which stored row a requested path reaches, for the fast call and
 // for the retry form, and that the call says so.
-TEST_F(DbTest, MarkingReachesRowsByEachKeyForm) {
+TEST_F(DbTest, MarkingReachesRowsByEachKeyForm)
+{
     struct Case {
         const char* name;
         Row row;
@@ -32,12 +39,37 @@ TEST_F(DbTest, MarkingReachesRowsByEachKeyForm) {
         bool twinMarks;
     };
     const std::vector<Case> cases = {
-        {"absolute, other separators and case", {"C:\\Pics\\Sub\\IMG_01.JPG", "x", "y"}, "", "c:/pics/sub/img_01.jpg", true, true},
+        {"absolute, other separators and case",
+         {"C:\\Pics\\Sub\\IMG_01.JPG", "x", "y"},
+         "",
+         "c:/pics/sub/img_01.jpg",
+         true,
+         true},
         {"relative row under the source", {"sub/a.jpg", "x", "y"}, "/lib", "/lib/sub/a.jpg", true, true},
-        {"folder and file name only", {"/moved/a.jpg", "/lib/sub", "A.JPG"}, "", "/lib/sub/a.jpg", true, true},
-        {"relative request joined by the retry form", {"/lib/sub/a.jpg", "x", "y"}, "/lib", "sub/a.jpg", false, true},
-        {"stored dot segments are not normalised", {"/lib/x/../a.jpg", "x", "y"}, "", "/lib/a.jpg", false, false},
-        {"no source folder still matches by path", {"/lib/sub/a.jpg", "x", "y"}, "", "/lib/sub/a.jpg", true, true},
+        {"folder and file name only",
+         {"/moved/a.jpg", "/lib/sub", "A.JPG"},
+         "",
+         "/lib/sub/a.jpg",
+         true,
+         true},
+        {"relative request joined by the retry form",
+         {"/lib/sub/a.jpg", "x", "y"},
+         "/lib",
+         "sub/a.jpg",
+         false,
+         true},
+        {"stored dot segments are not normalised",
+         {"/lib/x/../a.jpg", "x", "y"},
+         "",
+         "/lib/a.jpg",
+         false,
+         false},
+        {"no source folder still matches by path",
+         {"/lib/sub/a.jpg", "x", "y"},
+         "",
+         "/lib/sub/a.jpg",
+         true,
+         true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -50,21 +82,26 @@ TEST_F(DbTest, MarkingReachesRowsByEachKeyForm) {
             seed(file, {c.row, {"/unrelated/z.jpg", "/unrelated", "z.jpg"}});
             ImageMarkResult r;
             const bool expect = twin ? c.twinMarks : c.fastMarks;
-            const bool got = twin ? db->markImagesForDeletion({c.request}, r) : db->markImagesForDeletionFast({c.request}, r);
+            const bool got = twin ? db->markImagesForDeletion({c.request}, r)
+                                  : db->markImagesForDeletionFast({c.request}, r);
             EXPECT_EQ(got, expect);
             EXPECT_TRUE(r.committed);
             EXPECT_EQ(r.rowsMarked, expect ? 1u : 0u);
-            EXPECT_EQ(r.markedPaths, expect ? std::vector<std::string>{c.request} : std::vector<std::string>{});
-            EXPECT_EQ(trashed(file), expect ? std::vector<std::string>{c.row.path} : std::vector<std::string>{});
+            EXPECT_EQ(r.markedPaths,
+                      expect ? std::vector<std::string>{c.request} : std::vector<std::string>{});
+            EXPECT_EQ(trashed(file),
+                      expect ? std::vector<std::string>{c.row.path} : std::vector<std::string>{});
         }
     }
 }
 
-TEST_F(DbTest, MarkingManyPathsReportsWhichOnesAndPurgeRemovesThem) {
+TEST_F(DbTest, MarkingManyPathsReportsWhichOnesAndPurgeRemovesThem)
+{
     db->initImageDB("many");
     sources["many"] = "/lib";
     const std::string file = folder() + "/many.db";
-    seed(file, {{"/lib/a.jpg", "/lib", "a.jpg"}, {"/lib/B.jpg", "/lib", "B.jpg"}, {"/lib/c.jpg", "/lib", "c.jpg"}});
+    seed(file,
+         {{"/lib/a.jpg", "/lib", "a.jpg"}, {"/lib/B.jpg", "/lib", "B.jpg"}, {"/lib/c.jpg", "/lib", "c.jpg"}});
     EXPECT_TRUE(db->markImagesForDeletionFast({}));
 
     ImageMarkResult r;
@@ -84,23 +121,26 @@ TEST_F(DbTest, MarkingManyPathsReportsWhichOnesAndPurgeRemovesThem) {
     EXPECT_EQ(db->purgeDeletedImages(), 0);
 }
 
-TEST_F(DbTest, DeletingALibraryFileRemovesOnlyThatFile) {
+TEST_F(DbTest, DeletingALibraryFileRemovesOnlyThatFile)
+{
     db->initImageDB("gone");
     db->initImageDB("kept");
     db->setActiveDatabase("gone");
     EXPECT_TRUE(db->deleteImageDatabase());
     EXPECT_FALSE(std::filesystem::exists(folder() + "/gone.db"));
     EXPECT_TRUE(std::filesystem::exists(folder() + "/kept.db"));
-    EXPECT_FALSE(db->deleteImageDatabase());  // already gone
+    EXPECT_FALSE(db->deleteImageDatabase()); // already gone
     db->activeDbName.clear();
     EXPECT_THROW(db->deleteImageDatabase(), std::runtime_error);
 }
 
-TEST_F(DbTest, SourceFolderComesFromTheRegistryByDefault) {
+TEST_F(DbTest, SourceFolderComesFromTheRegistryByDefault)
+{
     db->setSourceFolderLookup(nullptr);
-    pictavo_test::WriteFile(GetDatabaseMapPath(),
-                            R"({"_meta": {"version": 1}, "reg": {"filename": "reg.db", "source_folder": "/lib"},)"
-                            R"( "bad": {"filename": "bad.db", "source_folder": 5}})");
+    pictavo_test::WriteFile(
+        GetDatabaseMapPath(),
+        R"({"_meta": {"version": 1}, "reg": {"filename": "reg.db", "source_folder": "/lib"},)"
+        R"( "bad": {"filename": "bad.db", "source_folder": 5}})");
     EXPECT_EQ(db->sourceFolderOf("reg"), "/lib");
     EXPECT_EQ(db->sourceFolderOf("bad"), "");
     EXPECT_EQ(db->sourceFolderOf("missing"), "");

@@ -12,12 +12,23 @@ namespace fs = std::filesystem;
 TEST(EdlHelper, CleanListTitleTable)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"05. Title", "Title"},       {"05 - Title", "Title"},     {"05_Title", "Title"},
-        {"05Title", "Title"},         {"1-05 Title", "Title"},     {"01 - 05 - Title", "Title"},
-        {"1-2-3 Title", "3 Title"},   {"12 Angry Men", "Angry Men"}, {"05 (Live) Song", "Live) Song"},
-        {"5. Title", "5. Title"},     {"3 Doors Down", "3 Doors Down"}, {"100 Songs", "100 Songs"},
-        {"1999", "1999"},             {"07: Title", "07: Title"},  {"  ", ""},
-        {"05 - ", "05 -"},            {"1-05", "1-05"},
+        {"05. Title", "Title"},
+        {"05 - Title", "Title"},
+        {"05_Title", "Title"},
+        {"05Title", "Title"},
+        {"1-05 Title", "Title"},
+        {"01 - 05 - Title", "Title"},
+        {"1-2-3 Title", "3 Title"},
+        {"12 Angry Men", "Angry Men"},
+        {"05 (Live) Song", "Live) Song"},
+        {"5. Title", "5. Title"},
+        {"3 Doors Down", "3 Doors Down"},
+        {"100 Songs", "100 Songs"},
+        {"1999", "1999"},
+        {"07: Title", "07: Title"},
+        {"  ", ""},
+        {"05 - ", "05 -"},
+        {"1-05", "1-05"},
     };
     for (const auto& [in, out] : rows) EXPECT_EQ(CleanListTitle(in), out) << in;
 }
@@ -92,7 +103,10 @@ TEST(EdlHelper, FindsNewestSummaryAndExports)
 
 TEST(EdlHelper, NavigationStates)
 {
-    struct Row { int n, s; bool prev, next; };
+    struct Row {
+        int n, s;
+        bool prev, next;
+    };
     const Row rows[] = {{0, -1, false, false}, {1, 0, false, false}, {3, -1, false, false},
                         {3, 0, false, true},   {3, 1, true, true},   {3, 2, true, false}};
     for (const auto& r : rows) {

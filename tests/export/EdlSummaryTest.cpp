@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         SetLibraryRowsLoader([] {
-            return std::vector<LibraryNameRow>{{"/lib/Band/A/second.mp3", "second.mp3", "Band", "Second Song"}};
+            return std::vector<LibraryNameRow>{
+                {"/lib/Band/A/second.mp3", "second.mp3", "Band", "Second Song"}};
         });
     }
     void TearDown() override { SetLibraryRowsLoader(nullptr); }
@@ -27,9 +28,9 @@ protected:
 TEST(Edl, Timecodes)
 {
     const std::pair<long long, const char*> rows[] = {
-        {-5, "00:00:00:00"}, {29, "00:00:00:29"}, {30, "00:00:01:00"}, {1800, "00:01:00:00"},
-        {108000, "01:00:00:00"}, {100LL * 108000, "100:00:00:00"}, {100, "00:00:03:10"},
-        {300, "00:00:10:00"}, {108000 + 1800 * 2 + 30 * 3 + 4, "01:02:03:04"},
+        {-5, "00:00:00:00"},   {29, "00:00:00:29"},     {30, "00:00:01:00"},
+        {1800, "00:01:00:00"}, {108000, "01:00:00:00"}, {100LL * 108000, "100:00:00:00"},
+        {100, "00:00:03:10"},  {300, "00:00:10:00"},    {108000 + 1800 * 2 + 30 * 3 + 4, "01:02:03:04"},
     };
     for (const auto& [f, tc] : rows) EXPECT_EQ(FramesToTimecode(f), tc) << f;
 }
@@ -37,23 +38,35 @@ TEST(Edl, Timecodes)
 TEST(Edl, ColourTokens)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"Blue", "ResolveColorBlue"},     {"Cyan", "ResolveColorCyan"},
-        {"Green", "ResolveColorGreen"},   {"Yellow", "ResolveColorYellow"},
-        {"Red", "ResolveColorRed"},       {"Pink", "ResolveColorPink"},
-        {"Purple", "ResolveColorPurple"}, {"Fuchsia", "ResolveColorBlue"},
-        {"Rose", "ResolveColorBlue"},     {"Lavender", "ResolveColorBlue"},
-        {"Sky", "ResolveColorBlue"},      {"Mint", "ResolveColorBlue"},
-        {"Lemon", "ResolveColorBlue"},    {"Sand", "ResolveColorBlue"},
-        {"Cocoa", "ResolveColorBlue"},    {"Cream", "ResolveColorBlue"},
-        {"  Dark Green ", "ResolveColorGreen"}, {"green blue", "ResolveColorBlue"},
-        {"MAGENTA", "ResolveColorMagenta"}, {"Off White", "ResolveColorWhite"},
-        {"Orange", "ResolveColorOrange"}, {"", "ResolveColorBlue"},
+        {"Blue", "ResolveColorBlue"},
+        {"Cyan", "ResolveColorCyan"},
+        {"Green", "ResolveColorGreen"},
+        {"Yellow", "ResolveColorYellow"},
+        {"Red", "ResolveColorRed"},
+        {"Pink", "ResolveColorPink"},
+        {"Purple", "ResolveColorPurple"},
+        {"Fuchsia", "ResolveColorBlue"},
+        {"Rose", "ResolveColorBlue"},
+        {"Lavender", "ResolveColorBlue"},
+        {"Sky", "ResolveColorBlue"},
+        {"Mint", "ResolveColorBlue"},
+        {"Lemon", "ResolveColorBlue"},
+        {"Sand", "ResolveColorBlue"},
+        {"Cocoa", "ResolveColorBlue"},
+        {"Cream", "ResolveColorBlue"},
+        {"  Dark Green ", "ResolveColorGreen"},
+        {"green blue", "ResolveColorBlue"},
+        {"MAGENTA", "ResolveColorMagenta"},
+        {"Off White", "ResolveColorWhite"},
+        {"Orange", "ResolveColorOrange"},
+        {"", "ResolveColorBlue"},
         {"R e d", "ResolveColorRed"},
     };
     for (const auto& [text, token] : rows) EXPECT_EQ(MarkerColorTokenForText(text), token) << text;
     EXPECT_EQ(LowerNoSpaces("\xC3\x89T\xC3\x89\t X"), "\xC3\xA9t\xC3\xA9x");
     // A byte that starts no valid sequence is kept as it is.
-    EXPECT_EQ(LowerNoSpaces("A\xC3 B\xFF"), "a\xC3" "b\xFF");
+    EXPECT_EQ(LowerNoSpaces("A\xC3 B\xFF"), "a\xC3"
+                                            "b\xFF");
 }
 
 TEST_F(EdlAndSummary, WorkedExampleIsByteExact)
@@ -61,8 +74,8 @@ TEST_F(EdlAndSummary, WorkedExampleIsByteExact)
     TempDir dir;
     const std::string project = dir.file("Show");
     std::filesystem::create_directories(project);
-    const std::map<std::string, std::string> display = {
-        {"0001_first.mp3", "First | Song - Artist"}, {"0002_second.mp3", ""}};
+    const std::map<std::string, std::string> display = {{"0001_first.mp3", "First | Song - Artist"},
+                                                        {"0002_second.mp3", ""}};
     const std::vector<std::string> names = {"0001_first.mp3", "0002_second.mp3", "0003_third.mp3"};
     ASSERT_TRUE(WriteEdl(project + "/Show.EDL", "Show", names,
                          {{"0001_first.mp3", 100}, {"0002_second.mp3", 200}, {"0003_third.mp3", 300}},
@@ -87,13 +100,14 @@ TEST_F(EdlAndSummary, WorkedExampleIsByteExact)
               "{\"files\":[{\"file\":\"0001_first.mp3\",\"display\":\"First | Song - Artist\"},"
               "{\"file\":\"0002_second.mp3\",\"display\":7}]}");
     ASSERT_TRUE(WriteSessionSummary(project + "/Show-sum.txt", names));
-    EXPECT_EQ(ReadFile(project + "/Show-sum.txt"),
-              "Session: Show.fcpxml\n"
-              "This is a copy and paste helper summary for the user. The first column are the marker numbers.\n"
-              "\n"
-              "001 First | Song - Artist\n"
-              "002 Second Song - Band\n"
-              "003 0003_third - Show\n");
+    EXPECT_EQ(
+        ReadFile(project + "/Show-sum.txt"),
+        "Session: Show.fcpxml\n"
+        "This is a copy and paste helper summary for the user. The first column are the marker numbers.\n"
+        "\n"
+        "001 First | Song - Artist\n"
+        "002 Second Song - Band\n"
+        "003 0003_third - Show\n");
 }
 
 TEST_F(EdlAndSummary, EdgeCases)
@@ -110,10 +124,10 @@ TEST_F(EdlAndSummary, EdgeCases)
 
     // Marker names cannot split lines or forge fields; a song missing from the frames map
     // adds nothing.
-    const std::map<std::string, std::string> display = {
-        {"a.mp3", "Line\r\nBreak\tTab\x01" "End\xC2\x85!"},
-        {"b.mp3", "A|B - AC|DC"},
-        {"c.mp3", "Fake |M:Other |D:5"}};
+    const std::map<std::string, std::string> display = {{"a.mp3", "Line\r\nBreak\tTab\x01"
+                                                                  "End\xC2\x85!"},
+                                                        {"b.mp3", "A|B - AC|DC"},
+                                                        {"c.mp3", "Fake |M:Other |D:5"}};
     ASSERT_TRUE(WriteEdl(dir.file("m.EDL"), "T", {"a.mp3", "b.mp3", "c.mp3"}, {{"a.mp3", -4}},
                          "ResolveColorBlue", &display));
     const std::string edl = ReadFile(dir.file("m.EDL"));
@@ -142,8 +156,10 @@ TEST_F(EdlAndSummary, EdgeCases)
 TEST(Summary, SessionNames)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"/p/Show-sum.txt", "Show.fcpxml"},      {"/p/notes.txt", "notes.fcpxml"},
-        {"/p/ab-sum-sum.txt", "ab-sum.fcpxml"},  {"/p/Show-SUM.txt", "Show-SUM.fcpxml"},
+        {"/p/Show-sum.txt", "Show.fcpxml"},
+        {"/p/notes.txt", "notes.fcpxml"},
+        {"/p/ab-sum-sum.txt", "ab-sum.fcpxml"},
+        {"/p/Show-SUM.txt", "Show-SUM.fcpxml"},
         {"/p/-sum.txt", ".fcpxml"},
     };
     for (const auto& [path, name] : rows) EXPECT_EQ(SummarySessionName(path), name) << path;

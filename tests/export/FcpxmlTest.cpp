@@ -39,7 +39,8 @@ std::string ExpectedWorkedExample(const std::string& urlFolder)
     d += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n";
     d += "<fcpxml version=\"1.9\">\n";
     d += "  <resources>\n";
-    d += "    <format id=\"r0\" frameDuration=\"1/30s\" width=\"1920\" height=\"1080\" name=\"FFVideoFormat\"/>\n";
+    d += "    <format id=\"r0\" frameDuration=\"1/30s\" width=\"1920\" height=\"1080\" "
+         "name=\"FFVideoFormat\"/>\n";
     for (int i = 1; i <= 3; ++i) {
         const std::string n = "Slide-000" + std::to_string(i) + ".jpg";
         d += "    <asset id=\"r" + std::to_string(i + 1) + "\" name=\"" + n +
@@ -47,10 +48,12 @@ std::string ExpectedWorkedExample(const std::string& urlFolder)
         d += "      <media-rep kind=\"original-media\" src=\"" + img + n + "\"/>\n";
         d += "    </asset>\n";
     }
-    d += "    <asset id=\"r5\" name=\"0001_Intro.mp3\" start=\"0/1s\" duration=\"300/30s\" hasAudio=\"1\" audioChannels=\"2\" audioSources=\"1\">\n";
+    d += "    <asset id=\"r5\" name=\"0001_Intro.mp3\" start=\"0/1s\" duration=\"300/30s\" hasAudio=\"1\" "
+         "audioChannels=\"2\" audioSources=\"1\">\n";
     d += "      <media-rep kind=\"original-media\" src=\"" + aud + "0001_Intro.mp3\"/>\n";
     d += "    </asset>\n";
-    d += "    <asset id=\"r6\" name=\"0002_R&amp;B &lt;Mix&gt;.wav\" start=\"0/1s\" duration=\"450/30s\" hasAudio=\"1\" audioChannels=\"2\" audioSources=\"1\">\n";
+    d += "    <asset id=\"r6\" name=\"0002_R&amp;B &lt;Mix&gt;.wav\" start=\"0/1s\" duration=\"450/30s\" "
+         "hasAudio=\"1\" audioChannels=\"2\" audioSources=\"1\">\n";
     d += "      <media-rep kind=\"original-media\" src=\"" + aud + "0002_R%26B%20%3CMix%3E.wav\"/>\n";
     d += "    </asset>\n";
     d += "  </resources>\n";
@@ -61,17 +64,19 @@ std::string ExpectedWorkedExample(const std::string& urlFolder)
     d += "          <spine>\n";
     const char* offsets[] = {"0", "135", "270"};
     for (int i = 0; i < 3; ++i) {
-        d += std::string("            <video offset=\"") + offsets[i] + "/30s\" duration=\"150/30s\" ref=\"r" +
-             std::to_string(i + 2) + "\" name=\"Slide-000" + std::to_string(i + 1) +
-             ".jpg\" enabled=\"1\" start=\"0/1s\">\n";
+        d += std::string("            <video offset=\"") + offsets[i] +
+             "/30s\" duration=\"150/30s\" ref=\"r" + std::to_string(i + 2) + "\" name=\"Slide-000" +
+             std::to_string(i + 1) + ".jpg\" enabled=\"1\" start=\"0/1s\">\n";
         d += "              <adjust-transform anchor=\"0 0\" position=\"0 0\" scale=\"1 1\"/>\n";
         d += "            </video>\n";
         if (i < 2)
             d += std::string("            <transition name=\"Cross Dissolve\" offset=\"") + offsets[i + 1] +
                  "/30s\" duration=\"30/30s\" transitionStyle=\"Cross Dissolve\"/>\n";
     }
-    d += "            <asset-clip offset=\"0/30s\" duration=\"300/30s\" ref=\"r5\" name=\"0001_Intro.mp3\" lane=\"1\" enabled=\"1\" start=\"0/1s\"/>\n";
-    d += "            <asset-clip offset=\"300/30s\" duration=\"450/30s\" ref=\"r6\" name=\"0002_R&amp;B &lt;Mix&gt;.wav\" lane=\"1\" enabled=\"1\" start=\"0/1s\"/>\n";
+    d += "            <asset-clip offset=\"0/30s\" duration=\"300/30s\" ref=\"r5\" name=\"0001_Intro.mp3\" "
+         "lane=\"1\" enabled=\"1\" start=\"0/1s\"/>\n";
+    d += "            <asset-clip offset=\"300/30s\" duration=\"450/30s\" ref=\"r6\" name=\"0002_R&amp;B "
+         "&lt;Mix&gt;.wav\" lane=\"1\" enabled=\"1\" start=\"0/1s\"/>\n";
     d += "          </spine>\n";
     d += "        </sequence>\n";
     d += "      </project>\n";
@@ -120,8 +125,8 @@ TEST(Fcpxml, WorkedExampleIsByteExactWellFormedAndValid)
     if (!std::filesystem::exists(dtd)) dtd = "/work/shared/validators/FCPXMLv1_9.dtd";
     if (!std::filesystem::exists(dtd)) GTEST_SKIP() << "DTD not present";
     const std::string report = dir.file("xmllint.txt");
-    const std::string cmd = "xmllint --noout --dtdvalid '" + dtd + "' '" + folder +
-                            "/My Show.fcpxml' 2> '" + report + "'";
+    const std::string cmd =
+        "xmllint --noout --dtdvalid '" + dtd + "' '" + folder + "/My Show.fcpxml' 2> '" + report + "'";
     std::system(cmd.c_str());
     const std::string text = ReadFile(report);
     size_t pos = 0;
@@ -200,15 +205,14 @@ TEST(Fcpxml, TimingEdgeCases)
 TEST(Fcpxml, ListProjectMediaFiltersAndSortsByBytes)
 {
     TempDir dir;
-    for (const char* f : {"image/Slide-0010.jpg", "image/Slide-0009.jpg", "image/PHOTO.JPG",
-                          "image/b.png", "image/anim.gif", "image/sub/inner.jpg", "image/c.BMP",
-                          "image/d.jpeg", "audio/song.FLAC", "audio/a.wav", "audio/x.m4a",
-                          "audio/Z.mp3"})
+    for (const char* f : {"image/Slide-0010.jpg", "image/Slide-0009.jpg", "image/PHOTO.JPG", "image/b.png",
+                          "image/anim.gif", "image/sub/inner.jpg", "image/c.BMP", "image/d.jpeg",
+                          "audio/song.FLAC", "audio/a.wav", "audio/x.m4a", "audio/Z.mp3"})
         WriteFile(dir.file(f), "x");
     std::vector<std::string> images, audio;
     ListProjectMedia(dir.path(), images, audio);
-    EXPECT_EQ(images, (std::vector<std::string>{"PHOTO.JPG", "Slide-0009.jpg", "Slide-0010.jpg",
-                                                "b.png", "c.BMP", "d.jpeg"}));
+    EXPECT_EQ(images, (std::vector<std::string>{"PHOTO.JPG", "Slide-0009.jpg", "Slide-0010.jpg", "b.png",
+                                                "c.BMP", "d.jpeg"}));
     EXPECT_EQ(audio, (std::vector<std::string>{"Z.mp3", "a.wav", "song.FLAC"}));
     TempDir empty;
     ListProjectMedia(empty.path(), images, audio);

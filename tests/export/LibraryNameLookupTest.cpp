@@ -36,9 +36,15 @@ protected:
 TEST(StripOrderPrefix, Cases)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"0001_song.mp3", "song.mp3"}, {"0001 - Song", "- Song"}, {"2024song", "song"},
-        {"123_song", "123_song"},      {"0001_", "0001_"},        {"12345", "12345"},
-        {"song.mp3", "song.mp3"},      {"", ""},                  {"10000_x.wav", "x.wav"},
+        {"0001_song.mp3", "song.mp3"},
+        {"0001 - Song", "- Song"},
+        {"2024song", "song"},
+        {"123_song", "123_song"},
+        {"0001_", "0001_"},
+        {"12345", "12345"},
+        {"song.mp3", "song.mp3"},
+        {"", ""},
+        {"10000_x.wav", "x.wav"},
     };
     for (const auto& [in, out] : rows) EXPECT_EQ(StripOrderPrefix(in), out) << in;
 }

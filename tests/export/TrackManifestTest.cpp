@@ -55,42 +55,41 @@ TEST_F(Manifest, LayoutIsExactAndWrittenThroughARename)
         Song("/m/x/y/caf\xC3\xA9.wav", "caf\xC3\xA9.wav", "", "Caf\xC3\xA9\\Bar"),
     });
     ASSERT_TRUE(WriteTrackManifest(dir.path()));
-    const std::string expected =
-        "{\n"
-        "  \"files\": [\n"
-        "    {\n"
-        "      \"artist\": \"Band\",\n"
-        "      \"display\": \"One \\\"Live\\\" - Band\",\n"
-        "      \"file\": \"0001_one.mp3\",\n"
-        "      \"title\": \"One \\\"Live\\\"\"\n"
-        "    },\n"
-        "    {\n"
-        "      \"artist\": \"Library Artist\",\n"
-        "      \"display\": \"Library Title - Library Artist\",\n"
-        "      \"file\": \"0002_known.mp3\",\n"
-        "      \"title\": \"Library Title\"\n"
-        "    },\n"
-        "    {\n"
-        "      \"artist\": \"\",\n"
-        "      \"display\": \"Intro\",\n"
-        "      \"file\": \"0003_Intro.wav\",\n"
-        "      \"title\": \"Intro\"\n"
-        "    },\n"
-        "    {\n"
-        "      \"artist\": \"\",\n"
-        "      \"display\": \"track\",\n"
-        "      \"file\": \"0004_track.wav\",\n"
-        "      \"title\": \"track\"\n"
-        "    },\n"
-        "    {\n"
-        "      \"artist\": \"\",\n"
-        "      \"display\": \"Caf\xC3\xA9\\\\Bar\",\n"
-        "      \"file\": \"0005_caf\xC3\xA9.wav\",\n"
-        "      \"title\": \"Caf\xC3\xA9\\\\Bar\"\n"
-        "    }\n"
-        "  ],\n"
-        "  \"version\": 1\n"
-        "}";
+    const std::string expected = "{\n"
+                                 "  \"files\": [\n"
+                                 "    {\n"
+                                 "      \"artist\": \"Band\",\n"
+                                 "      \"display\": \"One \\\"Live\\\" - Band\",\n"
+                                 "      \"file\": \"0001_one.mp3\",\n"
+                                 "      \"title\": \"One \\\"Live\\\"\"\n"
+                                 "    },\n"
+                                 "    {\n"
+                                 "      \"artist\": \"Library Artist\",\n"
+                                 "      \"display\": \"Library Title - Library Artist\",\n"
+                                 "      \"file\": \"0002_known.mp3\",\n"
+                                 "      \"title\": \"Library Title\"\n"
+                                 "    },\n"
+                                 "    {\n"
+                                 "      \"artist\": \"\",\n"
+                                 "      \"display\": \"Intro\",\n"
+                                 "      \"file\": \"0003_Intro.wav\",\n"
+                                 "      \"title\": \"Intro\"\n"
+                                 "    },\n"
+                                 "    {\n"
+                                 "      \"artist\": \"\",\n"
+                                 "      \"display\": \"track\",\n"
+                                 "      \"file\": \"0004_track.wav\",\n"
+                                 "      \"title\": \"track\"\n"
+                                 "    },\n"
+                                 "    {\n"
+                                 "      \"artist\": \"\",\n"
+                                 "      \"display\": \"Caf\xC3\xA9\\\\Bar\",\n"
+                                 "      \"file\": \"0005_caf\xC3\xA9.wav\",\n"
+                                 "      \"title\": \"Caf\xC3\xA9\\\\Bar\"\n"
+                                 "    }\n"
+                                 "  ],\n"
+                                 "  \"version\": 1\n"
+                                 "}";
     EXPECT_EQ(ReadFile(dir.file("ptv_tracks.json")), expected);
     EXPECT_FALSE(fs::exists(dir.file("ptv_tracks.json.tmp")));
 
@@ -127,10 +126,10 @@ TEST_F(Manifest, FailedWriteKeepsTheOldFile)
 TEST_F(Manifest, ForFilesUsesLibraryThenFolderLayout)
 {
     TempDir dir;
-    ASSERT_TRUE(WriteTrackManifestForFiles(
-        dir.path(), {{"0001_known.mp3", "/elsewhere/known.mp3"},
-                     {"0002_05 Song.mp3", "C:/Music/Artist/Album/05 Song.mp3"},
-                     {"0003_solo.mp3", "solo.mp3"}}));
+    ASSERT_TRUE(
+        WriteTrackManifestForFiles(dir.path(), {{"0001_known.mp3", "/elsewhere/known.mp3"},
+                                                {"0002_05 Song.mp3", "C:/Music/Artist/Album/05 Song.mp3"},
+                                                {"0003_solo.mp3", "solo.mp3"}}));
     std::map<std::string, std::string> names;
     ASSERT_TRUE(ReadTrackDisplayNames(dir.path(), names));
     EXPECT_EQ(names["0001_known.mp3"], "Library Title - Library Artist");
@@ -140,11 +139,16 @@ TEST_F(Manifest, ForFilesUsesLibraryThenFolderLayout)
 
 TEST_F(Manifest, DisplayNameReaderOverMalformedFiles)
 {
-    struct Row { const char* text; bool result; std::map<std::string, std::string> names; };
+    struct Row {
+        const char* text;
+        bool result;
+        std::map<std::string, std::string> names;
+    };
     const Row rows[] = {
         {"{\"files\":[{\"file\":\"a.mp3\",\"display\":\"A\"}]}", true, {{"a.mp3", "A"}}},
         {"{\"files\":[{\"file\":\"a.mp3\",\"title\":\"\",\"artist\":\"X\"}]}", true, {{"a.mp3", " - X"}}},
-        {"{\"files\":[{\"file\":\"a.mp3\",\"display\":\"A\"},{\"file\":\"b.mp3\",\"display\":5}]}", false,
+        {"{\"files\":[{\"file\":\"a.mp3\",\"display\":\"A\"},{\"file\":\"b.mp3\",\"display\":5}]}",
+         false,
          {{"a.mp3", "A"}}},
         {"{\"files\":[{\"file\":\"a.mp3\",\"display\":\"A\",\"artist\":null}]}", false, {}},
         {"{\"files\":[\"a.mp3\", 3, {\"file\":\"\",\"display\":\"x\"}]}", false, {}},
@@ -153,7 +157,8 @@ TEST_F(Manifest, DisplayNameReaderOverMalformedFiles)
         {"{\"files\":[]} trailing", false, {}},
         {"{\"files\":[", false, {}},
         {"", false, {}},
-        {"{\"files\":[{\"file\":\"a.mp3\",\"display\":\"A\"},{\"file\":\"a.mp3\",\"display\":\"B\"}]}", true,
+        {"{\"files\":[{\"file\":\"a.mp3\",\"display\":\"A\"},{\"file\":\"a.mp3\",\"display\":\"B\"}]}",
+         true,
          {{"a.mp3", "B"}}},
     };
     for (const auto& r : rows) {
@@ -180,7 +185,7 @@ TEST_F(Manifest, DisplayNameReaderOverMalformedFiles)
 
 TEST_F(Manifest, TrackOrderReaders)
 {
-    {   // Object and string elements, in manifest order; the audio subfolder's manifest counts.
+    { // Object and string elements, in manifest order; the audio subfolder's manifest counts.
         TempDir dir;
         WriteFile(dir.file("audio/tracks.json"),
                   "{\"files\":[{\"file\":\"0002_b.mp3\"},\"0001_a.mp3\",7,{\"file\":\"\"}]}");
@@ -188,14 +193,14 @@ TEST_F(Manifest, TrackOrderReaders)
         ASSERT_TRUE(loadTrackOrder(dir.path(), names));
         EXPECT_EQ(names, (std::vector<std::string>{"0002_b.mp3", "0001_a.mp3"}));
     }
-    {   // A top-level array.
+    { // A top-level array.
         TempDir dir;
         WriteFile(dir.file("ptv_tracks.json"), "[\"z.mp3\",\"a.mp3\"]");
         std::vector<std::string> names;
         ASSERT_TRUE(ListTrackOrder(dir.path(), names));
         EXPECT_EQ(names, (std::vector<std::string>{"z.mp3", "a.mp3"}));
     }
-    {   // An empty or broken manifest: no scan in loadTrackOrder; ListTrackOrder lists audio/.
+    { // An empty or broken manifest: no scan in loadTrackOrder; ListTrackOrder lists audio/.
         for (const char* text : {"{\"files\":[]}", "{broken", "{\"version\":1}"}) {
             TempDir dir;
             WriteFile(dir.file("ptv_tracks.json"), text);
@@ -209,7 +214,7 @@ TEST_F(Manifest, TrackOrderReaders)
             EXPECT_EQ(names, (std::vector<std::string>{"a.WAV", "b.mp3"})) << text;
         }
     }
-    {   // No manifest: audio/ and the base folder, flac included, sorted, no duplicates.
+    { // No manifest: audio/ and the base folder, flac included, sorted, no duplicates.
         TempDir dir;
         WriteFile(dir.file("audio/song.FLAC"), "x");
         WriteFile(dir.file("audio/same.mp3"), "x");

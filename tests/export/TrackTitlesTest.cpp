@@ -4,7 +4,11 @@
 
 TEST(TrackTitles, WorkedExamples)
 {
-    struct Row { const char* title; const char* cleaned; const char* folder; };
+    struct Row {
+        const char* title;
+        const char* cleaned;
+        const char* folder;
+    };
     const Row rows[] = {
         {"01 - Intro [Live]", "Intro", "Intro"},
         {"1-05 Song Title", "Song Title", "Song Title"},

@@ -52,13 +52,14 @@ TEST(EDLHelperDialog, LoadsNewestSummaryStepsAndCopies)
     TempDir dir;
     const std::string project = dir.file("Show");
     WriteFile(project + "/old-sum.txt", "Session: old.fcpxml\n\n001 Old - Nobody\n");
-    WriteFile(project + "/Show-sum.txt",
-              "Session: Show.fcpxml\n"
-              "This is a copy and paste helper summary for the user. The first column are the marker numbers.\n"
-              "\n"
-              "001 05_My_Song - The_Band\n"
-              "002 Second Song\n"
-              "003 1-02 Third - Artist C\n");
+    WriteFile(
+        project + "/Show-sum.txt",
+        "Session: Show.fcpxml\n"
+        "This is a copy and paste helper summary for the user. The first column are the marker numbers.\n"
+        "\n"
+        "001 05_My_Song - The_Band\n"
+        "002 Second Song\n"
+        "003 1-02 Third - Artist C\n");
     const auto now = fs::file_time_type::clock::now();
     fs::last_write_time(project + "/old-sum.txt", now - std::chrono::hours(1));
 

@@ -38,7 +38,9 @@ namespace {
 class TestWorker : public BaseWorkerThread {
 public:
     TestWorker(wxEvtHandler* handler, std::int32_t code, bool honoursDeletion = true)
-        : BaseWorkerThread(handler), code_(code), honoursDeletion_(honoursDeletion) {}
+        : BaseWorkerThread(handler), code_(code), honoursDeletion_(honoursDeletion)
+    {
+    }
     std::atomic<bool> finish{false};
     std::atomic<bool> ended{false};
     bool postDone = false;
@@ -50,7 +52,9 @@ protected:
         while (!finish) {
             if (honoursDeletion_ && TestDestroy()) break;
             // A worker that ignores the request still ends on its own after a while.
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400) && !honoursDeletion_) break;
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400) &&
+                !honoursDeletion_)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (postDone) PostDone(100, code_, "00:00:00");
@@ -139,7 +143,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     PictavoBaseFrame* first = Open();
     ASSERT_TRUE(fs::exists(MainSettingsPath()));
     json doc = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
-    EXPECT_EQ(doc["triviaBgPercent"], 50);  // the spin control's first value
+    EXPECT_EQ(doc["triviaBgPercent"], 50); // the spin control's first value
     EXPECT_EQ(doc["exportEDL"], true);
     EXPECT_EQ(doc["edlMarkerColor"], "Blue");
     EXPECT_EQ(doc["font"], "Arial");
@@ -181,7 +185,8 @@ TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
     // A file that does not parse counts as absent: it is kept aside, the user is told once
     // and the defaults replace it.
     pictavo_test::WriteFile(MainSettingsPath(), "{broken");
-    wxTEST_DIALOG(frame = Open(), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("unreadable settings box"));
+    wxTEST_DIALOG(frame = Open(),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("unreadable settings box"));
     EXPECT_TRUE(json::parse(pictavo_test::ReadFile(MainSettingsPath())).is_object());
     EXPECT_EQ(pictavo_test::ReadFile(MainSettingsPath() + ".corrupt"), "{broken");
     Dispose(frame);
@@ -195,7 +200,8 @@ TEST_F(MainWindowTest, StatusBarFieldsFollowTheClientWidth)
     struct Case {
         int width, first, second, third;
     };
-    const Case cases[] = {{1000, 580, 220, 200}, {500, 350, 120, 60}, {1400, 812, 308, 280}, {700, 406, 154, 140}};
+    const Case cases[] = {
+        {1000, 580, 220, 200}, {500, 350, 120, 60}, {1400, 812, 308, 280}, {700, 406, 154, 140}};
     for (const Case& c : cases) {
         frame->SetClientSize(c.width, 600);
         PumpUntil([&] { return frame->GetClientSize().GetWidth() == c.width; }, 1000);
@@ -212,9 +218,10 @@ TEST_F(MainWindowTest, StatusBarFieldsFollowTheClientWidth)
 TEST_F(MainWindowTest, BusyStateSwitchesTheImageSideControls)
 {
     PictavoBaseFrame* frame = Open();
-    wxWindow* disabledWhileBusy[] = {frame->m_startScanButton, frame->m_databaseChoice, frame->m_imageTree,
-                                     frame->m_defaultImageDurationSpin, frame->m_randomSingleSongButton,
-                                     frame->m_addNewDatabaseButton, frame->m_videoSecondsSpin};
+    wxWindow* disabledWhileBusy[] = {
+        frame->m_startScanButton,          frame->m_databaseChoice,         frame->m_imageTree,
+        frame->m_defaultImageDurationSpin, frame->m_randomSingleSongButton, frame->m_addNewDatabaseButton,
+        frame->m_videoSecondsSpin};
     wxWindow* untouched[] = {frame->m_batchUpdateLibrariesButton, frame->m_folderSearchText,
                              frame->m_scanMusicButton};
     for (bool busy : {true, false}) {
@@ -252,7 +259,7 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     std::atomic<bool>& scanEnded = scan->ended;
 
     wxWeakRef<PictavoBaseFrame> ref(frame);
-    frame->Close();  // an audio scan asks nothing
+    frame->Close(); // an audio scan asks nothing
     ASSERT_TRUE(ref);
     EXPECT_TRUE(frame->shuttingDown);
     EXPECT_FALSE(frame->IsShown());
@@ -260,7 +267,7 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     // The flags are read before the window can be gone; both workers ended while it waited.
     EXPECT_TRUE(scanEnded);
     EXPECT_TRUE(removerEnded);
-    frame->Close();  // a second request is vetoed
+    frame->Close(); // a second request is vetoed
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
 }
 

@@ -25,8 +25,8 @@ namespace {
 void KeepFoldersPrivate(json& doc)
 {
     if (!doc.is_object()) return;
-    for (const char* key : {"imageDestinationFolder", "exportFolder", "databaseFolder",
-                            "audioSourceFolder", "audioDestinationFolder"}) {
+    for (const char* key : {"imageDestinationFolder", "exportFolder", "databaseFolder", "audioSourceFolder",
+                            "audioDestinationFolder"}) {
         auto it = doc.find(key);
         if (it == doc.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) continue;
         const std::size_t slot = std::hash<std::string>{}(it->get<std::string>()) % 16;
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(defaultImageDuration >= 0 && defaultImageDuration <= 20, "image duration clamped");
     Check(triviaBgPercent >= 1 && triviaBgPercent <= 50, "blank-slide percentage clamped");
     Check(win.audioVolume >= 0.0 && win.audioVolume <= 1.0, "volume clamped");
-    if (applied) Check(generatedListBoxFontSize >= 1 || listBoxFontSize < 1, "generated list font size falls back");
+    if (applied)
+        Check(generatedListBoxFontSize >= 1 || listBoxFontSize < 1, "generated list font size falls back");
 
     // What was applied can always be written back.
     try {

@@ -54,12 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(IsValidUtf8(entry), "entry is UTF-8");
             Check(entry.back() != '\n' && entry.back() != '\r', "entry has no trailing line end");
             if (!prefix.empty())
-                Check(entry.compare(0, prefix.size() + 1, prefix + "\n") == 0, "entry starts with its subject");
+                Check(entry.compare(0, prefix.size() + 1, prefix + "\n") == 0,
+                      "entry starts with its subject");
         }
 
         const auto plan = MakeTriviaSlotPlan(static_cast<int>(entries.size()), maxEntries, percent);
         Check(plan.percent >= 1 && plan.percent <= 50, "percentage clamped");
-        Check(plan.entriesUsed >= 0 && plan.entriesUsed <= static_cast<int>(entries.size()), "entries used in range");
+        Check(plan.entriesUsed >= 0 && plan.entriesUsed <= static_cast<int>(entries.size()),
+              "entries used in range");
         Check(plan.total == plan.entriesUsed + plan.blanks, "total is entries plus blanks");
         Check(static_cast<int>(plan.blank.size()) == plan.total, "one flag per slot");
         int blanks = 0;
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (plan.total > 0) {
             const std::string name = TriviaSlotFileName(DefaultTriviaPattern(subject, true), subject,
                                                         plan.total, plan.numberWidth);
-            Check(name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0, "slide name ends in .png");
+            Check(name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0,
+                  "slide name ends in .png");
             Check(name.find('/') == std::string::npos, "slide name holds no folder separator");
         }
     }

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!payload.trusted, "an answer without a valid signature is not trusted");
     Check(!payload.updateAvailable, "an untrusted answer offers no update");
     if (payload.unsignedAnswer) Check(payload.ok, "an unsigned answer is still a recognised one");
-    if (!payload.unsignedAnswer) Check(!payload.unverifiedNewerVersion, "only unsigned answers are unverified");
+    if (!payload.unsignedAnswer)
+        Check(!payload.unverifiedNewerVersion, "only unsigned answers are unverified");
     Check(!payload.message.empty() || payload.ok, "a failed check says why");
 
     const std::string version(reinterpret_cast<const char*>(data), size);

@@ -37,8 +37,8 @@ TEST(ImageTreeModel, StoredPathsGiveTheseNodes)
         {"sorted order, first mention creates folders",
          "/p/Pics",
          {"/p/Pics/a/b.jpg", "/p/Pics/a/c/d.jpg", "/p/Pics/a/e.jpg", "/p/Pics/top.PNG"},
-         {"0:Lib-", "1:a[a/]", "2:b.jpgF[a/b.jpg]", "2:c[a/c/]", "3:d.jpgF[a/c/d.jpg]",
-          "2:e.jpgF[a/e.jpg]", "1:top.PNGF[top.PNG]"},
+         {"0:Lib-", "1:a[a/]", "2:b.jpgF[a/b.jpg]", "2:c[a/c/]", "3:d.jpgF[a/c/d.jpg]", "2:e.jpgF[a/e.jpg]",
+          "1:top.PNGF[top.PNG]"},
          {}},
         {"prefix ignores case, names keep the stored case; trailing root separator",
          "/P/pics/",
@@ -57,11 +57,7 @@ TEST(ImageTreeModel, StoredPathsGiveTheseNodes)
          {"/x/y.jpg"},
          {"0:Lib-", "1:/[//]", "2:x[//x/]", "3:y.jpgF[/x/y.jpg]"},
          {}},
-        {"empty library",
-         "/p/Pics",
-         {},
-         {"0:Lib-", "1:(No images found)-"},
-         {}},
+        {"empty library", "/p/Pics", {}, {"0:Lib-", "1:(No images found)-"}, {}},
     };
     for (const Case& c : cases) {
         const ImageTreeModel m = BuildImageTreeModel("Lib", c.root, c.paths);

@@ -91,7 +91,7 @@ TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)
     pictavo_test::WriteFile(root + "/Day One/notes.txt", "x");
     pictavo_test::WriteFile(root + "/Day One/Deep/c.Png", "x");
     pictavo_test::WriteFile(root + "/anim.gif", "x");
-    pictavo_test::WriteFile(root + "/Day One/bad\xff.jpg", "x");  // the scan cannot store it
+    pictavo_test::WriteFile(root + "/Day One/bad\xff.jpg", "x"); // the scan cannot store it
     fs::create_directories(root + "/Empty");
 
     int pulses = 0;
@@ -130,9 +130,9 @@ TEST(LibraryRules, FirstScanBatchOfferAndOrder)
     };
     const std::vector<ScanQueueEntry> bac = {entry("B"), entry("A"), entry("C")};
     EXPECT_TRUE(ShouldOfferFirstScanBatch(false, bac, "A"));
-    EXPECT_FALSE(ShouldOfferFirstScanBatch(true, bac, "A"));        // a batch already runs
-    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, bac, "D"));       // selected is not pending
-    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {entry("A")}, "A"));  // one is no batch
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(true, bac, "A"));           // a batch already runs
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, bac, "D"));          // selected is not pending
+    EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {entry("A")}, "A")); // one is no batch
     ScanQueueEntry nameless;
     nameless.sourceFolder = "/x";
     EXPECT_FALSE(ShouldOfferFirstScanBatch(false, {nameless, entry("B")}, "A"));
@@ -148,6 +148,5 @@ TEST(LibraryRules, FirstScanBatchOfferAndOrder)
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue[1].db, "C");
     ScanQueueEntry read;
-    EXPECT_FALSE(ScanQueueEntry::FromJson(json{{"db", 3}}, read));  // a name that is not text
+    EXPECT_FALSE(ScanQueueEntry::FromJson(json{{"db", 3}}, read)); // a name that is not text
 }
-

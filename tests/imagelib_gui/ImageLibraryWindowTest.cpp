@@ -126,11 +126,13 @@ protected:
         frame->OnDatabaseSelected(event);
     }
 
-    void AddNewDatabase() {
+    void AddNewDatabase()
+    {
         wxCommandEvent click(wxEVT_BUTTON, frame->m_addNewDatabaseButton->GetId());
         frame->OnAddNewDatabaseClick(click);
     }
-    void StartScan() {
+    void StartScan()
+    {
         wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
         frame->OnStartScanClick(click);
     }
@@ -147,8 +149,8 @@ TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesThe
 
     SeenMessageBox success;
     // Typed with surrounding spaces; the chooser answers with a trailing separator.
-    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("  Holiday  "), ExpectDirChoice(wxString::FromUTF8(pictures + "/")),
-                  ExpectMessageBox(&success));
+    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("  Holiday  "),
+                  ExpectDirChoice(wxString::FromUTF8(pictures + "/")), ExpectMessageBox(&success));
     EXPECT_EQ(success.message, "Database created successfully!");
     EXPECT_EQ(success.caption, "Success");
 
@@ -183,13 +185,16 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
     Register("Zeta", pictures);
     Select("Zeta");
     const std::string registryBefore = pictavo_test::ReadFile(GetDatabaseMapPath());
-    const auto dbFilesBefore = std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator());
+    const auto dbFilesBefore =
+        std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator());
 
     auto expectUnchanged = [&](const std::string& what) {
         EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore) << what;
-        EXPECT_EQ(std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator()), dbFilesBefore)
+        EXPECT_EQ(std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator()),
+                  dbFilesBefore)
             << what;
-        EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty()) << what;
+        EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty())
+            << what;
         EXPECT_EQ(dbm->getActiveDbName(), "Zeta") << what;
         EXPECT_EQ(activeLibraryName, "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Zeta") << what;
@@ -244,7 +249,7 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     Register("Alpha", a);
     frame->InitializeDatabaseSelection();
     ASSERT_EQ(frame->m_databaseChoice->GetCount(), 2u);
-    EXPECT_EQ(frame->m_databaseChoice->GetString(0), "Alpha");  // byte order, not creation order
+    EXPECT_EQ(frame->m_databaseChoice->GetString(0), "Alpha"); // byte order, not creation order
 
     Select("beta");
     EXPECT_EQ(dbm->getActiveDbName(), "beta");
@@ -285,7 +290,8 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
             EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 3");
             EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 1");
             EXPECT_FALSE(frame->m_startScanButton->IsEnabled());
-            ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
         },
         ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
@@ -344,14 +350,17 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr;
+            }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&summary));
     EXPECT_EQ(offer.caption, "Batch Image Scan");
     EXPECT_NE(offer.message.find("There are 2 new libraries pending"), std::string::npos);
     EXPECT_NE(offer.message.find("No  = Scan only 'Birthday'"), std::string::npos);
     EXPECT_EQ(summary.caption, "Batch Image Scans");
-    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 2\n", 0), 0u) << summary.message;
+    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 2\n", 0), 0u)
+        << summary.message;
     EXPECT_NE(summary.message.find(" - Autumn: 2\n - Birthday: 1\nTotal images added: 3"), std::string::npos)
         << summary.message;
 
@@ -371,18 +380,21 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
     Register("Gone", gone);
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Gone", gone));
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Good", good));
-    fs::remove_all(gone);  // the second step's folder disappears before its turn
+    fs::remove_all(gone); // the second step's folder disappears before its turn
     Select("Good");
 
     SeenMessageBox offer, refused, summary;
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr;
+            }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
-    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u) << summary.message;
+    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u)
+        << summary.message;
     EXPECT_FALSE(frame->imageScanActive);
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     // The skipped library keeps its pending entry for a later scan.
@@ -411,11 +423,14 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil([&] { return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr;
+            }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
-    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u) << summary.message;
+    EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u)
+        << summary.message;
     EXPECT_NE(summary.message.find(" - Fine: 1\n"), std::string::npos) << summary.message;
     dbm->setActiveDatabase("Fine");
     EXPECT_EQ(dbm->getActiveImagePaths().size(), 1u);
@@ -429,7 +444,8 @@ TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersAndReloa
     fs::create_directories(root);
     Register("Mixed", root);
     for (const char* rel : {"2019/Summer/a.jpg", "2020/b.JPG", "Top.png"})
-        ASSERT_TRUE(dbm->addImage("Mixed", root + "/" + rel, "c", "f", fs::path(rel).filename().string(), {}));
+        ASSERT_TRUE(
+            dbm->addImage("Mixed", root + "/" + rel, "c", "f", fs::path(rel).filename().string(), {}));
     Select("Mixed");
     wxTreeCtrl* tree = frame->m_imageTree;
     EXPECT_EQ(ChildLabels(tree, tree->GetRootItem()), (std::vector<std::string>{"2019", "2020", "Top.png"}));
@@ -462,8 +478,8 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
 {
     const std::string folder = docs.file("Pictures/Many");
     for (int i = 0; i < 300; ++i)
-        pictavo_test::WriteImageFile(folder + "/Set" + std::to_string(i % 3) + "/P" + std::to_string(i) + ".jpg",
-                                     640, 480, false, i);
+        pictavo_test::WriteImageFile(
+            folder + "/Set" + std::to_string(i % 3) + "/P" + std::to_string(i) + ".jpg", 640, 480, false, i);
     Register("Many", folder);
     Select("Many");
 
@@ -485,7 +501,8 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
             sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(blocker);
             blocker = nullptr;
-            ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
         },
         ExpectMessageBox(&resumeNote), ExpectMessageBox(&done));
     if (blocker) sqlite3_close(blocker);

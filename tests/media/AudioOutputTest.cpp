@@ -54,7 +54,9 @@ private:
 
 class StandInType : public juce::AudioIODeviceType {
 public:
-    explicit StandInType(juce::StringArray outputs) : juce::AudioIODeviceType("Stand-in"), outputs_(outputs) {}
+    explicit StandInType(juce::StringArray outputs) : juce::AudioIODeviceType("Stand-in"), outputs_(outputs)
+    {
+    }
     void scanForDevices() override { ++scans; }
     juce::StringArray getDeviceNames(bool wantInputNames) const override
     {
@@ -83,8 +85,8 @@ TEST(AudioOutputTest, EntryTextsAndCaseBlindLookup)
     EXPECT_EQ(DeviceEntryText("ALSA", "Default ALSA Output"), "ALSA | Default ALSA Output");
     EXPECT_EQ(DeviceEntryText("", ""), " | ");
 
-    const std::vector<std::string> entries = {"ALSA | Default ALSA Output", "ALSA HW | HDA Intel, ALC3246 Analog",
-                                              "ALSA | Ünïcode Kärte"};
+    const std::vector<std::string> entries = {"ALSA | Default ALSA Output",
+                                              "ALSA HW | HDA Intel, ALC3246 Analog", "ALSA | Ünïcode Kärte"};
     struct Case {
         std::string text;
         int expected;
@@ -92,8 +94,8 @@ TEST(AudioOutputTest, EntryTextsAndCaseBlindLookup)
         {"ALSA | Default ALSA Output", 0},
         {"alsa | default alsa output", 0},
         {"ALSA HW | hda intel, alc3246 analog", 1},
-        {"alsa | Ünïcode Kärte", 2},  // letters beyond ASCII compare as they are
-        {"ALSA | Default ALSA Output ", -1},  // no trimming: the text must match whole
+        {"alsa | Ünïcode Kärte", 2},         // letters beyond ASCII compare as they are
+        {"ALSA | Default ALSA Output ", -1}, // no trimming: the text must match whole
         {"ALSA|Default ALSA Output", -1},
         {"", -1},
     };

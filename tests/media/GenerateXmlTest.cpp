@@ -56,9 +56,9 @@ TEST(AudioLengths, WavMp3AndFlacAreRead)
 
     // Truncated frame counts of the random builders: 2.6122 s of MP3 is 78 frames.
     std::map<std::string, long long> frames;
-    const long long total = ReadAudioFrameCounts(
-        dir.path(), {"a.wav", "b.flac", "c.mp3", "d.wav", "gone.mp3", "a.wav"}, frames,
-        MakeSongLengthReader());
+    const long long total =
+        ReadAudioFrameCounts(dir.path(), {"a.wav", "b.flac", "c.mp3", "d.wav", "gone.mp3", "a.wav"}, frames,
+                             MakeSongLengthReader());
     EXPECT_EQ(frames["a.wav"], 45);
     EXPECT_EQ(frames["b.flac"], 60);
     EXPECT_EQ(frames["c.mp3"], 78);
@@ -95,7 +95,7 @@ TEST(GenerateXmlTiming, RoundsHalfAwayFromZero)
     EXPECT_FALSE(ComputeGenerateXmlTiming(o).transitionsOn);
 
     EXPECT_EQ(RoundedAudioFrames(static_cast<long long>(10.49 * 44100), 44100), 315); // 314.7
-    EXPECT_EQ(RoundedAudioFrames(44100 / 60, 44100), 1);                               // 0.5 up
+    EXPECT_EQ(RoundedAudioFrames(44100 / 60, 44100), 1);                              // 0.5 up
     EXPECT_EQ(RoundedAudioFrames(100, 0), 0);
 }
 
@@ -103,8 +103,8 @@ TEST_F(GenerateXml, ManifestOrderRealSongsAndNothingElseChanges)
 {
     TempDir dir;
     const std::string base = dir.file("Gen Show");
-    for (const char* img : {"image/Slide-0002.jpg", "image/Slide-0001.jpg", "image/PHOTO.PNG",
-                            "image/skip.gif"})
+    for (const char* img :
+         {"image/Slide-0002.jpg", "image/Slide-0001.jpg", "image/PHOTO.PNG", "image/skip.gif"})
         WriteFile(base + "/" + img, "x");
     ASSERT_TRUE(pictavo_test::WriteWavTone(base + "/audio/0001_a.wav", 10.49));
     ASSERT_TRUE(pictavo_test::WriteFlacTone(base + "/audio/b.flac", 2.0));
@@ -137,7 +137,8 @@ TEST_F(GenerateXml, ManifestOrderRealSongsAndNothingElseChanges)
     const std::string doc = ReadFile(r.timelinePath);
     EXPECT_TRUE(WellFormed(doc));
     EXPECT_NE(doc.find("<sequence duration=\"690/30s\""), std::string::npos);
-    EXPECT_NE(doc.find("<asset id=\"r5\" name=\"b.flac\" start=\"0/1s\" duration=\"60/30s\""), std::string::npos);
+    EXPECT_NE(doc.find("<asset id=\"r5\" name=\"b.flac\" start=\"0/1s\" duration=\"60/30s\""),
+              std::string::npos);
     EXPECT_NE(doc.find("Gen%20Show/audio/b.flac\"/>"), std::string::npos);
     EXPECT_NE(doc.find("<asset id=\"r7\" name=\"0001_a.wav\""), std::string::npos);
     EXPECT_NE(doc.find("<asset-clip offset=\"60/30s\" duration=\"315/30s\" ref=\"r7\""), std::string::npos);
@@ -171,12 +172,12 @@ TEST_F(GenerateXml, ManifestOrderRealSongsAndNothingElseChanges)
 
 TEST_F(GenerateXml, FolderShapes)
 {
-    {   // Songs directly in the folder, no subfolders.
+    { // Songs directly in the folder, no subfolders.
         TempDir dir;
         ASSERT_TRUE(pictavo_test::WriteSilentMp3(dir.file("Loose/z.mp3"), 30));
         ASSERT_TRUE(pictavo_test::WriteWavTone(dir.file("Loose/a.wav"), 1.0));
         GenerateXmlOptions o;
-    o.readSongLength = MakeSongLengthReader();
+        o.readSongLength = MakeSongLengthReader();
         o.exportEdl = true;
         const GenerateXmlResult r = GenerateXmlForFolder(dir.file("Loose"), o);
         ASSERT_EQ(r.status, GenerateXmlStatus::Exported) << r.error;
@@ -186,11 +187,11 @@ TEST_F(GenerateXml, FolderShapes)
         EXPECT_NE(doc.find("/Loose/z.mp3\"/>"), std::string::npos);
         EXPECT_TRUE(fs::exists(dir.file("Loose/Loose.EDL")));
     }
-    {   // Only images: sequence 0, stills keep their length; EDL asked but no songs.
+    { // Only images: sequence 0, stills keep their length; EDL asked but no songs.
         TempDir dir;
         WriteFile(dir.file("Pics/image/a.jpg"), "x");
         GenerateXmlOptions o;
-    o.readSongLength = MakeSongLengthReader();
+        o.readSongLength = MakeSongLengthReader();
         o.exportEdl = true;
         const GenerateXmlResult r = GenerateXmlForFolder(dir.file("Pics"), o);
         ASSERT_EQ(r.status, GenerateXmlStatus::Exported);
@@ -200,7 +201,7 @@ TEST_F(GenerateXml, FolderShapes)
         EXPECT_FALSE(fs::exists(dir.file("Pics/Pics.EDL")));
         EXPECT_TRUE(r.edlStatus.empty());
     }
-    {   // A manifest that matches nothing: every indexed song, sorted.
+    { // A manifest that matches nothing: every indexed song, sorted.
         TempDir dir;
         ASSERT_TRUE(pictavo_test::WriteSilentMp3(dir.file("M/audio/b.mp3"), 3));
         ASSERT_TRUE(pictavo_test::WriteSilentMp3(dir.file("M/audio/a.mp3"), 3));
@@ -208,15 +209,17 @@ TEST_F(GenerateXml, FolderShapes)
         const GenerateXmlResult r = GenerateXmlForFolder(dir.file("M"), GenerateXmlOptions{});
         EXPECT_EQ(r.audioNames, (std::vector<std::string>{"a.mp3", "b.mp3"}));
     }
-    {   // Nothing to describe.
+    { // Nothing to describe.
         TempDir dir;
         WriteFile(dir.file("E/readme.txt"), "x");
-        EXPECT_EQ(GenerateXmlForFolder(dir.file("E"), GenerateXmlOptions{}).status, GenerateXmlStatus::NoContent);
+        EXPECT_EQ(GenerateXmlForFolder(dir.file("E"), GenerateXmlOptions{}).status,
+                  GenerateXmlStatus::NoContent);
         fs::create_directories(dir.file("F/image"));
-        EXPECT_EQ(GenerateXmlForFolder(dir.file("F"), GenerateXmlOptions{}).status, GenerateXmlStatus::NoMedia);
+        EXPECT_EQ(GenerateXmlForFolder(dir.file("F"), GenerateXmlOptions{}).status,
+                  GenerateXmlStatus::NoMedia);
         EXPECT_FALSE(fs::exists(dir.file("F/F.fcpxml")));
     }
-    {   // A file-system error while listing is caught and reported, not thrown.
+    { // A file-system error while listing is caught and reported, not thrown.
         TempDir dir;
         fs::create_directories(dir.file("Loop/image"));
         fs::create_symlink("loop.jpg", dir.file("Loop/image/loop.jpg")); // points at itself

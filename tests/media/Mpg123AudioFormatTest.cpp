@@ -154,7 +154,8 @@ TEST(Mpg123Format, DamagedFilesAreRefusedOrTiny)
         std::string bytes;
     } cases[] = {
         // A frame header asking for intensity stereo, cut off after ten bytes.
-        {"short_intensity_stereo", std::string("\xff\xfb\x69\x5d\x00\x00\x62\xa8\x00\xc1\x6e\x6e\x6e\x45", 14)},
+        {"short_intensity_stereo",
+         std::string("\xff\xfb\x69\x5d\x00\x00\x62\xa8\x00\xc1\x6e\x6e\x6e\x45", 14)},
         {"empty", ""},
         {"text", "not audio at all, though the name says mp3"},
         {"half_a_frame", frameOfSilence.substr(0, frameOfSilence.size() / 2)},
@@ -192,8 +193,8 @@ TEST(Mpg123Format, ReadsFromAnyInputStream)
 
     juce::AudioFormatManager manager;
     RegisterPictavoAudioFormats(manager);
-    std::unique_ptr<juce::AudioFormatReader> reader(manager.createReaderFor(
-        std::make_unique<juce::MemoryInputStream>(bytes.data(), bytes.size(), true)));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        manager.createReaderFor(std::make_unique<juce::MemoryInputStream>(bytes.data(), bytes.size(), true)));
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->getFormatName(), "MP3 file");
     EXPECT_EQ(reader->lengthInSamples, 12 * 1152);

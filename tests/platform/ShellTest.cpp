@@ -29,9 +29,8 @@ protected:
     {
         const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
                                    bin.file(name + ".args.part") + "\"\nmv \"" +
-                                   bin.file(name + ".args.part") + "\" \"" +
-                                   bin.file(name + ".args") + "\"\nexit " +
-                                   std::to_string(exitCode) + "\n";
+                                   bin.file(name + ".args.part") + "\" \"" + bin.file(name + ".args") +
+                                   "\"\nexit " + std::to_string(exitCode) + "\n";
         WriteFile(bin.file(name), script);
         fs::permissions(bin.file(name), fs::perms::owner_all);
     }

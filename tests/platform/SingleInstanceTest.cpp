@@ -33,7 +33,7 @@ TEST(SingleInstanceTest, LockOfADeadProcessNeverBlocks)
     ASSERT_GE(child, 0);
     if (child == 0) {
         SingleInstanceGuard held(dir.path());
-        _exit(held.state() == State::Acquired ? 0 : 1);  // dies holding the lock
+        _exit(held.state() == State::Acquired ? 0 : 1); // dies holding the lock
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -59,8 +59,8 @@ std::vector<Row> ReadRows(const std::string& dbPath)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT library_name, file_path, category, thumbnail FROM images ORDER BY id",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT library_name, file_path, category, thumbnail FROM images ORDER BY id", -1,
+                       &st, nullptr);
     auto text = [&](int c) {
         const unsigned char* t = sqlite3_column_text(st, c);
         return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
@@ -120,17 +120,16 @@ TEST_F(ImageScanTest, StoresEveryPictureWithItsThumbnailAndReports)
     EXPECT_EQ(g_scanTotalImages.load(), 3);
     EXPECT_EQ(g_scanTotalFolders.load(), 1);
     EXPECT_TRUE(control.errors.empty());
-    EXPECT_EQ(control.texts, (std::vector<std::string>{
-                                 "image scan start | total images=3 | total folders=1",
-                                 "Scanning image 1 of 3",
-                                 "Scanning image 2 of 3",
-                                 "Scanning image 3 of 3",
-                                 "Scan complete. Total Folders: 1, Total Images: 3, Imported: 3, Errors: 0"}));
+    EXPECT_EQ(control.texts,
+              (std::vector<std::string>{
+                  "image scan start | total images=3 | total folders=1", "Scanning image 1 of 3",
+                  "Scanning image 2 of 3", "Scanning image 3 of 3",
+                  "Scan complete. Total Folders: 1, Total Images: 3, Imported: 3, Errors: 0"}));
     EXPECT_EQ(control.percents.back(), 100);
 
     const auto rows = ReadRows(dbDir.file("Lib.db"));
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].path, root + "/A/one.jpg");  // key order: "a/one.jpg", "a/two.jpg", "b.png"
+    EXPECT_EQ(rows[0].path, root + "/A/one.jpg"); // key order: "a/one.jpg", "a/two.jpg", "b.png"
     EXPECT_EQ(rows[0].category, "A");
     EXPECT_EQ(rows[0].library, "Pics");
     EXPECT_EQ(rows[0].thumb, "ONE-");

@@ -19,13 +19,13 @@ TEST(ScanPaths, ScanFileKindsOfNames)
         {"/p/a.jpg", ScanFileKind::Picture},
         {"/p/B.JPEG", ScanFileKind::Picture},
         {"/p/c.Png", ScanFileKind::Picture},
-        {"/p/Caf\xc3\xa9/d.jpg", ScanFileKind::Picture},        // valid UTF-8
+        {"/p/Caf\xc3\xa9/d.jpg", ScanFileKind::Picture}, // valid UTF-8
         {"/p/bad\xff.jpg", ScanFileKind::UnstorableName},
-        {"/p/\xc3(/e.png", ScanFileKind::UnstorableName},        // a broken folder name counts too
+        {"/p/\xc3(/e.png", ScanFileKind::UnstorableName},       // a broken folder name counts too
         {"/p/over\xc0\xaf.jpeg", ScanFileKind::UnstorableName}, // overlong form
         {"/p/bad\xff.gif", ScanFileKind::NotPicture},
         {"/p/x.jp\xff", ScanFileKind::NotPicture},
-        {"/p/.jpg", ScanFileKind::NotPicture},                   // no stem: no extension
+        {"/p/.jpg", ScanFileKind::NotPicture}, // no stem: no extension
         {"/p/a.jpg.txt", ScanFileKind::NotPicture},
         {"/p/a.jpe", ScanFileKind::NotPicture},
         {"/p/jpg", ScanFileKind::NotPicture},
@@ -42,7 +42,7 @@ TEST(ScanPaths, KeysOfStoredPathsNeedNoFileSystemCall)
     fs::create_symlink(root, pics.file("Link"));
     ScanKeyMaker keys(fs::u8path(pics.file("Link")));
     EXPECT_EQ(keys.Key(pics.file("Link") + "/Sub/IMG.JPG"), "sub/img.jpg");
-    EXPECT_EQ(keys.Key(root + "/Sub/./x/../IMG.JPG"), "sub/img.jpg");  // under the canonical root
+    EXPECT_EQ(keys.Key(root + "/Sub/./x/../IMG.JPG"), "sub/img.jpg"); // under the canonical root
     EXPECT_EQ(keys.Key(pics.file("Link")), ".");
     EXPECT_EQ(keys.FallbackCount(), 0u);
     EXPECT_EQ(keys.Key(pics.file("Elsewhere") + "/a.jpg"), "../elsewhere/a.jpg");

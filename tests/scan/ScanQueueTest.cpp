@@ -42,10 +42,10 @@ protected:
 TEST_F(ScanQueueFile, ReadingOddFilesGivesTheNormalisedDocument)
 {
     struct Case {
-        const char* content;  // nullptr: no file
+        const char* content; // nullptr: no file
         bool ok;
         const char* expected;
-        const char* keptAs = nullptr;  // suffix of the copy an unreadable file is kept as
+        const char* keptAs = nullptr; // suffix of the copy an unreadable file is kept as
     };
     const Case cases[] = {
         {nullptr, true, R"({"entries":[],"version":1})"},
@@ -84,11 +84,11 @@ TEST_F(ScanQueueFile, WrittenFormIsSortedTwoSpaceUtf8WithoutFinalBreakAndNoTempL
     const std::string raw = Raw();
     ASSERT_FALSE(raw.empty());
     EXPECT_NE(raw.back(), '\n');
-    EXPECT_NE(raw.find("\"Ferien Ä\""), std::string::npos);  // not \u-escaped
+    EXPECT_NE(raw.find("\"Ferien Ä\""), std::string::npos); // not \u-escaped
     EXPECT_EQ(raw.find("\n  \"entries\": [\n    {\n      \"created_utc\""), 1u);
     // Keys of an entry come in byte order.
-    const char* order[] = {"created_utc", "db", "last_updated_utc", "next_index", "paths",
-                           "pending_discovery", "scan_type", "source_folder", "total"};
+    const char* order[] = {"created_utc",       "db",        "last_updated_utc", "next_index", "paths",
+                           "pending_discovery", "scan_type", "source_folder",    "total"};
     std::size_t last = 0;
     for (const char* key : order) {
         const std::size_t at = raw.find(std::string("\"") + key + "\"");
@@ -159,9 +159,9 @@ TEST_F(ScanQueueFile, NumbersNoIntHoldsAreTreatedAsMissing)
         int value;
     };
     const Case cases[] = {
-        {"12", true, 12},          {"-3", true, -3},         {"2147483647", true, 2147483647},
-        {"2147483648", false, 0},  {"-2147483649", false, 0}, {"18446744073709551615", false, 0},
-        {"1e300", false, 0},       {"1.5", false, 0},        {"\"7\"", false, 0},
+        {"12", true, 12},         {"-3", true, -3},          {"2147483647", true, 2147483647},
+        {"2147483648", false, 0}, {"-2147483649", false, 0}, {"18446744073709551615", false, 0},
+        {"1e300", false, 0},      {"1.5", false, 0},         {"\"7\"", false, 0},
     };
     for (const Case& c : cases) {
         int out = 0;
@@ -283,15 +283,17 @@ TEST_F(ScanQueueFile, NewLibraryEntryIsAddedOnce)
 
 TEST_F(ScanQueueFile, SaveLogLineNamesTheLastEntry)
 {
-    const json doc = {{"entries", json::array({json{{"db", "x"}}, json{{"db", "y"}},
-                                               json{{"db", "Lib"}, {"scan_type", "ImageScan"},
-                                                    {"next_index", 4}, {"total", 9}}})}};
+    const json doc = {
+        {"entries",
+         json::array({json{{"db", "x"}}, json{{"db", "y"}},
+                      json{{"db", "Lib"}, {"scan_type", "ImageScan"}, {"next_index", 4}, {"total", 9}}})}};
     EXPECT_EQ(ScanQueueSaveLogLine(doc, "scan_queue save (UI) | entries="),
               "scan_queue save (UI) | entries=3 | last: db=\"Lib\" type=ImageScan next=4 total=9 "
               "pending=0 paths=0");
-    const json withSrc = {{"entries", json::array({json{{"db", "L"}, {"source_folder", "/p"},
-                                                        {"paths", {"a", "b"}},
-                                                        {"pending_discovery", true}}})}};
+    const json withSrc = {
+        {"entries",
+         json::array({json{
+             {"db", "L"}, {"source_folder", "/p"}, {"paths", {"a", "b"}}, {"pending_discovery", true}}})}};
     EXPECT_EQ(ScanQueueSaveLogLine(withSrc, "p="),
               "p=1 | last: db=\"L\" type= next=0 total=0 pending=1 paths=2 src=\"/p\"");
     EXPECT_EQ(ScanQueueSaveLogLine(json{{"entries", json::array()}}, "p="), "p=0");
@@ -312,7 +314,7 @@ TEST_F(ScanQueueFile, ResumeRecordStoresKeysAndSkipsInvalidUtf8)
     ASSERT_EQ(doc["entries"].size(), 1u);
     const json& e = doc["entries"][0];
     EXPECT_EQ(e["paths"], json::array({"a.jpg", "c.jpg", "d.jpg"}));
-    EXPECT_EQ(e["next_index"], 1);  // still pointing at c.jpg
+    EXPECT_EQ(e["next_index"], 1); // still pointing at c.jpg
     EXPECT_EQ(e["total"], 3);
     EXPECT_EQ(e["pending_discovery"], false);
     EXPECT_NE(Log().find("scan_queue save | entries=1 | last: db=\"A\" type=ImageScan next=1 total=3"),
@@ -360,11 +362,16 @@ TEST_F(ScanQueueFile, ResumeStateOfTheWindow)
 // Which texts are valid UTF-8 is in the TextUtil table.
 TEST(Utf8Check, InvalidBytesAreEscaped)
 {
-    struct Case { std::string text; std::string escaped; };
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
     const Case cases[] = {
         {"a\xffä", "a\\xFFä"},
-        {"\xe2\x82" "x", "\\xE2\\x82x"},   // cut short: each byte on its own
-        {"\xc0\xaf", "\\xC0\\xAF"},        // overlong
+        {"\xe2\x82"
+         "x",
+         "\\xE2\\x82x"},            // cut short: each byte on its own
+        {"\xc0\xaf", "\\xC0\\xAF"}, // overlong
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(EscapeInvalidUtf8(c.text), c.escaped) << c.escaped;

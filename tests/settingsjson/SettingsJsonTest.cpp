@@ -67,18 +67,52 @@ TEST_F(SettingsJsonTest, FirstStartWritesEveryKeyAndTheNextStartReadsThemBack)
     ASSERT_TRUE(settingsjson::SaveSettingsToFolder(folder, win).ok);
 
     const json doc = json::parse(ReadFile(path));
-    for (const char* key : {"imageDuration", "transitionDuration", "transitionMode", "databaseFolder", "font",
-                            "fontSize", "exportFolder", "assetFolder", "audioSourceFolder",
-                            "audioDestinationFolder", "defaultVideoDurationHours", "defaultVideoDurationMinutes",
-                            "defaultVideoDurationSeconds", "defaultImageDuration", "scanAudioOnStartup",
-                            "resolutionWidth", "resolutionHeight", "imageDestinationFolder", "useTransitions",
-                            "transitionDurationSecondsSetting", "treeFont", "treeFontSize", "listBoxFont",
-                            "listBoxFontSize", "generatedListBoxFont", "generatedListBoxFontSize",
-                            "showSplashScreen", "treeFontColor", "listBoxFontColor", "panelBgColor",
-                            "tabsBgColor", "labelsFontColor", "generatedListFontColor", "treeBgColor",
-                            "listBoxBgColor", "generatedListBgColor", "audioDeviceType", "audioDeviceName",
-                            "audioVolume", "useUniqueSongs", "triviaBgPercent", "exportEDL", "edlMarkerColor",
-                            "hasAudioTrash", "imageTrashByDb", "triviaBaseFolder"})
+    for (const char* key : {"imageDuration",
+                            "transitionDuration",
+                            "transitionMode",
+                            "databaseFolder",
+                            "font",
+                            "fontSize",
+                            "exportFolder",
+                            "assetFolder",
+                            "audioSourceFolder",
+                            "audioDestinationFolder",
+                            "defaultVideoDurationHours",
+                            "defaultVideoDurationMinutes",
+                            "defaultVideoDurationSeconds",
+                            "defaultImageDuration",
+                            "scanAudioOnStartup",
+                            "resolutionWidth",
+                            "resolutionHeight",
+                            "imageDestinationFolder",
+                            "useTransitions",
+                            "transitionDurationSecondsSetting",
+                            "treeFont",
+                            "treeFontSize",
+                            "listBoxFont",
+                            "listBoxFontSize",
+                            "generatedListBoxFont",
+                            "generatedListBoxFontSize",
+                            "showSplashScreen",
+                            "treeFontColor",
+                            "listBoxFontColor",
+                            "panelBgColor",
+                            "tabsBgColor",
+                            "labelsFontColor",
+                            "generatedListFontColor",
+                            "treeBgColor",
+                            "listBoxBgColor",
+                            "generatedListBgColor",
+                            "audioDeviceType",
+                            "audioDeviceName",
+                            "audioVolume",
+                            "useUniqueSongs",
+                            "triviaBgPercent",
+                            "exportEDL",
+                            "edlMarkerColor",
+                            "hasAudioTrash",
+                            "imageTrashByDb",
+                            "triviaBaseFolder"})
         EXPECT_TRUE(doc.contains(key)) << key;
     EXPECT_EQ(doc.size(), 46u);
     EXPECT_EQ(doc["triviaBgPercent"], 50);
@@ -141,11 +175,14 @@ TEST_F(SettingsJsonTest, SpinValuesAreHeldToTheirControlsRanges)
     };
     const Case cases[] = {
         {R"({"defaultVideoDurationHours": 2147483647, "defaultVideoDurationMinutes": 61,
-             "defaultVideoDurationSeconds": 1e300, "defaultImageDuration": 21})", 24, 60, 60, 20},
+             "defaultVideoDurationSeconds": 1e300, "defaultImageDuration": 21})",
+         24, 60, 60, 20},
         {R"({"defaultVideoDurationHours": -5, "defaultVideoDurationMinutes": -1e300,
-             "defaultVideoDurationSeconds": -1, "defaultImageDuration": -3})", 0, 0, 0, 0},
+             "defaultVideoDurationSeconds": -1, "defaultImageDuration": -3})",
+         0, 0, 0, 0},
         {R"({"defaultVideoDurationHours": 1, "defaultVideoDurationMinutes": 10,
-             "defaultVideoDurationSeconds": 5, "defaultImageDuration": 8})", 1, 10, 5, 8},
+             "defaultVideoDurationSeconds": 5, "defaultImageDuration": 8})",
+         1, 10, 5, 8},
     };
     for (const Case& c : cases) {
         WriteSettings(c.json);
@@ -177,7 +214,8 @@ TEST_F(SettingsJsonTest, EmptyObjectKeepsFoldersAndDerivesFallbacks)
 
 TEST_F(SettingsJsonTest, TypeErrorStopsAtTheKeyAndFallsBackToDefaults)
 {
-    WriteSettings(R"({"font": "Courier", "fontSize": "big", "resolutionWidth": 640, "useUniqueSongs": true})");
+    WriteSettings(
+        R"({"font": "Courier", "fontSize": "big", "resolutionWidth": 640, "useUniqueSongs": true})");
     useUniqueSongs = true;
     resolutionWidth = 1234;
     const SettingsLoadResult r = Load();
@@ -185,11 +223,11 @@ TEST_F(SettingsJsonTest, TypeErrorStopsAtTheKeyAndFallsBackToDefaults)
     EXPECT_FALSE(r.applied);
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_NE(AppLog().find("ERROR: Error applying settings: "), std::string::npos);
-    EXPECT_EQ(font, "Arial");       // read, then reset by the factory defaults
+    EXPECT_EQ(font, "Arial"); // read, then reset by the factory defaults
     EXPECT_EQ(fontSize, 10);
     EXPECT_EQ(resolutionWidth, 1920);
     EXPECT_FALSE(useUniqueSongs);
-    EXPECT_FALSE(triviaBaseFolder.empty());  // the remaining steps ran
+    EXPECT_FALSE(triviaBaseFolder.empty()); // the remaining steps ran
 }
 
 TEST_F(SettingsJsonTest, RootThatIsNotAnObjectIsAnApplyError)
@@ -260,7 +298,7 @@ TEST_F(SettingsJsonTest, WorkingDirectoryCopyIsTakenOnlyWhenPlainlyOursAndNeverD
     const std::string local = workDir + "/settings.json";
     const std::string ours = R"({"fontSize": 14, "font": "Mono", "imageDuration": 5})";
 
-    WriteFile(local, R"({"fontSize": 14})");  // one matching key: not plainly ours
+    WriteFile(local, R"({"fontSize": 14})"); // one matching key: not plainly ours
     EXPECT_FALSE(Load().loaded);
     EXPECT_TRUE(fs::exists(local));
     fs::remove(path);
@@ -269,7 +307,7 @@ TEST_F(SettingsJsonTest, WorkingDirectoryCopyIsTakenOnlyWhenPlainlyOursAndNeverD
     const SettingsLoadResult r = Load();
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ(fontSize, 14);
-    EXPECT_EQ(ReadFile(local), ours);  // still there, untouched
+    EXPECT_EQ(ReadFile(local), ours); // still there, untouched
     EXPECT_EQ(json::parse(ReadFile(path))["font"], "Mono");
 
     // With a per-user file present, the working-directory copy is ignored.

@@ -16,7 +16,10 @@ using pictavo_test::WriteFile;
 
 namespace {
 
-bool Exists(const std::string& p) { return fs::exists(fs::symlink_status(p)); }
+bool Exists(const std::string& p)
+{
+    return fs::exists(fs::symlink_status(p));
+}
 
 std::vector<std::string> Names(const std::vector<std::string>& paths)
 {
@@ -33,7 +36,7 @@ TEST(MoveFileWithFallback, MovesCreatesParentsAndNeverReplaces)
     TempDir dir;
     struct Case {
         const char* name;
-        const char* blocker;  // what already sits at the target: "", "file", "dir"
+        const char* blocker; // what already sits at the target: "", "file", "dir"
         bool ok;
         const char* errorStart;
     };
@@ -72,12 +75,13 @@ TEST(MoveFileWithFallback, MovesCreatesParentsAndNeverReplaces)
 TEST(MoveFileWithFallback, CopiesAcrossVolumes)
 {
     // /dev/shm is a memory file system: a rename from there to the temp folder cannot work.
-    struct stat shm {}, tmp {};
+    struct stat shm {
+    }, tmp{};
     TempDir dir;
     if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
         GTEST_SKIP() << "no second file system here";
     const std::string from = "/dev/shm/pictavo-move-" + std::to_string(::getpid()) + ".db";
-    std::string big(3 << 20, 'x');  // larger than one copy buffer
+    std::string big(3 << 20, 'x'); // larger than one copy buffer
     big[12345] = 'y';
     WriteFile(from, big);
     std::string error;
@@ -96,8 +100,8 @@ TEST(DatabaseFolder, ListsDatabasesAndPlansTheirCompanions)
 {
     TempDir dir;
     const std::string old = dir.file("old");
-    for (const char* f : {"lib.db", "Library.DB", "Library.DB-wal", "lib.db-journal", "lib.db-shm", "orphan.db-wal",
-                          "notes.txt", "sub/inner.db"})
+    for (const char* f : {"lib.db", "Library.DB", "Library.DB-wal", "lib.db-journal", "lib.db-shm",
+                          "orphan.db-wal", "notes.txt", "sub/inner.db"})
         WriteFile(old + "/" + f, f);
     fs::create_directories(old + "/folder.db");
     fs::create_symlink(old + "/notes.txt", old + "/linked.db");
@@ -108,13 +112,15 @@ TEST(DatabaseFolder, ListsDatabasesAndPlansTheirCompanions)
     EXPECT_EQ(Names(files), (std::vector<std::string>{"Library.DB", "lib.db", "linked.db"}));
 
     // Each database brings its companions, right behind it.
-    const std::vector<FileMovePair> plan = BuildDatabaseMovePlan({old + "/lib.db", old + "/Library.DB"}, dir.file("new"));
+    const std::vector<FileMovePair> plan =
+        BuildDatabaseMovePlan({old + "/lib.db", old + "/Library.DB"}, dir.file("new"));
     std::vector<std::string> order;
     for (const auto& p : plan) {
         order.push_back(fs::path(p.source).filename().string());
         EXPECT_EQ(p.target, dir.file("new") + "/" + fs::path(p.source).filename().string());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"lib.db", "lib.db-shm", "lib.db-journal", "Library.DB", "Library.DB-wal"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"lib.db", "lib.db-shm", "lib.db-journal", "Library.DB",
+                                               "Library.DB-wal"}));
 
     // Clashes: any entry of the same name in the new folder.
     WriteFile(dir.file("new/lib.db-shm"), "x");
@@ -131,7 +137,8 @@ TEST(DatabaseFolder, ListsDatabasesAndPlansTheirCompanions)
 TEST(DatabaseFolder, ConfirmationTextListsEightNamesAndNamesClashes)
 {
     const std::string head = "Old Folder:\n/o\n\nNew Folder:\n/n\n\n";
-    EXPECT_EQ(DatabaseMoveConfirmationText("/o", "/n", {}, {}), head + "No database files found to move.\n\nProceed?");
+    EXPECT_EQ(DatabaseMoveConfirmationText("/o", "/n", {}, {}),
+              head + "No database files found to move.\n\nProceed?");
 
     std::vector<std::string> ten;
     for (int i = 0; i < 10; ++i) ten.push_back("/o/lib" + std::to_string(i) + ".db");
@@ -150,15 +157,17 @@ TEST(DatabaseFolder, MoveReportsProgressAndGoesBackOnFailure)
 {
     TempDir dir;
     const std::string old = dir.file("old"), neu = dir.file("new");
-    for (const char* f : {"a.db", "b.db", "c.db"}) WriteFile(old + "/" + f, "");  // zero bytes: progress by count
+    for (const char* f : {"a.db", "b.db", "c.db"})
+        WriteFile(old + "/" + f, ""); // zero bytes: progress by count
     fs::create_directories(neu);
     const auto plan = BuildDatabaseMovePlan({old + "/a.db", old + "/b.db", old + "/c.db"}, neu);
 
     std::vector<std::pair<int, std::string>> seen;
-    DatabaseMoveOutcome outcome = MoveDatabaseFiles(plan, [&](int p, const std::string& m) { seen.emplace_back(p, m); });
+    DatabaseMoveOutcome outcome =
+        MoveDatabaseFiles(plan, [&](int p, const std::string& m) { seen.emplace_back(p, m); });
     ASSERT_TRUE(outcome.ok);
     const std::vector<std::pair<int, std::string>> expected = {
-        {0, "Moving a.db (1/3)..."}, {33, "Moved a.db (1/3)"}, {33, "Moving b.db (2/3)..."},
+        {0, "Moving a.db (1/3)..."}, {33, "Moved a.db (1/3)"},     {33, "Moving b.db (2/3)..."},
         {66, "Moved b.db (2/3)"},    {66, "Moving c.db (3/3)..."}, {100, "Moved c.db (3/3)"}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(Names({neu + "/a.db", neu + "/b.db", neu + "/c.db"}).size(), 3u);
@@ -169,7 +178,8 @@ TEST(DatabaseFolder, MoveReportsProgressAndGoesBackOnFailure)
     const std::string o2 = dir2.file("old"), n2 = dir2.file("new");
     for (const char* f : {"a.db", "b.db", "c.db"}) WriteFile(o2 + "/" + f, f);
     fs::create_directories(n2 + "/c.db");
-    outcome = MoveDatabaseFiles(BuildDatabaseMovePlan({o2 + "/a.db", o2 + "/b.db", o2 + "/c.db"}, n2), nullptr);
+    outcome =
+        MoveDatabaseFiles(BuildDatabaseMovePlan({o2 + "/a.db", o2 + "/b.db", o2 + "/c.db"}, n2), nullptr);
     EXPECT_FALSE(outcome.ok);
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0], "c.db -> Target already exists: " + n2 + "/c.db");
@@ -185,15 +195,17 @@ TEST(DatabaseFolder, MoveReportsProgressAndGoesBackOnFailure)
     const std::string o3 = dir3.file("old"), n3 = dir3.file("new");
     for (const char* f : {"a.db", "b.db"}) WriteFile(o3 + "/" + f, f);
     fs::create_directories(n3 + "/b.db");
-    outcome = MoveDatabaseFiles(BuildDatabaseMovePlan({o3 + "/a.db", o3 + "/b.db"}, n3), [&](int, const std::string& m) {
-        if (m == "Moving b.db (2/2)...") WriteFile(o3 + "/a.db", "newcomer");
-    });
+    outcome = MoveDatabaseFiles(BuildDatabaseMovePlan({o3 + "/a.db", o3 + "/b.db"}, n3),
+                                [&](int, const std::string& m) {
+                                    if (m == "Moving b.db (2/2)...") WriteFile(o3 + "/a.db", "newcomer");
+                                });
     EXPECT_FALSE(outcome.ok);
     ASSERT_EQ(outcome.stranded.size(), 1u);
     EXPECT_EQ(outcome.stranded[0].rfind(n3 + "/a.db (Target already exists", 0), 0u) << outcome.stranded[0];
     EXPECT_EQ(ReadFile(n3 + "/a.db"), "a.db");
     EXPECT_EQ(ReadFile(o3 + "/a.db"), "newcomer");
-    EXPECT_NE(DatabaseMoveFailureText(outcome, o3).find("could not be moved back and are now here:\n  - " + n3 + "/a.db"),
+    EXPECT_NE(DatabaseMoveFailureText(outcome, o3)
+                  .find("could not be moved back and are now here:\n  - " + n3 + "/a.db"),
               std::string::npos);
 }
 
@@ -218,7 +230,7 @@ TEST(TriviaFolder, MovesTheTreeKeepingPlacesAndLeavesClashesBehind)
     EXPECT_EQ(ReadFile(newRoot + "quiz.txt"), "q");
     EXPECT_EQ(ReadFile(newRoot + "Images/taken.png"), "kept");
     EXPECT_EQ(ReadFile(oldRoot + "Images/taken.png"), "old");
-    EXPECT_TRUE(fs::is_directory(oldRoot + "empty/inner"));  // folders stay where they were
+    EXPECT_TRUE(fs::is_directory(oldRoot + "empty/inner")); // folders stay where they were
     EXPECT_FALSE(Exists(newRoot + "empty"));
 
     const FolderMoveResult none = MoveFolderContents(dir.file("missing/Trivia/"), newRoot, nullptr);
@@ -233,7 +245,7 @@ TEST(TriviaFolder, NewBaseInsideTheOldTreeMovesEveryFileOnce)
     const std::string newRoot = TriviaRootOf(oldRoot);
     EXPECT_EQ(newRoot, oldRoot + "Trivia/");
     WriteFile(oldRoot + "a.txt", "a");
-    WriteFile(oldRoot + "Trivia/b.txt", "b");  // already under the new root
+    WriteFile(oldRoot + "Trivia/b.txt", "b"); // already under the new root
     const FolderMoveResult r = MoveFolderContents(oldRoot, newRoot, nullptr);
     EXPECT_EQ(r.moved, 2u);
     EXPECT_EQ(r.failed, 0u);

@@ -46,12 +46,16 @@ TEST(LogText, DecodesTailsLeniently)
     };
     const Case cases[] = {
         {"plain", "a\nb\n", "a\nb\n"},
-        {"valid multibyte", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"valid multibyte", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"cut euro at start", "\x82\xAC tail", " tail"},
         {"cut after truncation line", trunc + "\x98\x80 rest", trunc + " rest"},
         {"latin-1 byte", "caf\xE9!", "caf" + fffd + "!"},
         {"cut at end", "end \xE2\x82", "end " + fffd + fffd},
-        {"stray continuation in the middle", "a\x80" "b", "a" + fffd + "b"},
+        {"stray continuation in the middle",
+         "a\x80"
+         "b",
+         "a" + fffd + "b"},
         {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", fffd + fffd + fffd + fffd + fffd},
         {"nul", std::string("a\0b", 3), "a" + fffd + "b"},
     };
@@ -67,8 +71,13 @@ TEST(LogText, LineTextEscapesEverythingThatCouldEndOrForgeALine)
     const Case cases[] = {
         {"plain name.jpg", "plain name.jpg"},
         {"a\r\nb\tc", "a\\r\\nb\\tc"},
-        {std::string("nul\0bell\x07" "del\x7F", 13), "nul\\x00bell\\x07del\\x7f"},
-        {"nel\xC2\x85" "end", "nel\\u0085end"},
+        {std::string("nul\0bell\x07"
+                     "del\x7F",
+                     13),
+         "nul\\x00bell\\x07del\\x7f"},
+        {"nel\xC2\x85"
+         "end",
+         "nel\\u0085end"},
         {"caf\xC3\xA9 \xC2\xA0kept", "caf\xC3\xA9 \xC2\xA0kept"}, // é and no-break space stay
         {"stray \xFF byte", "stray \xFF byte"},
     };
@@ -80,7 +89,8 @@ TEST(LogText, ViewerIsThreeQuartersOfTheWindowAtLeast600By400)
     struct Case {
         int w, h, ew, eh;
     };
-    const Case cases[] = {{800, 600, 600, 450}, {1000, 500, 750, 400}, {700, 400, 600, 400}, {1601, 1001, 1200, 750}};
+    const Case cases[] = {
+        {800, 600, 600, 450}, {1000, 500, 750, 400}, {700, 400, 600, 400}, {1601, 1001, 1200, 750}};
     for (const Case& c : cases) {
         const ViewerSize s = LogViewerSize(c.w, c.h);
         EXPECT_EQ(s.width, c.ew) << c.w;

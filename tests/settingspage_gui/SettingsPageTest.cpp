@@ -41,7 +41,10 @@ using pictavo_test::WriteFile;
 
 namespace {
 
-json SettingsFile() { return json::parse(ReadFile(pictavo_test::MainSettingsPath())); }
+json SettingsFile()
+{
+    return json::parse(ReadFile(pictavo_test::MainSettingsPath()));
+}
 
 bool SamePath(const wxString& a, const std::string& b)
 {
@@ -150,7 +153,8 @@ protected:
 
     static wxFileDirPickerEvent Picked(wxDirPickerCtrl* picker, const std::string& path)
     {
-        return wxFileDirPickerEvent(wxEVT_DIRPICKER_CHANGED, picker, picker->GetId(), wxString::FromUTF8(path));
+        return wxFileDirPickerEvent(wxEVT_DIRPICKER_CHANGED, picker, picker->GetId(),
+                                    wxString::FromUTF8(path));
     }
 
     /// A folder whose full path is exactly length bytes long.
@@ -176,33 +180,61 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
     const std::string neu = docs.file("newdb");
     fs::create_directories(neu);
     WriteFile(old + "/lib.db", "lib");
-    WriteFile(neu + "/lib.db", "theirs");  // used by the clash case only
+    WriteFile(neu + "/lib.db", "theirs"); // used by the clash case only
     const auto noClash = [&] { fs::remove(neu + "/lib.db"); };
 
     struct Case {
         const char* name;
-        std::function<std::string()> prepare;  // returns the picked path
+        std::function<std::string()> prepare; // returns the picked path
         std::function<void()> undo;
         int answer;
-        const char* message;  // start of the message of the (last) box
+        const char* message; // start of the message of the (last) box
         const char* caption;
         long icon;
         bool pickerReset;
     };
     const Case cases[] = {
-        {"playing", [&] { frame->isPlaying = true; return neu; }, [&] { frame->isPlaying = false; }, wxID_OK,
-         "Stop audio playback before starting a scan.", "Scan", wxICON_INFORMATION, false},
-        {"missing folder", [&] { return docs.file("nope"); }, {}, wxID_OK, "Selected path is invalid.",
-         "Change Database Folder", wxICON_ERROR, true},
-        {"a file", [&] { return old + "/lib.db"; }, {}, wxID_OK, "Selected path is invalid.",
-         "Change Database Folder", wxICON_ERROR, true},
-        {"same folder spelled otherwise", [&] { return old + "/./"; }, {}, wxID_OK,
-         "The selected folder is already the active database folder.", "Change Database Folder",
+        {"playing",
+         [&] {
+             frame->isPlaying = true;
+             return neu;
+         },
+         [&] { frame->isPlaying = false; }, wxID_OK, "Stop audio playback before starting a scan.", "Scan",
          wxICON_INFORMATION, false},
-        {"scan running", [&] { frame->imageScanActive = true; return neu; }, [&] { frame->imageScanActive = false; },
-         wxID_OK, "A database or audio scan is in progress. Please wait until it completes.",
-         "Change Database Folder", wxICON_WARNING, true},
-        {"other worker", [&] {
+        {"missing folder",
+         [&] { return docs.file("nope"); },
+         {},
+         wxID_OK,
+         "Selected path is invalid.",
+         "Change Database Folder",
+         wxICON_ERROR,
+         true},
+        {"a file",
+         [&] { return old + "/lib.db"; },
+         {},
+         wxID_OK,
+         "Selected path is invalid.",
+         "Change Database Folder",
+         wxICON_ERROR,
+         true},
+        {"same folder spelled otherwise",
+         [&] { return old + "/./"; },
+         {},
+         wxID_OK,
+         "The selected folder is already the active database folder.",
+         "Change Database Folder",
+         wxICON_INFORMATION,
+         false},
+        {"scan running",
+         [&] {
+             frame->imageScanActive = true;
+             return neu;
+         },
+         [&] { frame->imageScanActive = false; }, wxID_OK,
+         "A database or audio scan is in progress. Please wait until it completes.", "Change Database Folder",
+         wxICON_WARNING, true},
+        {"other worker",
+         [&] {
              auto* w = new QuickWorker(frame);
              w->Run();
              frame->workers.TrackWorker(4242, w);
@@ -210,14 +242,20 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
          },
          [&] { frame->workers.ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
          "Change Database Folder", wxICON_WARNING, true},
-        {"clash", [&] { return neu; }, noClash, wxID_OK,
-         "Old Folder:\n", "Change Database Folder", wxICON_WARNING, true},
-        {"answered No", [&] { return neu; }, {}, wxID_NO, "Old Folder:\n", "Confirm Database Folder Change",
-         wxICON_QUESTION, true},
+        {"clash", [&] { return neu; }, noClash, wxID_OK, "Old Folder:\n", "Change Database Folder",
+         wxICON_WARNING, true},
+        {"answered No",
+         [&] { return neu; },
+         {},
+         wxID_NO,
+         "Old Folder:\n",
+         "Confirm Database Folder Change",
+         wxICON_QUESTION,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frame->m_databaseFolderPicker->SetPath(wxString::FromUTF8(docs.path()));  // "what the user picked"
+        frame->m_databaseFolderPicker->SetPath(wxString::FromUTF8(docs.path())); // "what the user picked"
         const std::string picked = c.prepare();
         SeenMessageBox seen;
         wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, picked);
@@ -281,12 +319,13 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
     const std::string name = "library-with-a-long-name.db";
     WriteFile(old + "/" + name, "db");
     WriteFile(old + "/" + name + "-journal", "journal");
-    const std::string deep = FolderOfLength(4064);  // + "/" + name fits in 4095, the journal does not
+    const std::string deep = FolderOfLength(4064); // + "/" + name fits in 4095, the journal does not
     SeenMessageBox confirm, failed;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, deep);
     wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&failed, wxID_OK));
-    EXPECT_EQ(failed.message.rfind("Some files failed to move:\n  - " + name + "-journal -> Copy failed: ", 0), 0u)
+    EXPECT_EQ(
+        failed.message.rfind("Some files failed to move:\n  - " + name + "-journal -> Copy failed: ", 0), 0u)
         << failed.message;
     EXPECT_NE(failed.message.find("Every database file is in the old folder:\n" + old), std::string::npos);
     EXPECT_TRUE(failed.style & wxICON_ERROR);
@@ -305,7 +344,8 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
     wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev2), ExpectMessageBox(&confirm2, wxID_YES),
                   ExpectMessageBox(&failed2, wxID_OK));
     EXPECT_EQ(failed2.message.rfind("Database folder internal update failed:\n", 0), 0u) << failed2.message;
-    EXPECT_NE(failed2.message.find("Every database file is back in the old folder:\n" + old), std::string::npos);
+    EXPECT_NE(failed2.message.find("Every database file is back in the old folder:\n" + old),
+              std::string::npos);
     for (const std::string& f : {name, name + "-journal", std::string("audio_library.db")}) {
         EXPECT_TRUE(fs::exists(old + "/" + f)) << f;
         EXPECT_FALSE(fs::exists(neu + "/" + f)) << f;
@@ -334,7 +374,8 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
     };
     const Case cases[] = {
         {"missing", docs.file("nope"), wxID_OK, "Selected path is invalid.", true},
-        {"same base", oldBase + "/", wxID_OK, "The selected folder is already the active trivia base folder.", false},
+        {"same base", oldBase + "/", wxID_OK, "The selected folder is already the active trivia base folder.",
+         false},
         {"answered No", newBase, wxID_NO, "Old Base:\n", true},
     };
     for (const Case& c : cases) {
@@ -354,7 +395,8 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
                   ExpectMessageBox(&result, wxID_OK));
     EXPECT_EQ(confirm.caption, "Confirm Trivia Folder Change");
     EXPECT_NE(confirm.message.find("New Trivia Root:\n" + newBase + "/Trivia/"), std::string::npos);
-    EXPECT_EQ(result.message.rfind("Trivia folder move complete.\nMoved: 1\nFailed: 1", 0), 0u) << result.message;
+    EXPECT_EQ(result.message.rfind("Trivia folder move complete.\nMoved: 1\nFailed: 1", 0), 0u)
+        << result.message;
     EXPECT_EQ(ReadFile(newBase + "/Trivia/Images/BG/sky.png"), "png");
     EXPECT_EQ(ReadFile(newBase + "/Trivia/quiz.txt"), "theirs");
     EXPECT_EQ(ReadFile(oldBase + "/Trivia/quiz.txt"), "mine");
@@ -434,7 +476,8 @@ TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
         ev.SetEventObject(frame->m_notebook);
         SeenMessageBox seen;
         wxTEST_DIALOG(frame->OnNotebookPageChanged(ev), ExpectMessageBox(&seen));
-        EXPECT_EQ(seen.message, "There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them.");
+        EXPECT_EQ(seen.message,
+                  "There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them.");
         EXPECT_EQ(seen.caption, "Audio Trash");
     }
     hasAudioTrash = false;
@@ -457,13 +500,14 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
     font = "No Such Face Pictavo";
     fontSize = 13;
     frame->ApplyAllFonts();
-    for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton), static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
+    for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton),
+                        static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
         const wxFont f = w->GetFont();
         EXPECT_EQ(f.GetPointSize(), 13);
         EXPECT_TRUE(wxFontEnumerator::IsValidFacename(f.GetFaceName())) << f.GetFaceName();
     }
     EXPECT_EQ(font, "No Such Face Pictavo");
-    EXPECT_EQ(frame->m_imageTree->GetFont(), treeBefore);  // the tree keeps its own font
+    EXPECT_EQ(frame->m_imageTree->GetFont(), treeBefore); // the tree keeps its own font
 
     // The dialog shows the stand-in; confirming it unchanged stores the asked face.
     font = "";
@@ -480,7 +524,7 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
     wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
     EXPECT_EQ(Status(), "No changes to labels/buttons font & color.");
 
-    labelsFontColor = "#ff8000";  // confirmed unchanged, stored in the program's own form
+    labelsFontColor = "#ff8000"; // confirmed unchanged, stored in the program's own form
     wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
     EXPECT_EQ(labelsFontColor, "#FF8000");
     EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
@@ -541,7 +585,7 @@ TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
     EXPECT_EQ(seen.title, "Application Log");
     const wxString truncation = "[... truncated output showing last 200KB ...]\n";
     ASSERT_TRUE(seen.text.StartsWith(truncation)) << seen.text.Left(80);
-    EXPECT_EQ(seen.text[truncation.length()], '\n');  // the cut "é" is gone
+    EXPECT_EQ(seen.text[truncation.length()], '\n'); // the cut "é" is gone
     EXPECT_NE(seen.text.Find(wxUniChar(0xFFFD)), wxNOT_FOUND);
     EXPECT_GT(seen.text.length(), 204000u);
     const wxSize client = frame->GetClientSize();

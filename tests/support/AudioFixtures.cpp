@@ -22,8 +22,7 @@ bool WriteTone(juce::AudioFormat& format, const std::string& path, double second
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     if (!stream->openedOk()) return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        format.createWriterFor(stream.get(), rate, 2, 16, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(stream.get(), rate, 2, 16, {}, 0));
     if (!writer) return false;
     stream.release(); // the writer owns it now
     const int total = static_cast<int>(std::llround(seconds * rate));
@@ -126,8 +125,7 @@ std::vector<unsigned char> Id3v2Tag(int bytes)
     const std::string owner = "pictavo";
     std::vector<unsigned char> body(owner.begin(), owner.end());
     body.push_back(0);
-    for (int i = 0; i < 4; ++i)
-        body.insert(body.end(), {0xFF, 0xFB, 0x90, 0x64});
+    for (int i = 0; i < 4; ++i) body.insert(body.end(), {0xFF, 0xFB, 0x90, 0x64});
     const size_t used = 10 + 10 + body.size();
     if (bytes < 0 || static_cast<size_t>(bytes) < used) return {};
     std::vector<unsigned char> tag(static_cast<size_t>(bytes), 0);
@@ -176,14 +174,13 @@ std::vector<unsigned char> HeaderFrame(const SilentMp3& mp3, size_t audioBytes)
     PutBigEndian(frame, at + 8, static_cast<uint32_t>(frames));
     const auto totalBytes = static_cast<uint32_t>(frame.size() + audioBytes);
     PutBigEndian(frame, at + 12, totalBytes);
-    for (size_t i = 0; i < 100; ++i)
-        frame[at + 16 + i] = static_cast<unsigned char>(i * 256 / 100);
+    for (size_t i = 0; i < 100; ++i) frame[at + 16 + i] = static_cast<unsigned char>(i * 256 / 100);
     PutBigEndian(frame, at + 116, 50);
 
     const std::string encoder = "LAME3.100";
     std::copy(encoder.begin(), encoder.end(), frame.begin() + static_cast<std::ptrdiff_t>(lameAt));
     frame[lameAt + 9] = mp3.headerFrame == Mp3HeaderFrame::Xing ? 0x04 : 0x01; // VBR or CBR
-    frame[lameAt + 10] = 0xC4;                                                // lowpass 19.6 kHz
+    frame[lameAt + 10] = 0xC4;                                                 // lowpass 19.6 kHz
     // Encoder delay and padding, 12 bits each.
     const uint32_t delayAndPadding = kMp3EncoderDelay << 12 | kMp3EncoderPadding;
     frame[lameAt + 21] = static_cast<unsigned char>(delayAndPadding >> 16);
@@ -208,7 +205,8 @@ bool WriteSilentMp3(const std::string& path, const SilentMp3& mp3)
     if (mp3.bitratesKbps.empty() || mp3.frameCount < 0) return false;
     std::vector<unsigned char> audio;
     for (int i = 0; i < mp3.frameCount; ++i) {
-        const auto frame = SilentFrame(mp3, mp3.bitratesKbps[static_cast<size_t>(i) % mp3.bitratesKbps.size()]);
+        const auto frame =
+            SilentFrame(mp3, mp3.bitratesKbps[static_cast<size_t>(i) % mp3.bitratesKbps.size()]);
         if (frame.empty()) return false;
         audio.insert(audio.end(), frame.begin(), frame.end());
     }
@@ -225,7 +223,8 @@ bool WriteSilentMp3(const std::string& path, const SilentMp3& mp3)
         if (tag.empty()) return false;
     }
 
-    std::filesystem::create_directories(std::filesystem::absolute(std::filesystem::u8path(path)).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::absolute(std::filesystem::u8path(path)).parent_path());
     std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
     if (!out) return false;
     for (const auto* part : {&tag, &headerFrame, &audio})

@@ -78,11 +78,11 @@ struct LocalCertificate {
 };
 
 inline std::string HttpResponse(int status, const char* reason, const std::string& contentType,
-                         const std::string& body, const std::string& extraHeaders = std::string())
+                                const std::string& body, const std::string& extraHeaders = std::string())
 {
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType +
-           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
-           extraHeaders + "\r\n" + body;
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders +
+           "\r\n" + body;
 }
 
 // One-connection-at-a-time HTTPS server answering fixed responses by path.
@@ -103,7 +103,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 8) != 0)
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(listener_, 8) != 0)
             throw std::runtime_error("cannot listen on 127.0.0.1");
         socklen_t len = sizeof addr;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -119,7 +120,10 @@ public:
     }
 
     void Route(const std::string& path, const std::string& response) { routes_[path] = response; }
-    void Start() { thread_ = std::thread([this] { Serve(); }); }
+    void Start()
+    {
+        thread_ = std::thread([this] { Serve(); });
+    }
     std::string Url(const std::string& path) const
     {
         return "https://127.0.0.1:" + std::to_string(port_) + path;
@@ -193,10 +197,10 @@ inline std::string Gzip(const std::string& bytes)
 
 inline std::string SignedLatest(const TestSigner& signer, const std::string& version)
 {
-    const std::string canonical = "{\"download_url\":\"https://dl.pictavo.app/ptv.zip\",\"version\":\"" +
-                                  version + "\"}";
-    return "{\"key_id\":\"test\",\"signature\":\"" + signer.SignB64(canonical) + "\",\"manifest\":" +
-           canonical + "}";
+    const std::string canonical =
+        "{\"download_url\":\"https://dl.pictavo.app/ptv.zip\",\"version\":\"" + version + "\"}";
+    return "{\"key_id\":\"test\",\"signature\":\"" + signer.SignB64(canonical) +
+           "\",\"manifest\":" + canonical + "}";
 }
 
 inline int ClosedPort()
@@ -234,14 +238,14 @@ protected:
         server.Route("/missing", HttpResponse(404, "Not Found", "text/plain", "Not here\r\nat all"));
         server.Route("/page", HttpResponse(200, "OK", "text/html; charset=utf-8", html));
         server.Route("/moved", HttpResponse(302, "Found", "text/plain", "", "Location: /latest\r\n"));
-        server.Route("/to-plain-http",
-                     HttpResponse(302, "Found", "text/plain", "",
-                                  "Location: http://127.0.0.1:" + std::to_string(server.port()) + "/latest\r\n"));
+        server.Route("/to-plain-http", HttpResponse(302, "Found", "text/plain", "",
+                                                    "Location: http://127.0.0.1:" +
+                                                        std::to_string(server.port()) + "/latest\r\n"));
         // Answers past the client's limit: plain, and small on the wire but huge once decoded.
         const std::string huge = "{\"pad\":\"" + std::string(1536 * 1024, 'x') + "\"}";
         server.Route("/huge", HttpResponse(200, "OK", "application/json", huge));
-        server.Route("/bomb", HttpResponse(200, "OK", "application/json", Gzip(huge),
-                                           "Content-Encoding: gzip\r\n"));
+        server.Route("/bomb",
+                     HttpResponse(200, "OK", "application/json", Gzip(huge), "Content-Encoding: gzip\r\n"));
         server.Start();
     }
     TestSigner signer;

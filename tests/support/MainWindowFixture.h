@@ -15,7 +15,10 @@
 namespace pictavo_test {
 
 /// Where the window reads and writes its settings.json.
-inline std::string MainSettingsPath() { return platform::UserConfigDir() + "/Pictavo/settings.json"; }
+inline std::string MainSettingsPath()
+{
+    return platform::UserConfigDir() + "/Pictavo/settings.json";
+}
 
 /// Removes settings.json so the next window starts as on a first run.
 inline void RemoveMainSettingsFile()

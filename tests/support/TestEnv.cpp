@@ -45,7 +45,10 @@ TempDir::~TempDir()
     fs::remove_all(path_, ec);
 }
 
-std::string TempDir::file(const std::string& relative) const { return path_ + "/" + relative; }
+std::string TempDir::file(const std::string& relative) const
+{
+    return path_ + "/" + relative;
+}
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {

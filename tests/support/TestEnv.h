@@ -17,6 +17,7 @@ public:
     const std::string& path() const { return path_; }
     /// path() + "/" + relative
     std::string file(const std::string& relative) const;
+
 private:
     std::string path_;
 };

@@ -66,10 +66,10 @@ public:
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         std::vector<unsigned char> sig(64);
         std::size_t len = sig.size();
-        const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key_) == 1 &&
-                        EVP_DigestSign(ctx, sig.data(), &len,
-                                       reinterpret_cast<const unsigned char*>(message.data()),
-                                       message.size()) == 1;
+        const bool ok =
+            ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key_) == 1 &&
+            EVP_DigestSign(ctx, sig.data(), &len, reinterpret_cast<const unsigned char*>(message.data()),
+                           message.size()) == 1;
         EVP_MD_CTX_free(ctx);
         if (!ok) throw std::runtime_error("signing failed");
         sig.resize(len);

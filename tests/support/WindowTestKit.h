@@ -30,7 +30,10 @@ bool PumpUntil(Pred pred, int timeoutMs = 5000)
 }
 
 /// Runs the event loop for ms milliseconds, so deferred calls and timers get their turn.
-inline void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+inline void PumpFor(int ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
 
 /// Destroys a window that is still open (no close procedure) and waits until it is gone.
 inline bool DisposeWindow(wxWindow* window)

@@ -44,8 +44,7 @@ std::string DisplayFailureCause(const char* display)
         const std::string number(display + 1, std::strcspn(display + 1, "."));
         const std::string socket = "/tmp/.X11-unix/X" + number;
         struct stat info {};
-        if (stat(socket.c_str(), &info) != 0)
-            return "no X server is listening (" + socket + " is missing)";
+        if (stat(socket.c_str(), &info) != 0) return "no X server is listening (" + socket + " is missing)";
     }
     return "the X server refused the connection";
 }

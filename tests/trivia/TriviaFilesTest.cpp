@@ -24,7 +24,11 @@ TEST(TriviaParserTest, CrLfFileWithoutFinalLineEndGivesTwoEntriesWithSubject)
 
 TEST(TriviaParserTest, BlankLinesSeparateEntriesAndNeverAddAny)
 {
-    struct Case { const char* name; std::string bytes; Entries expected; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Entries expected;
+    };
     const std::vector<Case> cases = {
         {"empty file", "", {}},
         {"only blank lines", "\n  \n\t\n\r\n", {}},
@@ -56,10 +60,11 @@ TEST(TriviaParserTest, EntryInWindowsCodePageIsDecodedNotEmptied)
     TempDir dir;
     const std::string path = dir.file("Food.txt");
     // "Café" and "€5 – “quoted”" in Windows-1252, a plain entry between them.
-    WriteFile(path, "Caf\xE9\n\nplain\n\n\x80" "5 \x96 \x93quoted\x94\n");
-    EXPECT_EQ(ParseTriviaFile(path),
-              (Entries{"Food\nCaf\xC3\xA9", "Food\nplain",
-                       "Food\n\xE2\x82\xAC" "5 \xE2\x80\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D"}));
+    WriteFile(path, "Caf\xE9\n\nplain\n\n\x80"
+                    "5 \x96 \x93quoted\x94\n");
+    EXPECT_EQ(ParseTriviaFile(path), (Entries{"Food\nCaf\xC3\xA9", "Food\nplain",
+                                              "Food\n\xE2\x82\xAC"
+                                              "5 \xE2\x80\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D"}));
 }
 
 // Which texts are valid UTF-8 is in the TextUtil table.
@@ -114,7 +119,10 @@ TEST(TriviaRootTest, ResolveNormalisesAndCreatesRootAndImages)
 {
     TempDir dir;
     const std::string base = NormaliseTriviaFolder(dir.path());
-    struct Case { std::string chosen; std::string root; };
+    struct Case {
+        std::string chosen;
+        std::string root;
+    };
     const std::vector<Case> cases = {
         {base + "/Quiz/trivia/images/", base + "/Quiz/trivia/"},
         {base + "/Quiz/x/../Trivia/Images/BG", base + "/Quiz/Trivia/"},

@@ -22,14 +22,14 @@ TEST(TriviaSlotPlanTest, EntriesPercentagesAndBlankPositions)
         {20, 20, 30, 20, 30, 6, 26, 2, {3, 7, 11, 14, 18, 22}},
         {100, 500, 30, 100, 30, 30, 130, 3, {4, 8, 12, 125}},
         {500, 500, 50, 500, 50, 250, 750, 3, {2, 5, 8, 747}},
-        {40, 20, 30, 20, 30, 6, 26, 2, {3, 7, 11, 14, 18, 22}},  // only the first 20 entries
-        {20, 20, 0, 20, 1, 1, 21, 2, {10}},                       // percentage clamped up
-        {20, 20, 75, 20, 50, 10, 30, 2, {2, 5, 8, 27}},           // and down
+        {40, 20, 30, 20, 30, 6, 26, 2, {3, 7, 11, 14, 18, 22}}, // only the first 20 entries
+        {20, 20, 0, 20, 1, 1, 21, 2, {10}},                     // percentage clamped up
+        {20, 20, 75, 20, 50, 10, 30, 2, {2, 5, 8, 27}},         // and down
         {0, 20, 30, 0, 30, 0, 0, 2, {}},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.entries) + " entries, max " + std::to_string(r.maxEntries) +
-                     ", " + std::to_string(r.percent) + "%");
+        SCOPED_TRACE(std::to_string(r.entries) + " entries, max " + std::to_string(r.maxEntries) + ", " +
+                     std::to_string(r.percent) + "%");
         const TriviaSlotPlan plan = MakeTriviaSlotPlan(r.entries, r.maxEntries, r.percent);
         EXPECT_EQ(plan.entriesUsed, r.n);
         EXPECT_EQ(plan.percent, r.p);
@@ -58,7 +58,12 @@ TEST(TriviaSlotPlanTest, NumberWidthFollowsTotal)
 
 TEST(TriviaFileNameTest, PatternsGiveDistinctPngNames)
 {
-    struct Case { std::string pattern; int slot; int width; std::string expected; };
+    struct Case {
+        std::string pattern;
+        int slot;
+        int width;
+        std::string expected;
+    };
     const std::vector<Case> cases = {
         {"World History-${num}.png", 0, 2, "World History-01.png"},
         {"${subject}-${num}.png", 4, 2, "Science-05.png"},
@@ -96,12 +101,14 @@ TEST(TriviaFileNameTest, DefaultPatternAndBatchSubfolders)
 TEST(TriviaAlignmentTest, RandomHashForSeed12345)
 {
     const int seed = 12345;
-    struct Row { int index; int h; int v; };
+    struct Row {
+        int index;
+        int h;
+        int v;
+    };
     const std::vector<Row> rows = {
-        {0, TriviaHAlignLeft, TriviaVAlignBottom},
-        {1, TriviaHAlignCenter, TriviaVAlignMiddle},
-        {2, TriviaHAlignRight, TriviaVAlignBottom},
-        {3, TriviaHAlignLeft, TriviaVAlignMiddle},
+        {0, TriviaHAlignLeft, TriviaVAlignBottom},  {1, TriviaHAlignCenter, TriviaVAlignMiddle},
+        {2, TriviaHAlignRight, TriviaVAlignBottom}, {3, TriviaHAlignLeft, TriviaVAlignMiddle},
         {-1, TriviaHAlignLeft, TriviaVAlignBottom},
     };
     for (const Row& r : rows) {
@@ -159,15 +166,14 @@ TEST(TriviaSummaryTest, AnnouncesPlannedImagesAndBlanks)
     in.subject = "World History";
     in.outputFolder = "/out";
     in.pattern = "${subject}-${num}.png";
-    EXPECT_EQ(BuildTriviaSummary(in),
-              "Batch mode: 3 file(s) selected\n"
-              "Entries parsed (for preview file): 20\n"
-              "Will generate: 26 image(s) (6 blank)\n"
-              "Subject: World History\n"
-              "Output: /out\n"
-              "Pattern: ${subject}-${num}.png\n"
-              "Size: 1920x1080, margin: 80px\n"
-              "Background %: 30%\n");
+    EXPECT_EQ(BuildTriviaSummary(in), "Batch mode: 3 file(s) selected\n"
+                                      "Entries parsed (for preview file): 20\n"
+                                      "Will generate: 26 image(s) (6 blank)\n"
+                                      "Subject: World History\n"
+                                      "Output: /out\n"
+                                      "Pattern: ${subject}-${num}.png\n"
+                                      "Size: 1920x1080, margin: 80px\n"
+                                      "Background %: 30%\n");
     in.batchMode = false;
     in.entryCount = 0;
     in.bgPercent = 99;

@@ -112,9 +112,8 @@ TEST(TriviaRenderTest, ShadowIsHalfTransparentBlack)
     s.hAlign = 0;
     s.vAlign = 0;
     const wxImage img = RenderTriviaImage(s, "MMMM", 0, false).ConvertToImage();
-    EXPECT_GT(CountPixels(img, 100, 100, 100) + CountPixels(img, 101, 101, 101) +
-                  CountPixels(img, 99, 99, 99),
-              20);
+    EXPECT_GT(
+        CountPixels(img, 100, 100, 100) + CountPixels(img, 101, 101, 101) + CountPixels(img, 99, 99, 99), 20);
 }
 
 TEST(TriviaRenderTest, MissingFaceFallsBackButSettingKeepsItsName)
@@ -140,19 +139,23 @@ TEST(TriviaWrapTest, WordsSpacesAndEscapes)
 {
     // Every character is 10 pixels wide.
     const auto measure = [](const wxString& s) { return static_cast<int>(s.length()) * 10; };
-    struct Case { const char* text; int width; const char* expected; };
+    struct Case {
+        const char* text;
+        int width;
+        const char* expected;
+    };
     const Case cases[] = {
         {"aaa bbb ccc", 70, "aaa bbb\nccc"},
-        {"aaa  bbb", 200, "aaa  bbb"},                // two spaces kept
-        {"  aaa", 200, "aaa"},                        // leading spaces dropped
-        {"aaa\tbbb ccc", 70, "aaa\tbbb\nccc"},        // a tab is not a break point
+        {"aaa  bbb", 200, "aaa  bbb"},         // two spaces kept
+        {"  aaa", 200, "aaa"},                 // leading spaces dropped
+        {"aaa\tbbb ccc", 70, "aaa\tbbb\nccc"}, // a tab is not a break point
         {"a verylongword b", 50, "a\nverylongword\nb"},
-        {"one two", 0, "one\ntwo"},                   // zero width: one word per line
+        {"one two", 0, "one\ntwo"}, // zero width: one word per line
         {"p1\np2 p2", 200, "p1\np2 p2"},
         {"", 200, ""},
-        {"a\\ b", 200, "a b"},                        // escaped space keeps the words together
-        {"a\\\\b", 200, "a\\b"},                      // two backslashes show as one
-        {"a\\b", 200, "a\\b"},                        // any other backslash is kept
+        {"a\\ b", 200, "a b"},   // escaped space keeps the words together
+        {"a\\\\b", 200, "a\\b"}, // two backslashes show as one
+        {"a\\b", 200, "a\\b"},   // any other backslash is kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrapTriviaTextWith(wxString::FromUTF8(c.text), c.width, measure),

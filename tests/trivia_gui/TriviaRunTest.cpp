@@ -48,7 +48,8 @@ TriviaSettings SmallRun()
 std::vector<std::string> FilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fs::u8path(folder))) names.push_back(e.path().filename().u8string());
+    for (const auto& e : fs::directory_iterator(fs::u8path(folder)))
+        names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -82,8 +83,8 @@ TEST(TriviaRunTest, BatchWritesPlannedFilesIntoDistinctSubfolders)
     // 3 entries at 30%: 1 blank of 4 slides (blank 02); 2 entries: 1 blank of 3 (blank 01).
     const std::string first = dir.file("out/Science");
     const std::string second = dir.file("out/Science_2");
-    EXPECT_EQ(FilesIn(first), (std::vector<std::string>{"Science-01.png", "Science-02.png",
-                                                        "Science-03.png", "Science-04.png"}));
+    EXPECT_EQ(FilesIn(first), (std::vector<std::string>{"Science-01.png", "Science-02.png", "Science-03.png",
+                                                        "Science-04.png"}));
     EXPECT_EQ(FilesIn(second),
               (std::vector<std::string>{"Science-01.png", "Science-02.png", "Science-03.png"}));
     EXPECT_FALSE(IsAllBlack(first + "/Science-01.png"));
@@ -97,10 +98,11 @@ TEST(TriviaRunTest, BatchWritesPlannedFilesIntoDistinctSubfolders)
                                      "Blanks total: 2\nImages saved: 7 / planned 7\n\nDetails:\n";
     EXPECT_EQ(out.message.substr(0, expectedHead.size()), expectedHead);
     EXPECT_NE(out.message.find("Skipped Empty.txt (no entries)\n"), std::string::npos);
-    EXPECT_NE(out.message.find("Science: parsed 2, blanks 1, saved 3 -> " + NormaliseTriviaFolder(second) + "\n"),
-              std::string::npos);
-    EXPECT_EQ(progress.titles, (std::vector<std::string>{"Generating images: Science.txt",
-                                                         "Generating images: Science.txt"}));
+    EXPECT_NE(
+        out.message.find("Science: parsed 2, blanks 1, saved 3 -> " + NormaliseTriviaFolder(second) + "\n"),
+        std::string::npos);
+    EXPECT_EQ(progress.titles,
+              (std::vector<std::string>{"Generating images: Science.txt", "Generating images: Science.txt"}));
     EXPECT_EQ(progress.maxima, (std::vector<int>{4, 3}));
 }
 

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 template <typename Page>
 bool Forward(Page* page)
 {

@@ -36,15 +36,13 @@ std::string JsonFormManifest(const std::string& extra = std::string())
 }
 
 // An older manifest signed over the parsed fields.
-const std::string kFieldsCanonical =
-    "{\"published_at\":\"2025-01-01\",\"sha256\":\"ff00\",\"size_bytes\":10,"
-    "\"url\":\"https://dl.pictavo.app/a.zip\",\"version\":\"2.10.27\"}";
+const std::string kFieldsCanonical = "{\"published_at\":\"2025-01-01\",\"sha256\":\"ff00\",\"size_bytes\":10,"
+                                     "\"url\":\"https://dl.pictavo.app/a.zip\",\"version\":\"2.10.27\"}";
 const std::string kFieldsManifest =
     "{\"version\":\"2.10.27\",\"url\":\"https://dl.pictavo.app/a.zip\",\"sha256\":\"ff00\","
     "\"size_bytes\":10,\"published_at\":\"2025-01-01\"}";
 
-std::string Signed(const std::string& manifest, const std::string& signature,
-                   const std::string& keyId = "k1")
+std::string Signed(const std::string& manifest, const std::string& signature, const std::string& keyId = "k1")
 {
     return "{\"key_id\":\"" + keyId + "\",\"signature\":\"" + signature + "\",\"manifest\":" + manifest + "}";
 }
@@ -53,9 +51,9 @@ struct ShapeCase {
     const char* name;
     std::function<std::string(const TestSigner&, const TestSigner&)> body; // (server key, other key)
     bool ok, trusted, updateAvailable, unsignedAnswer, unverifiedNewer;
-    std::string message;       // exact, or a prefix when messageIsPrefix
+    std::string message; // exact, or a prefix when messageIsPrefix
     bool messageIsPrefix;
-    std::string url;           // expected manifest url
+    std::string url; // expected manifest url
 };
 
 std::vector<ShapeCase> ShapeCases()
@@ -65,7 +63,9 @@ std::vector<ShapeCase> ShapeCases()
         "\"size\":5,\"published_utc\":\"2025\"}";
     return {
         {"signed JSON form, newer",
-         [](const TestSigner& s, const TestSigner&) { return Signed(JsonFormManifest(), s.SignB64(kJsonCanonical)); },
+         [](const TestSigner& s, const TestSigner&) {
+             return Signed(JsonFormManifest(), s.SignB64(kJsonCanonical));
+         },
          true, true, true, false, false, "Update available: 2.10.27 -> 2.10.28", false,
          "https://dl.pictavo.app/ptv-2.10.28.zip"},
         {"signed JSON form: an unsigned url beside download_url is ignored",
@@ -88,8 +88,8 @@ std::vector<ShapeCase> ShapeCases()
          true, true, false, false, false, "No update available. Current: 2.10.27, Latest: 2.10.27", false,
          "https://dl.pictavo.app/a.zip"},
         {"signed, empty signature",
-         [](const TestSigner&, const TestSigner&) { return Signed(JsonFormManifest(), ""); },
-         true, false, false, false, false, "Update check failed: missing signature", false,
+         [](const TestSigner&, const TestSigner&) { return Signed(JsonFormManifest(), ""); }, true, false,
+         false, false, false, "Update check failed: missing signature", false,
          "https://dl.pictavo.app/ptv-2.10.28.zip"},
         {"signed by another key",
          [](const TestSigner&, const TestSigner& other) {
@@ -117,11 +117,11 @@ std::vector<ShapeCase> ShapeCases()
          "Update manifest signature verification failed (untrusted response).", false,
          "https://dl.pictavo.app/ptv-2.10.28.zip"},
         {"signed, signature not base64",
-         [](const TestSigner&, const TestSigner&) { return Signed(JsonFormManifest(), "%%%%"); },
-         false, false, false, false, false, "Update check failed: Base64 decode failed", false, ""},
+         [](const TestSigner&, const TestSigner&) { return Signed(JsonFormManifest(), "%%%%"); }, false,
+         false, false, false, false, "Update check failed: Base64 decode failed", false, ""},
         {"flat, newer: read but unverified",
-         [flatNewer](const TestSigner&, const TestSigner&) { return flatNewer; },
-         true, false, false, true, true,
+         [flatNewer](const TestSigner&, const TestSigner&) { return flatNewer; }, true, false, false, true,
+         true,
          "Update answer not signed: the server names version 2.10.28 (current: 2.10.27), but the answer "
          "could not be verified.",
          false, "https://dl.pictavo.app/x.zip"},
@@ -144,36 +144,39 @@ std::vector<ShapeCase> ShapeCases()
          true, false, false, true, true, "Update answer not signed: the server names version 3.0", true,
          "https://dl.pictavo.app/p.zip"},
         {"unrecognised object",
-         [](const TestSigner&, const TestSigner&) { return std::string("{\"latest\":\"2.10.28\"}"); },
-         false, false, false, false, false, "Update check failed: response JSON not recognized", false, ""},
+         [](const TestSigner&, const TestSigner&) { return std::string("{\"latest\":\"2.10.28\"}"); }, false,
+         false, false, false, false, "Update check failed: response JSON not recognized", false, ""},
         {"array root",
-         [](const TestSigner&, const TestSigner&) { return std::string("[{\"version\":\"9\"}]"); },
-         false, false, false, false, false, "Update check failed: response JSON not recognized", false, ""},
+         [](const TestSigner&, const TestSigner&) { return std::string("[{\"version\":\"9\"}]"); }, false,
+         false, false, false, false, "Update check failed: response JSON not recognized", false, ""},
         {"flat version as a number",
-         [](const TestSigner&, const TestSigner&) { return std::string("{\"version\":3,\"download_url\":\"x\"}"); },
-         false, false, false, false, false, "Update check failed: [json.exception.type_error.302] type must be string",
-         true, ""},
+         [](const TestSigner&, const TestSigner&) {
+             return std::string("{\"version\":3,\"download_url\":\"x\"}");
+         },
+         false, false, false, false, false,
+         "Update check failed: [json.exception.type_error.302] type must be string", true, ""},
         {"flat size as a boolean",
          [](const TestSigner&, const TestSigner&) {
              return std::string("{\"version\":\"3\",\"download_url\":\"x\",\"size\":true}");
          },
-         false, false, false, false, false, "Update check failed: type must be number, but is boolean", false, "x"},
+         false, false, false, false, false, "Update check failed: type must be number, but is boolean", false,
+         "x"},
         {"signed size_bytes as text",
          [](const TestSigner& s, const TestSigner&) {
-             return Signed("{\"version\":\"3\",\"url\":\"https://a/b\",\"size_bytes\":\"12\"}", s.SignB64("x"));
+             return Signed("{\"version\":\"3\",\"url\":\"https://a/b\",\"size_bytes\":\"12\"}",
+                           s.SignB64("x"));
          },
-         false, false, false, false, false, "Update check failed: [json.exception.type_error.302] type must be number",
-         true, "https://a/b"},
+         false, false, false, false, false,
+         "Update check failed: [json.exception.type_error.302] type must be number", true, "https://a/b"},
         {"signature of the wrong type",
          [](const TestSigner&, const TestSigner&) {
              return "{\"signature\":42,\"manifest\":" + JsonFormManifest() + "}";
          },
-         false, false, false, false, false, "Update check failed: [json.exception.type_error.302] type must be string",
-         true, ""},
-        {"broken JSON",
-         [](const TestSigner&, const TestSigner&) { return std::string("{\"version\": "); },
-         false, false, false, false, false, "Update check failed: JSON parse error: [json.exception.parse_error", true,
-         ""},
+         false, false, false, false, false,
+         "Update check failed: [json.exception.type_error.302] type must be string", true, ""},
+        {"broken JSON", [](const TestSigner&, const TestSigner&) { return std::string("{\"version\": "); },
+         false, false, false, false, false,
+         "Update check failed: JSON parse error: [json.exception.parse_error", true, ""},
     };
 }
 
@@ -261,9 +264,10 @@ TEST(AnswerTransport, FailuresBeforeJsonCarryTheExchangeDetails)
     html.body = "<html>\r\n<body>hi</body></html>";
     const UpdateCheckPayload p = UpdateClient::evaluateResponse(html, kCurrent);
     EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.message,
-              "Update check failed: server returned non-JSON response | http=200 | content_type=text/html"
-              " | effective_url=https://updates.pictavo.app/login | sample=\"<html>\n<body>hi</body></html>\"");
+    EXPECT_EQ(
+        p.message,
+        "Update check failed: server returned non-JSON response | http=200 | content_type=text/html"
+        " | effective_url=https://updates.pictavo.app/login | sample=\"<html>\n<body>hi</body></html>\"");
 
     UpdateHttpExchange blank;
     blank.body = " \n ";
@@ -295,9 +299,11 @@ TEST(CanonicalText, BuildersSortCompactAndFilter)
               "\"url\":\"https://x/\\\"q\\\"\",\"version\":\"1.2\"}");
 
     using nlohmann::json;
-    EXPECT_EQ(UpdateClient::canonicalManifestFromJson(json::parse(JsonFormManifest(",\"url\":\"u\",\"x\":1"))),
-              kJsonCanonical);
-    EXPECT_EQ(UpdateClient::canonicalManifestFromJson(json::parse("{\"size\":1.5,\"version\":2,\"channel\":\"c\"}")),
+    EXPECT_EQ(
+        UpdateClient::canonicalManifestFromJson(json::parse(JsonFormManifest(",\"url\":\"u\",\"x\":1"))),
+        kJsonCanonical);
+    EXPECT_EQ(UpdateClient::canonicalManifestFromJson(
+                  json::parse("{\"size\":1.5,\"version\":2,\"channel\":\"c\"}")),
               "{\"channel\":\"c\"}");
     EXPECT_EQ(UpdateClient::canonicalManifestFromJson(json::parse("{\"size\":18446744073709551615}")),
               "{\"size\":18446744073709551615}");
@@ -308,10 +314,8 @@ TEST(CanonicalText, BuildersSortCompactAndFilter)
 TEST(CanonicalText, JsonEscapeTouchesOnlyControlsQuoteAndBackslash)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"\b\t\n\f\r", "\\b\\t\\n\\f\\r"},
-        {std::string("\x01\x1f", 2), "\\u0001\\u001f"},
-        {std::string(1, '\0'), "\\u0000"},
-        {"\"\\", "\\\"\\\\"},
+        {"\b\t\n\f\r", "\\b\\t\\n\\f\\r"},      {std::string("\x01\x1f", 2), "\\u0001\\u001f"},
+        {std::string(1, '\0'), "\\u0000"},      {"\"\\", "\\\"\\\\"},
         {"a/b\x7f\xc3\xa9", "a/b\x7f\xc3\xa9"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(UpdateClient::jsonEscape(in), out) << in;
@@ -319,11 +323,13 @@ TEST(CanonicalText, JsonEscapeTouchesOnlyControlsQuoteAndBackslash)
 
 TEST(Base64Url, PaddedUnpaddedAndBothAlphabetsAgree)
 {
-    struct Case { std::string text; std::string hex; };
+    struct Case {
+        std::string text;
+        std::string hex;
+    };
     const std::vector<Case> cases = {
-        {"", ""},           {"Zg", "66"},         {"Zg==", "66"},   {"Zm8", "666f"},
-        {"Zm8=", "666f"},   {"Zm9v", "666f6f"},   {"-_8", "fbff"},  {"+/8=", "fbff"},
-        {"-_8=", "fbff"},   {"Zm9vYg", "666f6f62"},
+        {"", ""},           {"Zg", "66"},    {"Zg==", "66"},   {"Zm8", "666f"},  {"Zm8=", "666f"},
+        {"Zm9v", "666f6f"}, {"-_8", "fbff"}, {"+/8=", "fbff"}, {"-_8=", "fbff"}, {"Zm9vYg", "666f6f62"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(update_test::ToHex(UpdateClient::decodeBase64Url(c.text)), c.hex) << c.text;
@@ -359,13 +365,16 @@ struct Rfc8032Vector {
 const Rfc8032Vector kRfc8032[] = {
     {"9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60",
      "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
-     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b"},
+     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f"
+     "0595bbe24655141438e7a100b"},
     {"4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb",
      "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c", "72",
-     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00"},
+     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2ea"
+     "eb4302aeeb00d291612bb0c00"},
     {"c5aa8df43f9f837bedb7442f31dcb7b166d38535076f094b85ce3a2e0b4458f7",
      "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025", "af82",
-     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e9716ed28dc027beceea1ec40a"},
+     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e"
+     "9716ed28dc027beceea1ec40a"},
 };
 
 std::string Bytes(const std::vector<unsigned char>& v)
@@ -390,7 +399,8 @@ TEST(Ed25519, Rfc8032VectorsVerifyAndTamperingFails)
         auto flipped = signature;
         flipped[10] ^= 0x01;
         EXPECT_FALSE(UpdateClient::verifyEd25519(key.get(), message, flipped));
-        EXPECT_FALSE(UpdateClient::verifyEd25519(key.get(), message, {signature.begin(), signature.end() - 1}));
+        EXPECT_FALSE(
+            UpdateClient::verifyEd25519(key.get(), message, {signature.begin(), signature.end() - 1}));
         EXPECT_FALSE(UpdateClient::verifyEd25519(key.get(), message, {}));
     }
 }
@@ -422,18 +432,32 @@ TEST(Ed25519, KeyLoading)
     EXPECT_THROW(UpdateClient::loadPublicKey(pem), std::runtime_error);
 
     // A missing key ends the check as a failure, not a crash.
-    EXPECT_THROW(UpdateClient::verifyEd25519(nullptr, "m", std::vector<unsigned char>(64)), std::runtime_error);
+    EXPECT_THROW(UpdateClient::verifyEd25519(nullptr, "m", std::vector<unsigned char>(64)),
+                 std::runtime_error);
 }
 
 TEST(Versions, CompareAsTable)
 {
-    struct Case { const char* a; const char* b; int expected; };
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
     const Case cases[] = {
-        {"2.10.27", "2.10.28", -1}, {"2.10.27", "2.11", -1},     {"2.10.27", "2.10.27.0", 0},
-        {"2.10.27", "2.9.99", 1},   {"2.10.27", "2.10.27", 0},   {"2.10.27", "v2.10.28", -1},
-        {"2.10.27", "", 1},         {"", "", 0},                 {"1..2", "1.0.2", 0},
-        {"3.", "3", 0},             {".5", "0.5", 0},            {"10", "9", 1},
-        {"2.10.27", "2.10.27-beta", -1}, {"99999999999999", "1", 1},
+        {"2.10.27", "2.10.28", -1},
+        {"2.10.27", "2.11", -1},
+        {"2.10.27", "2.10.27.0", 0},
+        {"2.10.27", "2.9.99", 1},
+        {"2.10.27", "2.10.27", 0},
+        {"2.10.27", "v2.10.28", -1},
+        {"2.10.27", "", 1},
+        {"", "", 0},
+        {"1..2", "1.0.2", 0},
+        {"3.", "3", 0},
+        {".5", "0.5", 0},
+        {"10", "9", 1},
+        {"2.10.27", "2.10.27-beta", -1},
+        {"99999999999999", "1", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UpdateClient::compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -544,12 +568,18 @@ TEST(Outcome, UnsignedAnswersNameTheVersionButOfferNoLink)
 TEST(Outcome, OnlyHttpsLinksMayBeOpened)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"https://dl.pictavo.app/x.zip", true}, {"HTTPS://dl.pictavo.app/x", true},
-        {"http://dl.pictavo.app/x.zip", false}, {"https://", false},
-        {"https:///path", false},               {"https://a b", false},
-        {"https://a\nb", false},                {"javascript:alert(1)", false},
-        {"file:///tmp/x", false},               {"-https://a", false},
-        {"", false},                            {" https://a", false},
+        {"https://dl.pictavo.app/x.zip", true},
+        {"HTTPS://dl.pictavo.app/x", true},
+        {"http://dl.pictavo.app/x.zip", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://a b", false},
+        {"https://a\nb", false},
+        {"javascript:alert(1)", false},
+        {"file:///tmp/x", false},
+        {"-https://a", false},
+        {"", false},
+        {" https://a", false},
     };
     for (const auto& [link, ok] : cases) EXPECT_EQ(IsOpenableDownloadLink(link), ok) << link;
 }

@@ -33,9 +33,11 @@ TEST_F(HttpsExchange, FailuresSayWhy)
     const Fetched missing = Get(server.Url("/missing"), server.caFile());
     EXPECT_TRUE(missing.body.empty());
     EXPECT_EQ(missing.status, 404);
-    EXPECT_EQ(missing.error, "HTTP GET returned status 404 | content_type=text/plain | sample=\"Not here\nat all\"");
+    EXPECT_EQ(missing.error,
+              "HTTP GET returned status 404 | content_type=text/plain | sample=\"Not here\nat all\"");
 
-    const Fetched closed = Get("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/latest", server.caFile());
+    const Fetched closed =
+        Get("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/latest", server.caFile());
     EXPECT_TRUE(closed.body.empty());
     EXPECT_EQ(closed.status, 0);
     EXPECT_EQ(closed.error.rfind("HTTP GET failed: Couldn't connect to server", 0), 0u) << closed.error;
@@ -49,7 +51,8 @@ TEST_F(HttpsExchange, FailuresSayWhy)
     const Fetched downgrade = Get(server.Url("/to-plain-http"), server.caFile());
     EXPECT_TRUE(downgrade.body.empty());
     EXPECT_EQ(downgrade.error.rfind("HTTP GET failed: ", 0), 0u) << downgrade.error;
-    const Fetched plain = Get("http://127.0.0.1:" + std::to_string(server.port()) + "/latest", server.caFile());
+    const Fetched plain =
+        Get("http://127.0.0.1:" + std::to_string(server.port()) + "/latest", server.caFile());
     EXPECT_EQ(plain.error.rfind("HTTP GET failed: Unsupported protocol", 0), 0u) << plain.error;
 
     // An answer over 1 MB, declared or only after decompression, is refused whole.
@@ -62,7 +65,9 @@ TEST_F(HttpsExchange, FailuresSayWhy)
     options.caFile = server.caFile();
     const UpdateCheckPayload refused = UpdateClient::checkForUpdate(server.Url("/bomb"), kCurrent, options);
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(DescribeUpdateOutcome(&refused, kCurrent).text.rfind("Unable to check for updates right now.", 0), 0u);
+    EXPECT_EQ(
+        DescribeUpdateOutcome(&refused, kCurrent).text.rfind("Unable to check for updates right now.", 0),
+        0u);
 }
 
 TEST_F(HttpsExchange, WholeCheckAgainstTheServer)
@@ -82,13 +87,16 @@ TEST_F(HttpsExchange, WholeCheckAgainstTheServer)
     EXPECT_FALSE(page.ok);
     EXPECT_EQ(page.message,
               "Update check failed: server returned non-JSON response | http=200 | content_type=text/html; "
-              "charset=utf-8 | effective_url=" + server.Url("/page") +
+              "charset=utf-8 | effective_url=" +
+                  server.Url("/page") +
                   " | sample=\"<!DOCTYPE html>\n<html><body>Maintenance</body></html>\"");
 
-    const UpdateCheckPayload missing = UpdateClient::checkForUpdate(server.Url("/missing"), kCurrent, options);
+    const UpdateCheckPayload missing =
+        UpdateClient::checkForUpdate(server.Url("/missing"), kCurrent, options);
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "Update check failed: HTTP GET returned status 404 | content_type=text/plain | "
-                               "sample=\"Not here\nat all\"");
+    EXPECT_EQ(missing.message,
+              "Update check failed: HTTP GET returned status 404 | content_type=text/plain | "
+              "sample=\"Not here\nat all\"");
 
     // The built-in key did not sign the test's answer.
     options.publicKeyPem.clear();

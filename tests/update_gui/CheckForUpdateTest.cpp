@@ -85,8 +85,9 @@ UpdateCheckPayload Trusted(bool newer, const std::string& url)
     return p;
 }
 
-const wxString kNewerText = "A newer version is available.\n\nCurrent version: 2.10.27\nLatest version: 2.10.28\n\n"
-                            "Would you like to download the latest version now?";
+const wxString kNewerText =
+    "A newer version is available.\n\nCurrent version: 2.10.27\nLatest version: 2.10.28\n\n"
+    "Would you like to download the latest version now?";
 
 class CheckForUpdateTest : public ::testing::Test {
 protected:
@@ -146,8 +147,8 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     EXPECT_FALSE(completion->GetPayload<UpdateCheckPayload>().ok);
     wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
                   ExpectBox(wxID_OK, "Check for Update",
-                            "Unable to check for updates right now.\n\nUpdate check failed: ",
-                            wxICON_ERROR, true));
+                            "Unable to check for updates right now.\n\nUpdate check failed: ", wxICON_ERROR,
+                            true));
     EXPECT_EQ(frame->updateCheckProgress, nullptr);
     EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
     EXPECT_FALSE(frame->updateCheckTimer.IsRunning());
@@ -158,9 +159,9 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     EXPECT_NE(frame->updateCheckProgress, nullptr);
     EXPECT_NE(frame->workers.updateCheckThread, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
-    wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
-                  ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR,
-                            true));
+    wxTEST_DIALOG(
+        frame->FinishUpdateCheck(*completion),
+        ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR, true));
     EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
     frame->Unbind(EVT_WORKER_DONE, hold);
 }
@@ -168,17 +169,19 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
 TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
 {
     wxThreadEvent none = Completion(nullptr);
-    wxTEST_DIALOG(frame->FinishUpdateCheck(none),
-                  ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR));
+    wxTEST_DIALOG(
+        frame->FinishUpdateCheck(none),
+        ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR));
 
     UpdateCheckPayload failed;
     failed.ok = true;
     failed.message = "Update check failed: missing signature";
     wxThreadEvent failedEvent = Completion(&failed);
-    wxTEST_DIALOG(frame->FinishUpdateCheck(failedEvent),
-                  ExpectBox(wxID_OK, "Check for Update",
-                            "Unable to check for updates right now.\n\nUpdate check failed: missing signature",
-                            wxICON_ERROR));
+    wxTEST_DIALOG(
+        frame->FinishUpdateCheck(failedEvent),
+        ExpectBox(wxID_OK, "Check for Update",
+                  "Unable to check for updates right now.\n\nUpdate check failed: missing signature",
+                  wxICON_ERROR));
 
     UpdateCheckPayload unverified;
     unverified.ok = true;
@@ -187,17 +190,18 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     unverified.manifest.version = "2.10.28";
     unverified.manifest.url = "https://evil.example/x";
     wxThreadEvent unverifiedEvent = Completion(&unverified);
-    wxTEST_DIALOG(frame->FinishUpdateCheck(unverifiedEvent),
-                  ExpectBox(wxID_OK, "Check for Update",
-                            "The update server names version 2.10.28 (current version: 2.10.27), but its answer "
-                            "could not be verified.\n\nNo download link is opened from an unverified answer.",
-                            wxICON_WARNING));
+    wxTEST_DIALOG(
+        frame->FinishUpdateCheck(unverifiedEvent),
+        ExpectBox(wxID_OK, "Check for Update",
+                  "The update server names version 2.10.28 (current version: 2.10.27), but its answer "
+                  "could not be verified.\n\nNo download link is opened from an unverified answer.",
+                  wxICON_WARNING));
 
     const UpdateCheckPayload same = Trusted(false, "https://dl.pictavo.app/x.zip");
     wxThreadEvent sameEvent = Completion(&same);
-    wxTEST_DIALOG(frame->FinishUpdateCheck(sameEvent),
-                  ExpectBox(wxID_OK, "Check for Update", "You already have the latest version.",
-                            wxICON_INFORMATION));
+    wxTEST_DIALOG(
+        frame->FinishUpdateCheck(sameEvent),
+        ExpectBox(wxID_OK, "Check for Update", "You already have the latest version.", wxICON_INFORMATION));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/x.zip");
     wxThreadEvent newerEvent = Completion(&newer);
@@ -208,9 +212,10 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     for (const std::string link : {"", "http://dl.pictavo.app/x.zip"}) {
         const UpdateCheckPayload p = Trusted(true, link);
         wxThreadEvent ev = Completion(&p);
-        wxTEST_DIALOG(frame->FinishUpdateCheck(ev),
-                      ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
-                      ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
+        wxTEST_DIALOG(
+            frame->FinishUpdateCheck(ev),
+            ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
+            ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
     }
 }
 
@@ -312,15 +317,17 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         ClickCheckForUpdate();
         ASSERT_NE(frame->updateCheckProgress, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
-        PumpFor(300);  // a few pulses of the dialog
+        PumpFor(300); // a few pulses of the dialog
         ASSERT_NE(frame->workers.updateCheckThread, nullptr);
         ASSERT_TRUE(frame->workers.updateCheckThread->IsRunning());
 
         wxWeakRef<PictavoBaseFrame> window(frame);
         wxWeakRef<wxProgressDialog> dialog(frame->updateCheckProgress);
         const auto start = std::chrono::steady_clock::now();
-        if (viaClose) frame->Close();
-        else frame->Destroy();
+        if (viaClose)
+            frame->Close();
+        else
+            frame->Destroy();
         EXPECT_TRUE(PumpUntil([&] { return !window && !dialog; }, 20000));
         const auto took = std::chrono::steady_clock::now() - start;
         // The check gives up when the server hangs up; closing waits for no more than that.
@@ -331,7 +338,7 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         // its own loop would have deleted it, from inside that loop's yield.
         EXPECT_NE(wxEventLoopBase::GetActive(), nullptr);
 
-        frame = pictavo_test::OpenMainWindow();  // for the next round and TearDown
+        frame = pictavo_test::OpenMainWindow(); // for the next round and TearDown
     }
     unsetenv("https_proxy");
     unsetenv("HTTPS_PROXY");

@@ -23,7 +23,10 @@ std::string Describe(wxWindow* w)
     return text.utf8_string();
 }
 
-std::string Text(const wxSize& size) { return std::to_string(size.x) + "x" + std::to_string(size.y); }
+std::string Text(const wxSize& size)
+{
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
 
 /// One line for every shown descendant of root that is smaller than it asks to be.
 std::vector<std::string> SquashedControls(wxWindow* root)

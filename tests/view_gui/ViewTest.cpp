@@ -17,122 +17,122 @@
 namespace {
 
 // Every handler of the view, with its event class, in declaration order.
-#define PICTAVO_VIEW_HANDLERS(X) \
-    X(OnClose, wxCloseEvent) \
-    X(OnNotebookPageChanged, wxBookCtrlEvent) \
-    X(OnDatabaseSelected, wxCommandEvent) \
-    X(OnAddNewDatabaseClick, wxCommandEvent) \
-    X(OnRemoveDatabaseClick, wxCommandEvent) \
-    X(OnResetDatabaseClick, wxCommandEvent) \
-    X(OnDeleteDatabaseFileDClick, wxMouseEvent) \
-    X(OnEmptyImageTrashClick, wxCommandEvent) \
-    X(OnOpenLibraryFolderClick, wxCommandEvent) \
-    X(OnStartScanClick, wxCommandEvent) \
-    X(OnUpdateLibraryClick, wxCommandEvent) \
-    X(OnBatchUpdateLibrariesClick, wxCommandEvent) \
-    X(OnPauseScanClick, wxCommandEvent) \
-    X(OnCancelScanClick, wxCommandEvent) \
-    X(OnViewScanLogButtonClick, wxCommandEvent) \
-    X(OnVideoHoursSpin, wxSpinEvent) \
-    X(OnVideoHoursText, wxCommandEvent) \
-    X(OnVideoHoursTextEnter, wxCommandEvent) \
-    X(OnVideoMinutesSpin, wxSpinEvent) \
-    X(OnVideoMinutesText, wxCommandEvent) \
-    X(OnVideoMinutesTextEnter, wxCommandEvent) \
-    X(OnVideoSecondsSpin, wxSpinEvent) \
-    X(OnVideoSecondsText, wxCommandEvent) \
-    X(OnVideoSecondsTextEnter, wxCommandEvent) \
-    X(OnCalculateImagesFromDurationClick, wxCommandEvent) \
-    X(OnCalculateImagesFromDurationDClick, wxMouseEvent) \
-    X(OnImagesNeededSpin, wxSpinEvent) \
-    X(OnAdjustVideoDurationForAudioClick, wxCommandEvent) \
-    X(OnImageCountSpin, wxSpinEvent) \
-    X(OnCalculateDurationFromImagesClick, wxCommandEvent) \
-    X(OnCalculateDurationFromImagesDClick, wxMouseEvent) \
-    X(OnResetVideoDurationToDefaultClick, wxCommandEvent) \
-    X(OnCreateSlideShowClick, wxCommandEvent) \
-    X(OnMoveToExportFolderClick, wxCommandEvent) \
-    X(OnGenerateXmlClick, wxCommandEvent) \
-    X(OnOpenImageWorkFolderClick, wxCommandEvent) \
-    X(OnOpenAssetExportFolderClick, wxCommandEvent) \
-    X(onRandomSingleSongButtonClick, wxCommandEvent) \
-    X(OnRandomSlideShowClick, wxCommandEvent) \
-    X(OnReloadLibraryClick, wxCommandEvent) \
-    X(OnSelectAllFoldersClick, wxCommandEvent) \
-    X(OnExpandAllClick, wxCommandEvent) \
-    X(OnCollapseAllClick, wxCommandEvent) \
-    X(OnExpandOneLevelClick, wxCommandEvent) \
-    X(OnCollapseOneLevelClick, wxCommandEvent) \
-    X(OnFolderSearchText, wxCommandEvent) \
-    X(OnFolderSearchEnter, wxCommandEvent) \
-    X(OnFindPrevClick, wxCommandEvent) \
-    X(OnFindNextClick, wxCommandEvent) \
-    X(OnClearSearchClick, wxCommandEvent) \
-    X(OnImageTreeSelectionChanged, wxTreeEvent) \
-    X(OnPreviewRightDClick, wxMouseEvent) \
-    X(OnSongsViewClick, wxCommandEvent) \
-    X(OnArtistsViewClick, wxCommandEvent) \
-    X(OnAlbumsViewClick, wxCommandEvent) \
-    X(OnSortByChanged, wxCommandEvent) \
-    X(OnSortDirectionChanged, wxCommandEvent) \
-    X(OnAudioSearchText, wxCommandEvent) \
-    X(OnAudioSearchTextEnter, wxCommandEvent) \
-    X(OnClearAudioSearchClick, wxCommandEvent) \
-    X(OnGenreFilterChanged, wxCommandEvent) \
-    X(OnNoGenreModeClick, wxCommandEvent) \
-    X(OnHideUsedSongsChanged, wxCommandEvent) \
-    X(OnAvailableAudioDoubleClick, wxCommandEvent) \
-    X(OnScanMusicClick, wxCommandEvent) \
-    X(OnUpdateMusicClick, wxCommandEvent) \
-    X(OnEmptyAudioTrashClick, wxCommandEvent) \
-    X(OnOpenAudioSourceFolderClick, wxCommandEvent) \
-    X(OnAddSelectedAudioClick, wxCommandEvent) \
-    X(OnRemoveSelectedAudioClick, wxCommandEvent) \
-    X(OnRandomSelectAudioClick, wxCommandEvent) \
-    X(OnUseGeneratedAudioClick, wxCommandEvent) \
-    X(OnOpenAudioWorkFolderClick, wxCommandEvent) \
-    X(OnViewUsedSongsButtonClick, wxCommandEvent) \
-    X(OnDeleteAudioDBClick, wxCommandEvent) \
-    X(OnEdlHelperClick, wxCommandEvent) \
-    X(OnGeneratedListSelected, wxCommandEvent) \
-    X(OnClearGeneratedListClick, wxCommandEvent) \
-    X(OnPlayClick, wxCommandEvent) \
-    X(OnPauseClick, wxCommandEvent) \
-    X(OnStopClick, wxCommandEvent) \
-    X(OnVolumeScroll, wxScrollEvent) \
-    X(OnPlayNextClick, wxCommandEvent) \
-    X(OnPlayPrevClick, wxCommandEvent) \
-    X(OnImageWorkFolderChanged, wxFileDirPickerEvent) \
-    X(OnCheckForUpdateClick, wxCommandEvent) \
-    X(OnAudioWorkFolderChanged, wxFileDirPickerEvent) \
-    X(OnDatabaseFolderChanged, wxFileDirPickerEvent) \
-    X(OnExportFolderChanged, wxFileDirPickerEvent) \
-    X(OnAudioSourceFolderChanged, wxFileDirPickerEvent) \
-    X(OnFixAudioFilenamesClick, wxCommandEvent) \
-    X(OnGenreEditorClick, wxCommandEvent) \
-    X(OnUniqueSongsChanged, wxCommandEvent) \
-    X(OnAudioDeviceChanged, wxCommandEvent) \
-    X(OnLabelsButtonsFontClick, wxCommandEvent) \
-    X(OnTreeViewFontClick, wxCommandEvent) \
-    X(OnAvailableMusicBoxFontClick, wxCommandEvent) \
-    X(OnSelectedMusicBoxFontClick, wxCommandEvent) \
-    X(OnTabsColorClick, wxCommandEvent) \
-    X(OnPanelsColorClick, wxCommandEvent) \
-    X(OnDefaultHoursChanged, wxSpinEvent) \
-    X(OnDefaultMinutesChanged, wxSpinEvent) \
-    X(OnDefaultSecondsChanged, wxSpinEvent) \
-    X(OnDefaultImageDurationChanged, wxSpinEvent) \
-    X(OnTransitionModeChanged, wxCommandEvent) \
-    X(OnTransitionDurationChanged, wxSpinDoubleEvent) \
-    X(OnGenerateTriviaLibraryClick, wxCommandEvent) \
-    X(OnTriviaFolderChanged, wxFileDirPickerEvent) \
-    X(OnTriviaBgPercentChanged, wxSpinEvent) \
-    X(OnShowSplashScreenChanged, wxCommandEvent) \
-    X(OnRemoveAllDatabasesClick, wxCommandEvent) \
-    X(OnResetAllDatabasesClick, wxCommandEvent) \
-    X(OnViewLogButtonClick, wxCommandEvent) \
-    X(OnExportEdlChanged, wxCommandEvent) \
-    X(OnEdlMarkerColorChanged, wxCommandEvent) \
+#define PICTAVO_VIEW_HANDLERS(X)                                                                             \
+    X(OnClose, wxCloseEvent)                                                                                 \
+    X(OnNotebookPageChanged, wxBookCtrlEvent)                                                                \
+    X(OnDatabaseSelected, wxCommandEvent)                                                                    \
+    X(OnAddNewDatabaseClick, wxCommandEvent)                                                                 \
+    X(OnRemoveDatabaseClick, wxCommandEvent)                                                                 \
+    X(OnResetDatabaseClick, wxCommandEvent)                                                                  \
+    X(OnDeleteDatabaseFileDClick, wxMouseEvent)                                                              \
+    X(OnEmptyImageTrashClick, wxCommandEvent)                                                                \
+    X(OnOpenLibraryFolderClick, wxCommandEvent)                                                              \
+    X(OnStartScanClick, wxCommandEvent)                                                                      \
+    X(OnUpdateLibraryClick, wxCommandEvent)                                                                  \
+    X(OnBatchUpdateLibrariesClick, wxCommandEvent)                                                           \
+    X(OnPauseScanClick, wxCommandEvent)                                                                      \
+    X(OnCancelScanClick, wxCommandEvent)                                                                     \
+    X(OnViewScanLogButtonClick, wxCommandEvent)                                                              \
+    X(OnVideoHoursSpin, wxSpinEvent)                                                                         \
+    X(OnVideoHoursText, wxCommandEvent)                                                                      \
+    X(OnVideoHoursTextEnter, wxCommandEvent)                                                                 \
+    X(OnVideoMinutesSpin, wxSpinEvent)                                                                       \
+    X(OnVideoMinutesText, wxCommandEvent)                                                                    \
+    X(OnVideoMinutesTextEnter, wxCommandEvent)                                                               \
+    X(OnVideoSecondsSpin, wxSpinEvent)                                                                       \
+    X(OnVideoSecondsText, wxCommandEvent)                                                                    \
+    X(OnVideoSecondsTextEnter, wxCommandEvent)                                                               \
+    X(OnCalculateImagesFromDurationClick, wxCommandEvent)                                                    \
+    X(OnCalculateImagesFromDurationDClick, wxMouseEvent)                                                     \
+    X(OnImagesNeededSpin, wxSpinEvent)                                                                       \
+    X(OnAdjustVideoDurationForAudioClick, wxCommandEvent)                                                    \
+    X(OnImageCountSpin, wxSpinEvent)                                                                         \
+    X(OnCalculateDurationFromImagesClick, wxCommandEvent)                                                    \
+    X(OnCalculateDurationFromImagesDClick, wxMouseEvent)                                                     \
+    X(OnResetVideoDurationToDefaultClick, wxCommandEvent)                                                    \
+    X(OnCreateSlideShowClick, wxCommandEvent)                                                                \
+    X(OnMoveToExportFolderClick, wxCommandEvent)                                                             \
+    X(OnGenerateXmlClick, wxCommandEvent)                                                                    \
+    X(OnOpenImageWorkFolderClick, wxCommandEvent)                                                            \
+    X(OnOpenAssetExportFolderClick, wxCommandEvent)                                                          \
+    X(onRandomSingleSongButtonClick, wxCommandEvent)                                                         \
+    X(OnRandomSlideShowClick, wxCommandEvent)                                                                \
+    X(OnReloadLibraryClick, wxCommandEvent)                                                                  \
+    X(OnSelectAllFoldersClick, wxCommandEvent)                                                               \
+    X(OnExpandAllClick, wxCommandEvent)                                                                      \
+    X(OnCollapseAllClick, wxCommandEvent)                                                                    \
+    X(OnExpandOneLevelClick, wxCommandEvent)                                                                 \
+    X(OnCollapseOneLevelClick, wxCommandEvent)                                                               \
+    X(OnFolderSearchText, wxCommandEvent)                                                                    \
+    X(OnFolderSearchEnter, wxCommandEvent)                                                                   \
+    X(OnFindPrevClick, wxCommandEvent)                                                                       \
+    X(OnFindNextClick, wxCommandEvent)                                                                       \
+    X(OnClearSearchClick, wxCommandEvent)                                                                    \
+    X(OnImageTreeSelectionChanged, wxTreeEvent)                                                              \
+    X(OnPreviewRightDClick, wxMouseEvent)                                                                    \
+    X(OnSongsViewClick, wxCommandEvent)                                                                      \
+    X(OnArtistsViewClick, wxCommandEvent)                                                                    \
+    X(OnAlbumsViewClick, wxCommandEvent)                                                                     \
+    X(OnSortByChanged, wxCommandEvent)                                                                       \
+    X(OnSortDirectionChanged, wxCommandEvent)                                                                \
+    X(OnAudioSearchText, wxCommandEvent)                                                                     \
+    X(OnAudioSearchTextEnter, wxCommandEvent)                                                                \
+    X(OnClearAudioSearchClick, wxCommandEvent)                                                               \
+    X(OnGenreFilterChanged, wxCommandEvent)                                                                  \
+    X(OnNoGenreModeClick, wxCommandEvent)                                                                    \
+    X(OnHideUsedSongsChanged, wxCommandEvent)                                                                \
+    X(OnAvailableAudioDoubleClick, wxCommandEvent)                                                           \
+    X(OnScanMusicClick, wxCommandEvent)                                                                      \
+    X(OnUpdateMusicClick, wxCommandEvent)                                                                    \
+    X(OnEmptyAudioTrashClick, wxCommandEvent)                                                                \
+    X(OnOpenAudioSourceFolderClick, wxCommandEvent)                                                          \
+    X(OnAddSelectedAudioClick, wxCommandEvent)                                                               \
+    X(OnRemoveSelectedAudioClick, wxCommandEvent)                                                            \
+    X(OnRandomSelectAudioClick, wxCommandEvent)                                                              \
+    X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
+    X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
+    X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
+    X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
+    X(OnEdlHelperClick, wxCommandEvent)                                                                      \
+    X(OnGeneratedListSelected, wxCommandEvent)                                                               \
+    X(OnClearGeneratedListClick, wxCommandEvent)                                                             \
+    X(OnPlayClick, wxCommandEvent)                                                                           \
+    X(OnPauseClick, wxCommandEvent)                                                                          \
+    X(OnStopClick, wxCommandEvent)                                                                           \
+    X(OnVolumeScroll, wxScrollEvent)                                                                         \
+    X(OnPlayNextClick, wxCommandEvent)                                                                       \
+    X(OnPlayPrevClick, wxCommandEvent)                                                                       \
+    X(OnImageWorkFolderChanged, wxFileDirPickerEvent)                                                        \
+    X(OnCheckForUpdateClick, wxCommandEvent)                                                                 \
+    X(OnAudioWorkFolderChanged, wxFileDirPickerEvent)                                                        \
+    X(OnDatabaseFolderChanged, wxFileDirPickerEvent)                                                         \
+    X(OnExportFolderChanged, wxFileDirPickerEvent)                                                           \
+    X(OnAudioSourceFolderChanged, wxFileDirPickerEvent)                                                      \
+    X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
+    X(OnGenreEditorClick, wxCommandEvent)                                                                    \
+    X(OnUniqueSongsChanged, wxCommandEvent)                                                                  \
+    X(OnAudioDeviceChanged, wxCommandEvent)                                                                  \
+    X(OnLabelsButtonsFontClick, wxCommandEvent)                                                              \
+    X(OnTreeViewFontClick, wxCommandEvent)                                                                   \
+    X(OnAvailableMusicBoxFontClick, wxCommandEvent)                                                          \
+    X(OnSelectedMusicBoxFontClick, wxCommandEvent)                                                           \
+    X(OnTabsColorClick, wxCommandEvent)                                                                      \
+    X(OnPanelsColorClick, wxCommandEvent)                                                                    \
+    X(OnDefaultHoursChanged, wxSpinEvent)                                                                    \
+    X(OnDefaultMinutesChanged, wxSpinEvent)                                                                  \
+    X(OnDefaultSecondsChanged, wxSpinEvent)                                                                  \
+    X(OnDefaultImageDurationChanged, wxSpinEvent)                                                            \
+    X(OnTransitionModeChanged, wxCommandEvent)                                                               \
+    X(OnTransitionDurationChanged, wxSpinDoubleEvent)                                                        \
+    X(OnGenerateTriviaLibraryClick, wxCommandEvent)                                                          \
+    X(OnTriviaFolderChanged, wxFileDirPickerEvent)                                                           \
+    X(OnTriviaBgPercentChanged, wxSpinEvent)                                                                 \
+    X(OnShowSplashScreenChanged, wxCommandEvent)                                                             \
+    X(OnRemoveAllDatabasesClick, wxCommandEvent)                                                             \
+    X(OnResetAllDatabasesClick, wxCommandEvent)                                                              \
+    X(OnViewLogButtonClick, wxCommandEvent)                                                                  \
+    X(OnExportEdlChanged, wxCommandEvent)                                                                    \
+    X(OnEdlMarkerColorChanged, wxCommandEvent)                                                               \
     X(OnSaveSettingsClick, wxCommandEvent)
 
 // Counts each handler call, then behaves like the default body (skips).
@@ -151,12 +151,11 @@ private:
     static void Finish(wxEvent& event) { event.Skip(); }
 
 protected:
-
-#define PICTAVO_COUNT(name, EventClass)   \
-    void name(EventClass& event) override \
-    {                                     \
-        ++calls[#name];                   \
-        Finish(event);                    \
+#define PICTAVO_COUNT(name, EventClass)                                                                      \
+    void name(EventClass& event) override                                                                    \
+    {                                                                                                        \
+        ++calls[#name];                                                                                      \
+        Finish(event);                                                                                       \
     }
     PICTAVO_VIEW_HANDLERS(PICTAVO_COUNT)
 #undef PICTAVO_COUNT
@@ -193,11 +192,10 @@ std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* target)
         event = std::make_unique<wxBookCtrlEvent>(type, id, 0, 1);
     } else if (type == wxEVT_DIRPICKER_CHANGED) {
         event = std::make_unique<wxFileDirPickerEvent>(type, target, id, "/tmp");
-    } else if (type == wxEVT_SCROLL_TOP || type == wxEVT_SCROLL_BOTTOM ||
-               type == wxEVT_SCROLL_LINEUP || type == wxEVT_SCROLL_LINEDOWN ||
-               type == wxEVT_SCROLL_PAGEUP || type == wxEVT_SCROLL_PAGEDOWN ||
-               type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE ||
-               type == wxEVT_SCROLL_CHANGED) {
+    } else if (type == wxEVT_SCROLL_TOP || type == wxEVT_SCROLL_BOTTOM || type == wxEVT_SCROLL_LINEUP ||
+               type == wxEVT_SCROLL_LINEDOWN || type == wxEVT_SCROLL_PAGEUP ||
+               type == wxEVT_SCROLL_PAGEDOWN || type == wxEVT_SCROLL_THUMBTRACK ||
+               type == wxEVT_SCROLL_THUMBRELEASE || type == wxEVT_SCROLL_CHANGED) {
         event = std::make_unique<wxScrollEvent>(type, id, 40);
     } else {
         event = std::make_unique<wxCommandEvent>(type, id);
@@ -261,28 +259,49 @@ std::vector<ControlRow> ControlTable(CountingFrame& f)
 {
     return {
         {"m_selectDatabaseLabel", f.m_selectDatabaseLabel, wxCLASSINFO(wxStaticText), "Select Database", ""},
-        {"m_databaseChoice", f.m_databaseChoice, wxCLASSINFO(wxChoice), nullptr, "Select a datbase.  If the database is large, or, located on a slow drive, this may take a few moments to load the database."},
-        {"m_addNewDatabaseButton", f.m_addNewDatabaseButton, wxCLASSINFO(wxButton), "Add New Database", "Add a new database and select the source for the images"},
-        {"m_removeDatabaseButton", f.m_removeDatabaseButton, wxCLASSINFO(wxButton), "Remove Database", "Remove the database completely.  This will remove the database from the selector and delete the datbase .db file."},
-        {"m_deleteImageDatabaseButton", f.m_deleteImageDatabaseButton, wxCLASSINFO(wxButton), "Delete Image Database", "This will delete the database file, but, does not remove from the database selector.  Handy for a quick rebuild."},
-        {"m_emptyImageTrashButton", f.m_emptyImageTrashButton, wxCLASSINFO(wxButton), "Empty Trash", "Empty the deleted records from the database. This does not delete files only records in the database marked as deleted."},
-        {"m_openLibraryFolderButton", f.m_openLibraryFolderButton, wxCLASSINFO(wxButton), "Open Library Folder", "Open the folder location of the source imagess"},
+        {"m_databaseChoice", f.m_databaseChoice, wxCLASSINFO(wxChoice), nullptr,
+         "Select a datbase.  If the database is large, or, located on a slow drive, this may take a few "
+         "moments to load the database."},
+        {"m_addNewDatabaseButton", f.m_addNewDatabaseButton, wxCLASSINFO(wxButton), "Add New Database",
+         "Add a new database and select the source for the images"},
+        {"m_removeDatabaseButton", f.m_removeDatabaseButton, wxCLASSINFO(wxButton), "Remove Database",
+         "Remove the database completely.  This will remove the database from the selector and delete the "
+         "datbase .db file."},
+        {"m_deleteImageDatabaseButton", f.m_deleteImageDatabaseButton, wxCLASSINFO(wxButton),
+         "Delete Image Database",
+         "This will delete the database file, but, does not remove from the database selector.  Handy for a "
+         "quick rebuild."},
+        {"m_emptyImageTrashButton", f.m_emptyImageTrashButton, wxCLASSINFO(wxButton), "Empty Trash",
+         "Empty the deleted records from the database. This does not delete files only records in the "
+         "database marked as deleted."},
+        {"m_openLibraryFolderButton", f.m_openLibraryFolderButton, wxCLASSINFO(wxButton),
+         "Open Library Folder", "Open the folder location of the source imagess"},
         {"m_libraryPathLabel", f.m_libraryPathLabel, wxCLASSINFO(wxStaticText), "Library Path:", ""},
-        {"m_startScanButton", f.m_startScanButton, wxCLASSINFO(wxButton), "Start Scan", "Start the scan process.  This will read the folder structure and add images to the database.  Safe to run more than once as it skips images already in the database."},
-        {"m_updateLibraryButton", f.m_updateLibraryButton, wxCLASSINFO(wxButton), "Update Library", "This will find new folders and images added to the source folder and add them to the database."},
-        {"m_batchUpdateLibrariesButton", f.m_batchUpdateLibrariesButton, wxCLASSINFO(wxButton), "Batch Update Libraries", "Updates all Libraries that have new folders and images"},
+        {"m_startScanButton", f.m_startScanButton, wxCLASSINFO(wxButton), "Start Scan",
+         "Start the scan process.  This will read the folder structure and add images to the database.  Safe "
+         "to run more than once as it skips images already in the database."},
+        {"m_updateLibraryButton", f.m_updateLibraryButton, wxCLASSINFO(wxButton), "Update Library",
+         "This will find new folders and images added to the source folder and add them to the database."},
+        {"m_batchUpdateLibrariesButton", f.m_batchUpdateLibrariesButton, wxCLASSINFO(wxButton),
+         "Batch Update Libraries", "Updates all Libraries that have new folders and images"},
         {"m_pauseScanButton", f.m_pauseScanButton, wxCLASSINFO(wxButton), "Pause Scan", ""},
-        {"m_cancelScanButton", f.m_cancelScanButton, wxCLASSINFO(wxButton), "Cancel Scan", "Stops the scan process.  You can either restart the scan or use update library to finish the scan."},
-        {"m_viewScanLogButton", f.m_viewScanLogButton, wxCLASSINFO(wxButton), "View Scan Log", "View the scan log.  The scans will log any errors encountered."},
+        {"m_cancelScanButton", f.m_cancelScanButton, wxCLASSINFO(wxButton), "Cancel Scan",
+         "Stops the scan process.  You can either restart the scan or use update library to finish the "
+         "scan."},
+        {"m_viewScanLogButton", f.m_viewScanLogButton, wxCLASSINFO(wxButton), "View Scan Log",
+         "View the scan log.  The scans will log any errors encountered."},
         {"m_totalFilesLabel", f.m_totalFilesLabel, wxCLASSINFO(wxStaticText), "Total Files: 0000000", ""},
-        {"m_totalFoldersLabel", f.m_totalFoldersLabel, wxCLASSINFO(wxStaticText), "Total Folders: 0000000", ""},
+        {"m_totalFoldersLabel", f.m_totalFoldersLabel, wxCLASSINFO(wxStaticText), "Total Folders: 0000000",
+         ""},
         {"m_timeScanningLabel", f.m_timeScanningLabel, wxCLASSINFO(wxStaticText), "Time Scanning:", ""},
         {"m_timeScanningValue", f.m_timeScanningValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_estimatedTotalTimeLabel", f.m_estimatedTotalTimeLabel, wxCLASSINFO(wxStaticText), "Estimated Total Time:", ""},
+        {"m_estimatedTotalTimeLabel", f.m_estimatedTotalTimeLabel, wxCLASSINFO(wxStaticText),
+         "Estimated Total Time:", ""},
         {"m_estimatedTotalTimeValue", f.m_estimatedTotalTimeValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
         {"m_remainingTimeLabel", f.m_remainingTimeLabel, wxCLASSINFO(wxStaticText), "Remaining Time:", ""},
         {"m_remainingTimeValue", f.m_remainingTimeValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_percentCompletedLabel", f.m_percentCompletedLabel, wxCLASSINFO(wxStaticText), "Percent Completed: %", ""},
+        {"m_percentCompletedLabel", f.m_percentCompletedLabel, wxCLASSINFO(wxStaticText),
+         "Percent Completed: %", ""},
         {"m_imageGauge", f.m_imageGauge, wxCLASSINFO(wxGauge), nullptr, ""},
         {"m_videoDurationLabel", f.m_videoDurationLabel, wxCLASSINFO(wxStaticText), "Video Duration:", ""},
         {"m_videoHoursSpin", f.m_videoHoursSpin, wxCLASSINFO(wxSpinCtrl), nullptr, ""},
@@ -292,142 +311,278 @@ std::vector<ControlRow> ControlTable(CountingFrame& f)
         {"m_videoSecondsSpin", f.m_videoSecondsSpin, wxCLASSINFO(wxSpinCtrl), nullptr, ""},
         {"m_videoSecondsLabel", f.m_videoSecondsLabel, wxCLASSINFO(wxStaticText), "Seconds", ""},
         {"m_staticLine1", f.m_staticLine1, wxCLASSINFO(wxStaticLine), nullptr, ""},
-        {"m_calculateImagesFromDurationButton", f.m_calculateImagesFromDurationButton, wxCLASSINFO(wxButton), "Calculate Images From  Duration ", "Calculates the number of images needed based on the duration of the video.  You should click this before you start the generation process to ensure the correct number of images are generated.  If your timeline has noticebly fewer images, this will prevent that."},
+        {"m_calculateImagesFromDurationButton", f.m_calculateImagesFromDurationButton, wxCLASSINFO(wxButton),
+         "Calculate Images From  Duration ",
+         "Calculates the number of images needed based on the duration of the video.  You should click this "
+         "before you start the generation process to ensure the correct number of images are generated.  If "
+         "your timeline has noticebly fewer images, this will prevent that."},
         {"m_imagesNeededSpin", f.m_imagesNeededSpin, wxCLASSINFO(wxSpinCtrl), nullptr, ""},
         {"m_imagesNeededLabel", f.m_imagesNeededLabel, wxCLASSINFO(wxStaticText), "Images Needed:", ""},
         {"m_imagesNeededValue", f.m_imagesNeededValue, wxCLASSINFO(wxStaticText), "0", ""},
         {"m_audioSelectedLabel", f.m_audioSelectedLabel, wxCLASSINFO(wxStaticText), "Audio Selected:", ""},
         {"m_audioSelectedValue", f.m_audioSelectedValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_adjustVideoDurationForAudioButton", f.m_adjustVideoDurationForAudioButton, wxCLASSINFO(wxButton), "Adjust Video Duration for Audio", "Click this if you manually selected audio on the audio tab.  This will re-calc the images for the audio length."},
+        {"m_adjustVideoDurationForAudioButton", f.m_adjustVideoDurationForAudioButton, wxCLASSINFO(wxButton),
+         "Adjust Video Duration for Audio",
+         "Click this if you manually selected audio on the audio tab.  This will re-calc the images for the "
+         "audio length."},
         {"m_imageCountLabel", f.m_imageCountLabel, wxCLASSINFO(wxStaticText), "Image Count:", ""},
         {"m_imageCountSpin", f.m_imageCountSpin, wxCLASSINFO(wxSpinCtrl), nullptr, ""},
-        {"m_calculateDurationFromImagesButton", f.m_calculateDurationFromImagesButton, wxCLASSINFO(wxButton), "Calculate Duration from Images", "Click this to manualy adjust the number of images you want to be used in the video."},
-        {"m_calculatedDurationLabel", f.m_calculatedDurationLabel, wxCLASSINFO(wxStaticText), "Calculated Duration", "This is caculated by including the tranistion time, so, it will be a smaller value."},
-        {"m_calculatedDurationValue", f.m_calculatedDurationValue, wxCLASSINFO(wxStaticText), "00:00:00", "This is caculated by including the tranistion time, so, it will be a smaller value."},
-        {"m_resetVideoDurationButton", f.m_resetVideoDurationButton, wxCLASSINFO(wxButton), "Reset Video Duration to Default", ""},
-        {"m_createSlideShowButton", f.m_createSlideShowButton, wxCLASSINFO(wxButton), "Create a Slide Show", "Click this to manually start the generation process.  This will generate the slide show in the working directory."},
-        {"m_moveToExportFolderButton", f.m_moveToExportFolderButton, wxCLASSINFO(wxButton), "Move to Export Folder", "This would be the second step in the timeline generation.  This will move the image and/or audio files to the export folder for your video editor to import from."},
-        {"m_generateXmlButton", f.m_generateXmlButton, wxCLASSINFO(wxButton), "Generate XML", "This will generate the XML file needed for your video editor to load the time line."},
-        {"m_openImageWorkFolderButton", f.m_openImageWorkFolderButton, wxCLASSINFO(wxButton), "Open Image Work Folder", "You can click this to open the working directory folder."},
-        {"m_openAssetExportFolderButton", f.m_openAssetExportFolderButton, wxCLASSINFO(wxButton), "Open Asset Export Folder", "Click this to open the export folder location."},
-        {"m_randomSingleSongButton", f.m_randomSingleSongButton, wxCLASSINFO(wxButton), "Random Single Song", "Generate a single song video.  The Title of the video will be the song Name."},
-        {"m_randomSlideShowButton", f.m_randomSlideShowButton, wxCLASSINFO(wxButton), "Random Slide Show", "Creates a quick random slide show based on the selected audio genre and selected images"},
-        {"m_reloadLibraryButton", f.m_reloadLibraryButton, wxCLASSINFO(wxButton), "Reload Library", "This will reload the treeview with the database information."},
-        {"m_selectAllFoldersButton", f.m_selectAllFoldersButton, wxCLASSINFO(wxButton), "Select/Deselect All Folders", "This will select all the top most level folders in the treeview.  When a selection is made, it will also show the image count right above the treeview. This is a toggle, which will select or deselect the treeview nodes."},
-        {"m_expandAllButton", f.m_expandAllButton, wxCLASSINFO(wxButton), "Expand All", "This will expand the nodes of the treeview."},
-        {"m_collapseAllButton", f.m_collapseAllButton, wxCLASSINFO(wxButton), "Collapse All", "This will collapse the nodes of the treeview."},
+        {"m_calculateDurationFromImagesButton", f.m_calculateDurationFromImagesButton, wxCLASSINFO(wxButton),
+         "Calculate Duration from Images",
+         "Click this to manualy adjust the number of images you want to be used in the video."},
+        {"m_calculatedDurationLabel", f.m_calculatedDurationLabel, wxCLASSINFO(wxStaticText),
+         "Calculated Duration",
+         "This is caculated by including the tranistion time, so, it will be a smaller value."},
+        {"m_calculatedDurationValue", f.m_calculatedDurationValue, wxCLASSINFO(wxStaticText), "00:00:00",
+         "This is caculated by including the tranistion time, so, it will be a smaller value."},
+        {"m_resetVideoDurationButton", f.m_resetVideoDurationButton, wxCLASSINFO(wxButton),
+         "Reset Video Duration to Default", ""},
+        {"m_createSlideShowButton", f.m_createSlideShowButton, wxCLASSINFO(wxButton), "Create a Slide Show",
+         "Click this to manually start the generation process.  This will generate the slide show in the "
+         "working directory."},
+        {"m_moveToExportFolderButton", f.m_moveToExportFolderButton, wxCLASSINFO(wxButton),
+         "Move to Export Folder",
+         "This would be the second step in the timeline generation.  This will move the image and/or audio "
+         "files to the export folder for your video editor to import from."},
+        {"m_generateXmlButton", f.m_generateXmlButton, wxCLASSINFO(wxButton), "Generate XML",
+         "This will generate the XML file needed for your video editor to load the time line."},
+        {"m_openImageWorkFolderButton", f.m_openImageWorkFolderButton, wxCLASSINFO(wxButton),
+         "Open Image Work Folder", "You can click this to open the working directory folder."},
+        {"m_openAssetExportFolderButton", f.m_openAssetExportFolderButton, wxCLASSINFO(wxButton),
+         "Open Asset Export Folder", "Click this to open the export folder location."},
+        {"m_randomSingleSongButton", f.m_randomSingleSongButton, wxCLASSINFO(wxButton), "Random Single Song",
+         "Generate a single song video.  The Title of the video will be the song Name."},
+        {"m_randomSlideShowButton", f.m_randomSlideShowButton, wxCLASSINFO(wxButton), "Random Slide Show",
+         "Creates a quick random slide show based on the selected audio genre and selected images"},
+        {"m_reloadLibraryButton", f.m_reloadLibraryButton, wxCLASSINFO(wxButton), "Reload Library",
+         "This will reload the treeview with the database information."},
+        {"m_selectAllFoldersButton", f.m_selectAllFoldersButton, wxCLASSINFO(wxButton),
+         "Select/Deselect All Folders",
+         "This will select all the top most level folders in the treeview.  When a selection is made, it "
+         "will also show the image count right above the treeview. This is a toggle, which will select or "
+         "deselect the treeview nodes."},
+        {"m_expandAllButton", f.m_expandAllButton, wxCLASSINFO(wxButton), "Expand All",
+         "This will expand the nodes of the treeview."},
+        {"m_collapseAllButton", f.m_collapseAllButton, wxCLASSINFO(wxButton), "Collapse All",
+         "This will collapse the nodes of the treeview."},
         {"m_expandOneLevelButton", f.m_expandOneLevelButton, wxCLASSINFO(wxButton), "Expand One Level", ""},
-        {"m_collapseOneLevelButton", f.m_collapseOneLevelButton, wxCLASSINFO(wxButton), "Collapse One Level", ""},
+        {"m_collapseOneLevelButton", f.m_collapseOneLevelButton, wxCLASSINFO(wxButton), "Collapse One Level",
+         ""},
         {"m_selectedImagesLabel", f.m_selectedImagesLabel, wxCLASSINFO(wxStaticText), "Selected Images:", ""},
         {"m_selectedImagesValue", f.m_selectedImagesValue, wxCLASSINFO(wxStaticText), "0000", ""},
         {"m_folderSearchLabel", f.m_folderSearchLabel, wxCLASSINFO(wxStaticText), "Folder Search:", ""},
-        {"m_folderSearchText", f.m_folderSearchText, wxCLASSINFO(wxTextCtrl), nullptr, "Search for a specific folder. Hit enter to select the search result"},
-        {"m_findPrevButton", f.m_findPrevButton, wxCLASSINFO(wxButton), "Find Prev", "Find the previous search result"},
-        {"m_findNextButton", f.m_findNextButton, wxCLASSINFO(wxButton), "Find Next", "Find the Next Search Result"},
+        {"m_folderSearchText", f.m_folderSearchText, wxCLASSINFO(wxTextCtrl), nullptr,
+         "Search for a specific folder. Hit enter to select the search result"},
+        {"m_findPrevButton", f.m_findPrevButton, wxCLASSINFO(wxButton), "Find Prev",
+         "Find the previous search result"},
+        {"m_findNextButton", f.m_findNextButton, wxCLASSINFO(wxButton), "Find Next",
+         "Find the Next Search Result"},
         {"m_clearSearchButton", f.m_clearSearchButton, wxCLASSINFO(wxButton), "Clear Search", ""},
-        {"m_multiSelectHintLabel", f.m_multiSelectHintLabel, wxCLASSINFO(wxStaticText), "(CTRL + Click for multiple selections)", ""},
+        {"m_multiSelectHintLabel", f.m_multiSelectHintLabel, wxCLASSINFO(wxStaticText),
+         "(CTRL + Click for multiple selections)", ""},
         {"m_imageTree", f.m_imageTree, wxCLASSINFO(wxTreeCtrl), nullptr, ""},
         {"m_imagePreview", f.m_imagePreview, wxCLASSINFO(wxStaticBitmap), nullptr, ""},
         {"m_audioGauge", f.m_audioGauge, wxCLASSINFO(wxGauge), nullptr, ""},
-        {"m_songsViewButton", f.m_songsViewButton, wxCLASSINFO(wxButton), "Songs", "This shows the songs view, all the songs in the library."},
-        {"m_artistsViewButton", f.m_artistsViewButton, wxCLASSINFO(wxButton), "Artist", "This will show all the Artists in the library.  Double clicking an artist in this view will show all the songs for that artist."},
-        {"m_albumsViewButton", f.m_albumsViewButton, wxCLASSINFO(wxButton), "Album", "This will show all the albums in the library.  Double clicking an album will show all the songs in that album."},
+        {"m_songsViewButton", f.m_songsViewButton, wxCLASSINFO(wxButton), "Songs",
+         "This shows the songs view, all the songs in the library."},
+        {"m_artistsViewButton", f.m_artistsViewButton, wxCLASSINFO(wxButton), "Artist",
+         "This will show all the Artists in the library.  Double clicking an artist in this view will show "
+         "all the songs for that artist."},
+        {"m_albumsViewButton", f.m_albumsViewButton, wxCLASSINFO(wxButton), "Album",
+         "This will show all the albums in the library.  Double clicking an album will show all the songs in "
+         "that album."},
         {"m_sortByRadio", f.m_sortByRadio, wxCLASSINFO(wxRadioBox), "Sort By", ""},
         {"m_sortDirectionRadio", f.m_sortDirectionRadio, wxCLASSINFO(wxRadioBox), "Sort Direction", ""},
         {"m_staticLine2", f.m_staticLine2, wxCLASSINFO(wxStaticLine), nullptr, ""},
         {"m_audioSearchLabel", f.m_audioSearchLabel, wxCLASSINFO(wxStaticText), "Search", ""},
-        {"m_audioSearchText", f.m_audioSearchText, wxCLASSINFO(wxTextCtrl), nullptr, "You can search on anything typed here. This is persitant which means to view all again, this search must be cleared."},
-        {"m_clearAudioSearchButton", f.m_clearAudioSearchButton, wxCLASSINFO(wxButton), "Clear", "Ths clears the search edit box. It will also reset the treeview."},
+        {"m_audioSearchText", f.m_audioSearchText, wxCLASSINFO(wxTextCtrl), nullptr,
+         "You can search on anything typed here. This is persitant which means to view all again, this "
+         "search must be cleared."},
+        {"m_clearAudioSearchButton", f.m_clearAudioSearchButton, wxCLASSINFO(wxButton), "Clear",
+         "Ths clears the search edit box. It will also reset the treeview."},
         {"m_genreLabel", f.m_genreLabel, wxCLASSINFO(wxStaticText), "Genre", ""},
         {"m_genreCombo", f.m_genreCombo, wxCLASSINFO(wxComboBox), nullptr, ""},
-        {"m_noGenreButton", f.m_noGenreButton, wxCLASSINFO(wxButton), "Genre Not Assiged Yet", "Click this to show Songs, Artist or Albums that do not have a genre assigned. If it is white and disabled, everything has an assigment.  If yellow, something does not have a genre assigned."},
+        {"m_noGenreButton", f.m_noGenreButton, wxCLASSINFO(wxButton), "Genre Not Assiged Yet",
+         "Click this to show Songs, Artist or Albums that do not have a genre assigned. If it is white and "
+         "disabled, everything has an assigment.  If yellow, something does not have a genre assigned."},
         {"m_hideUsedSongsCheck", f.m_hideUsedSongsCheck, wxCLASSINFO(wxCheckBox), "Hide Used Songs", ""},
-        {"m_selectedAudioDurationLabel", f.m_selectedAudioDurationLabel, wxCLASSINFO(wxStaticText), "Selected Audio Duration:", ""},
-        {"m_selectedAudioDurationValue", f.m_selectedAudioDurationValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_audioVideoDurationLabel", f.m_audioVideoDurationLabel, wxCLASSINFO(wxStaticText), "Video Duration:", ""},
+        {"m_selectedAudioDurationLabel", f.m_selectedAudioDurationLabel, wxCLASSINFO(wxStaticText),
+         "Selected Audio Duration:", ""},
+        {"m_selectedAudioDurationValue", f.m_selectedAudioDurationValue, wxCLASSINFO(wxStaticText),
+         "00:00:00", ""},
+        {"m_audioVideoDurationLabel", f.m_audioVideoDurationLabel, wxCLASSINFO(wxStaticText),
+         "Video Duration:", ""},
         {"m_audioVideoDurationValue", f.m_audioVideoDurationValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_audioRemainingTimeLabel", f.m_audioRemainingTimeLabel, wxCLASSINFO(wxStaticText), "Remaining Time: 00:00:00", ""},
+        {"m_audioRemainingTimeLabel", f.m_audioRemainingTimeLabel, wxCLASSINFO(wxStaticText),
+         "Remaining Time: 00:00:00", ""},
         {"m_availableAudioList", f.m_availableAudioList, wxCLASSINFO(wxListBox), nullptr, ""},
-        {"m_scanMusicButton", f.m_scanMusicButton, wxCLASSINFO(wxButton), "Scan Music", "This will start the scan operation to create the audio database. "},
-        {"m_updateMusicButton", f.m_updateMusicButton, wxCLASSINFO(wxButton), "Update Music", "Click this to update your audio database when you add new music to the source folder."},
+        {"m_scanMusicButton", f.m_scanMusicButton, wxCLASSINFO(wxButton), "Scan Music",
+         "This will start the scan operation to create the audio database. "},
+        {"m_updateMusicButton", f.m_updateMusicButton, wxCLASSINFO(wxButton), "Update Music",
+         "Click this to update your audio database when you add new music to the source folder."},
         {"m_emptyAudioTrashButton", f.m_emptyAudioTrashButton, wxCLASSINFO(wxButton), "Empty Trash", ""},
-        {"m_openAudioSourceFolderButton", f.m_openAudioSourceFolderButton, wxCLASSINFO(wxButton), "Open Audio Source Folder", "Opens the source folder for the audio library"},
+        {"m_openAudioSourceFolderButton", f.m_openAudioSourceFolderButton, wxCLASSINFO(wxButton),
+         "Open Audio Source Folder", "Opens the source folder for the audio library"},
         {"m_staticLine3", f.m_staticLine3, wxCLASSINFO(wxStaticLine), nullptr, ""},
-        {"m_addSelectedButton", f.m_addSelectedButton, wxCLASSINFO(wxButton), ">> Add Selected >>", "Click this to manually add a selection from the available list box to the generated list box."},
-        {"m_removeSelectedButton", f.m_removeSelectedButton, wxCLASSINFO(wxButton), "<< Remove Selected <<", "This removes a selection from the generated list box."},
-        {"m_randomSelectAudioButton", f.m_randomSelectAudioButton, wxCLASSINFO(wxButton), "Random Select Audio", "When you have selections in the available list box, this will randomly pick music to use for your video. This will adhere to the requested video length and you could click this several times to generate a new list."},
-        {"m_useGeneratedAudioButton", f.m_useGeneratedAudioButton, wxCLASSINFO(wxButton), "Use Generated Audio", "Click this to manually copy the audio to the working folder for preperation to generate a time line."},
+        {"m_addSelectedButton", f.m_addSelectedButton, wxCLASSINFO(wxButton), ">> Add Selected >>",
+         "Click this to manually add a selection from the available list box to the generated list box."},
+        {"m_removeSelectedButton", f.m_removeSelectedButton, wxCLASSINFO(wxButton), "<< Remove Selected <<",
+         "This removes a selection from the generated list box."},
+        {"m_randomSelectAudioButton", f.m_randomSelectAudioButton, wxCLASSINFO(wxButton),
+         "Random Select Audio",
+         "When you have selections in the available list box, this will randomly pick music to use for your "
+         "video. This will adhere to the requested video length and you could click this several times to "
+         "generate a new list."},
+        {"m_useGeneratedAudioButton", f.m_useGeneratedAudioButton, wxCLASSINFO(wxButton),
+         "Use Generated Audio",
+         "Click this to manually copy the audio to the working folder for preperation to generate a time "
+         "line."},
         {"m_staticLine4", f.m_staticLine4, wxCLASSINFO(wxStaticLine), nullptr, ""},
-        {"m_openAudioWorkFolderButton", f.m_openAudioWorkFolderButton, wxCLASSINFO(wxButton), "Open Audio Work Folder", "Click this to open the working folder for audio generation."},
-        {"m_viewUsedSongsButton", f.m_viewUsedSongsButton, wxCLASSINFO(wxButton), "View Used Songs", "If you have the \"use unique songs\" setting enabled, any audio moved to the export folder will be added to this list.  When generating audio, this list is checked and will select a different song, if the selection is on this list.  This prevents the same music from being used in each video you create."},
+        {"m_openAudioWorkFolderButton", f.m_openAudioWorkFolderButton, wxCLASSINFO(wxButton),
+         "Open Audio Work Folder", "Click this to open the working folder for audio generation."},
+        {"m_viewUsedSongsButton", f.m_viewUsedSongsButton, wxCLASSINFO(wxButton), "View Used Songs",
+         "If you have the \"use unique songs\" setting enabled, any audio moved to the export folder will be "
+         "added to this list.  When generating audio, this list is checked and will select a different song, "
+         "if the selection is on this list.  This prevents the same music from being used in each video you "
+         "create."},
         {"m_staticLine5", f.m_staticLine5, wxCLASSINFO(wxStaticLine), nullptr, ""},
-        {"m_deleteAudioDbButton", f.m_deleteAudioDbButton, wxCLASSINFO(wxButton), "Delete Audio DB", "This will delete the audio database file."},
+        {"m_deleteAudioDbButton", f.m_deleteAudioDbButton, wxCLASSINFO(wxButton), "Delete Audio DB",
+         "This will delete the audio database file."},
         {"m_staticLine6", f.m_staticLine6, wxCLASSINFO(wxStaticLine), nullptr, ""},
-        {"m_edlHelperButton", f.m_edlHelperButton, wxCLASSINFO(wxButton), "EDL Helper", "Use to copy paste the artist and audio file names into a video editor. Open the export folder and just choose the project.  You should see both video and audio folders in the selector. Selecting this will open the EDL file, if one was generated. You can also correct any text in the fields before copy and paste."},
+        {"m_edlHelperButton", f.m_edlHelperButton, wxCLASSINFO(wxButton), "EDL Helper",
+         "Use to copy paste the artist and audio file names into a video editor. Open the export folder and "
+         "just choose the project.  You should see both video and audio folders in the selector. Selecting "
+         "this will open the EDL file, if one was generated. You can also correct any text in the fields "
+         "before copy and paste."},
         {"m_generatedAudioList", f.m_generatedAudioList, wxCLASSINFO(wxListBox), nullptr, ""},
         {"m_clearGeneratedListButton", f.m_clearGeneratedListButton, wxCLASSINFO(wxButton), "Clear", ""},
         {"m_listDurationLabel", f.m_listDurationLabel, wxCLASSINFO(wxStaticText), "List Duration:", ""},
         {"m_listDurationValue", f.m_listDurationValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_generatedDurationLabel", f.m_generatedDurationLabel, wxCLASSINFO(wxStaticText), " Generated Duration:", ""},
+        {"m_generatedDurationLabel", f.m_generatedDurationLabel, wxCLASSINFO(wxStaticText),
+         " Generated Duration:", ""},
         {"m_generatedDurationValue", f.m_generatedDurationValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
-        {"m_playButton", f.m_playButton, wxCLASSINFO(wxButton), "Play", "This will play a selected or selections of audio files, depending on where the selection is.  If the generated list is empty, any song inthe available list will be played.  If the generated list box has items in it, then those will be played."},
-        {"m_pauseButton", f.m_pauseButton, wxCLASSINFO(wxButton), "Pause", "This will pause audio play back."},
+        {"m_playButton", f.m_playButton, wxCLASSINFO(wxButton), "Play",
+         "This will play a selected or selections of audio files, depending on where the selection is.  If "
+         "the generated list is empty, any song inthe available list will be played.  If the generated list "
+         "box has items in it, then those will be played."},
+        {"m_pauseButton", f.m_pauseButton, wxCLASSINFO(wxButton), "Pause",
+         "This will pause audio play back."},
         {"m_stopButton", f.m_stopButton, wxCLASSINFO(wxButton), "Stop", "This will stop audio play back."},
         {"m_volumeLabel", f.m_volumeLabel, wxCLASSINFO(wxStaticText), "Volume", ""},
-        {"m_volumeSlider", f.m_volumeSlider, wxCLASSINFO(wxSlider), nullptr, "Use this to set the playback volume."},
-        {"m_playNextButton", f.m_playNextButton, wxCLASSINFO(wxButton), "Play Next", "This will play the next audio file in the que. (a selection or the generated list box)"},
-        {"m_playPrevButton", f.m_playPrevButton, wxCLASSINFO(wxButton), "Play Prev", "This will play the previous audio file in the que (selectio or generated audio list box)"},
-        {"m_imageWorkFolderLabel", f.m_imageWorkFolderLabel, wxCLASSINFO(wxStaticText), "Image Work Folder :", ""},
-        {"m_imageWorkFolderPicker", f.m_imageWorkFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr, "This is the working destination folder for image slide show generation."},
-        {"m_imageWorkFolderNote", f.m_imageWorkFolderNote, wxCLASSINFO(wxStaticText), "Images from the library will be copied to this folder when generating a slide show", ""},
-        {"m_checkForUpdateButton", f.m_checkForUpdateButton, wxCLASSINFO(wxButton), "Check For Update", "You can check to see if an update is available"},
-        {"m_audioWorkFolderLabel", f.m_audioWorkFolderLabel, wxCLASSINFO(wxStaticText), "Audio Work Folder :", ""},
-        {"m_audioWorkFolderPicker", f.m_audioWorkFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr, "This is the working folder for audio files.  This is the location that audio is copied to for your timeline."},
-        {"m_audioWorkFolderNote", f.m_audioWorkFolderNote, wxCLASSINFO(wxStaticText), "Audio will be copied from the library to this folder when generating a slide show", ""},
-        {"m_databaseFolderLabel", f.m_databaseFolderLabel, wxCLASSINFO(wxStaticText), "Database Folder     :", ""},
-        {"m_databaseFolderPicker", f.m_databaseFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr, "This is the folder that stores alll the database files."},
-        {"m_databaseFolderNote", f.m_databaseFolderNote, wxCLASSINFO(wxStaticText), "This is the location of the databases (change location here to move databases)", ""},
-        {"m_exportFolderLabel", f.m_exportFolderLabel, wxCLASSINFO(wxStaticText), "Export Folder         :", ""},
-        {"m_exportFolderPicker", f.m_exportFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr, "The asset folder to use when moving the vidoe for expoty.  This is the folder you will use to import from in your video editor."},
-        {"m_exportFolderNote", f.m_exportFolderNote, wxCLASSINFO(wxStaticText), "This is the export folder that you use for importing into your video editor", ""},
-        {"m_audioSourceFolderLabel", f.m_audioSourceFolderLabel, wxCLASSINFO(wxStaticText), "Audio Source Folder", ""},
-        {"m_audioSourceFolderPicker", f.m_audioSourceFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr, "Set this to the folder with your audio files."},
-        {"m_audioSourceFolderNote", f.m_audioSourceFolderNote, wxCLASSINFO(wxStaticText), "The Location of your music files", ""},
-        {"m_fixAudioFilenamesButton", f.m_fixAudioFilenamesButton, wxCLASSINFO(wxButton), "Fix Audio Filenames", "This will clean bad audio filenames.  A filename that has a & in the name will cause a DOM error when importing into a video editor.  This will convert those character to the word 'and' to fix this issue."},
-        {"m_fixAudioFilenamesNote", f.m_fixAudioFilenamesNote, wxCLASSINFO(wxStaticText), "Use this to remove Ampersand characters from the file names", ""},
-        {"m_genreEditorButton", f.m_genreEditorButton, wxCLASSINFO(wxButton), "Genre Editor", "Opens the genre editor were you can add, edit or remove custom genres."},
+        {"m_volumeSlider", f.m_volumeSlider, wxCLASSINFO(wxSlider), nullptr,
+         "Use this to set the playback volume."},
+        {"m_playNextButton", f.m_playNextButton, wxCLASSINFO(wxButton), "Play Next",
+         "This will play the next audio file in the que. (a selection or the generated list box)"},
+        {"m_playPrevButton", f.m_playPrevButton, wxCLASSINFO(wxButton), "Play Prev",
+         "This will play the previous audio file in the que (selectio or generated audio list box)"},
+        {"m_imageWorkFolderLabel", f.m_imageWorkFolderLabel, wxCLASSINFO(wxStaticText),
+         "Image Work Folder :", ""},
+        {"m_imageWorkFolderPicker", f.m_imageWorkFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr,
+         "This is the working destination folder for image slide show generation."},
+        {"m_imageWorkFolderNote", f.m_imageWorkFolderNote, wxCLASSINFO(wxStaticText),
+         "Images from the library will be copied to this folder when generating a slide show", ""},
+        {"m_checkForUpdateButton", f.m_checkForUpdateButton, wxCLASSINFO(wxButton), "Check For Update",
+         "You can check to see if an update is available"},
+        {"m_audioWorkFolderLabel", f.m_audioWorkFolderLabel, wxCLASSINFO(wxStaticText),
+         "Audio Work Folder :", ""},
+        {"m_audioWorkFolderPicker", f.m_audioWorkFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr,
+         "This is the working folder for audio files.  This is the location that audio is copied to for your "
+         "timeline."},
+        {"m_audioWorkFolderNote", f.m_audioWorkFolderNote, wxCLASSINFO(wxStaticText),
+         "Audio will be copied from the library to this folder when generating a slide show", ""},
+        {"m_databaseFolderLabel", f.m_databaseFolderLabel, wxCLASSINFO(wxStaticText),
+         "Database Folder     :", ""},
+        {"m_databaseFolderPicker", f.m_databaseFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr,
+         "This is the folder that stores alll the database files."},
+        {"m_databaseFolderNote", f.m_databaseFolderNote, wxCLASSINFO(wxStaticText),
+         "This is the location of the databases (change location here to move databases)", ""},
+        {"m_exportFolderLabel", f.m_exportFolderLabel, wxCLASSINFO(wxStaticText),
+         "Export Folder         :", ""},
+        {"m_exportFolderPicker", f.m_exportFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr,
+         "The asset folder to use when moving the vidoe for expoty.  This is the folder you will use to "
+         "import from in your video editor."},
+        {"m_exportFolderNote", f.m_exportFolderNote, wxCLASSINFO(wxStaticText),
+         "This is the export folder that you use for importing into your video editor", ""},
+        {"m_audioSourceFolderLabel", f.m_audioSourceFolderLabel, wxCLASSINFO(wxStaticText),
+         "Audio Source Folder", ""},
+        {"m_audioSourceFolderPicker", f.m_audioSourceFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr,
+         "Set this to the folder with your audio files."},
+        {"m_audioSourceFolderNote", f.m_audioSourceFolderNote, wxCLASSINFO(wxStaticText),
+         "The Location of your music files", ""},
+        {"m_fixAudioFilenamesButton", f.m_fixAudioFilenamesButton, wxCLASSINFO(wxButton),
+         "Fix Audio Filenames",
+         "This will clean bad audio filenames.  A filename that has a & in the name will cause a DOM error "
+         "when importing into a video editor.  This will convert those character to the word 'and' to fix "
+         "this issue."},
+        {"m_fixAudioFilenamesNote", f.m_fixAudioFilenamesNote, wxCLASSINFO(wxStaticText),
+         "Use this to remove Ampersand characters from the file names", ""},
+        {"m_genreEditorButton", f.m_genreEditorButton, wxCLASSINFO(wxButton), "Genre Editor",
+         "Opens the genre editor were you can add, edit or remove custom genres."},
         {"m_genreEditorNote", f.m_genreEditorNote, wxCLASSINFO(wxStaticText), "Edit Custom Genre", ""},
-        {"m_uniqueSongsCheck", f.m_uniqueSongsCheck, wxCLASSINFO(wxCheckBox), "Unique Songs per Multiple Sessions", "Prevents the same song being used again in a new video."},
-        {"m_audioOutputDeviceLabel", f.m_audioOutputDeviceLabel, wxCLASSINFO(wxStaticText), "Audio Output Device", ""},
-        {"m_audioDeviceCombo", f.m_audioDeviceCombo, wxCLASSINFO(wxComboBox), nullptr, "Select your audio output device to be able to hear the audio playback."},
-        {"m_labelsButtonsFontButton", f.m_labelsButtonsFontButton, wxCLASSINFO(wxButton), "Labels and Buttons Font", ""},
+        {"m_uniqueSongsCheck", f.m_uniqueSongsCheck, wxCLASSINFO(wxCheckBox),
+         "Unique Songs per Multiple Sessions", "Prevents the same song being used again in a new video."},
+        {"m_audioOutputDeviceLabel", f.m_audioOutputDeviceLabel, wxCLASSINFO(wxStaticText),
+         "Audio Output Device", ""},
+        {"m_audioDeviceCombo", f.m_audioDeviceCombo, wxCLASSINFO(wxComboBox), nullptr,
+         "Select your audio output device to be able to hear the audio playback."},
+        {"m_labelsButtonsFontButton", f.m_labelsButtonsFontButton, wxCLASSINFO(wxButton),
+         "Labels and Buttons Font", ""},
         {"m_treeViewFontButton", f.m_treeViewFontButton, wxCLASSINFO(wxButton), "TreeView Font", ""},
-        {"m_availableMusicBoxFontButton", f.m_availableMusicBoxFontButton, wxCLASSINFO(wxButton), "Available Music Box Font", ""},
-        {"m_selectedMusicBoxFontButton", f.m_selectedMusicBoxFontButton, wxCLASSINFO(wxButton), "Selected Music Box Font", ""},
+        {"m_availableMusicBoxFontButton", f.m_availableMusicBoxFontButton, wxCLASSINFO(wxButton),
+         "Available Music Box Font", ""},
+        {"m_selectedMusicBoxFontButton", f.m_selectedMusicBoxFontButton, wxCLASSINFO(wxButton),
+         "Selected Music Box Font", ""},
         {"m_tabsColorButton", f.m_tabsColorButton, wxCLASSINFO(wxButton), "Tabs Color", ""},
         {"m_panelsColorButton", f.m_panelsColorButton, wxCLASSINFO(wxButton), "Panels Color", ""},
-        {"m_defaultVideoDurationLabel", f.m_defaultVideoDurationLabel, wxCLASSINFO(wxStaticText), "Default Video Duration", ""},
-        {"m_defaultHoursSpin", f.m_defaultHoursSpin, wxCLASSINFO(wxSpinCtrl), nullptr, "Sets the default hours for the video."},
+        {"m_defaultVideoDurationLabel", f.m_defaultVideoDurationLabel, wxCLASSINFO(wxStaticText),
+         "Default Video Duration", ""},
+        {"m_defaultHoursSpin", f.m_defaultHoursSpin, wxCLASSINFO(wxSpinCtrl), nullptr,
+         "Sets the default hours for the video."},
         {"m_defaultHoursLabel", f.m_defaultHoursLabel, wxCLASSINFO(wxStaticText), "Hours", ""},
-        {"m_defaultMinutesSpin", f.m_defaultMinutesSpin, wxCLASSINFO(wxSpinCtrl), nullptr, "Sets the default minutes for the video"},
+        {"m_defaultMinutesSpin", f.m_defaultMinutesSpin, wxCLASSINFO(wxSpinCtrl), nullptr,
+         "Sets the default minutes for the video"},
         {"m_defaultMinutesLabel", f.m_defaultMinutesLabel, wxCLASSINFO(wxStaticText), "Minutes", ""},
-        {"m_defaultSecondsSpin", f.m_defaultSecondsSpin, wxCLASSINFO(wxSpinCtrl), nullptr, "Sets the default seconds for the video"},
+        {"m_defaultSecondsSpin", f.m_defaultSecondsSpin, wxCLASSINFO(wxSpinCtrl), nullptr,
+         "Sets the default seconds for the video"},
         {"m_defaultSecondsLabel", f.m_defaultSecondsLabel, wxCLASSINFO(wxStaticText), "Seconds", ""},
-        {"m_defaultImageDurationLabel", f.m_defaultImageDurationLabel, wxCLASSINFO(wxStaticText), "Default Image Duration", ""},
-        {"m_defaultImageDurationSpin", f.m_defaultImageDurationSpin, wxCLASSINFO(wxSpinCtrl), nullptr, "Sets the default duration of an image in the video.  Shorter time equals more images needed."},
+        {"m_defaultImageDurationLabel", f.m_defaultImageDurationLabel, wxCLASSINFO(wxStaticText),
+         "Default Image Duration", ""},
+        {"m_defaultImageDurationSpin", f.m_defaultImageDurationSpin, wxCLASSINFO(wxSpinCtrl), nullptr,
+         "Sets the default duration of an image in the video.  Shorter time equals more images needed."},
         {"m_transitionModeRadio", f.m_transitionModeRadio, wxCLASSINFO(wxRadioBox), "Tranistion Mode", ""},
-        {"m_transitionDurationLabel", f.m_transitionDurationLabel, wxCLASSINFO(wxStaticText), "Transition Duration (sec):", "Default duration of a transition.  Combine this with the image display duration to get the total time.  A transition is appllied before and after each image."},
+        {"m_transitionDurationLabel", f.m_transitionDurationLabel, wxCLASSINFO(wxStaticText),
+         "Transition Duration (sec):",
+         "Default duration of a transition.  Combine this with the image display duration to get the total "
+         "time.  A transition is appllied before and after each image."},
         {"m_transitionDurationSpin", f.m_transitionDurationSpin, wxCLASSINFO(wxSpinCtrlDouble), nullptr, ""},
-        {"m_generateTriviaLibraryButton", f.m_generateTriviaLibraryButton, wxCLASSINFO(wxButton), "Generate Trivia Library", "Generates a black background with white text read from a text file you provide with triva information.  Great for quick and easy slide shows. (Don't forget to update the image database!!)"},
+        {"m_generateTriviaLibraryButton", f.m_generateTriviaLibraryButton, wxCLASSINFO(wxButton),
+         "Generate Trivia Library",
+         "Generates a black background with white text read from a text file you provide with triva "
+         "information.  Great for quick and easy slide shows. (Don't forget to update the image database!!)"},
         {"m_triviaFolderLabel", f.m_triviaFolderLabel, wxCLASSINFO(wxStaticText), "Trivia Folder", ""},
-        {"m_triviaFolderPicker", f.m_triviaFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr, "Set a folder to generate the trivia library in."},
-        {"m_triviaBgPercentLabel", f.m_triviaBgPercentLabel, wxCLASSINFO(wxStaticText), "Percentage Back Ground Count:%", "Enter the percentage of the total for in-between blank backgrounds up to a max 50% The more backgrounds, the better chance of one being selected for the slide show."},
-        {"m_triviaBgPercentSpin", f.m_triviaBgPercentSpin, wxCLASSINFO(wxSpinCtrl), nullptr, "This will generate a percentage of empty black background images up to 50% of the total images generated. It is used to give some space between when a text image is shown in your video.\n"},
-        {"m_showSplashScreenCheck", f.m_showSplashScreenCheck, wxCLASSINFO(wxCheckBox), "Show Splash Screen", ""},
-        {"m_removeAllDatabasesButton", f.m_removeAllDatabasesButton, wxCLASSINFO(wxButton), "Remove All Image Libraries Databases", "This will delete and remove all the image databases from the app."},
-        {"m_resetAllDatabasesButton", f.m_resetAllDatabasesButton, wxCLASSINFO(wxButton), "Delete all Image Library Databases", "The will delete all the image databases, but, does not remove them.  If you click this, then you would then re-scan them."},
-        {"m_viewAppLogButton", f.m_viewAppLogButton, wxCLASSINFO(wxButton), "View App Log", "View the system log.  Any app errors will be shown here."},
-        {"m_exportEdlCheck", f.m_exportEdlCheck, wxCLASSINFO(wxCheckBox), "Export EDL", "Enable this to generate an EDL (Edit List) file.  This will place markers at the beginning of each audio file with the artist and song title.  It will also enable chapter markers in your video."},
+        {"m_triviaFolderPicker", f.m_triviaFolderPicker, wxCLASSINFO(wxDirPickerCtrl), nullptr,
+         "Set a folder to generate the trivia library in."},
+        {"m_triviaBgPercentLabel", f.m_triviaBgPercentLabel, wxCLASSINFO(wxStaticText),
+         "Percentage Back Ground Count:%",
+         "Enter the percentage of the total for in-between blank backgrounds up to a max 50% The more "
+         "backgrounds, the better chance of one being selected for the slide show."},
+        {"m_triviaBgPercentSpin", f.m_triviaBgPercentSpin, wxCLASSINFO(wxSpinCtrl), nullptr,
+         "This will generate a percentage of empty black background images up to 50% of the total images "
+         "generated. It is used to give some space between when a text image is shown in your video.\n"},
+        {"m_showSplashScreenCheck", f.m_showSplashScreenCheck, wxCLASSINFO(wxCheckBox), "Show Splash Screen",
+         ""},
+        {"m_removeAllDatabasesButton", f.m_removeAllDatabasesButton, wxCLASSINFO(wxButton),
+         "Remove All Image Libraries Databases",
+         "This will delete and remove all the image databases from the app."},
+        {"m_resetAllDatabasesButton", f.m_resetAllDatabasesButton, wxCLASSINFO(wxButton),
+         "Delete all Image Library Databases",
+         "The will delete all the image databases, but, does not remove them.  If you click this, then you "
+         "would then re-scan them."},
+        {"m_viewAppLogButton", f.m_viewAppLogButton, wxCLASSINFO(wxButton), "View App Log",
+         "View the system log.  Any app errors will be shown here."},
+        {"m_exportEdlCheck", f.m_exportEdlCheck, wxCLASSINFO(wxCheckBox), "Export EDL",
+         "Enable this to generate an EDL (Edit List) file.  This will place markers at the beginning of each "
+         "audio file with the artist and song title.  It will also enable chapter markers in your video."},
         {"m_markerColorLabel", f.m_markerColorLabel, wxCLASSINFO(wxStaticText), "Marker Color", ""},
         {"m_markerColorChoice", f.m_markerColorChoice, wxCLASSINFO(wxChoice), nullptr, ""},
         {"m_saveSettingsButton", f.m_saveSettingsButton, wxCLASSINFO(wxButton), "Save Settings", ""},
@@ -480,8 +635,7 @@ TEST_F(ViewTest, EveryControlHasItsKindLabelTooltipAndPlace)
                                    "m_generateXmlButton"};
     for (size_t i = pageEnds[1]; i < pageEnds[2] - 4; ++i) boxed.insert(rows[i].member);
     for (const ControlRow& row : rows)
-        EXPECT_EQ(row.window->GetParent()->IsKindOf(wxCLASSINFO(wxStaticBox)),
-                  boxed.count(row.member) == 1)
+        EXPECT_EQ(row.window->GetParent()->IsKindOf(wxCLASSINFO(wxStaticBox)), boxed.count(row.member) == 1)
             << row.member;
 
     // Nothing else lives on the pages: every child is a table control or a static box.
@@ -534,10 +688,10 @@ TEST_F(ViewTest, ControlsStartWithTheirRangesItemsAndStyles)
         int min, max, value;
     };
     const SpinRow spins[] = {
-        {f.m_videoHoursSpin, 0, 24, 0},          {f.m_videoMinutesSpin, 0, 60, 0},
-        {f.m_videoSecondsSpin, 0, 60, 0},        {f.m_imagesNeededSpin, 0, 1500, 0},
-        {f.m_imageCountSpin, 0, 1500, 0},        {f.m_defaultHoursSpin, 0, 24, 0},
-        {f.m_defaultMinutesSpin, 0, 60, 0},      {f.m_defaultSecondsSpin, 0, 60, 0},
+        {f.m_videoHoursSpin, 0, 24, 0},           {f.m_videoMinutesSpin, 0, 60, 0},
+        {f.m_videoSecondsSpin, 0, 60, 0},         {f.m_imagesNeededSpin, 0, 1500, 0},
+        {f.m_imageCountSpin, 0, 1500, 0},         {f.m_defaultHoursSpin, 0, 24, 0},
+        {f.m_defaultMinutesSpin, 0, 60, 0},       {f.m_defaultSecondsSpin, 0, 60, 0},
         {f.m_defaultImageDurationSpin, 0, 20, 0}, {f.m_triviaBgPercentSpin, 1, 50, 50},
     };
     for (const SpinRow& row : spins) {
@@ -756,8 +910,8 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
     };
     ASSERT_EQ(routes.size(), AllHandlerNames().size());
     const std::vector<wxEventType> scrollTypes = {
-        wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
-        wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+        wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+        wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
         wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
 
     int connections = 0;

@@ -112,11 +112,10 @@ TEST_F(ScanBatchTest, CancellingTheSecondLibraryEndsTheBatchAndKeepsTheThird)
     Starter start;
     FinishFirst("A", 1, false, start, 1);
     BatchStep s = FinishFirst("B", 2, true, start, 2);
-    EXPECT_EQ(start.started, (std::vector<std::string>{"B"}));  // nothing started after the cancel
+    EXPECT_EQ(start.started, (std::vector<std::string>{"B"})); // nothing started after the cancel
     ASSERT_TRUE(s.summary);
-    EXPECT_EQ(s.summary->text,
-              "Initial image scans canceled.\nCompleted: 2 of 3\nElapsed: 00:00:02"
-              "\n\nImages added per library:\n - A: 1\n - B: 2\nTotal images added: 3");
+    EXPECT_EQ(s.summary->text, "Initial image scans canceled.\nCompleted: 2 of 3\nElapsed: 00:00:02"
+                               "\n\nImages added per library:\n - A: 1\n - B: 2\nTotal images added: 3");
     EXPECT_EQ(s.summary->status, "Initial batch image scans canceled.");
     ASSERT_EQ(state.firstScanQueue.size(), 1u);
     EXPECT_EQ(state.firstScanQueue.front().db, "C");
@@ -146,7 +145,7 @@ TEST_F(ScanBatchTest, FirstScanStepsThatCannotStartAreDroppedNotWaitedFor)
 
 TEST_F(ScanBatchTest, QueuedBatchRunsEachEntryThenSummarises)
 {
-    state.batchAddedByLibrary["Earlier"] = 2;  // a single scan before this batch (Batch Update keeps it)
+    state.batchAddedByLibrary["Earlier"] = 2; // a single scan before this batch (Batch Update keeps it)
     state.batchAddedTotal = 2;
     BeginQueuedBatch({"A", "B"});
     Starter start;
@@ -217,10 +216,10 @@ TEST_F(ScanBatchTest, AddedCountsReadTheirPayloadCarefully)
         {R"({"db":"A","lib":"a","added":3})", {{"A", 3}}},
         {R"({"db":"","lib":"a","added":2})", {{"a", 2}}},
         {R"({"lib":"a","added":0})", {{"a", 0}}},
-        {R"({"db":"A"})", {}},                  // no count
+        {R"({"db":"A"})", {}}, // no count
         {R"({"db":"A","added":-1})", {}},
-        {R"({"added":4})", {}},                 // no name
-        {R"({"db":"A","added":"4"})", {}},      // wrong type
+        {R"({"added":4})", {}},            // no name
+        {R"({"db":"A","added":"4"})", {}}, // wrong type
         {"[1,2]", {}},
         {"garbage", {}},
         {"", {}},
@@ -239,7 +238,7 @@ TEST_F(ScanBatchTest, AddedCountsReadTheirPayloadCarefully)
               "\n\nImages added per library:\n - B: 2\n - a: 3\n - b: 1\nTotal images added: 6");
     EXPECT_EQ(FormatBatchElapsed(t0, t0 - std::chrono::seconds(5)), "00:00:00");
     EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::hours(100)), "100:00:00");
-    EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::milliseconds(1999)), "00:00:01");  // truncates
+    EXPECT_EQ(FormatBatchElapsed(t0, t0 + std::chrono::milliseconds(1999)), "00:00:01"); // truncates
 }
 
 TEST(ScanBatchTexts, FirstScanBatchSummary)
@@ -254,11 +253,23 @@ TEST(ScanBatchTexts, FirstScanBatchSummary)
         const char* text;
     };
     const Case cases[] = {
-        {false, 2, 3, "00:00:07", {{"beta", 2}, {"Alpha", 5}}, 7,
+        {false,
+         2,
+         3,
+         "00:00:07",
+         {{"beta", 2}, {"Alpha", 5}},
+         7,
          "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:07"
          "\n\nImages added per library:\n - Alpha: 5\n - beta: 2\nTotal images added: 7"},
-        {true, 1, 3, "00:01:00", {}, 0, "Initial image scans canceled.\nCompleted: 1 of 3\nElapsed: 00:01:00"},
+        {true,
+         1,
+         3,
+         "00:01:00",
+         {},
+         0,
+         "Initial image scans canceled.\nCompleted: 1 of 3\nElapsed: 00:01:00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FirstScanBatchSummary(c.canceled, c.done, c.total, c.elapsed, c.added, c.addedTotal), c.text);
+        EXPECT_EQ(FirstScanBatchSummary(c.canceled, c.done, c.total, c.elapsed, c.added, c.addedTotal),
+                  c.text);
 }

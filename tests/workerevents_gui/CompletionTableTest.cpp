@@ -10,9 +10,15 @@
 TEST(CompletionTable, EveryTaskCodeHasAFinisher)
 {
     const std::int32_t codes[] = {
-        WorkerTaskCode::ImageScan,   WorkerTaskCode::AudioScan,        WorkerTaskCode::UpdateScan,
-        WorkerTaskCode::AudioCopy,   WorkerTaskCode::ResolveAssetsMoveCode, WorkerTaskCode::AudioDelete,
-        WorkerTaskCode::PlaybackFinished, WorkerTaskCode::ImageDelete, WorkerTaskCode::SlideCopy,
+        WorkerTaskCode::ImageScan,
+        WorkerTaskCode::AudioScan,
+        WorkerTaskCode::UpdateScan,
+        WorkerTaskCode::AudioCopy,
+        WorkerTaskCode::ResolveAssetsMoveCode,
+        WorkerTaskCode::AudioDelete,
+        WorkerTaskCode::PlaybackFinished,
+        WorkerTaskCode::ImageDelete,
+        WorkerTaskCode::SlideCopy,
         WorkerTaskCode::UpdateCheck,
     };
     std::vector<PictavoBaseFrame::CompletionFinisher> distinct;

@@ -32,7 +32,9 @@ namespace {
 class ScriptWorker : public BaseWorkerThread {
 public:
     ScriptWorker(wxEvtHandler* handler, std::function<void(ScriptWorker&)> script)
-        : BaseWorkerThread(handler), script_(std::move(script)) {}
+        : BaseWorkerThread(handler), script_(std::move(script))
+    {
+    }
     using BaseWorkerThread::BindCancel;
     using BaseWorkerThread::PostDone;
     using BaseWorkerThread::PostEvent;
@@ -69,7 +71,10 @@ BaseWorkerThread* FinishedWorker(wxEvtHandler* handler)
     return w;
 }
 
-void Pump() { PumpFor(30); }
+void Pump()
+{
+    PumpFor(30);
+}
 
 wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
 {
@@ -126,7 +131,7 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
     Pump();
     EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "New Files: 7");
     EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 2");
-    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);  // 120 is refused by the gauge; range stays
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50); // 120 is refused by the gauge; range stays
     EXPECT_EQ(frame->m_imageGauge->GetRange(), 100);
     EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 50%");
     EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:06");
@@ -154,7 +159,7 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
         },
         ExpectMessageBox(&seen));
     Pump();
-    PumpFor(150);  // past any pending progress text
+    PumpFor(150); // past any pending progress text
     EXPECT_EQ(Status(), "Slide show creation complete. (100%)");
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
 }
@@ -170,9 +175,9 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     worker->Wait();
     delete worker;
     Pump();
-    EXPECT_FALSE(frame->m_startScanButton->IsEnabled());  // busy state entered
+    EXPECT_FALSE(frame->m_startScanButton->IsEnabled()); // busy state entered
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);
-    EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:03");  // times even without a scan
+    EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "00:00:03"); // times even without a scan
     EXPECT_TRUE(PumpUntil([&] { return Status() == "delete: 10/20 (50%)"; }, 2000)) << Status();
     frame->SetControlsBusy(false);
 
@@ -188,7 +193,7 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     EXPECT_EQ(frame->m_audioGauge->GetRange(), 100);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 100);
     EXPECT_EQ(frame->m_timeScanningValue->GetLabel(), "x");
-    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50);  // the image page is untouched
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 50); // the image page is untouched
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
 
     SeenMessageBox box;
@@ -206,7 +211,8 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     EXPECT_EQ(box.caption, "Scan Resume");
     EXPECT_EQ(box.message, "resume saved: db=Trips type=ImageScan (4/10)");
     EXPECT_TRUE(box.style & wxICON_INFORMATION);
-    EXPECT_TRUE(PumpUntil([&] { return Status() == "resume saved: db=Trips type=ImageScan (4/10) (40%)"; }, 2000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return Status() == "resume saved: db=Trips type=ImageScan (4/10) (40%)"; }, 2000))
         << Status();
 }
 
@@ -214,22 +220,22 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
 {
     struct Case {
         long code;
-        const char* box;      // "" for none
+        const char* box; // "" for none
         const char* caption;
         const char* status;
     };
     const Case cases[] = {
         {12345, "", "", "Background task complete."},
-        {WorkerTaskCode::AudioScan, "", "", "Background task complete."},  // no audio scan held
-        {WorkerTaskCode::ImageScan, "", "", "Background task complete."},  // no image scan running
+        {WorkerTaskCode::AudioScan, "", "", "Background task complete."}, // no audio scan held
+        {WorkerTaskCode::ImageScan, "", "", "Background task complete."}, // no image scan running
         {WorkerTaskCode::SlideCopy, "Slide show creation complete.\n\nElapsed Time: 00:01:02", "Slide Show",
          "Slide show creation complete. (100%)"},
         {WorkerTaskCode::AudioCopy, "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy",
          "Audio copy complete."},
         {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
          "Resolve Assets", "Resolve Assets move complete."},
-        {WorkerTaskCode::AudioDelete, "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete",
-         "Audio delete complete."},
+        {WorkerTaskCode::AudioDelete, "Audio delete operation complete.\n\nElapsed Time: 00:01:02",
+         "Audio Delete", "Audio delete complete."},
         {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
     };
     useUniqueSongs = true;
@@ -265,7 +271,7 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     stale.SetPayload<std::uint64_t>(6);
     frame->SetStatusText("playing", 0);
     Complete(stale);
-    EXPECT_EQ(frame->m_audioGauge->GetValue(), 40);  // not even the gauge
+    EXPECT_EQ(frame->m_audioGauge->GetValue(), 40); // not even the gauge
     EXPECT_NE(frame->workers.playbackThread, nullptr);
     EXPECT_EQ(Status(), "playing");
 
@@ -295,12 +301,12 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     frame->m_databaseChoice->SetSelection(0);
 
     wxThreadEvent done = Done(WorkerTaskCode::ImageDelete, "00:00:02", 2);
-    done.SetPayload<WorkerJsonPayload>(
-        json{{"deleted_rel_paths", {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"}}, {"db_marked_count", 2},
-             {"restored_on_cancel", false}}
-            .dump());
+    done.SetPayload<WorkerJsonPayload>(json{
+        {"deleted_rel_paths", {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"}},
+        {"db_marked_count", 2},
+        {"restored_on_cancel", false}}.dump());
     Complete(done);
-    EXPECT_EQ(tree->GetChildrenCount(root, false), 1u);  // b and b/c emptied and removed
+    EXPECT_EQ(tree->GetChildrenCount(root, false), 1u); // b and b/c emptied and removed
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(Status(), "Delete complete: marked 2 record(s). Use 'Empty Trash' to purge.");
     EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
@@ -314,9 +320,10 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");
     wxTEST_DIALOG(Complete(none), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Delete");
-    EXPECT_EQ(seen.message,
-              "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and sample "
-              "paths.");
+    EXPECT_EQ(
+        seen.message,
+        "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and sample "
+        "paths.");
     EXPECT_TRUE(seen.style & wxICON_WARNING);
     EXPECT_NE(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
 
@@ -373,11 +380,12 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Batch Image Scans");
-    EXPECT_EQ(seen.message,
-              "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:00\n\nImages added per library:\n"
-              " - Alps: 3\n - Beach: 2\nTotal images added: 5");
+    EXPECT_EQ(
+        seen.message,
+        "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:00\n\nImages added per library:\n"
+        " - Alps: 3\n - Beach: 2\nTotal images added: 5");
     EXPECT_FALSE(frame->scanBatch.firstScanBatchActive);
-    EXPECT_FALSE(frame->imageScanActive);  // the common end ran
+    EXPECT_FALSE(frame->imageScanActive); // the common end ran
     EXPECT_EQ(Status(), "Scan complete. (100%)");
 
     // The last entry of a summarised queued-scan batch.
@@ -391,11 +399,11 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     frame->imageScanActive = true;
     wxThreadEvent up = Done(WorkerTaskCode::UpdateScan);
     up.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","added":6})");
-    wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen));  // only the summary: the single box is suppressed
+    wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen)); // only the summary: the single box is suppressed
     EXPECT_EQ(seen.caption, "Batch Scans");
-    EXPECT_EQ(seen.message,
-              "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per library:\n - Trips: 6\n"
-              "Total images added: 6");
+    EXPECT_EQ(seen.message, "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per "
+                            "library:\n - Trips: 6\n"
+                            "Total images added: 6");
     EXPECT_EQ(Status(), "All batch scans complete.");
     EXPECT_FALSE(frame->scanBatch.batchScansActive);
 }

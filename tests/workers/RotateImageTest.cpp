@@ -12,16 +12,25 @@ wxImage Marked()
     img.SetRGB(0, 0, 255, 0, 0);
     return img;
 }
-bool RedAt(const wxImage& img, int x, int y) { return img.GetRed(x, y) == 255; }
+bool RedAt(const wxImage& img, int x, int y)
+{
+    return img.GetRed(x, y) == 255;
+}
 } // namespace
 
 TEST(RotateImageTest, SnapsAnglesToQuarterTurns)
 {
-    struct Case { int degrees; int w; int h; int redX; int redY; };
+    struct Case {
+        int degrees;
+        int w;
+        int h;
+        int redX;
+        int redY;
+    };
     const Case cases[] = {
-        {0, 4, 2, 0, 0},     {30, 4, 2, 0, 0},   {-30, 4, 2, 0, 0},  {90, 2, 4, 1, 0},
-        {450, 2, 4, 1, 0},   {44, 4, 2, 0, 0},   {45, 2, 4, 1, 0},   {180, 4, 2, 3, 1},
-        {-90, 2, 4, 0, 3},   {270, 2, 4, 0, 3},  {314, 2, 4, 0, 3},  {315, 4, 2, 0, 0},
+        {0, 4, 2, 0, 0},   {30, 4, 2, 0, 0},  {-30, 4, 2, 0, 0}, {90, 2, 4, 1, 0},
+        {450, 2, 4, 1, 0}, {44, 4, 2, 0, 0},  {45, 2, 4, 1, 0},  {180, 4, 2, 3, 1},
+        {-90, 2, 4, 0, 3}, {270, 2, 4, 0, 3}, {314, 2, 4, 0, 3}, {315, 4, 2, 0, 0},
     };
     for (const Case& c : cases) {
         wxImage img = Marked();

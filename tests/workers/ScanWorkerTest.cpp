@@ -100,7 +100,8 @@ std::vector<Row> ReadRows(const std::string& dbPath)
         return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
     };
     while (st && sqlite3_step(st) == SQLITE_ROW) {
-        Row r{text(0), text(1), text(2), text(3), text(4), text(5), sqlite3_column_type(st, 6) != SQLITE_NULL, {}};
+        Row r{text(0), text(1), text(2), text(3), text(4), text(5), sqlite3_column_type(st, 6) != SQLITE_NULL,
+              {}};
         const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(st, 6));
         r.thumb.assign(b, b + sqlite3_column_bytes(st, 6));
         rows.push_back(std::move(r));
@@ -118,8 +119,14 @@ wxSize ThumbSize(const std::vector<unsigned char>& bytes)
     return wxSize(img.GetWidth(), img.GetHeight());
 }
 
-bool IsPng(const std::vector<unsigned char>& b) { return b.size() > 4 && b[0] == 0x89 && b[1] == 'P'; }
-bool IsJpeg(const std::vector<unsigned char>& b) { return b.size() > 2 && b[0] == 0xFF && b[1] == 0xD8; }
+bool IsPng(const std::vector<unsigned char>& b)
+{
+    return b.size() > 4 && b[0] == 0x89 && b[1] == 'P';
+}
+bool IsJpeg(const std::vector<unsigned char>& b)
+{
+    return b.size() > 2 && b[0] == 0xFF && b[1] == 0xD8;
+}
 
 class ScanWorkerTest : public ::testing::Test {
 protected:
@@ -175,12 +182,12 @@ std::string MakeMixedFolder(const TempDir& dir)
     WriteImageFile(root + "/A/b/Deep.jpeg", 9, 7, false);
     WriteImageFile(root + "/Top.png", 3, 5, true);
     WriteImageFile(root + "/one.jpg", 1, 1, false);
-    WriteImageFile(root + "/fake.png", 10, 10, false);  // JPEG data under a .png name
+    WriteImageFile(root + "/fake.png", 10, 10, false); // JPEG data under a .png name
     WriteFile(root + "/broken.jpg", "this is not a picture");
     WriteImageFile(root + "/Mixed/UPPER.PNG", 8, 8, true);
-    WriteImageFile(root + "/.jpg", 4, 4, false);  // no stem: not a picture
+    WriteImageFile(root + "/.jpg", 4, 4, false); // no stem: not a picture
     WriteFile(root + "/notes.txt", "text");
-    WriteImageFile(root + "/bad\xff.jpg", 4, 4, false);  // name that is not UTF-8
+    WriteImageFile(root + "/bad\xff.jpg", 4, 4, false); // name that is not UTF-8
     fs::create_symlink(root + "/missing-target.jpg", root + "/dangling.jpg");
     return root;
 }
@@ -189,7 +196,7 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
 {
     const std::string root = MakeMixedFolder(pics);
     bool unreadable = false;
-    if (geteuid() != 0) {  // root reads everything; the case only exists for other users
+    if (geteuid() != 0) { // root reads everything; the case only exists for other users
         WriteImageFile(root + "/Locked.jpg", 6, 6, false);
         fs::permissions(root + "/Locked.jpg", fs::perms::none);
         unreadable = true;
@@ -199,27 +206,28 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     const std::vector<Row> rows = ReadRows(DbPath());
     std::vector<std::string> paths;
     for (const auto& r : rows) paths.push_back(r.path);
-    std::vector<std::string> expected = {root + "/A/b/Deep.jpeg", root + "/A/Photo.JPG",
-                                         root + "/broken.jpg", root + "/fake.png"};
+    std::vector<std::string> expected = {root + "/A/b/Deep.jpeg", root + "/A/Photo.JPG", root + "/broken.jpg",
+                                         root + "/fake.png"};
     if (unreadable) expected.push_back(root + "/Locked.jpg");
     expected.insert(expected.end(), {root + "/Mixed/UPPER.PNG", root + "/one.jpg", root + "/Top.png"});
-    ASSERT_EQ(paths, expected);  // in key order, names as on disk
+    ASSERT_EQ(paths, expected); // in key order, names as on disk
 
     struct Want {
         const char* file;
         const char* category;
         const char* folder;
-        int w, h;  // -1: no thumbnail
+        int w, h; // -1: no thumbnail
         bool png;
     };
     const Want wants[] = {
-        {"Deep.jpeg", "b", "/A/b", 4, 3, false}, {"Photo.JPG", "A", "/A", 20, 15, false},
-        {"broken.jpg", "Pics", "", -1, -1, false}, {"fake.png", "Pics", "", 5, 5, true},
+        {"Deep.jpeg", "b", "/A/b", 4, 3, false},      {"Photo.JPG", "A", "/A", 20, 15, false},
+        {"broken.jpg", "Pics", "", -1, -1, false},    {"fake.png", "Pics", "", 5, 5, true},
         {"UPPER.PNG", "Mixed", "/Mixed", 4, 4, true}, {"one.jpg", "Pics", "", 1, 1, false},
         {"Top.png", "Pics", "", 1, 2, true},
     };
     for (const Want& w : wants) {
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.file == w.file; });
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.file == w.file; });
         ASSERT_NE(it, rows.end()) << w.file;
         EXPECT_EQ(it->library, "Pics");
         EXPECT_EQ(it->category, w.category) << w.file;
@@ -237,7 +245,8 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_EQ(CountScanFolder(root, nullptr).images, total);
     const std::vector<std::string> texts = sink.Texts();
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(total + 2));
-    EXPECT_EQ(texts.front(), "image scan start | total images=" + std::to_string(total) + " | total folders=3");
+    EXPECT_EQ(texts.front(),
+              "image scan start | total images=" + std::to_string(total) + " | total folders=3");
     for (int i = 1; i <= total; ++i)
         EXPECT_EQ(texts[i], "Scanning image " + std::to_string(i) + " of " + std::to_string(total));
     EXPECT_EQ(sink.progress[total].percent, 100);
@@ -249,13 +258,13 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_EQ(sink.done[0].value, 100);
     EXPECT_EQ(sink.done[0].code, ImageScan);
     EXPECT_EQ(sink.done[0].text.size(), 8u);
-    EXPECT_EQ(json::parse(sink.done[0].payload),
-              (json{{"added", total}, {"db", "Lib"}, {"lib", "Pics"}}));
-    EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos);  // compact
+    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", total}, {"db", "Lib"}, {"lib", "Pics"}}));
+    EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos); // compact
 
     std::string log;
     ReadScanLog(log);
-    EXPECT_NE(log.find("skipped file name that is not valid UTF-8: " + root + "/bad\\xFF.jpg"), std::string::npos);
+    EXPECT_NE(log.find("skipped file name that is not valid UTF-8: " + root + "/bad\\xFF.jpg"),
+              std::string::npos);
     EXPECT_NE(log.find("bulk insert disabled (unnecessary or unavailable) - using per-image inserts"),
               std::string::npos);
     EXPECT_NE(log.find("bulk chunk size set to 0"), std::string::npos);
@@ -268,7 +277,7 @@ TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
     // 60 pictures: the bulk insert; the update scan's single new one: a row on its own.
     const std::string root = pics.file("Many");
     for (int i = 0; i < 60; ++i) WriteImageFile(root + "/p" + std::to_string(i) + ".jpg", 2, 2, false, i);
-    db->initImageDB("Other");  // the window made another library active meanwhile
+    db->initImageDB("Other"); // the window made another library active meanwhile
     Run(Make(root, ImageScan));
     EXPECT_EQ(ReadRows(DbPath()).size(), 60u);
     EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
@@ -316,7 +325,7 @@ TEST_F(ScanWorkerTest, MissingFolderAbortsTheCount)
 TEST_F(ScanWorkerTest, CancelBeforeStartAndAudioSlot)
 {
     ScanWorkerThread* worker = Make(pics.path(), ImageScan);
-    QueueWorkerCancel(&sink, WorkerTaskCode::UpdateScan);  // meant for another worker: ignored
+    QueueWorkerCancel(&sink, WorkerTaskCode::UpdateScan); // meant for another worker: ignored
     sink.Drain();
     QueueWorkerCancel(&sink, WorkerTaskCode::ImageScan);
     sink.Drain();
@@ -352,11 +361,11 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
     EXPECT_EQ(rows[before].category, "A");
     EXPECT_EQ(ThumbSize(rows[before].thumb), wxSize(3, 2));
     EXPECT_EQ(rows[before + 1].path, root + "/C/D/Other.png");
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                                "update scan: new files=2 new folders=2",
-                                "updating file 1 of 2 | new files=2 | new folders=2",
-                                "updating file 2 of 2 | new files=2 | new folders=2",
-                                "update complete. new folders=2 new files=2 errors=0"}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"update scan: new files=2 new folders=2",
+                                        "updating file 1 of 2 | new files=2 | new folders=2",
+                                        "updating file 2 of 2 | new files=2 | new folders=2",
+                                        "update complete. new folders=2 new files=2 errors=0"}));
     EXPECT_EQ(sink.done[0].code, UpdateScan);
     EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 2}, {"db", "Lib"}, {"lib", "Pics"}}));
 
@@ -412,7 +421,7 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(entry["scan_type"], "ImageScan");
     EXPECT_EQ(entry["db"], "Lib");
     EXPECT_EQ(entry["pending_discovery"], false);
-    EXPECT_EQ(entry["paths"][0], "set 0/img_0000.jpg");  // comparison keys
+    EXPECT_EQ(entry["paths"][0], "set 0/img_0000.jpg"); // comparison keys
 
     // Every picture before the resume point is stored (the open chunk was committed).
     auto rows = ReadRows(DbPath());
@@ -448,7 +457,7 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(sink.Texts().back(), "Scan complete. Total Folders: 3, Total Images: 120, Imported: " +
                                        std::to_string(120 - next) + ", Errors: 0");
     ASSERT_TRUE(LoadScanQueue(doc));
-    EXPECT_TRUE(doc["entries"].empty());  // the finished scan removed its entry
+    EXPECT_TRUE(doc["entries"].empty()); // the finished scan removed its entry
 }
 
 TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
@@ -466,10 +475,10 @@ TEST_F(ScanWorkerTest, ResumedUpdateScanLoadsThroughRealNames)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, root + "/X/Second.PNG");
     EXPECT_EQ(ThumbSize(rows[0].thumb), wxSize(4, 3));
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                                "update scan: new files=2 new folders=0",
-                                "updating file 1 of 2 | new files=2 | new folders=0",
-                                "update complete. new folders=0 new files=2 errors=0"}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"update scan: new files=2 new folders=0",
+                                        "updating file 1 of 2 | new files=2 | new folders=0",
+                                        "update complete. new folders=0 new files=2 errors=0"}));
     json doc;
     ASSERT_TRUE(LoadScanQueue(doc));
     EXPECT_TRUE(doc["entries"].empty());

@@ -89,7 +89,7 @@ TEST_F(WorkerSetTest, AShutdownAsksEveryWorkerButTheUpdateCheck)
     WorkerSet set;
     auto* scan = LoopWorker::Started();
     auto* check = LoopWorker::Started();
-    auto* copy = new LoopWorker;  // ended before the shutdown
+    auto* copy = new LoopWorker; // ended before the shutdown
     copy->Run();
     copy->FinishAndWaitForEnd();
     auto* remover = LoopWorker::Started();
@@ -101,10 +101,10 @@ TEST_F(WorkerSetTest, AShutdownAsksEveryWorkerButTheUpdateCheck)
     set.AskAllToEnd();
     EXPECT_TRUE(scan->askedToEnd);
     EXPECT_TRUE(remover->askedToEnd);
-    EXPECT_EQ(set.imageScanThread, scan);  // kept for the reaping
+    EXPECT_EQ(set.imageScanThread, scan); // kept for the reaping
     EXPECT_EQ(set.audioCopyThread, nullptr);
     EXPECT_TRUE(check->IsRunning());
-    EXPECT_FALSE(set.ReapFinishedWorkers());  // the update check is waited for
+    EXPECT_FALSE(set.ReapFinishedWorkers()); // the update check is waited for
 
     check->FinishAndWaitForEnd();
     EXPECT_FALSE(check->askedToEnd);
@@ -122,13 +122,13 @@ TEST_F(WorkerSetTest, ACompletionReleasesAFinishedWorkerOfItsCodeFirst)
     finished->FinishAndWaitForEnd();
     set.TrackWorker(5, running);
     set.TrackWorker(5, finished);
-    set.TrackWorker(6, nullptr);  // nothing to register
+    set.TrackWorker(6, nullptr); // nothing to register
     EXPECT_EQ(set.TrackedWorkerCount(), 2u);
-    set.ReleaseTrackedWorker(9);  // no worker of that code
+    set.ReleaseTrackedWorker(9); // no worker of that code
     EXPECT_EQ(set.TrackedWorkerCount(), 2u);
     set.ReleaseTrackedWorker(5);
     EXPECT_EQ(set.TrackedWorkerCount(), 1u);
-    EXPECT_TRUE(set.AnyRunning());  // the running one is still held
+    EXPECT_TRUE(set.AnyRunning()); // the running one is still held
 
     // The end of the window: every worker is asked to end, waited for and deleted.
     auto* playback = LoopWorker::Started();
