@@ -116,7 +116,7 @@ void PictavoBaseFrame::ApplyLabelColors()
     if (!colour.IsOk()) return;
     WalkDescendants(this, [&](wxWindow* w) {
         if (w == m_imageTree || w == m_availableAudioList || w == m_generatedAudioList) return;
-        if (wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxCheckBox))
+        if (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) || dynamic_cast<wxCheckBox*>(w))
             w->SetForegroundColour(colour);
     });
     Refresh();
@@ -161,7 +161,7 @@ void PictavoBaseFrame::ApplyBackgroundColors()
     const wxColour panels = ColourFromSetting(panelBgColor);
     if (panels.IsOk())
         WalkDescendants(this, [&](wxWindow* w) {
-            if (wxDynamicCast(w, wxPanel)) w->SetBackgroundColour(panels);
+            if (dynamic_cast<wxPanel*>(w)) w->SetBackgroundColour(panels);
         });
     const wxColour tabs = ColourFromSetting(tabsBgColor);
     if (m_notebook && tabs.IsOk())

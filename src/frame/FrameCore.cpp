@@ -46,7 +46,7 @@ wxString FoldedForMatch(const wxString& text)
 void CapTextFieldHeights(wxWindow* root)
 {
     for (wxWindow* child : root->GetChildren()) {
-        auto* text = wxDynamicCast(child, wxTextCtrl);
+        auto* text = dynamic_cast<wxTextCtrl*>(child);
         if (text && text->IsSingleLine()) {
             const int natural = platform::NativePreferredHeight(text);
             if (natural > 0) text->SetMaxSize(wxSize(wxDefaultCoord, natural));

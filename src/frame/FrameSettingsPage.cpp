@@ -120,7 +120,7 @@ int Box(const wxString& message, const wxString& caption, long style)
 
 void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
 {
-    auto* notebook = wxDynamicCast(event.GetEventObject(), wxNotebook);
+    auto* notebook = dynamic_cast<wxNotebook*>(event.GetEventObject());
     if (!notebook) {
         LoggerUtils::LogError("Failed to get the notebook from the event.");
         return;

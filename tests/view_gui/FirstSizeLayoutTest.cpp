@@ -36,7 +36,7 @@ std::vector<std::string> SquashedControls(wxWindow* root)
         if (!w->IsShown()) continue;
         // A scrolled window shows by scrolling what it has no room for; its best
         // size is only its minimum plus room for both scroll bars. It needs its minimum.
-        const wxSize wanted = wxDynamicCast(w, wxScrolledWindow) ? w->GetMinSize() : w->GetBestSize();
+        const wxSize wanted = dynamic_cast<wxScrolledWindow*>(w) ? w->GetMinSize() : w->GetBestSize();
         const wxSize size = w->GetSize();
         if (size.x < wanted.x || size.y < wanted.y)
             squashed.push_back(Describe(w) + " is " + Text(size) + ", asks for " + Text(wanted));

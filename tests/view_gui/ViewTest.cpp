@@ -242,7 +242,7 @@ protected:
 // A directory picker hands its tooltip to the browse button it shows.
 std::string ToolTipOf(wxWindow* window)
 {
-    if (auto* picker = wxDynamicCast(window, wxPickerBase))
+    if (auto* picker = dynamic_cast<wxPickerBase*>(window))
         return picker->GetPickerCtrl()->GetToolTipText().utf8_string();
     return window->GetToolTipText().utf8_string();
 }
