@@ -16,23 +16,23 @@
 #include <vector>
 
 /// One row of the artist or album views of the available audio list.
-struct ArtistAlbumRow {
+struct AudioGroupRow {
     std::string artist;
     std::string album;
-    int trackCount = 0;
-    double durationSeconds = 0.0;
+    double totalSeconds = 0.0; ///< sum of the row's song durations
+    double usedSeconds = 0.0;  ///< sum over the row's used songs; 0 unless unique songs are on
 };
 
 struct AudioPageModel {
     // ---- songs and the available list's views
     std::mutex audioFilterMutex;
-    int viewMode = 0;
-    std::vector<AudioTrack> libraryTracks;
-    std::vector<AudioTrack> viewTracks;
+    int audioViewMode = 0; // 0 songs, 1 artists, 2 albums
+    std::vector<AudioTrack> audioLibrary;
+    std::vector<AudioTrack> audioView;
     std::vector<AudioTrack> generatedTracks;
     std::optional<std::string> artistFilter;
     std::optional<std::string> albumFilter;
-    std::vector<ArtistAlbumRow> artistAlbumRows;
+    std::vector<AudioGroupRow> audioGroupRows;
 
     // ---- genres
     bool noGenreMode = false;
@@ -52,7 +52,7 @@ struct AudioPageModel {
 
     // ---- playback and the output device
     std::vector<AudioTrack> playbackQueue;
-    int playbackIndex = -1;
+    int queueIndex = -1;
     double sharedVolume = 0.8;
     /// The output devices found, as (device type, device name).
     std::vector<std::pair<std::string, std::string>> audioDevices;

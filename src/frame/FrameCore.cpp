@@ -234,7 +234,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         EnsureAudioDataLoaded();
         if (m_genreCombo) PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
+            PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
             UpdateSelectedAudioDuration();
             UpdateNoGenreButton();
         } else {

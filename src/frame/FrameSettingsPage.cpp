@@ -161,7 +161,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         EnsureAudioDataLoaded();
         PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
+            PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
             UpdateSelectedAudioDuration();
             UpdateNoGenreButton();
         } else {
@@ -439,7 +439,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
                 LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
         }
         db->initAudioDB();
-        audio.libraryTracks.clear();
+        audio.audioLibrary.clear();
         ResetAudioViewState(this);
     } catch (const std::exception& e) {
         // Back to the old folder: files, setting and data layer together.
@@ -466,7 +466,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         }
         DatabaseMoveOutcome back;
         back.stranded = MoveFilesBack(plan, plan.size());
-        audio.libraryTracks.clear();
+        audio.audioLibrary.clear();
         progress.reset();
         std::string text = std::string("Database folder internal update failed:\n") + e.what() + "\n\n";
         if (back.stranded.empty()) {

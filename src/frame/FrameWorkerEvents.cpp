@@ -219,7 +219,7 @@ void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
         try {
             const std::filesystem::path folder = std::filesystem::u8path(exportFolder) /
                                                  std::filesystem::u8path(lastMovedExportName) / "audio";
-            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), audio.libraryTracks);
+            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), audio.audioLibrary);
             if (!found.empty()) MarkSongsUsed(found);
         } catch (const std::exception&) {
             // A file-system fault only ends the marking.
@@ -253,7 +253,7 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
 {
     workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    PopulateAvailableAudioList(this, audio.viewMode, audio.noGenreMode);
+    PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
     UpdateSelectedAudioDuration();
     UpdateNoGenreButton();
     ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), event.GetString()),
@@ -463,7 +463,7 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
 
     if (audio.usedSongsReconcilePending) {
         // The audio library was rebuilt: used songs that no longer exist are forgotten.
-        ReconcileUsedSongs(audio.libraryTracks, audio.usedSongs, audio.usedSongKeys);
+        ReconcileUsedSongs(audio.audioLibrary, audio.usedSongs, audio.usedSongKeys);
         audio.usedSongsReconcilePending = false;
         audio.usedSongsSaveFrozen = false;
         SaveUsedSongs();

@@ -218,7 +218,7 @@ bool IsExportedSongExtension(const std::string& fileName)
 }
 
 std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
-                                          const std::vector<AudioTrack>& libraryTracks)
+                                          const std::vector<AudioTrack>& audioLibrary)
 {
     namespace fs = std::filesystem;
     std::vector<AudioTrack> found;
@@ -227,8 +227,8 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
     const fs::path folder(audioFolder);
 
     std::unordered_map<std::string, const AudioTrack*> byName;
-    byName.reserve(libraryTracks.size());
-    for (const AudioTrack& track : libraryTracks) byName.emplace(track.fileName, &track); // first wins
+    byName.reserve(audioLibrary.size());
+    for (const AudioTrack& track : audioLibrary) byName.emplace(track.fileName, &track); // first wins
 
     fs::directory_iterator it(folder, ec);
     if (ec) return found;
@@ -243,13 +243,13 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
     return found;
 }
 
-void ReconcileUsedSongs(const std::vector<AudioTrack>& libraryTracks,
+void ReconcileUsedSongs(const std::vector<AudioTrack>& audioLibrary,
                         std::vector<std::pair<std::string, std::string>>& usedSongs,
                         std::unordered_set<std::string>& usedSongKeys)
 {
     std::unordered_set<std::string> libraryKeys;
-    libraryKeys.reserve(libraryTracks.size());
-    for (const AudioTrack& track : libraryTracks) libraryKeys.insert(MakeUsedSongKey(track));
+    libraryKeys.reserve(audioLibrary.size());
+    for (const AudioTrack& track : audioLibrary) libraryKeys.insert(MakeUsedSongKey(track));
     std::vector<std::pair<std::string, std::string>> kept;
     kept.reserve(usedSongs.size());
     for (auto& entry : usedSongs)

@@ -91,10 +91,10 @@ bool IsExportedSongExtension(const std::string& fileName);
 /// project's audio folder (subfolders are not looked at). The first track of a shared name
 /// wins. A file-system error ends the listing with what was found so far.
 std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
-                                          const std::vector<AudioTrack>& libraryTracks);
+                                          const std::vector<AudioTrack>& audioLibrary);
 
 /// After an audio library rebuild: keeps, in order, the used-song entries whose stored key is
 /// one of the library's tracks' used-song keys, and refills keys with the kept keys.
-void ReconcileUsedSongs(const std::vector<AudioTrack>& libraryTracks,
+void ReconcileUsedSongs(const std::vector<AudioTrack>& audioLibrary,
                         std::vector<std::pair<std::string, std::string>>& usedSongs,
                         std::unordered_set<std::string>& usedSongKeys);
