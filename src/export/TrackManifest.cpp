@@ -29,10 +29,13 @@ bool HasSongExtension(const std::string& name, bool withFlac)
 }
 
 json EntryObject(const std::string& file, const std::string& title, const std::string& artist,
-                 const std::string& display)
+                 const std::string& display, const std::string& source)
 {
     json e = json::object();
     e["file"] = file;
+    // Where the copy came from: what tells the library song behind a copied file apart
+    // from other songs of the same file name (used songs are marked by it).
+    e["source"] = source;
     e["title"] = title;
     e["artist"] = artist;
     e["display"] = display;
@@ -105,7 +108,7 @@ bool WriteTrackManifest(const std::string& folder)
         size_t i = 0;
         for (const auto& e : TrackManifestEntries)
             top["files"].push_back(
-                EntryObject(MakeOrderPrefix(++i) + e.fileName, e.title, e.artist, e.display));
+                EntryObject(MakeOrderPrefix(++i) + e.fileName, e.title, e.artist, e.display, e.sourcePath));
         return WriteManifestObject(folder, top);
     } catch (...) {
         return false;
@@ -129,7 +132,7 @@ bool WriteTrackManifestForFiles(const std::string& folder,
                 if (title.empty()) title = name;
             }
             const std::string display = (!artist.empty() && !title.empty()) ? title + " - " + artist : title;
-            top["files"].push_back(EntryObject(name, title, artist, display));
+            top["files"].push_back(EntryObject(name, title, artist, display, source));
         }
         return WriteManifestObject(folder, top);
     } catch (...) {
@@ -179,6 +182,38 @@ bool ReadTrackDisplayNames(const std::string& folder, std::map<std::string, std:
     } catch (...) {
         return false;
     }
+}
+
+std::vector<std::pair<std::string, std::string>> ReadTrackManifestSources(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    try {
+        for (const char* candidate : {kTrackManifestName, kLegacyTrackManifestName}) {
+            const fs::path p = fs::u8path(folder) / candidate;
+            std::error_code ec;
+            if (!fs::exists(p, ec) || ec) continue;
+            std::string text;
+            if (!ReadWholeFile(p, text)) return files;
+            const json top = json::parse(text, nullptr, false);
+            if (!top.is_object()) return files;
+            const auto list = top.find("files");
+            if (list == top.end() || !list->is_array()) return files;
+            for (const auto& el : *list) {
+                if (!el.is_object()) continue;
+                const auto file = el.find("file");
+                if (file == el.end() || !file->is_string() || file->get_ref<const std::string&>().empty())
+                    continue;
+                const auto source = el.find("source");
+                files.emplace_back(file->get<std::string>(), source != el.end() && source->is_string()
+                                                                 ? source->get<std::string>()
+                                                                 : std::string());
+            }
+            return files;
+        }
+    } catch (...) {
+        files.clear();
+    }
+    return files;
 }
 
 bool loadTrackOrder(const std::string& base, std::vector<std::string>& names)

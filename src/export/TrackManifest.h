@@ -8,7 +8,7 @@
 
 /// One song of the track-order manifest.
 struct TrackManifestEntry {
-    std::string sourcePath; // used while building, not written
+    std::string sourcePath; // written as "source"
     std::string fileName;   // without order prefix
     std::string artist;
     std::string title;
@@ -37,6 +37,11 @@ bool WriteTrackManifestForFiles(const std::string& folder,
 
 /// Reads file name -> display text from folder's manifest; true when one name was read.
 bool ReadTrackDisplayNames(const std::string& folder, std::map<std::string, std::string>& names);
+
+/// (file, source path) of every entry of folder's manifest ("ptv_tracks.json", else
+/// "tracks.json"), in manifest order; source is "" for manifests written without it.
+/// Nothing on any failure.
+std::vector<std::pair<std::string, std::string>> ReadTrackManifestSources(const std::string& folder);
 
 /// Song order from the manifest under base (or base/audio), else a sorted scan; logs its path.
 bool loadTrackOrder(const std::string& base, std::vector<std::string>& names);

@@ -61,30 +61,35 @@ TEST_F(Manifest, LayoutIsExactAndWrittenThroughARename)
                                  "      \"artist\": \"Band\",\n"
                                  "      \"display\": \"One \\\"Live\\\" - Band\",\n"
                                  "      \"file\": \"0001_one.mp3\",\n"
+                                 "      \"source\": \"/m/Band/A/one.mp3\",\n"
                                  "      \"title\": \"One \\\"Live\\\"\"\n"
                                  "    },\n"
                                  "    {\n"
                                  "      \"artist\": \"Library Artist\",\n"
                                  "      \"display\": \"Library Title - Library Artist\",\n"
                                  "      \"file\": \"0002_known.mp3\",\n"
+                                 "      \"source\": \"/m/known.mp3\",\n"
                                  "      \"title\": \"Library Title\"\n"
                                  "    },\n"
                                  "    {\n"
                                  "      \"artist\": \"\",\n"
                                  "      \"display\": \"Intro\",\n"
                                  "      \"file\": \"0003_Intro.wav\",\n"
+                                 "      \"source\": \"\",\n"
                                  "      \"title\": \"Intro\"\n"
                                  "    },\n"
                                  "    {\n"
                                  "      \"artist\": \"\",\n"
                                  "      \"display\": \"track\",\n"
                                  "      \"file\": \"0004_track.wav\",\n"
+                                 "      \"source\": \"\",\n"
                                  "      \"title\": \"track\"\n"
                                  "    },\n"
                                  "    {\n"
                                  "      \"artist\": \"\",\n"
                                  "      \"display\": \"Caf\xC3\xA9\\\\Bar\",\n"
                                  "      \"file\": \"0005_caf\xC3\xA9.wav\",\n"
+                                 "      \"source\": \"/m/x/y/caf\xC3\xA9.wav\",\n"
                                  "      \"title\": \"Caf\xC3\xA9\\\\Bar\"\n"
                                  "    }\n"
                                  "  ],\n"
@@ -135,6 +140,18 @@ TEST_F(Manifest, ForFilesUsesLibraryThenFolderLayout)
     EXPECT_EQ(names["0001_known.mp3"], "Library Title - Library Artist");
     EXPECT_EQ(names["0002_05 Song.mp3"], "05 Song - Artist");
     EXPECT_EQ(names["0003_solo.mp3"], "solo");
+
+    // Each entry keeps where its copy came from, so the song behind a copy can be found again.
+    const auto sources = ReadTrackManifestSources(dir.path());
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[1], (std::pair<std::string, std::string>{"0002_05 Song.mp3",
+                                                               "C:/Music/Artist/Album/05 Song.mp3"}));
+    TempDir old; // written before sources were kept: names with empty sources
+    WriteFile(old.file("tracks.json"), "{\"files\":[{\"file\":\"a.mp3\"},\"b.mp3\",{\"file\":5}]}");
+    EXPECT_EQ(ReadTrackManifestSources(old.path()),
+              (std::vector<std::pair<std::string, std::string>>{{"a.mp3", ""}}));
+    WriteFile(old.file("ptv_tracks.json"), "{\"files\":[");
+    EXPECT_TRUE(ReadTrackManifestSources(old.path()).empty());
 }
 
 TEST_F(Manifest, DisplayNameReaderOverMalformedFiles)

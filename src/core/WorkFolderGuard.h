@@ -1,0 +1,53 @@
+#pragma once
+// The one gate every feature passes before it empties a work folder. The work folders
+// are scratch space, but they are plain settings: a user can point one at the music
+// folder, a picture library or the home folder, and emptying it then deletes what the
+// user keeps. The guard compares resolved paths (links followed, "." and ".." gone) so
+// no spelling of a protected folder slips through.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+/// The folders a work folder must keep clear of.
+struct ProtectedFolders {
+    /// Must not equal, contain or lie inside a work folder's path: emptying would reach them.
+    std::string musicSourceFolder;
+    std::vector<std::string> librarySourceFolders;
+    std::string exportFolder;
+    std::string databaseFolder;
+    std::string appDataFolder;
+    /// Must not equal or lie inside a work folder (a work folder below them is fine).
+    std::string documentsFolder;
+    std::string homeFolder;
+};
+
+/// The protected folders of the running program: the folder settings, every image
+/// library's source folder in databases.json and the user's documents and home folders.
+ProtectedFolders CurrentProtectedFolders();
+
+/// Empty when workFolder may be emptied; otherwise the message that says why not. An empty
+/// setting, a file-system root, and any overlap with a protected folder are refused.
+std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFolders& guard);
+
+/// What emptying a folder did.
+struct ClearOutcome {
+    bool ok = false;
+    /// The refusal or the listing error when !ok.
+    std::string message;
+    std::size_t removed = 0;
+    /// Entries that would not go; they are passed over (the folder still counts as emptied).
+    std::size_t failed = 0;
+};
+
+/// Empties folder, keeping the folder itself, after the guard agreed. A folder that does not
+/// exist counts as emptied. Each entry goes on its own with everything below it (a link is
+/// removed, never followed). A refusal deletes nothing. Never throws.
+ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard);
+
+/// The resolved form the guard compares: absolute, links followed as far as the path exists,
+/// lexically normal, without a trailing separator. "" for "" or when it cannot be formed.
+std::string ResolvedFolderPath(const std::string& folder);
+
+/// Whether inner is outer itself or lies below it, both given in resolved form.
+bool IsSameOrInside(const std::string& inner, const std::string& outer);

@@ -1,0 +1,616 @@
+#include "show/ShowProject.h"
+
+#include "core/FileMoves.h"
+#include "core/TextUtil.h"
+#include "export/EdlWriter.h"
+#include "export/FcpxmlWriter.h"
+#include "export/LibraryNameLookup.h"
+#include "export/SessionSummary.h"
+#include "export/TrackManifest.h"
+#include "show/ProjectNames.h"
+#include "show/ShowDurations.h"
+#include "show/SlideList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+ShowTiming ComputeShowTiming(const ShowTimelineSettings& s)
+{
+    ShowTiming t;
+    t.width = s.width < 1 ? 1920 : s.width;
+    t.height = s.height < 1 ? 1080 : s.height;
+    t.imageSeconds = s.imageSeconds < 1 ? 5 : s.imageSeconds;
+    t.overlapSeconds = EffectiveTransitionFor(s.useTransitions, s.transitionMode, s.transitionSeconds);
+    t.imageFrames = std::max<long long>(1, static_cast<long long>(t.imageSeconds * 30.0));
+    t.transitionFrames = static_cast<long long>(t.overlapSeconds * 30.0);
+    // The writer draws no dissolve as long as a slide; the slide arithmetic must agree.
+    t.transitionsOn = t.transitionFrames > 0 && t.transitionFrames < t.imageFrames;
+    if (!t.transitionsOn) t.transitionFrames = 0;
+    return t;
+}
+
+int SlidesToCover(double seconds, const ShowTiming& t)
+{
+    if (!(seconds > 0)) return 0;
+    const long long needed = static_cast<long long>(std::ceil(seconds * 30.0 - 1e-9));
+    if (needed <= t.imageFrames) return 1;
+    const long long step = t.imageFrames - t.transitionFrames; // > 0 by construction
+    const long long more = (needed - t.imageFrames + step - 1) / step;
+    return static_cast<int>(std::min<long long>(1 + more, 1000000000LL));
+}
+
+long long RoundedSeconds(double seconds)
+{
+    return std::isfinite(seconds) ? std::llround(seconds) : 0;
+}
+
+namespace {
+
+struct Stages {
+    int audioStart;
+    const char* audioStartText;
+    int audioBase, audioSpan;
+    const char* audioEachText;
+    int imageStart;
+    const char* imageStartText;
+    int imageBase, imageSpan;
+    const char* imageEachText;
+    int moveStart;
+    const char* moveStartText;
+    int moveAudioBase, moveAudioSpan;
+    const char* moveAudioText;
+    int moveImageStart;
+    const char* moveImageStartText;
+    int moveImageBase, moveImageSpan;
+    const char* moveImageText;
+    int timeline;
+};
+
+const Stages kRandomShowStages{30, "Copying audio to destination folder...", 30, 15, "Copying audio (%zu/%zu)...",
+                               45, "Copying images to destination folder...", 45, 25,
+                               "Copying images (%zu/%zu)...", 72, "Moving audio to export folder...", 72, 8,
+                               "Moving audio to export (%zu/%zu)...", 80, "Moving images to export folder...",
+                               80, 10, "Moving images to export (%zu/%zu)...", 92};
+const Stages kSingleSongStages{20, "Copying audio...", 20, 0, nullptr, 35, "Copying images...", 35, 30,
+                               "Copying images (%zu/%zu)...", 70, "Moving assets into export folder...", 70, 8,
+                               "Moving audio (%zu/%zu)...", 78, nullptr, 78, 10, "Moving images (%zu/%zu)...",
+                               90};
+
+std::string Counted(const char* format, std::size_t i, std::size_t n)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, format, i, n);
+    return line;
+}
+
+int Step(int base, int span, std::size_t i, std::size_t n)
+{
+    return base + static_cast<int>(((i - 1) * static_cast<std::size_t>(span)) / std::max<std::size_t>(n, 1));
+}
+
+/// A fresh folder beside final: ".<name>.<tag>-<random>"; "" when none could be made.
+std::string MakeSiblingFolder(const fs::path& final, const std::string& tag, std::string& error)
+{
+    std::random_device rd;
+    for (int tries = 0; tries < 20; ++tries) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+        const fs::path candidate = final.parent_path() / fs::u8path("." + final.filename().u8string() + "." + tag + "-" + suffix);
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) return candidate.u8string();
+        if (ec) error = ec.message();
+    }
+    if (error.empty()) error = "no free temporary name";
+    return {};
+}
+
+/// A free sibling name for the project being replaced (not created).
+fs::path AsideName(const fs::path& final)
+{
+    std::random_device rd;
+    for (int tries = 0; tries < 50; ++tries) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+        const fs::path candidate = final.parent_path() / fs::u8path("." + final.filename().u8string() + ".replaced-" + suffix);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    }
+    return {};
+}
+
+/// Puts the staged project at final; an existing entry there goes only once the new one is
+/// in place. False with error when nothing changed.
+bool SwapIntoPlace(const fs::path& staged, const fs::path& final, bool replaceExisting, std::string& error,
+                   std::vector<std::string>& warnings)
+{
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(final, ec));
+    if (!exists) {
+        fs::rename(staged, final, ec);
+        if (ec) error = "Failed to move the new project into place:\n" + ec.message();
+        return !ec;
+    }
+    if (!replaceExisting) {
+        error = "The folder '" + final.filename().u8string() + "' already exists.";
+        return false;
+    }
+    const fs::path aside = AsideName(final);
+    if (aside.empty()) {
+        error = "Failed to delete existing folder:\nno free temporary name";
+        return false;
+    }
+    fs::rename(final, aside, ec);
+    if (ec) {
+        error = "Failed to delete existing folder:\n" + ec.message();
+        return false;
+    }
+    fs::rename(staged, final, ec);
+    if (ec) {
+        std::error_code back;
+        fs::rename(aside, final, back);
+        error = "Failed to move the new project into place:\n" + ec.message();
+        if (back) error += "\nThe earlier project is kept at " + aside.u8string();
+        return false;
+    }
+    fs::remove_all(aside, ec);
+    if (ec) warnings.push_back("The replaced project could not be removed completely: " + aside.u8string());
+    return true;
+}
+
+/// Regular files directly in folder, in listing order; false with error when it cannot be listed.
+bool ListRegularFiles(const fs::path& folder, std::vector<fs::path>& files, std::string& error)
+{
+    files.clear();
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return !ec || ec == std::errc::no_such_file_or_directory;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code st;
+        if (it->is_regular_file(st)) files.push_back(it->path());
+    }
+    if (ec) {
+        error = ec.message();
+        files.clear();
+        return false;
+    }
+    return true;
+}
+
+fs::path JoinRelative(const std::string& root, std::string relative)
+{
+    while (!relative.empty() && (relative.front() == '/' || relative.front() == '\\')) relative.erase(0, 1);
+    return fs::u8path(root) / fs::u8path(relative);
+}
+
+} // namespace
+
+ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
+{
+    ShowBuildResult r;
+    const Stages& st = rq.style == ShowProgressStyle::SingleSong ? kSingleSongStages : kRandomShowStages;
+    std::string staging;
+    auto dropStaging = [&] {
+        if (staging.empty()) return;
+        std::error_code ec;
+        fs::remove_all(fs::u8path(staging), ec);
+        staging.clear();
+    };
+    auto refuse = [&](ShowBuildStatus status, const std::string& message) {
+        dropStaging();
+        r.status = status;
+        r.message = message;
+        return r;
+    };
+    auto proceed = [&](int percent, const std::string& message) {
+        return !rq.progress || rq.progress(std::clamp(percent, 0, 100), message);
+    };
+
+    try {
+        // Every check comes before the first change on disk.
+        const ProjectFolderCheck where = CheckProjectFolder(rq.exportFolder, rq.projectName);
+        if (!where.ok) return refuse(ShowBuildStatus::Refused, where.message);
+        r.projectFolder = where.folder;
+        r.folderName = where.folderName;
+        if (where.exists && !rq.replaceExisting)
+            return refuse(ShowBuildStatus::Refused, "The folder '" + where.name + "' already exists.");
+        for (const std::string* work : {&rq.audioWorkFolder, &rq.imageWorkFolder}) {
+            const std::string why = WorkFolderRefusal(*work, rq.guard);
+            if (!why.empty()) return refuse(ShowBuildStatus::Refused, why);
+        }
+        std::vector<std::string> sources;
+        sources.reserve(rq.songs.size());
+        for (const auto& song : rq.songs) {
+            sources.push_back(ResolveTrackFilePath(song));
+            if (rq.requireEverySong && sources.back().empty())
+                return refuse(ShowBuildStatus::Refused, "Unable to resolve the selected audio file on disk.");
+        }
+
+        const fs::path final = fs::u8path(where.folder);
+        std::error_code ec;
+        fs::create_directories(final.parent_path(), ec);
+        if (ec) return refuse(ShowBuildStatus::Failed, "Failed to create export base folder:\n" + ec.message());
+        std::string error;
+        staging = MakeSiblingFolder(final, "building", error);
+        if (staging.empty()) return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + error);
+        const fs::path stage = fs::u8path(staging);
+        fs::create_directory(stage / "audio", ec);
+        if (!ec) fs::create_directory(stage / "image", ec);
+        if (ec) return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + ec.message());
+
+        // Work folders: emptied through the guard, so leftovers of an earlier run never enter.
+        if (!proceed(st.audioStart, st.audioStartText)) return refuse(ShowBuildStatus::Cancelled, {});
+        const fs::path audioWork = fs::u8path(rq.audioWorkFolder);
+        const fs::path imageWork = fs::u8path(rq.imageWorkFolder);
+        const ClearOutcome audioCleared = ClearFolderContents(rq.audioWorkFolder, rq.guard);
+        if (!audioCleared.ok)
+            return refuse(ShowBuildStatus::Failed, "Failed to prepare audio destination:\n" + audioCleared.message);
+        const ClearOutcome imageCleared = ClearFolderContents(rq.imageWorkFolder, rq.guard);
+        if (!imageCleared.ok)
+            return refuse(ShowBuildStatus::Failed, "Failed to prepare image destination:\n" + imageCleared.message);
+        fs::create_directories(audioWork, ec);
+        fs::create_directories(imageWork, ec);
+
+        BuildTrackManifestEntries(rq.songs);
+        WriteTrackManifest(rq.audioWorkFolder);
+        std::vector<std::string> songCopyNames(rq.songs.size());
+        const std::size_t n = rq.songs.size();
+        for (std::size_t p = 1; p <= n; ++p) {
+            if (st.audioEachText && !proceed(Step(st.audioBase, st.audioSpan, p, n), Counted(st.audioEachText, p, n)))
+                return refuse(ShowBuildStatus::Cancelled, {});
+            const std::string& source = sources[p - 1];
+            std::error_code exists;
+            if (source.empty() || !fs::exists(fs::u8path(source), exists)) continue;
+            const std::string name = SongCopyName(p, rq.songs[p - 1], source);
+            std::error_code copied;
+            fs::copy_file(fs::u8path(source), audioWork / fs::u8path(name), fs::copy_options::overwrite_existing,
+                          copied);
+            if (!copied) songCopyNames[p - 1] = name;
+        }
+
+        if (!proceed(st.imageStart, st.imageStartText)) return refuse(ShowBuildStatus::Cancelled, {});
+        const std::size_t c = rq.slidePaths.size();
+        for (std::size_t k = 1; k <= c; ++k) {
+            if (!proceed(Step(st.imageBase, st.imageSpan, k, c), Counted(st.imageEachText, k, c)))
+                return refuse(ShowBuildStatus::Cancelled, {});
+            const fs::path source = fs::u8path(rq.slidePaths[k - 1]);
+            std::error_code exists;
+            if (!fs::exists(source, exists) || exists) continue; // a gap in the numbers
+            std::error_code copied;
+            fs::copy_file(source, imageWork / fs::u8path(SlideCopyName(k, source.u8string())),
+                          fs::copy_options::overwrite_existing, copied);
+        }
+
+        // Into the staged project; on one volume these are renames.
+        std::set<std::string> arrived;
+        auto moveAll = [&](const fs::path& from, const fs::path& to, int base, int span, const char* text,
+                           bool audio) -> int {
+            std::vector<fs::path> files;
+            std::string listError;
+            if (!ListRegularFiles(from, files, listError)) return rq.failOnMoveError ? -1 : 0;
+            const std::size_t m = files.size();
+            for (std::size_t j = 1; j <= m; ++j) {
+                if (!proceed(Step(base, span, j, m), Counted(text, j, m))) return 1;
+                const std::string name = files[j - 1].filename().u8string();
+                std::string moveError;
+                if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(), moveError)) {
+                    if (audio) arrived.insert(name);
+                } else if (rq.failOnMoveError) {
+                    return -1;
+                }
+            }
+            return 0;
+        };
+        if (!proceed(st.moveStart, st.moveStartText)) return refuse(ShowBuildStatus::Cancelled, {});
+        int moved = moveAll(audioWork, stage / "audio", st.moveAudioBase, st.moveAudioSpan, st.moveAudioText, true);
+        if (moved == 0 && st.moveImageStartText && !proceed(st.moveImageStart, st.moveImageStartText)) moved = 1;
+        if (moved == 0)
+            moved = moveAll(imageWork, stage / "image", st.moveImageBase, st.moveImageSpan, st.moveImageText, false);
+        if (moved == 1) return refuse(ShowBuildStatus::Cancelled, {});
+        if (moved < 0) return refuse(ShowBuildStatus::Failed, "Failed while moving assets to the export folder.");
+        // A manifest that would not move still names the songs for the EDL below.
+        std::error_code leftover;
+        if (fs::exists(audioWork / kTrackManifestName, leftover))
+            fs::copy_file(audioWork / kTrackManifestName, stage / kTrackManifestName,
+                          fs::copy_options::overwrite_existing, leftover);
+
+        for (std::size_t p = 0; p < n; ++p)
+            if (!songCopyNames[p].empty() && arrived.count(songCopyNames[p])) r.songsArrived.push_back(rq.songs[p]);
+
+        // The timeline describes what arrived; its links name the project's final place.
+        if (!proceed(st.timeline, "Creating FCPXML...")) return refuse(ShowBuildStatus::Cancelled, {});
+        ListProjectMedia(staging, r.imageNames, r.audioNames);
+        if (r.imageNames.empty() && r.audioNames.empty())
+            return refuse(ShowBuildStatus::Failed, "Export folder has no media to describe in XML.");
+        r.slidesArrived = r.imageNames.size();
+        const ShowTiming timing = ComputeShowTiming(rq.timeline);
+        r.totalAudioFrames =
+            ReadAudioFrameCounts((stage / "audio").u8string(), r.audioNames, r.audioFrames, rq.timeline.readSongLength);
+        FcpxmlTimelineInput in;
+        in.projectFolder = staging;
+        in.projectName = r.folderName;
+        in.imageFolder = (final / "image").u8string();
+        in.audioFolder = (final / "audio").u8string();
+        in.imageNames = r.imageNames;
+        in.audioNames = r.audioNames;
+        in.audioFrames = r.audioFrames;
+        in.imageFrames = timing.imageFrames;
+        in.transitionFrames = timing.transitionFrames;
+        in.transitionsOn = timing.transitionsOn;
+        in.width = timing.width;
+        in.height = timing.height;
+        if (!WriteFcpxmlTimeline(in))
+            return refuse(ShowBuildStatus::Failed, "Failed to open output XML file for writing.");
+        if (rq.timeline.exportEdl && !r.audioNames.empty()) {
+            std::map<std::string, std::string> names;
+            ReadTrackDisplayNames(staging, names);
+            const std::string edlName = r.folderName + ".EDL";
+            if (WriteEdl((stage / fs::u8path(edlName)).u8string(), r.folderName, r.audioNames, r.audioFrames,
+                         rq.timeline.colorToken, names.empty() ? nullptr : &names)) {
+                r.edlStatus = "EDL generated: " + edlName;
+                WriteSessionSummary((stage / fs::u8path(r.folderName + "-sum.txt")).u8string(), r.audioNames);
+            } else {
+                r.edlStatus = "Failed to generate EDL file.";
+            }
+        }
+        fs::remove(stage / kTrackManifestName, ec);
+        fs::remove(stage / kLegacyTrackManifestName, ec);
+        TrackManifestEntries.clear();
+
+        std::string swapError;
+        if (!SwapIntoPlace(stage, final, rq.replaceExisting, swapError, r.warnings))
+            return refuse(ShowBuildStatus::Failed, swapError);
+        staging.clear();
+        r.timelinePath = (final / fs::u8path(r.folderName + ".fcpxml")).u8string();
+        r.status = ShowBuildStatus::Built;
+        proceed(100, "Completed!");
+        return r;
+    } catch (const std::exception& ex) {
+        return refuse(ShowBuildStatus::Failed, std::string("Failed to create FCPXML:\n") + ex.what());
+    } catch (...) {
+        return refuse(ShowBuildStatus::Failed, "Failed to create FCPXML:\nunknown error");
+    }
+}
+
+RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generator)
+{
+    RandomShowResult out;
+    auto refuse = [&](ShowBuildStatus status, const std::string& message) {
+        out.build.status = status;
+        out.build.message = message;
+        return out;
+    };
+    const ShowProgress& progress = rq.build.progress;
+    auto proceed = [&](int percent, const std::string& message) { return !progress || progress(percent, message); };
+    try {
+        if (!proceed(0, "Collecting selected images...")) return refuse(ShowBuildStatus::Cancelled, {});
+        if (rq.selection.empty()) return refuse(ShowBuildStatus::Refused, "No images found in the current selection.");
+        ShuffleInPlace(rq.selection, generator);
+        if (!SeparateEqualNeighbours(rq.selection))
+            return refuse(ShowBuildStatus::Refused,
+                          "Unable to ensure no adjacent duplicates. Select more diverse images.");
+
+        if (!proceed(5, "Selecting random audio (genre: " + rq.genreLabel + ")..."))
+            return refuse(ShowBuildStatus::Cancelled, {});
+        if (rq.pool.empty())
+            return refuse(ShowBuildStatus::Refused, "No audio tracks found for the selected genre: " + rq.genreLabel +
+                                                        ".\nScan or change the genre and try again.");
+        if (rq.targetSeconds <= 0)
+            return refuse(ShowBuildStatus::Refused, "Video duration is zero. Set a video duration first.");
+        out.fit = FitSongsToDuration(rq.pool, rq.targetSeconds, rq.uniqueSongs, rq.genreLabel, rq.isUsed, generator,
+                                     progress);
+        if (out.fit.status == SongFitStatus::Cancelled) return refuse(ShowBuildStatus::Cancelled, {});
+        if (out.fit.status != SongFitStatus::Fitted) return refuse(ShowBuildStatus::Refused, out.fit.message);
+        char line[200];
+        std::snprintf(line, sizeof line, "Selected %zu audio track(s) (%.0f sec). Adjusting video duration...",
+                      out.fit.songs.size(), out.fit.totalSeconds);
+        // The slides follow the songs actually chosen, so the pictures last as long as the music.
+        out.slideCount = SlidesToCover(SumTrackDurations(out.fit.songs), ComputeShowTiming(rq.build.timeline));
+        if (rq.onSongsChosen) rq.onSongsChosen(out.fit, out.slideCount);
+        if (!proceed(25, line)) return refuse(ShowBuildStatus::Cancelled, {});
+
+        const std::vector<std::string> slides = SizeSlideList(rq.selection, out.slideCount);
+        if (slides.empty()) return refuse(ShowBuildStatus::Refused, "No images remain after processing selection.");
+        rq.build.slidePaths.clear();
+        rq.build.slidePaths.reserve(slides.size());
+        for (const auto& rel : slides) rq.build.slidePaths.push_back(JoinRelative(rq.librarySourceFolder, rel).u8string());
+        rq.build.songs = out.fit.songs;
+        rq.build.style = ShowProgressStyle::RandomShow;
+        out.build = BuildShowProject(rq.build);
+    } catch (const std::exception& ex) {
+        return refuse(ShowBuildStatus::Failed, ex.what());
+    }
+    return out;
+}
+
+SingleSongFolder PlanSingleSongFolder(const std::string& exportFolder, const AudioTrack& song,
+                                      std::map<std::string, int>& folderNameUses)
+{
+    SingleSongFolder f;
+    f.name = NumberedFolderName(folderNameUses, SongProjectFolderName(song));
+    const fs::path folder = fs::u8path(exportFolder) / fs::u8path(f.name);
+    f.folder = folder.u8string();
+    std::error_code ec;
+    f.exists = fs::exists(fs::symlink_status(folder, ec));
+    return f;
+}
+
+RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrack& song,
+                                         const std::string& librarySourceFolder, std::vector<std::string> selection,
+                                         std::mt19937& generator)
+{
+    RandomShowResult out;
+    auto refuse = [&](ShowBuildStatus status, const std::string& message) {
+        out.build.status = status;
+        out.build.message = message;
+        return out;
+    };
+    auto proceed = [&](int percent, const std::string& message) {
+        return !build.progress || build.progress(percent, message);
+    };
+    try {
+        const double length = std::max(song.duration, 0.0);
+        if (RoundedSeconds(length) <= 0)
+            return refuse(ShowBuildStatus::Refused, "Selected song duration is zero. Cannot export.");
+        out.slideCount = SlidesToCover(length, ComputeShowTiming(build.timeline));
+        if (!proceed(0, "Collecting images from the tree selection...")) return refuse(ShowBuildStatus::Cancelled, {});
+        if (selection.empty()) return refuse(ShowBuildStatus::Refused, "No images found in the current selection.");
+        ShuffleInPlace(selection, generator);
+        if (!SeparateEqualNeighbours(selection))
+            return refuse(ShowBuildStatus::Refused,
+                          "Unable to ensure no adjacent duplicates. Select more diverse images.");
+        if (out.slideCount <= 0)
+            return refuse(ShowBuildStatus::Refused, "Images needed is zero. Set a duration or image count first.");
+        const std::vector<std::string> slides = SizeSlideList(selection, out.slideCount);
+        if (slides.size() < std::min<std::size_t>(static_cast<std::size_t>(out.slideCount), 2))
+            return refuse(ShowBuildStatus::Refused,
+                          "Not enough unique images to build the timeline.\nSelect more images and try again.");
+        build.slidePaths.clear();
+        for (const auto& rel : slides) build.slidePaths.push_back(JoinRelative(librarySourceFolder, rel).u8string());
+        build.songs = {song};
+        build.requireEverySong = true;
+        build.failOnMoveError = true;
+        build.style = ShowProgressStyle::SingleSong;
+        out.fit.status = SongFitStatus::Fitted;
+        out.fit.songs = build.songs;
+        out.fit.totalSeconds = length;
+        out.build = BuildShowProject(build);
+    } catch (const std::exception& ex) {
+        return refuse(ShowBuildStatus::Failed, ex.what());
+    }
+    return out;
+}
+
+std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target)
+{
+    std::size_t moved = 0, failed = 0;
+    if (source.empty()) return {0, 0};
+    std::vector<fs::path> files;
+    std::string error;
+    std::error_code ec;
+    if (!fs::is_directory(fs::u8path(source), ec) || !ListRegularFiles(fs::u8path(source), files, error)) return {0, 0};
+    for (const auto& file : files) {
+        const std::string to = (fs::u8path(target) / file.filename()).u8string();
+        std::string moveError;
+        if (MoveFileWithFallback(file.u8string(), to, moveError))
+            ++moved;
+        else
+            ++failed;
+    }
+    return {moved, failed};
+}
+
+ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
+                                           bool replaceExisting, const std::string& audioWorkFolder,
+                                           const std::string& imageWorkFolder)
+{
+    ProjectMoveResult r;
+    try {
+        if (exportFolder.empty()) {
+            r.message = "Export (assets) base folder is not set.";
+            return r;
+        }
+        std::error_code ec;
+        fs::create_directories(fs::u8path(exportFolder), ec);
+        if (ec) {
+            r.message = "Failed to create export base folder.";
+            return r;
+        }
+        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, typedName);
+        if (!where.ok) {
+            r.message = where.message;
+            return r;
+        }
+        r.name = where.name;
+        r.projectFolder = where.folder;
+        if (where.exists && !replaceExisting) {
+            r.message = "The folder '" + where.name + "' already exists.";
+            return r;
+        }
+        const fs::path final = fs::u8path(where.folder);
+        fs::create_directories(final.parent_path(), ec);
+        std::string error;
+        const std::string staging = MakeSiblingFolder(final, "building", error);
+        if (staging.empty()) {
+            r.message = "Failed to create export subfolders.";
+            return r;
+        }
+        const fs::path stage = fs::u8path(staging);
+        fs::create_directory(stage / "audio", ec);
+        fs::create_directory(stage / "image", ec);
+        const auto started = std::chrono::steady_clock::now();
+        std::tie(r.audioMoved, r.audioFailed) = MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string());
+        std::tie(r.imageMoved, r.imageFailed) = MoveFolderFiles(imageWorkFolder, (stage / "image").u8string());
+        if (!audioWorkFolder.empty())
+            for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {
+                const fs::path left = fs::u8path(audioWorkFolder) / manifest;
+                std::string ignored;
+                if (fs::exists(left, ec)) MoveFileWithFallback(left.u8string(), (stage / manifest).u8string(), ignored);
+            }
+        if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings)) {
+            // The moved files stay together where the user can find them.
+            r.message = error + "\nThe moved files are in " + staging;
+            return r;
+        }
+        r.elapsedSeconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+        char line[160];
+        std::snprintf(line, sizeof line, " | audio: %zu moved, %zu failed | image: %zu moved, %zu failed",
+                      r.audioMoved, r.audioFailed, r.imageMoved, r.imageFailed);
+        r.statusText = "Moved assets to '" + r.name + "'" + line;
+        r.ok = true;
+    } catch (const std::exception& ex) {
+        r.ok = false;
+        r.message = ex.what();
+    }
+    return r;
+}
+
+std::vector<AudioTrack> SongsOfProject(const std::string& projectFolder, const std::vector<AudioTrack>& library)
+{
+    std::vector<AudioTrack> songs;
+    try {
+        const fs::path audio = fs::u8path(projectFolder) / "audio";
+        std::vector<fs::path> files;
+        std::string error;
+        ListRegularFiles(audio, files, error);
+        std::set<std::string> present;
+        for (const auto& f : files) present.insert(f.filename().u8string());
+
+        std::unordered_map<std::string, std::size_t> byPath;
+        std::unordered_map<std::string, std::vector<std::size_t>> byName;
+        for (std::size_t i = 0; i < library.size(); ++i) {
+            if (!library[i].filePath.empty())
+                byPath.emplace(fs::u8path(library[i].filePath).lexically_normal().generic_u8string(), i);
+            byName[UsedSongName(library[i])].push_back(i);
+        }
+        std::vector<std::pair<std::string, std::string>> entries = ReadTrackManifestSources(audio.u8string());
+        if (entries.empty()) entries = ReadTrackManifestSources(projectFolder);
+        if (entries.empty())
+            for (const auto& name : present) entries.emplace_back(name, std::string());
+        std::set<std::size_t> taken;
+        for (const auto& [file, source] : entries) {
+            if (!present.count(file)) continue; // only copies that reached the project
+            std::size_t index = library.size();
+            if (!source.empty()) {
+                const auto it = byPath.find(fs::u8path(source).lexically_normal().generic_u8string());
+                if (it != byPath.end()) index = it->second;
+            } else {
+                const auto it = byName.find(StripOrderPrefix(file));
+                if (it != byName.end() && it->second.size() == 1) index = it->second.front();
+            }
+            if (index < library.size() && taken.insert(index).second) songs.push_back(library[index]);
+        }
+    } catch (...) {
+        songs.clear();
+    }
+    return songs;
+}
