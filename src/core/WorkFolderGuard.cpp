@@ -90,8 +90,8 @@ std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFold
     if (why.empty()) why = checkAll(guard.exportFolder, "the export folder");
     if (why.empty()) why = checkAll(guard.databaseFolder, "the database folder");
     if (why.empty()) why = checkAll(guard.appDataFolder, "the program's settings folder");
-    if (why.empty()) why = checkAbove(guard.documentsFolder, "the documents folder");
     if (why.empty()) why = checkAbove(guard.homeFolder, "the home folder");
+    if (why.empty()) why = checkAbove(guard.documentsFolder, "the documents folder");
     return why;
 }
 

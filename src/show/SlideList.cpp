@@ -17,8 +17,27 @@ bool SeparateEqualNeighbours(std::vector<std::string>& list)
         if (list[i] != list[i - 1]) continue;
         std::size_t j = i + 1;
         while (j < list.size() && list[j] == list[i - 1]) ++j;
-        if (j == list.size()) return false;
-        std::swap(list[i], list[j]);
+        if (j < list.size()) {
+            std::swap(list[i], list[j]);
+            continue;
+        }
+        // Only copies of one picture are left. Swapping forward cannot help, but each can
+        // still go between two other pictures earlier on; a shuffle that happened to put
+        // the repeats last must not fail a selection that can be shown.
+        const std::string repeated = list[i];
+        std::size_t left = list.size() - i;
+        list.resize(i);
+        for (std::size_t k = 0; left > 0 && k < list.size(); ++k) {
+            if (list[k] == repeated || (k > 0 && list[k - 1] == repeated)) continue;
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(k), repeated);
+            --left;
+            ++k; // the picture after the inserted one is the one just passed
+        }
+        if (left > 0) {
+            list.insert(list.end(), left, repeated);
+            return false;
+        }
+        return true;
     }
     return true;
 }

@@ -24,8 +24,9 @@ void ShuffleInPlace(std::vector<T>& items, std::mt19937& generator)
 }
 
 /// Reorders list so no entry equals (byte for byte) the one before it: an entry equal to its
-/// predecessor swaps with the first later entry that differs. False, with the list partly
-/// reordered, when no such entry is left.
+/// predecessor swaps with the first later entry that differs; when only copies of it are left,
+/// they go between two other entries earlier on. False (same entries, some still together)
+/// only when it cannot be done: one entry fills more than half the list and one more.
 bool SeparateEqualNeighbours(std::vector<std::string>& list);
 
 /// The slide list of a random show from a separated selection: cut to count, or extended by
