@@ -1,0 +1,432 @@
+#include "export/FcpxmlWriter.h"
+#include "export/LibraryNameLookup.h"
+#include "export/TrackManifest.h"
+#include "show/ShowProject.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using pictavo_test::ReadFile;
+using pictavo_test::TempDir;
+using pictavo_test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A mono 16-bit PCM WAV file of the given length at 8000 Hz (silence).
+void WriteWav(const std::string& path, double seconds)
+{
+    const std::uint32_t rate = 8000, samples = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t dataBytes = samples * 2;
+    std::string b;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>(v >> 8);
+    };
+    b += "RIFF";
+    u32(36 + dataBytes);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(dataBytes);
+    b.append(dataBytes, '\0');
+    WriteFile(path, b);
+}
+
+/// Reads the length of the WAV files WriteWav makes, the way the audio side reports it.
+bool ReadWavLength(const std::string& path, int64_t& samples, double& rate)
+{
+    const std::string b = ReadFile(path);
+    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0) return false;
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+    };
+    rate = u32(24);
+    samples = u32(40) / 2;
+    return true;
+}
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.insert(e.path().filename().u8string());
+    return names;
+}
+
+/// Every path under folder with its size: a picture of a tree to compare before and after.
+std::set<std::string> Tree(const std::string& folder)
+{
+    std::set<std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        std::error_code ec;
+        const auto size = e.is_regular_file() ? fs::file_size(e.path(), ec) : 0;
+        all.insert(e.path().u8string() + ":" + std::to_string(size));
+    }
+    return all;
+}
+
+/// A music folder, a picture library, an export folder and two work folders under one home.
+struct Studio {
+    TempDir dir;
+    std::string music, lib, exportFolder, audioWork, imageWork;
+    std::vector<AudioTrack> songs;
+    std::vector<std::string> pictures;
+    ProtectedFolders guard;
+
+    Studio()
+    {
+        music = dir.file("home/Music");
+        lib = dir.file("home/Pictures");
+        exportFolder = dir.file("home/Documents/Pictavo/export");
+        audioWork = dir.file("home/Documents/Pictavo/audio-work");
+        imageWork = dir.file("home/Documents/Pictavo/image-work");
+        for (const auto& f : {exportFolder, audioWork, imageWork}) fs::create_directories(f);
+        int id = 1;
+        for (double seconds : {4.0, 5.0, 6.0}) {
+            AudioTrack t;
+            t.id = id;
+            t.artist = "Band " + std::to_string(id);
+            t.title = "Tune " + std::to_string(id);
+            t.fileName = "tune" + std::to_string(id) + ".wav";
+            t.filePath = music + "/Band/Album/" + t.fileName;
+            t.duration = seconds;
+            WriteWav(t.filePath, seconds);
+            songs.push_back(t);
+            ++id;
+        }
+        for (const char* rel : {"Trip/a.jpg", "Trip/b.JPG", "Trip/c.png", "Home/d.jpeg", "Home/e", "f.jpg"}) {
+            WriteFile(lib + "/" + rel, std::string("picture ") + rel);
+            pictures.push_back(rel);
+        }
+        guard.musicSourceFolder = music;
+        guard.librarySourceFolders = {lib};
+        guard.exportFolder = exportFolder;
+        guard.homeFolder = dir.file("home");
+        guard.documentsFolder = dir.file("home/Documents");
+    }
+
+    ShowBuildRequest Build(const std::string& name) const
+    {
+        ShowBuildRequest b;
+        b.exportFolder = exportFolder;
+        b.projectName = name;
+        b.audioWorkFolder = audioWork;
+        b.imageWorkFolder = imageWork;
+        b.guard = guard;
+        b.timeline.imageSeconds = 2;
+        b.timeline.useTransitions = true;
+        b.timeline.transitionMode = 1;
+        b.timeline.transitionSeconds = 0.5;
+        b.timeline.exportEdl = true;
+        b.timeline.readSongLength = ReadWavLength;
+        return b;
+    }
+
+    RandomShowRequest Random(const std::string& name) const
+    {
+        RandomShowRequest r;
+        r.build = Build(name);
+        r.librarySourceFolder = lib;
+        r.selection = pictures;
+        r.selection.push_back("Trip/a.jpg"); // selected itself and through its folder
+        r.pool = songs;
+        r.targetSeconds = 10;
+        return r;
+    }
+};
+
+/// xmllint's complaints about the timeline other than the undeclared transitionStyle.
+std::string DtdComplaints(const std::string& file, const std::string& scratch)
+{
+    std::string dtd = PICTAVO_SOURCE_DIR "/../shared/validators/FCPXMLv1_9.dtd";
+    if (!fs::exists(dtd)) dtd = "/work/shared/validators/FCPXMLv1_9.dtd";
+    if (!fs::exists(dtd)) return "skip";
+    const std::string report = scratch + "/xmllint.txt";
+    const std::string cmd = "xmllint --noout --dtdvalid '" + dtd + "' '" + file + "' 2> '" + report + "'";
+    if (std::system(cmd.c_str()) == -1) return "xmllint did not run";
+    const std::string text = ReadFile(report);
+    std::string complaints;
+    std::size_t pos = 0;
+    while ((pos = text.find("error", pos)) != std::string::npos) {
+        const std::size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos);
+        if (line.find("transitionStyle") == std::string::npos) complaints += line + "\n";
+        pos = end;
+    }
+    return complaints;
+}
+
+} // namespace
+
+TEST(ShowTiming, TheOverlapIsTheEffectiveTransition)
+{
+    struct Case {
+        int imageSeconds;
+        bool use;
+        int mode;
+        double seconds;
+        long long imageFrames, transitionFrames;
+        bool on;
+    };
+    const Case cases[] = {
+        {10, true, 1, 0.5, 300, 15, true}, {60, true, 1, 45, 1800, 900, true}, // capped at 30 s
+        {2, true, 1, 2, 60, 0, false},                                         // as long as a slide
+        {2, true, 1, 3, 60, 0, false},     {10, true, 0, 0.5, 300, 0, false},  {10, false, 1, 0.5, 300, 0, false},
+        {0, true, 1, 0.5, 150, 15, true},
+    };
+    for (const auto& c : cases) {
+        ShowTimelineSettings s;
+        s.imageSeconds = c.imageSeconds;
+        s.useTransitions = c.use;
+        s.transitionMode = c.mode;
+        s.transitionSeconds = c.seconds;
+        const ShowTiming t = ComputeShowTiming(s);
+        EXPECT_EQ(t.imageFrames, c.imageFrames) << c.imageSeconds << "/" << c.seconds;
+        EXPECT_EQ(t.transitionFrames, c.transitionFrames) << c.imageSeconds << "/" << c.seconds;
+        EXPECT_EQ(t.transitionsOn, c.on) << c.imageSeconds << "/" << c.seconds;
+    }
+    struct Cover {
+        double seconds;
+        int imageSeconds;
+        double overlap;
+        int slides;
+    };
+    const Cover covers[] = {{300, 10, 0, 30}, {300.5, 10, 0, 31}, {0, 10, 0, 0}, {10, 2, 0.5, 7},
+                            {1, 10, 0.5, 1},  {599, 10, 0.5, 63}, {600, 10, 0.5, 64}};
+    for (const auto& c : covers) {
+        ShowTimelineSettings s;
+        s.imageSeconds = c.imageSeconds;
+        s.transitionSeconds = c.overlap;
+        s.useTransitions = c.overlap > 0;
+        const ShowTiming t = ComputeShowTiming(s);
+        const int n = SlidesToCover(c.seconds, t);
+        EXPECT_EQ(n, c.slides) << c.seconds;
+        if (n > 0) {
+            EXPECT_GE(n * t.imageFrames - (n - 1) * t.transitionFrames, c.seconds * 30);
+            EXPECT_LT((n - 1) * t.imageFrames - (n - 2) * t.transitionFrames, c.seconds * 30); // the fewest
+        }
+    }
+}
+
+TEST(ShowProject, RandomShowBuildsTheWholeProject)
+{
+    Studio s;
+    // The audio library, as the name lookup reads it, knows the songs.
+    SetLibraryRowsLoader([&s] {
+        std::vector<LibraryNameRow> rows;
+        for (const auto& t : s.songs) rows.push_back({t.filePath, t.fileName, t.artist, t.title});
+        return rows;
+    });
+    struct ForgetLibrary {
+        ~ForgetLibrary() { SetLibraryRowsLoader(nullptr); }
+    } forget;
+    WriteFile(s.imageWork + "/Slide-0099.jpg", "left over from an earlier run");
+    WriteFile(s.audioWork + "/old.wav", "left over");
+    RandomShowRequest rq = s.Random("My Show");
+    int told = -1;
+    rq.onSongsChosen = [&](const SongFitResult&, int slides) { told = slides; };
+    std::vector<int> progress;
+    rq.build.progress = [&](int p, const std::string&) {
+        progress.push_back(p);
+        return true;
+    };
+    std::mt19937 random(2026);
+    const RandomShowResult r = RunRandomSlideShow(rq, random);
+    ASSERT_EQ(r.build.status, ShowBuildStatus::Built) << r.build.message;
+    ASSERT_EQ(r.fit.status, SongFitStatus::Fitted);
+    EXPECT_EQ(told, r.slideCount);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 100);
+
+    const std::string p = s.exportFolder + "/My Show";
+    EXPECT_EQ(r.build.projectFolder, p);
+    EXPECT_EQ(Names(s.exportFolder), (std::set<std::string>{"My Show"})); // nothing staged stays behind
+    EXPECT_EQ(Names(p), (std::set<std::string>{"audio", "image", "My Show.fcpxml", "My Show.EDL",
+                                               "My Show-sum.txt"}));
+    std::set<std::string> audio = {"ptv_tracks.json"};
+    for (std::size_t i = 0; i < r.fit.songs.size(); ++i)
+        audio.insert(MakeOrderPrefix(i + 1) + r.fit.songs[i].fileName);
+    EXPECT_EQ(Names(p + "/audio"), audio);
+    std::set<std::string> images;
+    for (const auto& name : Names(p + "/image")) images.insert(name.substr(0, 10));
+    ASSERT_EQ(images.size(), static_cast<std::size_t>(r.slideCount));
+    EXPECT_EQ(*images.begin(), "Slide-0001");
+    EXPECT_EQ(Names(p + "/image").count("Slide-0099.jpg"), 0u);
+    EXPECT_TRUE(fs::is_empty(s.audioWork));
+    EXPECT_TRUE(fs::is_empty(s.imageWork));
+
+    // The songs that arrived are the ones to mark used; the manifest remembers their sources.
+    ASSERT_EQ(r.build.songsArrived.size(), r.fit.songs.size());
+    const auto sources = ReadTrackManifestSources(p + "/audio");
+    ASSERT_EQ(sources.size(), r.fit.songs.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i].second, r.fit.songs[i].filePath);
+
+    // The music lasts as long as the songs, and the slides cover it.
+    long long frames = 0;
+    for (const auto& song : r.fit.songs) frames += static_cast<long long>(song.duration * 30);
+    EXPECT_EQ(r.build.totalAudioFrames, frames);
+    const std::string xml = ReadFile(p + "/My Show.fcpxml");
+    EXPECT_NE(xml.find("<sequence duration=\"" + std::to_string(frames) + "/30s\""), std::string::npos);
+    EXPECT_GE(r.slideCount * 60LL - (r.slideCount - 1) * 15LL, frames);
+    EXPECT_NE(xml.find("Cross Dissolve"), std::string::npos);
+    EXPECT_NE(xml.find(MakeFileUrl(p + "/image/Slide-0001")), std::string::npos); // the final place
+    EXPECT_EQ(xml.find(".building-"), std::string::npos);
+    const std::string complaints = DtdComplaints(p + "/My Show.fcpxml", s.dir.path());
+    if (complaints == "skip") GTEST_SKIP() << "DTD not present";
+    EXPECT_EQ(complaints, "");
+    EXPECT_NE(ReadFile(p + "/My Show.EDL").find("Tune"), std::string::npos);
+    EXPECT_NE(ReadFile(p + "/My Show-sum.txt").find("001 Tune"), std::string::npos);
+}
+
+TEST(ShowProject, AnEarlierProjectGoesOnlyWhenTheNewOneIsComplete)
+{
+    Studio s;
+    const std::string p = s.exportFolder + "/Show";
+    WriteFile(p + "/keep.txt", "earlier project");
+    std::mt19937 random(1);
+
+    struct Case {
+        const char* name;
+        bool replace;
+        bool audioWorkIsMusic;
+        int cancelAt; // progress value that answers Cancel; -1 never
+        ShowBuildStatus status;
+    };
+    const Case cases[] = {
+        {"Show", false, false, -1, ShowBuildStatus::Refused},  // not agreed
+        {"Show", true, true, -1, ShowBuildStatus::Refused},    // agreed, then the guard refuses
+        {"Show", true, false, 72, ShowBuildStatus::Cancelled}, // agreed, cancelled half-way
+        {"..", true, false, -1, ShowBuildStatus::Refused},
+        {".", true, false, -1, ShowBuildStatus::Refused},
+        {"../x", true, false, -1, ShowBuildStatus::Refused},
+    };
+    for (const auto& c : cases) {
+        const std::set<std::string> before = Tree(s.dir.file("home/Documents"));
+        const std::set<std::string> music = Tree(s.music);
+        RandomShowRequest rq = s.Random(c.name);
+        rq.build.replaceExisting = c.replace;
+        if (c.audioWorkIsMusic) rq.build.audioWorkFolder = s.music;
+        rq.build.progress = [&](int value, const std::string&) { return value != c.cancelAt; };
+        const RandomShowResult r = RunRandomSlideShow(rq, random);
+        EXPECT_EQ(r.build.status, c.status) << c.name << ": " << r.build.message;
+        EXPECT_EQ(ReadFile(p + "/keep.txt"), "earlier project") << c.name;
+        EXPECT_EQ(Tree(s.music), music);
+        if (c.cancelAt < 0) {
+            EXPECT_EQ(Tree(s.dir.file("home/Documents")), before) << c.name;
+        }
+        EXPECT_EQ(Names(s.exportFolder), (std::set<std::string>{"Show"})) << c.name;
+    }
+
+    RandomShowRequest rq = s.Random("Show");
+    rq.build.replaceExisting = true;
+    const RandomShowResult r = RunRandomSlideShow(rq, random);
+    ASSERT_EQ(r.build.status, ShowBuildStatus::Built) << r.build.message;
+    EXPECT_FALSE(fs::exists(p + "/keep.txt"));
+    EXPECT_TRUE(fs::exists(p + "/Show.fcpxml"));
+    EXPECT_EQ(Names(s.exportFolder), (std::set<std::string>{"Show"}));
+}
+
+TEST(ShowProject, OnlySongsThatArrivedCount)
+{
+    Studio s;
+    ShowBuildRequest b = s.Build("set/one");
+    AudioTrack missing = s.songs[1];
+    missing.filePath = s.music + "/gone.wav";
+    missing.fileName = "gone.wav";
+    b.songs = {s.songs[0], missing, s.songs[2]};
+    b.slidePaths = {s.lib + "/Trip/a.jpg", s.lib + "/Trip/gone.jpg", s.lib + "/Home/e"};
+    b.timeline.useTransitions = false;
+    const ShowBuildResult r = BuildShowProject(b);
+    ASSERT_EQ(r.status, ShowBuildStatus::Built) << r.message;
+    EXPECT_EQ(r.folderName, "one");
+    EXPECT_EQ(r.audioNames, (std::vector<std::string>{"0001_tune1.wav", "0003_tune3.wav"}));
+    EXPECT_EQ(r.imageNames, (std::vector<std::string>{"Slide-0001.jpg", "Slide-0003.jpg"}));
+    ASSERT_EQ(r.songsArrived.size(), 2u);
+    EXPECT_EQ(r.songsArrived[1].id, 3);
+    const std::string xml = ReadFile(s.exportFolder + "/set/one/one.fcpxml");
+    EXPECT_EQ(xml.find("<transition"), std::string::npos);
+
+    // One song's own project: a missing file refuses before anything changes.
+    std::mt19937 random(4);
+    std::map<std::string, int> uses;
+    const SingleSongFolder folder = PlanSingleSongFolder(s.exportFolder, missing, uses);
+    ShowBuildRequest single = s.Build(folder.name);
+    const RandomShowResult refused = ExportSingleSongProject(single, missing, s.lib, s.pictures, random);
+    EXPECT_EQ(refused.build.status, ShowBuildStatus::Refused);
+    EXPECT_EQ(refused.build.message, "Unable to resolve the selected audio file on disk.");
+    EXPECT_FALSE(fs::exists(folder.folder));
+
+    const SingleSongFolder tune = PlanSingleSongFolder(s.exportFolder, s.songs[0], uses);
+    EXPECT_EQ(tune.name, "Tune 1");
+    const RandomShowResult built =
+        ExportSingleSongProject(s.Build(tune.name), s.songs[0], s.lib, s.pictures, random);
+    ASSERT_EQ(built.build.status, ShowBuildStatus::Built) << built.build.message;
+    EXPECT_EQ(built.slideCount, 3); // 4 s of 2 s slides overlapping by 0.5 s
+    EXPECT_EQ(Names(tune.folder + "/audio"), (std::set<std::string>{"0001_tune1.wav", "ptv_tracks.json"}));
+    EXPECT_EQ(Names(tune.folder + "/image").size(), 3u);
+    EXPECT_EQ(PlanSingleSongFolder(s.exportFolder, s.songs[0], uses).name, "Tune 1_2");
+}
+
+TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
+{
+    Studio s;
+    // Two library songs share a file name; the copy came from the second.
+    AudioTrack twinA = s.songs[0], twinB = s.songs[1];
+    twinA.filePath = s.music + "/A/same.wav";
+    twinB.filePath = s.music + "/B/same.wav";
+    twinA.fileName = twinB.fileName = "same.wav";
+    WriteWav(twinB.filePath, 2);
+    fs::copy_file(twinB.filePath, s.audioWork + "/0001_same.wav");
+    ASSERT_TRUE(WriteTrackManifestForFiles(s.audioWork, {{"0001_same.wav", twinB.filePath}}));
+    WriteFile(s.imageWork + "/slide-01.jpg", "x");
+    WriteFile(s.imageWork + "/sub/kept.jpg", "y");
+
+    ProjectMoveResult moved = MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    const std::string p = s.exportFolder + "/set/one";
+    EXPECT_EQ(moved.projectFolder, p);
+    EXPECT_EQ(moved.statusText, "Moved assets to 'set/one' | audio: 2 moved, 0 failed | image: 1 moved, 0 failed");
+    EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_same.wav", "ptv_tracks.json"}));
+    EXPECT_EQ(Names(p + "/image"), (std::set<std::string>{"slide-01.jpg"}));
+    EXPECT_TRUE(fs::exists(s.imageWork + "/sub/kept.jpg"));
+
+    const std::vector<AudioTrack> marked = SongsOfProject(p, {twinA, twinB, s.songs[2]});
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].filePath, twinB.filePath);
+
+    // Without sources a file name marks a song only when no other library song has it.
+    WriteFile(p + "/audio/ptv_tracks.json", "{\"files\":[{\"file\":\"0001_same.wav\"},{\"file\":\"0002_tune3.wav\"}]}");
+    WriteFile(p + "/audio/0002_tune3.wav", "z");
+    const std::vector<AudioTrack> byName = SongsOfProject(p, {twinA, twinB, s.songs[2]});
+    ASSERT_EQ(byName.size(), 1u);
+    EXPECT_EQ(byName[0].id, 3);
+
+    // A project of that name is replaced only when agreed, and empty work folders still make one.
+    EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork).ok);
+    EXPECT_TRUE(fs::exists(p + "/audio/0001_same.wav"));
+    moved = MoveWorkFoldersToProject(s.exportFolder, "set/one", true, s.audioWork, "");
+    ASSERT_TRUE(moved.ok) << moved.message;
+    EXPECT_TRUE(fs::is_empty(p + "/audio"));
+    EXPECT_EQ(Names(s.exportFolder + "/set"), (std::set<std::string>{"one"}));
+    EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "..", true, s.audioWork, s.imageWork).ok);
+    EXPECT_FALSE(MoveWorkFoldersToProject("", "x", true, s.audioWork, s.imageWork).ok);
+}
