@@ -7,6 +7,7 @@
 #include "export/LibraryNameLookup.h"
 #include "export/SessionSummary.h"
 #include "export/TrackManifest.h"
+#include "show/ShowDurations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +55,12 @@ GenerateXmlTiming ComputeGenerateXmlTiming(const GenerateXmlOptions& o)
     t.width = o.resolutionWidth < 1 ? 1920 : o.resolutionWidth;
     t.height = o.resolutionHeight < 1 ? 1080 : o.resolutionHeight;
     const int imageSeconds = o.imageSeconds < 1 ? 5 : o.imageSeconds;
-    double transitionSeconds = o.useTransitions ? o.transitionSeconds : 0.0;
-    if (!(transitionSeconds > 0)) transitionSeconds = 0.0;
+    // The same overlap the slide-count arithmetic uses: capped at 30 s, none in mode 0.
+    const double transitionSeconds = EffectiveTransitionFor(o.useTransitions, o.transitionMode, o.transitionSeconds);
     t.imageFrames = std::max<long long>(1, std::llround(imageSeconds * 30.0));
     t.transitionFrames = std::llround(transitionSeconds * 30.0);
-    t.transitionsOn = transitionSeconds > 0 && t.transitionFrames >= 1;
+    // A dissolve as long as a slide is never written, so such a timeline has none.
+    t.transitionsOn = transitionSeconds > 0 && t.transitionFrames >= 1 && t.transitionFrames < t.imageFrames;
     return t;
 }
 

@@ -11,7 +11,8 @@ struct GenerateXmlOptions {
     int resolutionHeight = 1080;
     int imageSeconds = 10; // defaultImageDuration
     bool useTransitions = true;
-    double transitionSeconds = 0.5; // transitionDurationSecondsSetting
+    int transitionMode = 1;         // 0: no transitions
+    double transitionSeconds = 0.5; // transitionDurationSecondsSetting; the overlap caps it at 30 s
     bool exportEdl = false;         // "Export EDL" check box as it stands
     std::string colorToken = "ResolveColorBlue";
     SongLengthReader readSongLength; // song lengths; none known without it

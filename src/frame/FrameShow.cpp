@@ -142,6 +142,7 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
         options.resolutionHeight = resolutionHeight;
         options.imageSeconds = defaultImageDuration;
         options.useTransitions = useTransitions;
+        options.transitionMode = transitionMode;
         options.transitionSeconds = transitionDurationSecondsSetting;
         options.exportEdl = m_exportEdlCheck && m_exportEdlCheck->GetValue();
         options.colorToken = MarkerColorToken(m_markerColorChoice);

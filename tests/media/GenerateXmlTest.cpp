@@ -93,6 +93,18 @@ TEST(GenerateXmlTiming, RoundsHalfAwayFromZero)
     o.useTransitions = true;
     o.transitionSeconds = -1;
     EXPECT_FALSE(ComputeGenerateXmlTiming(o).transitionsOn);
+    // The overlap is the effective transition: 30 s at most, none in mode 0 or when a dissolve
+    // would last a whole slide.
+    o.imageSeconds = 60;
+    o.transitionSeconds = 45;
+    EXPECT_EQ(ComputeGenerateXmlTiming(o).transitionFrames, 900);
+    EXPECT_TRUE(ComputeGenerateXmlTiming(o).transitionsOn);
+    o.transitionMode = 0;
+    EXPECT_FALSE(ComputeGenerateXmlTiming(o).transitionsOn);
+    o.transitionMode = 1;
+    o.imageSeconds = 2;
+    o.transitionSeconds = 2;
+    EXPECT_FALSE(ComputeGenerateXmlTiming(o).transitionsOn);
 
     EXPECT_EQ(RoundedAudioFrames(static_cast<long long>(10.49 * 44100), 44100), 315); // 314.7
     EXPECT_EQ(RoundedAudioFrames(44100 / 60, 44100), 1);                              // 0.5 up
