@@ -2,11 +2,14 @@
 
 #include "core/TextUtil.h"
 
+#include <mutex>
 #include <unordered_map>
 
 namespace {
 
+// Show builds may run on a worker while the window looks names up: one lock guards it all.
 struct NameCache {
+    std::mutex lock;
     bool built = false;
     std::unordered_map<std::string, std::pair<std::string, std::string>> byPath;
     std::unordered_map<std::string, std::pair<std::string, std::string>> byName;
@@ -92,18 +95,30 @@ std::string FileStemOf(const std::string& path)
     return name.substr(0, dot);
 }
 
+namespace {
+
+void ForgetNames(NameCache& cache)
+{
+    cache.built = false;
+    cache.byPath.clear();
+    cache.byName.clear();
+}
+
+} // namespace
+
 void SetLibraryRowsLoader(LibraryRowsLoader loader)
 {
-    Cache().loader = std::move(loader);
-    InvalidateLibraryNameCache();
+    NameCache& cache = Cache();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.loader = std::move(loader);
+    ForgetNames(cache);
 }
 
 void InvalidateLibraryNameCache()
 {
     NameCache& cache = Cache();
-    cache.built = false;
-    cache.byPath.clear();
-    cache.byName.clear();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    ForgetNames(cache);
 }
 
 std::string MakeLibraryPathKey(const std::string& path)
@@ -150,6 +165,7 @@ bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std:
     title.clear();
     try {
         NameCache& cache = Cache();
+        std::lock_guard<std::mutex> hold(cache.lock);
         if (!cache.built && !BuildCache(cache)) return false;
         auto hit = [&](const std::unordered_map<std::string, std::pair<std::string, std::string>>& m,
                        const std::string& key) {

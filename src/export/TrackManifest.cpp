@@ -74,8 +74,13 @@ std::string MakeOrderPrefix(size_t position)
 
 void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
 {
-    TrackManifestEntries.clear();
-    TrackManifestEntries.reserve(tracks.size());
+    TrackManifestEntries = MakeTrackManifestEntries(tracks);
+}
+
+std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks)
+{
+    std::vector<TrackManifestEntry> entries;
+    entries.reserve(tracks.size());
     for (const auto& track : tracks) {
         TrackManifestEntry e;
         e.sourcePath = track.filePath.empty() ? ResolveAudioTrackPath(track) : track.filePath;
@@ -97,16 +102,22 @@ void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
             }
         }
         e.display = e.artist.empty() ? e.title : e.title + " - " + e.artist;
-        TrackManifestEntries.push_back(std::move(e));
+        entries.push_back(std::move(e));
     }
+    return entries;
 }
 
 bool WriteTrackManifest(const std::string& folder)
 {
+    return WriteTrackManifestEntries(folder, TrackManifestEntries);
+}
+
+bool WriteTrackManifestEntries(const std::string& folder, const std::vector<TrackManifestEntry>& entries)
+{
     try {
         json top = {{"version", 1}, {"files", json::array()}};
         size_t i = 0;
-        for (const auto& e : TrackManifestEntries)
+        for (const auto& e : entries)
             top["files"].push_back(
                 EntryObject(MakeOrderPrefix(++i) + e.fileName, e.title, e.artist, e.display, e.sourcePath));
         return WriteManifestObject(folder, top);

@@ -229,7 +229,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         std::vector<std::string> sources;
         sources.reserve(rq.songs.size());
         for (const auto& song : rq.songs) {
-            sources.push_back(ResolveTrackFilePath(song));
+            sources.push_back(ResolveTrackFilePath(song, rq.guard.musicSourceFolder));
             if (rq.requireEverySong && sources.back().empty())
                 return refuse(ShowBuildStatus::Refused, "Unable to resolve the selected audio file on disk.");
         }
@@ -259,8 +259,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
 
-        BuildTrackManifestEntries(rq.songs);
-        WriteTrackManifest(rq.audioWorkFolder);
+        WriteTrackManifestEntries(rq.audioWorkFolder, MakeTrackManifestEntries(rq.songs));
         std::vector<std::string> songCopyNames(rq.songs.size());
         const std::size_t n = rq.songs.size();
         for (std::size_t p = 1; p <= n; ++p) {
@@ -363,7 +362,6 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         }
         fs::remove(stage / kTrackManifestName, ec);
         fs::remove(stage / kLegacyTrackManifestName, ec);
-        TrackManifestEntries.clear();
 
         std::string swapError;
         if (!SwapIntoPlace(stage, final, rq.replaceExisting, swapError, r.warnings))

@@ -97,13 +97,13 @@ std::string SongCopyName(std::size_t position, const AudioTrack& song, const std
     return MakeOrderPrefix(position) + name;
 }
 
-std::string ResolveTrackFilePath(const AudioTrack& song)
+std::string ResolveTrackFilePath(const AudioTrack& song, const std::string& musicSourceFolder)
 {
     if (!song.filePath.empty()) {
         std::error_code ec;
         if (fs::exists(fs::u8path(song.filePath), ec) && !ec) return song.filePath;
     }
-    return ResolveAudioTrackPath(song);
+    return ResolveAudioTrackPathIn(song, musicSourceFolder);
 }
 
 std::string MakeImagePathKey(const std::string& path)

@@ -44,9 +44,9 @@ std::string WorkerSlideName(std::size_t position, const std::string& sourcePath)
 /// "0003_Intro.mp3": the order prefix and the song's file name (else the source's last component).
 std::string SongCopyName(std::size_t position, const AudioTrack& song, const std::string& sourcePath);
 
-/// A song's file on disk: its stored path when that exists, else the file found under the
-/// music source folder; "" when none.
-std::string ResolveTrackFilePath(const AudioTrack& song);
+/// A song's file on disk: its stored path when that exists, else the file found under
+/// musicSourceFolder; "" when none.
+std::string ResolveTrackFilePath(const AudioTrack& song, const std::string& musicSourceFolder);
 
 /// Identity of an image file for removing repeats: lexically normal, "/" separators, ASCII
 /// lower case. Only for comparing; files are always opened by their own path.
