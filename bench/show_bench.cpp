@@ -52,10 +52,8 @@ void BM_FitSongsToDuration(benchmark::State& state)
     std::mt19937 random(1);
     int attempts = 0;
     for (auto _ : state) {
-        const SongFitResult r =
-            FitSongsToDuration(library, 3600, true, "All Genres", isUsed, random, [](int, const std::string&) {
-                return true;
-            });
+        const SongFitResult r = FitSongsToDuration(library, 3600, true, "All Genres", isUsed, random,
+                                                   [](int, const std::string&) { return true; });
         attempts = r.attemptsRun;
         benchmark::DoNotOptimize(r.totalSeconds);
     }

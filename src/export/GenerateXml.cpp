@@ -56,7 +56,8 @@ GenerateXmlTiming ComputeGenerateXmlTiming(const GenerateXmlOptions& o)
     t.height = o.resolutionHeight < 1 ? 1080 : o.resolutionHeight;
     const int imageSeconds = o.imageSeconds < 1 ? 5 : o.imageSeconds;
     // The same overlap the slide-count arithmetic uses: capped at 30 s, none in mode 0.
-    const double transitionSeconds = EffectiveTransitionFor(o.useTransitions, o.transitionMode, o.transitionSeconds);
+    const double transitionSeconds =
+        EffectiveTransitionFor(o.useTransitions, o.transitionMode, o.transitionSeconds);
     t.imageFrames = std::max<long long>(1, std::llround(imageSeconds * 30.0));
     t.transitionFrames = std::llround(transitionSeconds * 30.0);
     // A dissolve as long as a slide is never written, so such a timeline has none.

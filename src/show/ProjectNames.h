@@ -28,10 +28,10 @@ ProjectNameCheck CheckProjectName(const std::string& typed);
 struct ProjectFolderCheck {
     bool ok = false;
     std::string message;
-    std::string name;         ///< the cleaned name
-    std::string folder;       ///< exportFolder/name
-    std::string folderName;   ///< the folder's own name (the last component), N of <N>.fcpxml
-    bool exists = false;      ///< something of that path is there already
+    std::string name;       ///< the cleaned name
+    std::string folder;     ///< exportFolder/name
+    std::string folderName; ///< the folder's own name (the last component), N of <N>.fcpxml
+    bool exists = false;    ///< something of that path is there already
 };
 
 /// CheckProjectName, then makes sure exportFolder/name, with links resolved, lies strictly

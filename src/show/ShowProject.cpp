@@ -75,14 +75,32 @@ struct Stages {
     int timeline;
 };
 
-const Stages kRandomShowStages{30, "Copying audio to destination folder...", 30, 15, "Copying audio (%zu/%zu)...",
-                               45, "Copying images to destination folder...", 45, 25,
-                               "Copying images (%zu/%zu)...", 72, "Moving audio to export folder...", 72, 8,
-                               "Moving audio to export (%zu/%zu)...", 80, "Moving images to export folder...",
-                               80, 10, "Moving images to export (%zu/%zu)...", 92};
-const Stages kSingleSongStages{20, "Copying audio...", 20, 0, nullptr, 35, "Copying images...", 35, 30,
-                               "Copying images (%zu/%zu)...", 70, "Moving assets into export folder...", 70, 8,
-                               "Moving audio (%zu/%zu)...", 78, nullptr, 78, 10, "Moving images (%zu/%zu)...",
+const Stages kRandomShowStages{
+    30, "Copying audio to destination folder...",  30, 15, "Copying audio (%zu/%zu)...",
+    45, "Copying images to destination folder...", 45, 25, "Copying images (%zu/%zu)...",
+    72, "Moving audio to export folder...",        72, 8,  "Moving audio to export (%zu/%zu)...",
+    80, "Moving images to export folder...",       80, 10, "Moving images to export (%zu/%zu)...",
+    92};
+const Stages kSingleSongStages{20,
+                               "Copying audio...",
+                               20,
+                               0,
+                               nullptr,
+                               35,
+                               "Copying images...",
+                               35,
+                               30,
+                               "Copying images (%zu/%zu)...",
+                               70,
+                               "Moving assets into export folder...",
+                               70,
+                               8,
+                               "Moving audio (%zu/%zu)...",
+                               78,
+                               nullptr,
+                               78,
+                               10,
+                               "Moving images (%zu/%zu)...",
                                90};
 
 std::string Counted(const char* format, std::size_t i, std::size_t n)
@@ -104,7 +122,8 @@ std::string MakeSiblingFolder(const fs::path& final, const std::string& tag, std
     for (int tries = 0; tries < 20; ++tries) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-        const fs::path candidate = final.parent_path() / fs::u8path("." + final.filename().u8string() + "." + tag + "-" + suffix);
+        const fs::path candidate =
+            final.parent_path() / fs::u8path("." + final.filename().u8string() + "." + tag + "-" + suffix);
         std::error_code ec;
         if (fs::create_directory(candidate, ec)) return candidate.u8string();
         if (ec) error = ec.message();
@@ -120,7 +139,8 @@ fs::path AsideName(const fs::path& final)
     for (int tries = 0; tries < 50; ++tries) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-        const fs::path candidate = final.parent_path() / fs::u8path("." + final.filename().u8string() + ".replaced-" + suffix);
+        const fs::path candidate =
+            final.parent_path() / fs::u8path("." + final.filename().u8string() + ".replaced-" + suffix);
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
     }
@@ -237,14 +257,17 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         const fs::path final = fs::u8path(where.folder);
         std::error_code ec;
         fs::create_directories(final.parent_path(), ec);
-        if (ec) return refuse(ShowBuildStatus::Failed, "Failed to create export base folder:\n" + ec.message());
+        if (ec)
+            return refuse(ShowBuildStatus::Failed, "Failed to create export base folder:\n" + ec.message());
         std::string error;
         staging = MakeSiblingFolder(final, "building", error);
-        if (staging.empty()) return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + error);
+        if (staging.empty())
+            return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + error);
         const fs::path stage = fs::u8path(staging);
         fs::create_directory(stage / "audio", ec);
         if (!ec) fs::create_directory(stage / "image", ec);
-        if (ec) return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + ec.message());
+        if (ec)
+            return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + ec.message());
 
         // Work folders: emptied through the guard, so leftovers of an earlier run never enter.
         if (!proceed(st.audioStart, st.audioStartText)) return refuse(ShowBuildStatus::Cancelled, {});
@@ -252,10 +275,12 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         const fs::path imageWork = fs::u8path(rq.imageWorkFolder);
         const ClearOutcome audioCleared = ClearFolderContents(rq.audioWorkFolder, rq.guard);
         if (!audioCleared.ok)
-            return refuse(ShowBuildStatus::Failed, "Failed to prepare audio destination:\n" + audioCleared.message);
+            return refuse(ShowBuildStatus::Failed,
+                          "Failed to prepare audio destination:\n" + audioCleared.message);
         const ClearOutcome imageCleared = ClearFolderContents(rq.imageWorkFolder, rq.guard);
         if (!imageCleared.ok)
-            return refuse(ShowBuildStatus::Failed, "Failed to prepare image destination:\n" + imageCleared.message);
+            return refuse(ShowBuildStatus::Failed,
+                          "Failed to prepare image destination:\n" + imageCleared.message);
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
 
@@ -263,15 +288,16 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         std::vector<std::string> songCopyNames(rq.songs.size());
         const std::size_t n = rq.songs.size();
         for (std::size_t p = 1; p <= n; ++p) {
-            if (st.audioEachText && !proceed(Step(st.audioBase, st.audioSpan, p, n), Counted(st.audioEachText, p, n)))
+            if (st.audioEachText &&
+                !proceed(Step(st.audioBase, st.audioSpan, p, n), Counted(st.audioEachText, p, n)))
                 return refuse(ShowBuildStatus::Cancelled, {});
             const std::string& source = sources[p - 1];
             std::error_code exists;
             if (source.empty() || !fs::exists(fs::u8path(source), exists)) continue;
             const std::string name = SongCopyName(p, rq.songs[p - 1], source);
             std::error_code copied;
-            fs::copy_file(fs::u8path(source), audioWork / fs::u8path(name), fs::copy_options::overwrite_existing,
-                          copied);
+            fs::copy_file(fs::u8path(source), audioWork / fs::u8path(name),
+                          fs::copy_options::overwrite_existing, copied);
             if (!copied) songCopyNames[p - 1] = name;
         }
 
@@ -300,7 +326,8 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
                 if (!proceed(Step(base, span, j, m), Counted(text, j, m))) return 1;
                 const std::string name = files[j - 1].filename().u8string();
                 std::string moveError;
-                if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(), moveError)) {
+                if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(),
+                                         moveError)) {
                     if (audio) arrived.insert(name);
                 } else if (rq.failOnMoveError) {
                     return -1;
@@ -309,12 +336,16 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             return 0;
         };
         if (!proceed(st.moveStart, st.moveStartText)) return refuse(ShowBuildStatus::Cancelled, {});
-        int moved = moveAll(audioWork, stage / "audio", st.moveAudioBase, st.moveAudioSpan, st.moveAudioText, true);
-        if (moved == 0 && st.moveImageStartText && !proceed(st.moveImageStart, st.moveImageStartText)) moved = 1;
+        int moved =
+            moveAll(audioWork, stage / "audio", st.moveAudioBase, st.moveAudioSpan, st.moveAudioText, true);
+        if (moved == 0 && st.moveImageStartText && !proceed(st.moveImageStart, st.moveImageStartText))
+            moved = 1;
         if (moved == 0)
-            moved = moveAll(imageWork, stage / "image", st.moveImageBase, st.moveImageSpan, st.moveImageText, false);
+            moved = moveAll(imageWork, stage / "image", st.moveImageBase, st.moveImageSpan, st.moveImageText,
+                            false);
         if (moved == 1) return refuse(ShowBuildStatus::Cancelled, {});
-        if (moved < 0) return refuse(ShowBuildStatus::Failed, "Failed while moving assets to the export folder.");
+        if (moved < 0)
+            return refuse(ShowBuildStatus::Failed, "Failed while moving assets to the export folder.");
         // A manifest that would not move still names the songs for the EDL below.
         std::error_code leftover;
         if (fs::exists(audioWork / kTrackManifestName, leftover))
@@ -322,7 +353,8 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
                           fs::copy_options::overwrite_existing, leftover);
 
         for (std::size_t p = 0; p < n; ++p)
-            if (!songCopyNames[p].empty() && arrived.count(songCopyNames[p])) r.songsArrived.push_back(rq.songs[p]);
+            if (!songCopyNames[p].empty() && arrived.count(songCopyNames[p]))
+                r.songsArrived.push_back(rq.songs[p]);
 
         // The timeline describes what arrived; its links name the project's final place.
         if (!proceed(st.timeline, "Creating FCPXML...")) return refuse(ShowBuildStatus::Cancelled, {});
@@ -331,8 +363,8 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             return refuse(ShowBuildStatus::Failed, "Export folder has no media to describe in XML.");
         r.slidesArrived = r.imageNames.size();
         const ShowTiming timing = ComputeShowTiming(rq.timeline);
-        r.totalAudioFrames =
-            ReadAudioFrameCounts((stage / "audio").u8string(), r.audioNames, r.audioFrames, rq.timeline.readSongLength);
+        r.totalAudioFrames = ReadAudioFrameCounts((stage / "audio").u8string(), r.audioNames, r.audioFrames,
+                                                  rq.timeline.readSongLength);
         FcpxmlTimelineInput in;
         in.projectFolder = staging;
         in.projectName = r.folderName;
@@ -387,10 +419,13 @@ RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generato
         return out;
     };
     const ShowProgress& progress = rq.build.progress;
-    auto proceed = [&](int percent, const std::string& message) { return !progress || progress(percent, message); };
+    auto proceed = [&](int percent, const std::string& message) {
+        return !progress || progress(percent, message);
+    };
     try {
         if (!proceed(0, "Collecting selected images...")) return refuse(ShowBuildStatus::Cancelled, {});
-        if (rq.selection.empty()) return refuse(ShowBuildStatus::Refused, "No images found in the current selection.");
+        if (rq.selection.empty())
+            return refuse(ShowBuildStatus::Refused, "No images found in the current selection.");
         ShuffleInPlace(rq.selection, generator);
         if (!SeparateEqualNeighbours(rq.selection))
             return refuse(ShowBuildStatus::Refused,
@@ -399,27 +434,32 @@ RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generato
         if (!proceed(5, "Selecting random audio (genre: " + rq.genreLabel + ")..."))
             return refuse(ShowBuildStatus::Cancelled, {});
         if (rq.pool.empty())
-            return refuse(ShowBuildStatus::Refused, "No audio tracks found for the selected genre: " + rq.genreLabel +
-                                                        ".\nScan or change the genre and try again.");
+            return refuse(ShowBuildStatus::Refused,
+                          "No audio tracks found for the selected genre: " + rq.genreLabel +
+                              ".\nScan or change the genre and try again.");
         if (rq.targetSeconds <= 0)
             return refuse(ShowBuildStatus::Refused, "Video duration is zero. Set a video duration first.");
-        out.fit = FitSongsToDuration(rq.pool, rq.targetSeconds, rq.uniqueSongs, rq.genreLabel, rq.isUsed, generator,
-                                     progress);
+        out.fit = FitSongsToDuration(rq.pool, rq.targetSeconds, rq.uniqueSongs, rq.genreLabel, rq.isUsed,
+                                     generator, progress);
         if (out.fit.status == SongFitStatus::Cancelled) return refuse(ShowBuildStatus::Cancelled, {});
         if (out.fit.status != SongFitStatus::Fitted) return refuse(ShowBuildStatus::Refused, out.fit.message);
         char line[200];
-        std::snprintf(line, sizeof line, "Selected %zu audio track(s) (%.0f sec). Adjusting video duration...",
+        std::snprintf(line, sizeof line,
+                      "Selected %zu audio track(s) (%.0f sec). Adjusting video duration...",
                       out.fit.songs.size(), out.fit.totalSeconds);
         // The slides follow the songs actually chosen, so the pictures last as long as the music.
-        out.slideCount = SlidesToCover(SumTrackDurations(out.fit.songs), ComputeShowTiming(rq.build.timeline));
+        out.slideCount =
+            SlidesToCover(SumTrackDurations(out.fit.songs), ComputeShowTiming(rq.build.timeline));
         if (rq.onSongsChosen) rq.onSongsChosen(out.fit, out.slideCount);
         if (!proceed(25, line)) return refuse(ShowBuildStatus::Cancelled, {});
 
         const std::vector<std::string> slides = SizeSlideList(rq.selection, out.slideCount);
-        if (slides.empty()) return refuse(ShowBuildStatus::Refused, "No images remain after processing selection.");
+        if (slides.empty())
+            return refuse(ShowBuildStatus::Refused, "No images remain after processing selection.");
         rq.build.slidePaths.clear();
         rq.build.slidePaths.reserve(slides.size());
-        for (const auto& rel : slides) rq.build.slidePaths.push_back(JoinRelative(rq.librarySourceFolder, rel).u8string());
+        for (const auto& rel : slides)
+            rq.build.slidePaths.push_back(JoinRelative(rq.librarySourceFolder, rel).u8string());
         rq.build.songs = out.fit.songs;
         rq.build.style = ShowProgressStyle::RandomShow;
         out.build = BuildShowProject(rq.build);
@@ -442,8 +482,8 @@ SingleSongFolder PlanSingleSongFolder(const std::string& exportFolder, const Aud
 }
 
 RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrack& song,
-                                         const std::string& librarySourceFolder, std::vector<std::string> selection,
-                                         std::mt19937& generator)
+                                         const std::string& librarySourceFolder,
+                                         std::vector<std::string> selection, std::mt19937& generator)
 {
     RandomShowResult out;
     auto refuse = [&](ShowBuildStatus status, const std::string& message) {
@@ -459,20 +499,25 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
         if (RoundedSeconds(length) <= 0)
             return refuse(ShowBuildStatus::Refused, "Selected song duration is zero. Cannot export.");
         out.slideCount = SlidesToCover(length, ComputeShowTiming(build.timeline));
-        if (!proceed(0, "Collecting images from the tree selection...")) return refuse(ShowBuildStatus::Cancelled, {});
-        if (selection.empty()) return refuse(ShowBuildStatus::Refused, "No images found in the current selection.");
+        if (!proceed(0, "Collecting images from the tree selection..."))
+            return refuse(ShowBuildStatus::Cancelled, {});
+        if (selection.empty())
+            return refuse(ShowBuildStatus::Refused, "No images found in the current selection.");
         ShuffleInPlace(selection, generator);
         if (!SeparateEqualNeighbours(selection))
             return refuse(ShowBuildStatus::Refused,
                           "Unable to ensure no adjacent duplicates. Select more diverse images.");
         if (out.slideCount <= 0)
-            return refuse(ShowBuildStatus::Refused, "Images needed is zero. Set a duration or image count first.");
+            return refuse(ShowBuildStatus::Refused,
+                          "Images needed is zero. Set a duration or image count first.");
         const std::vector<std::string> slides = SizeSlideList(selection, out.slideCount);
         if (slides.size() < std::min<std::size_t>(static_cast<std::size_t>(out.slideCount), 2))
-            return refuse(ShowBuildStatus::Refused,
-                          "Not enough unique images to build the timeline.\nSelect more images and try again.");
+            return refuse(
+                ShowBuildStatus::Refused,
+                "Not enough unique images to build the timeline.\nSelect more images and try again.");
         build.slidePaths.clear();
-        for (const auto& rel : slides) build.slidePaths.push_back(JoinRelative(librarySourceFolder, rel).u8string());
+        for (const auto& rel : slides)
+            build.slidePaths.push_back(JoinRelative(librarySourceFolder, rel).u8string());
         build.songs = {song};
         build.requireEverySong = true;
         build.failOnMoveError = true;
@@ -494,7 +539,8 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
     std::vector<fs::path> files;
     std::string error;
     std::error_code ec;
-    if (!fs::is_directory(fs::u8path(source), ec) || !ListRegularFiles(fs::u8path(source), files, error)) return {0, 0};
+    if (!fs::is_directory(fs::u8path(source), ec) || !ListRegularFiles(fs::u8path(source), files, error))
+        return {0, 0};
     for (const auto& file : files) {
         const std::string to = (fs::u8path(target) / file.filename()).u8string();
         std::string moveError;
@@ -545,13 +591,16 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
         fs::create_directory(stage / "audio", ec);
         fs::create_directory(stage / "image", ec);
         const auto started = std::chrono::steady_clock::now();
-        std::tie(r.audioMoved, r.audioFailed) = MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string());
-        std::tie(r.imageMoved, r.imageFailed) = MoveFolderFiles(imageWorkFolder, (stage / "image").u8string());
+        std::tie(r.audioMoved, r.audioFailed) =
+            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string());
+        std::tie(r.imageMoved, r.imageFailed) =
+            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string());
         if (!audioWorkFolder.empty())
             for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {
                 const fs::path left = fs::u8path(audioWorkFolder) / manifest;
                 std::string ignored;
-                if (fs::exists(left, ec)) MoveFileWithFallback(left.u8string(), (stage / manifest).u8string(), ignored);
+                if (fs::exists(left, ec))
+                    MoveFileWithFallback(left.u8string(), (stage / manifest).u8string(), ignored);
             }
         if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings)) {
             // The moved files stay together where the user can find them.
@@ -559,7 +608,8 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             return r;
         }
         r.elapsedSeconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                .count();
         char line[160];
         std::snprintf(line, sizeof line, " | audio: %zu moved, %zu failed | image: %zu moved, %zu failed",
                       r.audioMoved, r.audioFailed, r.imageMoved, r.imageFailed);
@@ -572,7 +622,8 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
     return r;
 }
 
-std::vector<AudioTrack> SongsOfProject(const std::string& projectFolder, const std::vector<AudioTrack>& library)
+std::vector<AudioTrack> SongsOfProject(const std::string& projectFolder,
+                                       const std::vector<AudioTrack>& library)
 {
     std::vector<AudioTrack> songs;
     try {

@@ -63,8 +63,8 @@ using ShowProgress = std::function<bool(int percent, const std::string& message)
 
 struct ShowBuildRequest {
     std::string exportFolder;
-    std::string projectName;       ///< as typed; checked again here
-    bool replaceExisting = false;  ///< the user agreed to replace a project of that name
+    std::string projectName;      ///< as typed; checked again here
+    bool replaceExisting = false; ///< the user agreed to replace a project of that name
     std::string audioWorkFolder;
     std::string imageWorkFolder;
     ProtectedFolders guard;
@@ -87,7 +87,7 @@ struct ShowBuildResult {
     std::string projectFolder; ///< exportFolder/name
     std::string folderName;    ///< N of <N>.fcpxml
     std::string timelinePath;
-    std::string edlStatus;     ///< "EDL generated: <N>.EDL", "Failed to generate EDL file." or ""
+    std::string edlStatus; ///< "EDL generated: <N>.EDL", "Failed to generate EDL file." or ""
     /// The songs whose copy reached the project, in show order: only these count as used.
     std::vector<AudioTrack> songsArrived;
     std::size_t slidesArrived = 0;
@@ -177,4 +177,5 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
 /// (in projectFolder/audio, else projectFolder) for copies present in projectFolder/audio. A
 /// manifest without sources falls back to the file name, only where exactly one library
 /// song has it.
-std::vector<AudioTrack> SongsOfProject(const std::string& projectFolder, const std::vector<AudioTrack>& library);
+std::vector<AudioTrack> SongsOfProject(const std::string& projectFolder,
+                                       const std::vector<AudioTrack>& library);

@@ -202,7 +202,8 @@ SlideCopyOutcome CopySlidesIntoFolder(const std::vector<std::string>& slides, co
             continue;
         }
         const fs::path target =
-            fs::u8path(destination) / fs::u8path(WorkerSlideName(static_cast<std::size_t>(i + 1), source.u8string()));
+            fs::u8path(destination) /
+            fs::u8path(WorkerSlideName(static_cast<std::size_t>(i + 1), source.u8string()));
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
         if (ec) {
             ++out.failed;

@@ -65,8 +65,8 @@ struct SlideCopyPlan {
 /// each relative path to a file (resolve gives "" when it cannot), keep each file once (by
 /// MakeImagePathKey), and repeat that order up to imagesNeeded without two equal neighbours.
 SlideCopyPlan PlanSlideCopies(std::vector<std::string> candidates,
-                              const std::function<std::string(const std::string&)>& resolve,
-                              int imagesNeeded, std::mt19937& generator);
+                              const std::function<std::string(const std::string&)>& resolve, int imagesNeeded,
+                              std::mt19937& generator);
 
 /// What the slide-copy worker did.
 struct SlideCopyOutcome {

@@ -253,7 +253,8 @@ std::vector<AudioTrack> CollectSelectedAudio(const AudioSelection& sel, bool uni
     switch (sel.viewMode) {
     case 0:
         for (int row : selected)
-            if (row >= 0 && static_cast<std::size_t>(row) < view.size()) offer(view[static_cast<std::size_t>(row)]);
+            if (row >= 0 && static_cast<std::size_t>(row) < view.size())
+                offer(view[static_cast<std::size_t>(row)]);
         break;
     case 1: {
         std::unordered_set<std::string> artists;
@@ -309,8 +310,9 @@ SelectAudioResult RandomSelectAudio(const AudioSelection& selection, int targetS
     r.songs = std::move(fit.songs);
     r.totalSeconds = fit.totalSeconds;
     char line[200];
-    std::snprintf(line, sizeof line, "Random match: %zu songs, total %.0f sec (target %d sec, delta %+0.f sec)",
-                  r.songs.size(), r.totalSeconds, targetSeconds, r.totalSeconds - targetSeconds);
+    std::snprintf(line, sizeof line,
+                  "Random match: %zu songs, total %.0f sec (target %d sec, delta %+0.f sec)", r.songs.size(),
+                  r.totalSeconds, targetSeconds, r.totalSeconds - targetSeconds);
     r.statusText = line;
     return r;
 }

@@ -144,8 +144,8 @@ TEST_F(Manifest, ForFilesUsesLibraryThenFolderLayout)
     // Each entry keeps where its copy came from, so the song behind a copy can be found again.
     const auto sources = ReadTrackManifestSources(dir.path());
     ASSERT_EQ(sources.size(), 3u);
-    EXPECT_EQ(sources[1], (std::pair<std::string, std::string>{"0002_05 Song.mp3",
-                                                               "C:/Music/Artist/Album/05 Song.mp3"}));
+    EXPECT_EQ(sources[1],
+              (std::pair<std::string, std::string>{"0002_05 Song.mp3", "C:/Music/Artist/Album/05 Song.mp3"}));
     TempDir old; // written before sources were kept: names with empty sources
     WriteFile(old.file("tracks.json"), "{\"files\":[{\"file\":\"a.mp3\"},\"b.mp3\",{\"file\":5}]}");
     EXPECT_EQ(ReadTrackManifestSources(old.path()),

@@ -81,8 +81,12 @@ TEST(ProjectNames, SongFolderNames)
         const char* folder;
     };
     const Case cases[] = {
-        {"01 - Intro [Live]", "x.mp3", "Intro"}, {"...", "x.mp3", "Untitled"}, {" . . ", "x.mp3", "Untitled"},
-        {"", "", "Untitled"},                    {"", "Song.mp3", "Song"},     {"a/b:c", "", "a_b_c"},
+        {"01 - Intro [Live]", "x.mp3", "Intro"},
+        {"...", "x.mp3", "Untitled"},
+        {" . . ", "x.mp3", "Untitled"},
+        {"", "", "Untitled"},
+        {"", "Song.mp3", "Song"},
+        {"a/b:c", "", "a_b_c"},
         {"..", "", "Untitled"},
     };
     for (const auto& c : cases) {
@@ -181,8 +185,8 @@ TEST(SlideList, SlideCopiesComeFromTheFilesOnDisk)
     };
     std::mt19937 random(7);
     // B twice (itself and through its folder), one entry that is gone from disk.
-    SlideCopyPlan plan =
-        PlanSlideCopies({"Trip/A.JPG", "Trip/B.png", "Trip/B.png", "Trip/C.jpeg", "Trip/gone.jpg"}, resolve, 7, random);
+    SlideCopyPlan plan = PlanSlideCopies(
+        {"Trip/A.JPG", "Trip/B.png", "Trip/B.png", "Trip/C.jpeg", "Trip/gone.jpg"}, resolve, 7, random);
     ASSERT_TRUE(plan.ok) << plan.message;
     EXPECT_EQ(plan.skipped, 1);
     ASSERT_EQ(plan.slides.size(), 7u);
@@ -194,8 +198,8 @@ TEST(SlideList, SlideCopiesComeFromTheFilesOnDisk)
     fs::create_directories(dest);
     std::vector<std::pair<int, std::string>> lines;
     plan.slides[4] = lib + "/Trip/vanished.jpg";
-    const SlideCopyOutcome out =
-        CopySlidesIntoFolder(plan.slides, dest, 7, [&](int p, const std::string& m) { lines.emplace_back(p, m); });
+    const SlideCopyOutcome out = CopySlidesIntoFolder(
+        plan.slides, dest, 7, [&](int p, const std::string& m) { lines.emplace_back(p, m); });
     EXPECT_EQ(out.copied, 6u);
     EXPECT_EQ(out.missing, 1u);
     EXPECT_FALSE(fs::exists(dest + "/slide-05.jpg"));

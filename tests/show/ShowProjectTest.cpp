@@ -188,10 +188,10 @@ TEST(ShowTiming, TheOverlapIsTheEffectiveTransition)
         bool on;
     };
     const Case cases[] = {
-        {10, true, 1, 0.5, 300, 15, true}, {60, true, 1, 45, 1800, 900, true}, // capped at 30 s
-        {2, true, 1, 2, 60, 0, false},                                         // as long as a slide
-        {2, true, 1, 3, 60, 0, false},     {10, true, 0, 0.5, 300, 0, false},  {10, false, 1, 0.5, 300, 0, false},
-        {0, true, 1, 0.5, 150, 15, true},
+        {10, true, 1, 0.5, 300, 15, true},  {60, true, 1, 45, 1800, 900, true}, // capped at 30 s
+        {2, true, 1, 2, 60, 0, false},                                          // as long as a slide
+        {2, true, 1, 3, 60, 0, false},      {10, true, 0, 0.5, 300, 0, false},
+        {10, false, 1, 0.5, 300, 0, false}, {0, true, 1, 0.5, 150, 15, true},
     };
     for (const auto& c : cases) {
         ShowTimelineSettings s;
@@ -210,7 +210,7 @@ TEST(ShowTiming, TheOverlapIsTheEffectiveTransition)
         double overlap;
         int slides;
     };
-    const Cover covers[] = {{300, 10, 0, 30}, {300.5, 10, 0, 31}, {0, 10, 0, 0}, {10, 2, 0.5, 7},
+    const Cover covers[] = {{300, 10, 0, 30}, {300.5, 10, 0, 31}, {0, 10, 0, 0},     {10, 2, 0.5, 7},
                             {1, 10, 0.5, 1},  {599, 10, 0.5, 63}, {600, 10, 0.5, 64}};
     for (const auto& c : covers) {
         ShowTimelineSettings s;
@@ -260,8 +260,8 @@ TEST(ShowProject, RandomShowBuildsTheWholeProject)
     const std::string p = s.exportFolder + "/My Show";
     EXPECT_EQ(r.build.projectFolder, p);
     EXPECT_EQ(Names(s.exportFolder), (std::set<std::string>{"My Show"})); // nothing staged stays behind
-    EXPECT_EQ(Names(p), (std::set<std::string>{"audio", "image", "My Show.fcpxml", "My Show.EDL",
-                                               "My Show-sum.txt"}));
+    EXPECT_EQ(Names(p),
+              (std::set<std::string>{"audio", "image", "My Show.fcpxml", "My Show.EDL", "My Show-sum.txt"}));
     std::set<std::string> audio = {"ptv_tracks.json"};
     for (std::size_t i = 0; i < r.fit.songs.size(); ++i)
         audio.insert(MakeOrderPrefix(i + 1) + r.fit.songs[i].fileName);
@@ -400,11 +400,13 @@ TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
     WriteFile(s.imageWork + "/slide-01.jpg", "x");
     WriteFile(s.imageWork + "/sub/kept.jpg", "y");
 
-    ProjectMoveResult moved = MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork);
+    ProjectMoveResult moved =
+        MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork);
     ASSERT_TRUE(moved.ok) << moved.message;
     const std::string p = s.exportFolder + "/set/one";
     EXPECT_EQ(moved.projectFolder, p);
-    EXPECT_EQ(moved.statusText, "Moved assets to 'set/one' | audio: 2 moved, 0 failed | image: 1 moved, 0 failed");
+    EXPECT_EQ(moved.statusText,
+              "Moved assets to 'set/one' | audio: 2 moved, 0 failed | image: 1 moved, 0 failed");
     EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_same.wav", "ptv_tracks.json"}));
     EXPECT_EQ(Names(p + "/image"), (std::set<std::string>{"slide-01.jpg"}));
     EXPECT_TRUE(fs::exists(s.imageWork + "/sub/kept.jpg"));
@@ -414,7 +416,8 @@ TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
     EXPECT_EQ(marked[0].filePath, twinB.filePath);
 
     // Without sources a file name marks a song only when no other library song has it.
-    WriteFile(p + "/audio/ptv_tracks.json", "{\"files\":[{\"file\":\"0001_same.wav\"},{\"file\":\"0002_tune3.wav\"}]}");
+    WriteFile(p + "/audio/ptv_tracks.json",
+              "{\"files\":[{\"file\":\"0001_same.wav\"},{\"file\":\"0002_tune3.wav\"}]}");
     WriteFile(p + "/audio/0002_tune3.wav", "z");
     const std::vector<AudioTrack> byName = SongsOfProject(p, {twinA, twinB, s.songs[2]});
     ASSERT_EQ(byName.size(), 1u);

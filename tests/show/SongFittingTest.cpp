@@ -45,7 +45,8 @@ TEST(SongFitting, AttemptCountsAndProgress)
         std::size_t candidates;
         int attempts;
     };
-    const Case cases[] = {{1, 300}, {100, 300}, {150, 300}, {151, 302}, {700, 1400}, {1000, 2000}, {5000, 2000}};
+    const Case cases[] = {{1, 300},    {100, 300},   {150, 300},  {151, 302},
+                          {700, 1400}, {1000, 2000}, {5000, 2000}};
     for (const auto& c : cases) {
         EXPECT_EQ(FitAttemptCount(c.candidates), c.attempts) << c.candidates;
         // Every attempt takes two 100 s songs for 150.3 s and lands 49.7 s over: none stops early.
@@ -54,12 +55,12 @@ TEST(SongFitting, AttemptCountsAndProgress)
         if (c.candidates < 2) pool.push_back(Song(99999, 100));
         std::mt19937 random(1);
         std::vector<int> values;
-        const SongFitResult r = FitSongsToDuration(pool, 150, false, "All Genres", {}, random,
-                                                   [&](int p, const std::string& m) {
-                                                       EXPECT_EQ(m, "Selecting random audio...");
-                                                       values.push_back(p);
-                                                       return true;
-                                                   });
+        const SongFitResult r =
+            FitSongsToDuration(pool, 150, false, "All Genres", {}, random, [&](int p, const std::string& m) {
+                EXPECT_EQ(m, "Selecting random audio...");
+                values.push_back(p);
+                return true;
+            });
         ASSERT_EQ(r.status, SongFitStatus::Fitted);
         EXPECT_EQ(r.attemptsPlanned, FitAttemptCount(pool.size()));
         EXPECT_EQ(r.attemptsRun, r.attemptsPlanned);
@@ -81,7 +82,8 @@ TEST(SongFitting, TheWorkedExamplesWithFixedSeeds)
         EXPECT_EQ(over.songs.size(), 3u);
         EXPECT_EQ(over.attemptsRun, 300);
 
-        const SongFitResult exact = FitSongsToDuration(Songs({200, 250, 350}), 600, false, "Rock", {}, random);
+        const SongFitResult exact =
+            FitSongsToDuration(Songs({200, 250, 350}), 600, false, "Rock", {}, random);
         ASSERT_EQ(exact.status, SongFitStatus::Fitted);
         EXPECT_DOUBLE_EQ(exact.totalSeconds, 600);
         EXPECT_EQ(SortedLengths(exact.songs), (std::vector<double>{250, 350}));
@@ -99,34 +101,37 @@ TEST(SongFitting, ToleranceEdgesAndRefusals)
         int attempts;
     };
     const Case cases[] = {
-        {0.4, SongFitStatus::Fitted, 1},      // within 0.5 s: the first attempt takes all and stops
-        {0.5, SongFitStatus::Fitted, 300},    // passes the sum test, never within 0.5 s
+        {0.4, SongFitStatus::Fitted, 1},   // within 0.5 s: the first attempt takes all and stops
+        {0.5, SongFitStatus::Fitted, 300}, // passes the sum test, never within 0.5 s
         {0.6, SongFitStatus::NotEnough, 0},
     };
     for (const auto& c : cases) {
         std::mt19937 random(5);
-        const SongFitResult r = FitSongsToDuration(Songs({300, 300 - c.shortBy}), 600, false, "Jazz", {}, random);
+        const SongFitResult r =
+            FitSongsToDuration(Songs({300, 300 - c.shortBy}), 600, false, "Jazz", {}, random);
         EXPECT_EQ(r.status, c.status) << c.shortBy;
         EXPECT_EQ(r.attemptsRun, c.attempts) << c.shortBy;
         if (c.status == SongFitStatus::Fitted) {
             EXPECT_EQ(r.songs.size(), 2u);
         }
         if (c.status == SongFitStatus::NotEnough) {
-            EXPECT_EQ(r.message, "Not enough unique songs in genre \"Jazz\" to meet the video duration.\n"
-                                 "Select more audio, choose another genre, remove songs from Used, or disable "
-                                 "Unique Songs.");
+            EXPECT_EQ(r.message,
+                      "Not enough unique songs in genre \"Jazz\" to meet the video duration.\n"
+                      "Select more audio, choose another genre, remove songs from Used, or disable "
+                      "Unique Songs.");
         }
     }
 
     std::mt19937 random(9);
     const SongFitResult none = FitSongsToDuration(Songs({0, -3}), 600, true, "Pop", {}, random);
     EXPECT_EQ(none.status, SongFitStatus::NoCandidates);
-    EXPECT_EQ(none.message, "No candidate songs available for genre \"Pop\" (Unique Songs enabled).\nAdd more "
-                            "music, remove songs from Used, change the genre, or disable Unique Songs.");
+    EXPECT_EQ(none.message,
+              "No candidate songs available for genre \"Pop\" (Unique Songs enabled).\nAdd more "
+              "music, remove songs from Used, change the genre, or disable Unique Songs.");
 
-    const SongFitResult cancelled = FitSongsToDuration(Songs({100, 100, 100, 100, 100, 100, 100, 100}), 600,
-                                                       false, "Pop", {}, random,
-                                                       [](int, const std::string&) { return false; });
+    const SongFitResult cancelled =
+        FitSongsToDuration(Songs({100, 100, 100, 100, 100, 100, 100, 100}), 600, false, "Pop", {}, random,
+                           [](int, const std::string&) { return false; });
     EXPECT_EQ(cancelled.status, SongFitStatus::Cancelled);
     EXPECT_TRUE(cancelled.songs.empty());
 }
@@ -134,8 +139,8 @@ TEST(SongFitting, ToleranceEdgesAndRefusals)
 TEST(SongFitting, CandidatesCountEachSongOnce)
 {
     std::vector<AudioTrack> pool = Songs({100, 200, 300, 0});
-    pool.push_back(Song(2, 200));  // the same library row twice
-    AudioTrack nameless;           // no id, no names: no key
+    pool.push_back(Song(2, 200)); // the same library row twice
+    AudioTrack nameless;          // no id, no names: no key
     nameless.duration = 50;
     pool.push_back(nameless);
     pool.push_back(Song(7, 400)); // used
@@ -156,7 +161,8 @@ TEST(RandomSelectAudio, CollectsFromEachViewAndFits)
                                        Song(3, 300, "Bob", "One"), Song(4, 0, "Bob", "One"),
                                        Song(5, 250, "", "One")};
     std::vector<AudioGroupRow> artistRows = {{"Ann", "", 300, 0}, {"Bob", "", 300, 0}, {"", "", 0, 0}};
-    std::vector<AudioGroupRow> albumRows = {{"Ann", "Two", 200, 0}, {"Bob", "One", 300, 0}, {"", "One", 250, 0}};
+    std::vector<AudioGroupRow> albumRows = {
+        {"Ann", "Two", 200, 0}, {"Bob", "One", 300, 0}, {"", "One", 250, 0}};
     struct Case {
         int view;
         std::vector<int> rows;
@@ -199,14 +205,26 @@ TEST(RandomSelectAudio, CollectsFromEachViewAndFits)
     std::vector<AudioTrack> nearly = {Song(1, 299.6), Song(2, 299.8)};
     const Refusal refusals[] = {
         {all, 0, false, "Video duration is zero. Set a video duration first."},
-        {{0, {}, &library, nullptr, &library}, 60, false, "No audio items selected. Select songs/artists/albums first."},
-        {{0, {3}, &library, nullptr, &library}, 60, false, "No candidate songs found for the current selection."},
-        {{0, {3}, &library, nullptr, &library}, 60, true,
-         "No candidate songs remain after applying the Unique Songs filter.\nDeselect Unique Songs or broaden your "
+        {{0, {}, &library, nullptr, &library},
+         60,
+         false,
+         "No audio items selected. Select songs/artists/albums first."},
+        {{0, {3}, &library, nullptr, &library},
+         60,
+         false,
+         "No candidate songs found for the current selection."},
+        {{0, {3}, &library, nullptr, &library},
+         60,
+         true,
+         "No candidate songs remain after applying the Unique Songs filter.\nDeselect Unique Songs or "
+         "broaden your "
          "selection."},
         {{5, {0}, &library, nullptr, &library}, 60, false, "Unsupported audio view for random selection."},
-        {{0, {0, 1}, &nearly, nullptr, &nearly}, 600, false,
-         "Not enough unique songs in the current selection to meet the video duration.\nYou can:\n - Select more "
+        {{0, {0, 1}, &nearly, nullptr, &nearly},
+         600,
+         false,
+         "Not enough unique songs in the current selection to meet the video duration.\nYou can:\n - Select "
+         "more "
          "music (songs/artists/albums),\n - Remove songs from the Used list, or\n - Disable Unique Songs in "
          "Settings."},
     };
@@ -217,7 +235,8 @@ TEST(RandomSelectAudio, CollectsFromEachViewAndFits)
     }
     // 0.4 s short: accepted, and every song is in.
     std::vector<AudioTrack> close = {Song(1, 299.8), Song(2, 299.8)};
-    const SelectAudioResult near = RandomSelectAudio({0, {0, 1}, &close, nullptr, &close}, 600, false, {}, random);
+    const SelectAudioResult near =
+        RandomSelectAudio({0, {0, 1}, &close, nullptr, &close}, 600, false, {}, random);
     ASSERT_TRUE(near.ok);
     EXPECT_EQ(near.songs.size(), 2u);
 }

@@ -81,7 +81,8 @@ TEST(WorkFolderGuard, RefusesEveryFolderThatOverlapsTheUsersFiles)
     user.homeFolder = l.dir.file("home");
     user.documentsFolder = l.dir.file("home/Documents");
     EXPECT_NE(WorkFolderRefusal(l.dir.file("home/"), user).find("the home folder"), std::string::npos);
-    EXPECT_NE(WorkFolderRefusal(l.dir.file("home/Documents"), user).find("the documents folder"), std::string::npos);
+    EXPECT_NE(WorkFolderRefusal(l.dir.file("home/Documents"), user).find("the documents folder"),
+              std::string::npos);
     EXPECT_NE(WorkFolderRefusal(l.dir.path(), user).find("contains the home folder"), std::string::npos);
     EXPECT_EQ(WorkFolderRefusal(l.dir.file("home/Documents/work"), user), "");
 }
@@ -89,7 +90,8 @@ TEST(WorkFolderGuard, RefusesEveryFolderThatOverlapsTheUsersFiles)
 TEST(WorkFolderGuard, ARefusedClearDeletesNothing)
 {
     Layout l;
-    for (const std::string& work : {l.dir.file("home/Music"), l.dir.file("home/work/music-link"), std::string()}) {
+    for (const std::string& work :
+         {l.dir.file("home/Music"), l.dir.file("home/work/music-link"), std::string()}) {
         const ClearOutcome out = ClearFolderContents(work, l.guard);
         EXPECT_FALSE(out.ok) << work;
         EXPECT_FALSE(out.message.empty());
