@@ -140,3 +140,16 @@ ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolde
     }
     return out;
 }
+
+bool FolderHasEntries(const std::string& folder, std::string& error)
+{
+    error.clear();
+    if (folder.empty()) return false;
+    std::error_code ec;
+    fs::directory_iterator it(fs::u8path(folder), ec);
+    if (ec) {
+        if (ec != std::errc::no_such_file_or_directory) error = ec.message();
+        return false;
+    }
+    return it != fs::directory_iterator();
+}

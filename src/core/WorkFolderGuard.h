@@ -45,6 +45,10 @@ struct ClearOutcome {
 /// removed, never followed). A refusal deletes nothing. Never throws.
 ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard);
 
+/// Whether folder holds any entry (asked before the user is asked to empty it); false for a
+/// folder that is not there, with error set when it cannot be read.
+bool FolderHasEntries(const std::string& folder, std::string& error);
+
 /// The resolved form the guard compares: absolute, links followed as far as the path exists,
 /// lexically normal, without a trailing separator. "" for "" or when it cannot be formed.
 std::string ResolvedFolderPath(const std::string& folder);

@@ -107,8 +107,13 @@ TEST(WorkFolderGuard, ClearEmptiesTheWorkFolderAndLeavesLinkedFilesAlone)
     WriteFile(work + "/0001_a.mp3", "a");
     WriteFile(work + "/old/nested/b.mp3", "b");
     fs::create_directory_symlink(l.dir.file("home/Music"), work + "/into-music");
+    std::string error;
+    EXPECT_TRUE(FolderHasEntries(work, error));
     const ClearOutcome out = ClearFolderContents(work, l.guard);
     ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_FALSE(FolderHasEntries(work, error));
+    EXPECT_FALSE(FolderHasEntries(l.dir.file("home/work/later"), error));
+    EXPECT_EQ(error, "");
     EXPECT_EQ(out.removed, 3u);
     EXPECT_EQ(out.failed, 0u);
     EXPECT_TRUE(fs::is_directory(work));
