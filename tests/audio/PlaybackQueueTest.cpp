@@ -24,8 +24,7 @@ std::vector<AudioTrack> Songs(const std::string& names)
 std::string Names(const std::vector<AudioTrack>& songs)
 {
     std::string out;
-    for (const auto& t : songs)
-        out += t.fileName;
+    for (const auto& t : songs) out += t.fileName;
     return out;
 }
 
@@ -49,7 +48,8 @@ TEST(PlaybackQueueTest, SelectionRulesPickTheSongsToPlay)
     };
     const std::vector<AudioTrack> view = Songs("vwxyz");
     for (const Case& c : cases)
-        EXPECT_EQ(Names(SelectPlaybackSongs(Songs(c.generated), c.generatedRows, c.viewMode, view, c.availableRows)),
+        EXPECT_EQ(Names(SelectPlaybackSongs(Songs(c.generated), c.generatedRows, c.viewMode, view,
+                                            c.availableRows)),
                   c.expected)
             << c.what;
 }
@@ -62,7 +62,9 @@ TEST(PlaybackQueueTest, MovedSongsAreResolvedAndLostOnesDropped)
     queue[3].filePath = "/old/D.mp3"; // gone for good
     const auto report = ResolveQueuePaths(
         queue, [](const std::string& p) { return p.rfind("/music/", 0) == 0; },
-        [](const AudioTrack& t) { return t.fileName == "D" ? std::string() : "/new/" + t.fileName + ".mp3"; });
+        [](const AudioTrack& t) {
+            return t.fileName == "D" ? std::string() : "/new/" + t.fileName + ".mp3";
+        });
     EXPECT_EQ(report.fixed, 2);
     EXPECT_EQ(report.missing, 1);
     ASSERT_EQ(Names(queue), "ABC");
@@ -76,8 +78,8 @@ TEST(PlaybackQueueTest, NextAndPreviousCountFromTheCurrentSong)
         int current, size;
         std::optional<int> next, prev;
     } cases[] = {
-        {-1, 5, 0, std::nullopt}, {0, 5, 1, std::nullopt}, {2, 5, 3, 1},
-        {4, 5, std::nullopt, 3},  {0, 0, std::nullopt, std::nullopt},
+        {-1, 5, 0, std::nullopt},           {0, 5, 1, std::nullopt}, {2, 5, 3, 1}, {4, 5, std::nullopt, 3},
+        {0, 0, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NextPlaybackIndex(c.current, c.size), c.next) << c.current << "/" << c.size;
@@ -109,10 +111,10 @@ TEST(PlaybackQueueTest, GeneratedMovesKeepEverySong)
         GeneratedMove move;
         std::string expected;
     } cases[] = {
-        {{2, 4}, GeneratedMove::Top, "CEABD"},   {{0, 2}, GeneratedMove::Bottom, "BDEAC"},
-        {{1, 3}, GeneratedMove::Up, "BCDAE"},    {{0}, GeneratedMove::Up, "ABCDE"},
-        {{1, 2}, GeneratedMove::Down, "ADBCE"},  {{4}, GeneratedMove::Down, "ABCDE"},
-        {{}, GeneratedMove::Top, "ABCDE"},       {{9, -1}, GeneratedMove::Bottom, "ABCDE"},
+        {{2, 4}, GeneratedMove::Top, "CEABD"},    {{0, 2}, GeneratedMove::Bottom, "BDEAC"},
+        {{1, 3}, GeneratedMove::Up, "BCDAE"},     {{0}, GeneratedMove::Up, "ABCDE"},
+        {{1, 2}, GeneratedMove::Down, "ADBCE"},   {{4}, GeneratedMove::Down, "ABCDE"},
+        {{}, GeneratedMove::Top, "ABCDE"},        {{9, -1}, GeneratedMove::Bottom, "ABCDE"},
         {{3, 3, 1}, GeneratedMove::Top, "BDACE"},
     };
     for (const Case& c : cases)
