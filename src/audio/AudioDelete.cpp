@@ -98,3 +98,26 @@ std::string AudioDeletePayload(AudioDeleteMode mode, const AudioDeleteOutcome& o
                               {"failed_batches", outcome.failedBatches}};
     return payload.dump();
 }
+
+AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed)
+{
+    bool canceled = false;
+    long long marked = 0;
+    int failed = 0;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(payload);
+        canceled = doc.value("canceled", false);
+        marked = doc.value("marked", 0LL);
+        failed = doc.value("failed_batches", 0);
+    } catch (...) {
+    }
+    if (canceled)
+        return {"Audio delete cancelled.\n\nSongs moved to the trash before the cancel: " +
+                    std::to_string(marked) + "\n\nElapsed Time: " + elapsed,
+                "Audio delete cancelled."};
+    if (failed > 0)
+        return {"Audio delete finished with errors: " + std::to_string(failed) +
+                    " batch(es) could not be moved to the trash.\n\nElapsed Time: " + elapsed,
+                "Audio delete finished with errors."};
+    return {"Audio delete operation complete.\n\nElapsed Time: " + elapsed, "Audio delete complete."};
+}

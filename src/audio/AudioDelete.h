@@ -53,3 +53,12 @@ AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest&
 
 /// The completion payload: {"canceled":..,"failed_batches":..,"marked":..,"mode":..}, compact.
 std::string AudioDeletePayload(AudioDeleteMode mode, const AudioDeleteOutcome& outcome);
+
+/// What the window says when a delete has ended: the box text and the status text. A
+/// cancelled or partly failed delete says so; a payload that does not parse reads as a
+/// complete one.
+struct AudioDeleteReport {
+    std::string box;
+    std::string status;
+};
+AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed);

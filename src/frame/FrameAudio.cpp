@@ -167,14 +167,6 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent& event)
 {
     event.Skip();
@@ -187,15 +179,7 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent& event)
 {
     event.Skip();
 }
@@ -203,8 +187,8 @@ void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::UpdateRemainingTimeLabel() {}
+void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
+{
+    out.clear();
+}

@@ -272,6 +272,18 @@ public:
     void MoveGeneratedItems(int mode);
     /// Shows the time the generated songs leave against the video duration.
     void UpdateRemainingTimeLabel();
+
+    // ---- audio trash, audio database delete, file-name fixer (FrameAudioTrash.cpp)
+    /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".
+    std::string AudioLibraryBusyReason() const;
+    /// Shows "Cannot <action> while ..." and returns true when the audio library is busy.
+    bool RefuseWhileAudioLibraryBusy(const wxString& action, const wxString& caption);
+    /// Moves the songs behind the available list's selection to the audio trash on a worker.
+    void DeleteSelectedAudio();
+    /// Deletes audio_library.db and empties the song lists; false (and a box) when the file stays.
+    bool DeleteAudioDatabaseFile();
+    /// The ids of the songs behind the available list's selection (songs, artists or albums).
+    void CollectSelectedTrackIds(std::vector<int>& out);
     void ShowAvailableAudioMenu(wxContextMenuEvent& event);
     void OnAvailableAudioContextMenuCommand(wxCommandEvent& event);
     void ShowGeneratedListMenu(wxContextMenuEvent& event);

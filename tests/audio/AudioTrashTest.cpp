@@ -162,3 +162,25 @@ TEST_F(AudioTrashTest, AmpersandsAreRenamedInsideTheMusicFolderOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioDeleteReportTest, CancelledAndFailingDeletesSaySo)
+{
+    struct Case {
+        std::string payload, status;
+    } cases[] = {
+        {R"({"mode":0,"canceled":false,"marked":5,"failed_batches":0})", "Audio delete complete."},
+        {R"({"mode":0,"canceled":true,"marked":2,"failed_batches":0})", "Audio delete cancelled."},
+        {R"({"mode":3,"canceled":false,"marked":5,"failed_batches":2})",
+         "Audio delete finished with errors."},
+        {"", "Audio delete complete."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DescribeAudioDeleteCompletion(c.payload, "00:00:01").status, c.status) << c.payload;
+    EXPECT_EQ(
+        DescribeAudioDeleteCompletion(cases[1].payload, "00:00:01").box,
+        "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 2\n\nElapsed Time: 00:00:01");
+}
+
+} // namespace
