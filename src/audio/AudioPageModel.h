@@ -53,7 +53,6 @@ struct AudioPageModel {
     // ---- playback and the output device
     std::vector<AudioTrack> playbackQueue;
     int queueIndex = -1;
-    double sharedVolume = 0.8;
     /// The output devices found, as (device type, device name).
     std::vector<std::pair<std::string, std::string>> audioDevices;
     std::string audioDeviceType;

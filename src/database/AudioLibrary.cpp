@@ -244,6 +244,17 @@ bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& pa
                      paths, [](Statement& st, const std::string& p) { st.bind(1, p); });
 }
 
+bool DatabaseManager::renameAudioFile(int id, const std::string& newPath, const std::string& newName)
+{
+    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Statement st(db.get(), "UPDATE audio_files SET file_path=?1, file_name=?2 WHERE id=?3;");
+    if (!st.ok()) return false;
+    st.bind(1, newPath);
+    st.bind(2, newName);
+    st.bind(3, id);
+    return st.step() == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+}
+
 int DatabaseManager::purgeDeletedAudio()
 {
     Connection db = dbutil::openOrThrow(getAudioDbPath());

@@ -179,6 +179,8 @@ public:
     bool markAudioDeletedByPaths(const std::vector<std::string>& paths);
     /// Deletes every song in the audio trash; returns how many (0 on failure).
     int purgeDeletedAudio();
+    /// Points the song with this id at its renamed file, keeping its row, genres and id.
+    bool renameAudioFile(int id, const std::string& newPath, const std::string& newName);
 
     // ---- genres and genre cache ------------------------------------------------------------
     /// Finds or creates the genre of that name (ASCII case ignored); id -1 and false on failure.

@@ -104,40 +104,11 @@ void PictavoBaseFrame::UpdateSelectedAudioDuration() {}
 void PictavoBaseFrame::RefreshGeneratedList() {}
 void PictavoBaseFrame::LaunchGenreEditorDialog() {}
 
-void PictavoBaseFrame::StopPlayback(bool announce)
-{
-    BaseWorkerThread*& playback = workers.playbackThread;
-    if (!playback) return;
-    // The playback worker ends at its next deletion test.
-    if (playback->IsRunning())
-        playback->Delete();
-    else
-        playback->Wait();
-    delete playback;
-    playback = nullptr;
-    isPaused = false;
-    isPlaying = false;
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-    if (announce) SetStatusText(_("Audio stopped."), 0);
-}
-
 void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
 {
     event.Skip();
 }
 void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::ShowGeneratedListMenu(wxContextMenuEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnGeneratedListMenuCommand(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAudioListKeyDown(wxKeyEvent& event)
 {
     event.Skip();
 }
@@ -196,14 +167,6 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent& event)
 {
     event.Skip();
@@ -216,15 +179,7 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent& event)
 {
     event.Skip();
 }
@@ -232,39 +187,8 @@ void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnPlayClick(wxCommandEvent& event)
+void PictavoBaseFrame::UpdateRemainingTimeLabel() {}
+void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
 {
-    event.Skip();
-}
-void PictavoBaseFrame::OnPauseClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnStopClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVolumeScroll(wxScrollEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnPlayNextClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnPlayPrevClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAudioDeviceChanged(wxCommandEvent& event)
-{
-    event.Skip();
+    out.clear();
 }

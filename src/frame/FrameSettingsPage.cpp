@@ -20,10 +20,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <wx/slider.h>
+
+#include <cmath>
 #include <wx/colordlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/slider.h>
 
 #include <filesystem>
 #include <memory>
@@ -89,6 +93,7 @@ void PictavoBaseFrame::RefreshPageFromSettings()
         }
         if (m_showSplashScreenCheck) m_showSplashScreenCheck->SetValue(showSplashScreen);
         if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(useUniqueSongs);
+        if (m_volumeSlider) m_volumeSlider->SetValue(static_cast<int>(std::lround(audio.audioVolume * 100.0)));
         ShowFolder(m_triviaFolderPicker, triviaBaseFolder);
         if (m_triviaBgPercentSpin) {
             m_triviaBgPercentSpin->SetRange(1, 50);

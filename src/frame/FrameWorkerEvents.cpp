@@ -6,6 +6,7 @@
 // handlers here only apply it.
 #include "frame/PictavoBaseFrame.h"
 
+#include "audio/AudioDelete.h"
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
 #include "scan/ScanQueue.h"
@@ -256,9 +257,10 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
     PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
     UpdateSelectedAudioDuration();
     UpdateNoGenreButton();
-    ShowBox(wxString::Format(_("Audio delete operation complete.\n\nElapsed Time: %s"), event.GetString()),
-            _("Audio Delete"), wxOK | wxICON_INFORMATION);
-    SetStatusText(_("Audio delete complete."), 0);
+    const AudioDeleteReport report =
+        DescribeAudioDeleteCompletion(JsonPayload(event), event.GetString().utf8_string());
+    ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
+    SetStatusText(wxString::FromUTF8(report.status), 0);
 }
 
 void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)

@@ -78,6 +78,10 @@ public:
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
+    /// Gain the playback worker applies, 0..1; follows the volume slider at once.
+    std::atomic<double> sharedVolume{0.8};
+    /// Queue index of the song the playback worker plays now (it moves on by itself).
+    std::atomic<int> playingIndex{-1};
     std::string lastMovedExportName;
     bool cancelScanOnExit = false;
     DatabaseManager* db = nullptr;
@@ -255,6 +259,31 @@ public:
     void LaunchGenreEditorDialog();
     /// Stops and releases the playback worker, if any.
     void StopPlayback(bool announce);
+    // ---- transport (FramePlayback.cpp, rules in audio/PlaybackQueue)
+    /// Whether an image or update scan, the audio scan or the audio copy runs.
+    bool IsAnyWorkerRunning() const;
+    /// Replaces the play queue from the list selections and resolves moved songs.
+    void BuildPlaybackQueue();
+    /// Starts a playback of the play queue at start (stopping any running one).
+    void PlayFromIndex(int start);
+    /// The song next and previous count from: the playing one, else where the last run started.
+    int CurrentPlaybackIndex() const;
+    /// Reorders the generated list's selected songs: 0 top, 1 bottom, 2 up, 3 down.
+    void MoveGeneratedItems(int mode);
+    /// Shows the time the generated songs leave against the video duration.
+    void UpdateRemainingTimeLabel();
+
+    // ---- audio trash, audio database delete, file-name fixer (FrameAudioTrash.cpp)
+    /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".
+    std::string AudioLibraryBusyReason() const;
+    /// Shows "Cannot <action> while ..." and returns true when the audio library is busy.
+    bool RefuseWhileAudioLibraryBusy(const wxString& action, const wxString& caption);
+    /// Moves the songs behind the available list's selection to the audio trash on a worker.
+    void DeleteSelectedAudio();
+    /// Deletes audio_library.db and empties the song lists; false (and a box) when the file stays.
+    bool DeleteAudioDatabaseFile();
+    /// The ids of the songs behind the available list's selection (songs, artists or albums).
+    void CollectSelectedTrackIds(std::vector<int>& out);
     void ShowAvailableAudioMenu(wxContextMenuEvent& event);
     void OnAvailableAudioContextMenuCommand(wxCommandEvent& event);
     void ShowGeneratedListMenu(wxContextMenuEvent& event);

@@ -59,6 +59,13 @@ void WorkerSet::ReleaseTrackedWorker(long taskCode)
     Release(worker);
 }
 
+bool WorkerSet::HoldsTracked(long taskCode) const
+{
+    for (const auto& tracked : tracked_)
+        if (tracked.taskCode == taskCode) return true;
+    return false;
+}
+
 bool WorkerSet::AnyRunning() const
 {
     for (const BaseWorkerThread* held :

@@ -33,6 +33,8 @@ public:
     void TrackWorker(long taskCode, BaseWorkerThread* worker);
     /// In the completion branch of taskCode: waits for the worker that finished and deletes it.
     void ReleaseTrackedWorker(long taskCode);
+    /// Whether a registered worker of that kind is held (running, or awaiting its completion).
+    bool HoldsTracked(long taskCode) const;
     /// Number of registered workers (running or not yet released).
     std::size_t TrackedWorkerCount() const { return tracked_.size(); }
 

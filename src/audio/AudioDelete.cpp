@@ -1,0 +1,123 @@
+#include "audio/AudioDelete.h"
+
+#include "database/DatabaseManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+std::size_t AudioDeleteRequest::Total() const
+{
+    switch (mode) {
+    case AudioDeleteMode::ByTrackIds: return trackIds.size();
+    case AudioDeleteMode::ByArtists: return artists.size();
+    case AudioDeleteMode::ByArtistAlbums: return artistAlbums.size();
+    case AudioDeleteMode::ByPaths: return paths.size();
+    }
+    return 0;
+}
+
+std::size_t AudioDeleteBatchSize(std::size_t total)
+{
+    if (total >= 1000) return 200;
+    if (total >= 200) return 50;
+    if (total >= 50) return 25;
+    return 1;
+}
+
+namespace {
+
+template <typename T>
+std::vector<T> Slice(const std::vector<T>& items, std::size_t from, std::size_t to)
+{
+    return std::vector<T>(items.begin() + static_cast<std::ptrdiff_t>(from),
+                          items.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+bool MarkSlice(DatabaseManager& db, const AudioDeleteRequest& r, std::size_t from, std::size_t to)
+{
+    try {
+        switch (r.mode) {
+        case AudioDeleteMode::ByTrackIds: return db.markAudioDeletedByIds(Slice(r.trackIds, from, to));
+        case AudioDeleteMode::ByArtists: return db.markAudioDeletedByArtists(Slice(r.artists, from, to));
+        case AudioDeleteMode::ByArtistAlbums:
+            return db.markAudioDeletedByArtistAlbums(Slice(r.artistAlbums, from, to));
+        case AudioDeleteMode::ByPaths: return db.markAudioDeletedByPaths(Slice(r.paths, from, to));
+        }
+    } catch (...) {
+        // A library that cannot be opened fails this batch like a refused one.
+    }
+    return false;
+}
+
+} // namespace
+
+AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request,
+                                  const std::atomic<bool>& cancel,
+                                  const std::function<void(const AudioDeleteProgress&)>& progress)
+{
+    AudioDeleteOutcome outcome;
+    outcome.total = request.Total();
+    const std::size_t total = outcome.total;
+    progress({0, "audio-delete: 0/" + std::to_string(total) + " (0%)", 0, 0, 0});
+
+    const std::size_t batch = AudioDeleteBatchSize(total);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t from = 0; from < total; from += batch) {
+        if (cancel.load()) {
+            outcome.canceled = true;
+            break;
+        }
+        const std::size_t to = std::min(from + batch, total);
+        const bool ok = MarkSlice(db, request, from, to);
+        if (!ok) ++outcome.failedBatches;
+        outcome.done = to;
+
+        const int percent = static_cast<int>(to * 100 / std::max<std::size_t>(total, 1));
+        const long long elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        const long long remaining = percent <= 0 ? 0 : (100 - percent) * elapsed / percent;
+        progress({std::clamp(percent, 0, 100),
+                  "audio-delete: " + std::to_string(to) + "/" + std::to_string(total) + " (" +
+                      std::to_string(percent) + "%)" + (ok ? "" : " [errors]"),
+                  elapsed, elapsed + remaining, remaining});
+        std::this_thread::yield();
+    }
+    progress({100, "audio-delete: complete", 0, 0, 0});
+    return outcome;
+}
+
+std::string AudioDeletePayload(AudioDeleteMode mode, const AudioDeleteOutcome& outcome)
+{
+    nlohmann::json payload = {{"mode", static_cast<int>(mode)},
+                              {"canceled", outcome.canceled},
+                              {"marked", outcome.done},
+                              {"failed_batches", outcome.failedBatches}};
+    return payload.dump();
+}
+
+AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed)
+{
+    bool canceled = false;
+    long long marked = 0;
+    int failed = 0;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(payload);
+        canceled = doc.value("canceled", false);
+        marked = doc.value("marked", 0LL);
+        failed = doc.value("failed_batches", 0);
+    } catch (...) {
+    }
+    if (canceled)
+        return {"Audio delete cancelled.\n\nSongs moved to the trash before the cancel: " +
+                    std::to_string(marked) + "\n\nElapsed Time: " + elapsed,
+                "Audio delete cancelled."};
+    if (failed > 0)
+        return {"Audio delete finished with errors: " + std::to_string(failed) +
+                    " batch(es) could not be moved to the trash.\n\nElapsed Time: " + elapsed,
+                "Audio delete finished with errors."};
+    return {"Audio delete operation complete.\n\nElapsed Time: " + elapsed, "Audio delete complete."};
+}

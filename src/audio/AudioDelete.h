@@ -1,0 +1,64 @@
+#pragma once
+// Moving songs to the audio trash in batches: the batch sizes, the progress texts and
+// the completion payload, apart from the worker that runs them.
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class DatabaseManager;
+
+enum class AudioDeleteMode { ByTrackIds = 0, ByArtists = 1, ByArtistAlbums = 2, ByPaths = 3 };
+
+/// What to move to the trash; only the list of the mode is read.
+struct AudioDeleteRequest {
+    AudioDeleteMode mode = AudioDeleteMode::ByTrackIds;
+    std::vector<int> trackIds;
+    std::vector<std::string> artists;
+    std::vector<std::pair<std::string, std::string>> artistAlbums;
+    std::vector<std::string> paths;
+
+    /// Entries of the list the mode selects.
+    std::size_t Total() const;
+};
+
+/// Entries per data-layer call: 200 from 1000 entries on, 50 from 200, 25 from 50, else 1.
+std::size_t AudioDeleteBatchSize(std::size_t total);
+
+/// One progress report: percent 0..100, its text, and the three times in whole seconds.
+struct AudioDeleteProgress {
+    int percent = 0;
+    std::string text;
+    long long elapsed = 0;
+    long long estimatedTotal = 0;
+    long long remaining = 0;
+};
+
+struct AudioDeleteOutcome {
+    std::size_t total = 0;
+    std::size_t done = 0;  ///< entries handed to the data layer
+    int failedBatches = 0; ///< batches the data layer refused or that threw
+    bool canceled = false; ///< stopped by a cancel request before the end
+};
+
+/// Marks the request's entries deleted, one transaction per batch, testing cancel before
+/// each batch; reports "audio-delete: 0/N (0%)", one line per batch and
+/// "audio-delete: complete". A failing batch only marks its line " [errors]".
+AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request,
+                                  const std::atomic<bool>& cancel,
+                                  const std::function<void(const AudioDeleteProgress&)>& progress);
+
+/// The completion payload: {"canceled":..,"failed_batches":..,"marked":..,"mode":..}, compact.
+std::string AudioDeletePayload(AudioDeleteMode mode, const AudioDeleteOutcome& outcome);
+
+/// What the window says when a delete has ended: the box text and the status text. A
+/// cancelled or partly failed delete says so; a payload that does not parse reads as a
+/// complete one.
+struct AudioDeleteReport {
+    std::string box;
+    std::string status;
+};
+AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed);

@@ -1,0 +1,321 @@
+// The audio page's destructive commands: songs to the audio trash on a worker, Empty
+// Trash, Delete Audio DB, the two folder buttons and the '&' file-name fixer. Each is
+// refused while a worker writes the audio library; the work itself is in audio/.
+#include "frame/PictavoBaseFrame.h"
+
+#include "audio/AudioDelete.h"
+#include "audio/AudioFilenameFix.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "dialogs/FixAudioFilenamesWizard.h"
+#include "platform/Shell.h"
+#include "threads/AudioDeleteWorkerThread.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+
+#include <exception>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MarkTrashButton(wxButton* button, bool full)
+{
+    if (!button) return;
+    if (full)
+        button->SetBackgroundColour(wxColour(255, 255, 0));
+    else
+        button->SetBackgroundColour(wxNullColour);
+    button->Refresh();
+}
+
+bool FolderExists(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(fs::u8path(folder), ec);
+}
+
+} // namespace
+
+std::string PictavoBaseFrame::AudioLibraryBusyReason() const
+{
+    if (WorkerSet::IsAlive(workers.audioScanThread)) return "an audio scan is running";
+    if (workers.HoldsTracked(WorkerTaskCode::AudioDelete)) return "an audio delete is running";
+    if (WorkerSet::IsAlive(workers.audioCopyThread)) return "an audio copy is running";
+    return std::string();
+}
+
+bool PictavoBaseFrame::RefuseWhileAudioLibraryBusy(const wxString& action, const wxString& caption)
+{
+    const std::string reason = AudioLibraryBusyReason();
+    if (reason.empty()) return false;
+    wxMessageBox(wxString::Format(_("Cannot %s while %s. Please wait for it to finish."), action,
+                                  wxString::FromUTF8(reason)),
+                 caption, wxOK | wxICON_INFORMATION);
+    return true;
+}
+
+void PictavoBaseFrame::DeleteSelectedAudio()
+{
+    if (!db) {
+        wxMessageBox(_("No database manager available."), _("Audio Delete"), wxOK | wxICON_WARNING);
+        return;
+    }
+    if (RefuseWhileAudioLibraryBusy(_("delete songs"), _("Audio Delete"))) return;
+
+    AudioDeleteRequest request;
+    CollectSelectedTrackIds(request.trackIds);
+    std::vector<int> rows;
+    if (m_availableAudioList) {
+        wxArrayInt selections;
+        m_availableAudioList->GetSelections(selections);
+        rows.assign(selections.begin(), selections.end());
+    }
+    const auto& view = audio.audioView;
+    auto songAt = [&](int row) -> const AudioTrack* {
+        return row >= 0 && static_cast<std::size_t>(row) < view.size() ? &view[static_cast<std::size_t>(row)]
+                                                                       : nullptr;
+    };
+    if (audio.audioViewMode == 1) {
+        std::set<std::string> artists;
+        for (int row : rows)
+            if (const AudioTrack* t = songAt(row)) artists.insert(t->artist);
+        request.artists.assign(artists.begin(), artists.end());
+        if (!request.artists.empty()) request.mode = AudioDeleteMode::ByArtists;
+    } else if (audio.audioViewMode == 2) {
+        std::set<std::pair<std::string, std::string>> pairs;
+        for (int row : rows)
+            if (const AudioTrack* t = songAt(row)) pairs.emplace(t->artist, t->album);
+        request.artistAlbums.assign(pairs.begin(), pairs.end());
+        if (!request.artistAlbums.empty()) request.mode = AudioDeleteMode::ByArtistAlbums;
+    } else if (request.trackIds.empty()) {
+        for (int row : rows)
+            if (const AudioTrack* t = songAt(row)) request.paths.push_back(t->filePath);
+        if (!request.paths.empty()) request.mode = AudioDeleteMode::ByPaths;
+    }
+    if (request.trackIds.empty() && request.artists.empty() && request.artistAlbums.empty() &&
+        request.paths.empty()) {
+        wxMessageBox(_("No selection to delete."), _("Audio Delete"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+
+    auto* worker = new AudioDeleteWorkerThread(this, db, std::move(request));
+    if (worker->Run() != wxTHREAD_NO_ERROR) {
+        delete worker;
+        wxMessageBox(_("Failed to start audio delete thread."), _("Audio Delete"), wxOK | wxICON_ERROR);
+        return;
+    }
+    workers.TrackWorker(WorkerTaskCode::AudioDelete, worker);
+    // The trash holds songs from the moment the worker runs.
+    hasAudioTrash = true;
+    MarkTrashButton(m_emptyAudioTrashButton, true);
+    if (m_audioGauge) m_audioGauge->SetValue(0);
+    SetStatusText(_("Audio delete in progress..."), 0);
+}
+
+bool PictavoBaseFrame::DeleteAudioDatabaseFile()
+{
+    bool gone = false;
+    if (db) {
+        try {
+            db->deleteAudioDatabase();
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError(std::string("DeleteAudioDatabaseFile: ") + e.what());
+        }
+        std::error_code ec;
+        gone = !fs::exists(fs::u8path(db->getAudioDbPath()), ec) && !ec;
+    }
+    if (!gone) {
+        SetStatusText(_("The audio database could not be deleted."), 0);
+        wxMessageBox(_("The audio database could not be deleted. See the application log for the reason."),
+                     _("Audio DB"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    audio.audioLibrary.clear();
+    audio.audioView.clear();
+    if (m_availableAudioList) m_availableAudioList->Clear();
+    audio.usedSongsReconcilePending = true;
+    audio.usedSongsSaveFrozen = true;
+    SetStatusText(_("Audio database deleted. Waiting for rescan to reconcile Used Songs."), 0);
+    return true;
+}
+
+void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
+{
+    if (!db) {
+        wxMessageBox(_("No database manager available."), _("Audio Trash"), wxOK | wxICON_WARNING);
+        return;
+    }
+    if (RefuseWhileAudioLibraryBusy(_("empty the audio trash"), _("Audio Trash"))) return;
+    int removed = 0;
+    bool purged = true;
+    try {
+        removed = db->purgeDeletedAudio();
+    } catch (const std::exception& e) {
+        purged = false;
+        LoggerUtils::LogError(std::string("OnEmptyAudioTrashClick: ") + e.what());
+    }
+    PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
+    UpdateSelectedAudioDuration();
+    UpdateNoGenreButton();
+    if (!purged) {
+        wxMessageBox(_("The audio trash could not be emptied. See the application log for the reason."),
+                     _("Audio Trash"), wxOK | wxICON_ERROR);
+        return;
+    }
+    wxMessageBox(wxString::Format(_("Audio trash emptied.\nRemoved %d item(s)."), removed), _("Audio Trash"),
+                 wxOK | wxICON_INFORMATION);
+    SetStatusText(wxString::Format(_("Audio trash emptied. Removed %d item(s)."), removed), 0);
+    hasAudioTrash = false;
+    MarkTrashButton(m_emptyAudioTrashButton, false);
+}
+
+void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
+{
+    if (isPlaying) {
+        wxMessageBox(_("Stop audio playback before deleting the database.."), _("Audio"),
+                     wxOK | wxICON_INFORMATION);
+        return;
+    }
+    if (RefuseWhileAudioLibraryBusy(_("delete the audio database"), _("Audio DB"))) return;
+    const int answer = wxMessageBox(_("Delete the audio database?\n\nYes = Try to recover genres on next "
+                                      "re-scan (refresh cache, then delete "
+                                      "DB)\nNo  = Full delete (no recovery)\nCancel = Abort"),
+                                    _("Delete Audio Database"), wxYES_NO | wxCANCEL | wxICON_WARNING);
+    if (answer == wxCANCEL) return;
+    if (answer != wxYES) {
+        // No recovery was asked for: the cache the delete refreshes goes too.
+        if (DeleteAudioDatabaseFile() && db) {
+            try {
+                db->removeGenreCacheFile();
+            } catch (const std::exception& e) {
+                LoggerUtils::LogWarning(std::string("OnDeleteAudioDBClick: removeGenreCacheFile failed: ") +
+                                        e.what());
+            }
+        }
+        return;
+    }
+    if (!db) return;
+    bool opened = true;
+    try {
+        db->initAudioDB();
+    } catch (const std::exception& e) {
+        opened = false;
+        LoggerUtils::LogWarning(std::string("OnDeleteAudioDBClick: initAudioDB failed: ") + e.what());
+    }
+    int pairs = 0;
+    bool refreshed = false;
+    try {
+        db->removeGenreCacheFile();
+    } catch (...) {
+    }
+    if (opened) {
+        try {
+            refreshed = db->backupGenresToCache(pairs);
+        } catch (const std::exception& e) {
+            LoggerUtils::LogWarning(std::string("OnDeleteAudioDBClick: backupGenresToCache failed: ") +
+                                    e.what());
+        }
+    }
+    if (!refreshed) pairs = 0;
+    if (!DeleteAudioDatabaseFile()) return;
+    wxString text =
+        wxString::Format(_("Audio database deleted.\n\nGenre recovery cache refresh: %s\nPairs saved: %d"),
+                         refreshed ? "OK" : "FAILED", pairs);
+    if (!refreshed) text += _("\n\nThe recovery attempt failed. Next re-scan will not restore genres.");
+    wxMessageBox(text, _("Audio DB"), wxOK | wxICON_INFORMATION);
+    SetStatusText(wxString::Format(_("Audio DB deleted. Recovery cache %s; pairs=%d"),
+                                   refreshed ? "updated" : "failed", pairs),
+                  0);
+}
+
+void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
+{
+    const std::string folder = audioSourceFolder;
+    if (folder.empty()) {
+        wxMessageBox(
+            _("Audio Source folder is not set.\nOpen Settings and configure the Audio Source Folder."),
+            _("Audio Source"), wxOK | wxICON_WARNING);
+        return;
+    }
+    if (!FolderExists(folder)) {
+        wxMessageBox(wxString::Format(_("The configured Audio Source folder does not exist:\n\n%s"),
+                                      wxString::FromUTF8(folder)),
+                     _("Audio Source"), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (platform::OpenWithDefaultApp(folder)) {
+        SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)), 0);
+        return;
+    }
+    LoggerUtils::LogError("Failed to open the audio source folder: " + folder);
+    wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+}
+
+void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
+{
+    const std::string folder = audioDestinationFolder;
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(fs::u8path(folder), ec);
+        if (ec) LoggerUtils::LogError("EnsureAudioDestinationFolder failed: " + ec.message());
+    }
+    if (!FolderExists(folder)) {
+        wxMessageBox(_("Audio destination folder does not exist."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (!platform::OpenWithDefaultApp(folder))
+        wxMessageBox(_("Failed to open audio destination folder."), _("Error"), wxOK | wxICON_ERROR);
+}
+
+void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
+{
+    const std::string root = audioSourceFolder;
+    if (!FolderExists(root)) {
+        wxMessageBox(_("Audio source folder is not set or does not exist.\nPlease configure it in Settings."),
+                     _("Fix Audio Filenames"), wxOK | wxICON_WARNING);
+        return;
+    }
+    if (RefuseWhileAudioLibraryBusy(_("fix file names"), _("Fix Audio Filenames"))) return;
+    std::vector<AudioFilenameFixItem> items;
+    try {
+        std::vector<AudioTrack> library;
+        if (db) {
+            for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1)) {
+                AudioTrack t;
+                t.id = row.id;
+                t.filePath = row.filePath;
+                t.fileName = row.fileName;
+                library.push_back(std::move(t));
+            }
+        }
+        items = PlanAudioFilenameFixes(library);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnFixAudioFilenamesClick: ") + e.what());
+        wxMessageBox(
+            wxString::Format(_("The audio library could not be read:\n%s"), wxString::FromUTF8(e.what())),
+            _("Fix Audio Filenames"), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (items.empty()) {
+        wxMessageBox(_("No audio files found with '&' in the filename.\nNo action needed."),
+                     _("Fix Audio Filenames"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+    FixAudioFilenamesWizard wizard(this, items);
+    if (!wizard.RunWizard(wizard.FirstPage())) return; // cancelled: nothing changes
+
+    const AudioFilenameFixSummary summary = RunAudioFilenameFixes(items, root, db);
+    wxMessageBox(wxString::FromUTF8(FormatAudioFilenameFixSummary(summary)), _("Fix Audio Filenames"),
+                 wxOK | wxICON_INFORMATION);
+    // Renamed rows already point at their new files; the update scan catalogues anything
+    // the library does not hold yet.
+    wxCommandEvent update(wxEVT_BUTTON);
+    OnUpdateMusicClick(update);
+}

@@ -1,0 +1,186 @@
+// Songs to the audio trash in batches, and the '&' file-name fixer, on a real audio
+// library and real files.
+#include "audio/AudioDelete.h"
+#include "audio/AudioFilenameFix.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AudioTrashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (databaseFolder.empty()) databaseFolder = dir.path();
+        db = DatabaseManager::getInstance();
+        fs::create_directories(dir.file("db"));
+        db->setDatabaseFolder(dir.file("db"));
+        db->initAudioDB();
+    }
+    std::vector<int> AddSongs(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(db->addAudio("/m/s" + std::to_string(i) + ".mp3", "s.mp3", "A", "B", "T", 1.0));
+        std::vector<int> ids;
+        for (const auto& row : db->getAllAudioWithGenres(-1)) ids.push_back(row.id);
+        return ids;
+    }
+    pictavo_test::TempDir dir;
+    DatabaseManager* db = nullptr;
+};
+
+TEST_F(AudioTrashTest, BatchesGrowWithTheTotal)
+{
+    struct Case {
+        std::size_t total, batch, calls;
+    } cases[] = {{1, 1, 1},    {49, 1, 49},    {50, 25, 2},   {199, 25, 8},
+                 {200, 50, 4}, {1000, 200, 5}, {1001, 200, 6}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(AudioDeleteBatchSize(c.total), c.batch) << c.total;
+        AudioDeleteRequest request;
+        request.mode = AudioDeleteMode::ByPaths; // paths that match nothing: only the calls count
+        for (std::size_t i = 0; i < c.total; ++i) request.paths.push_back("/none/" + std::to_string(i));
+        std::vector<std::string> lines;
+        std::atomic<bool> cancel{false};
+        const auto outcome = RunAudioDelete(*db, request, cancel,
+                                            [&](const AudioDeleteProgress& p) { lines.push_back(p.text); });
+        ASSERT_EQ(lines.size(), c.calls + 2) << c.total;
+        EXPECT_EQ(lines.front(), "audio-delete: 0/" + std::to_string(c.total) + " (0%)");
+        EXPECT_EQ(lines[lines.size() - 2],
+                  "audio-delete: " + std::to_string(c.total) + "/" + std::to_string(c.total) + " (100%)");
+        EXPECT_EQ(lines.back(), "audio-delete: complete");
+        EXPECT_EQ(outcome.failedBatches, 0);
+    }
+}
+
+TEST_F(AudioTrashTest, MarkedSongsArePurgedByTheEmptyTrash)
+{
+    const std::vector<int> ids = AddSongs(60);
+    AudioDeleteRequest request;
+    request.trackIds.assign(ids.begin(), ids.begin() + 55);
+    std::atomic<bool> cancel{false};
+    const auto outcome = RunAudioDelete(*db, request, cancel, [](const AudioDeleteProgress&) {});
+    EXPECT_EQ(outcome.done, 55u);
+    EXPECT_FALSE(outcome.canceled);
+    EXPECT_EQ(db->purgeDeletedAudio(), 55);
+    EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 5u);
+    EXPECT_EQ(nlohmann::json::parse(AudioDeletePayload(request.mode, outcome)),
+              nlohmann::json({{"mode", 0}, {"canceled", false}, {"marked", 55}, {"failed_batches", 0}}));
+}
+
+TEST_F(AudioTrashTest, ACancelBeforeTheFirstBatchMarksNothingAndFailuresAreCounted)
+{
+    const std::vector<int> ids = AddSongs(10);
+    AudioDeleteRequest request;
+    request.trackIds = ids;
+    std::atomic<bool> cancel{true};
+    std::vector<std::string> lines;
+    auto outcome =
+        RunAudioDelete(*db, request, cancel, [&](const AudioDeleteProgress& p) { lines.push_back(p.text); });
+    EXPECT_TRUE(outcome.canceled);
+    EXPECT_EQ(outcome.done, 0u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"audio-delete: 0/10 (0%)", "audio-delete: complete"}));
+    EXPECT_EQ(db->purgeDeletedAudio(), 0);
+
+    // A library that cannot be opened fails each batch and says so in its line.
+    fs::create_directories(dir.file("broken/audio_library.db"));
+    db->setDatabaseFolder(dir.file("broken"));
+    cancel = false;
+    request.trackIds.resize(2);
+    lines.clear();
+    outcome =
+        RunAudioDelete(*db, request, cancel, [&](const AudioDeleteProgress& p) { lines.push_back(p.text); });
+    EXPECT_EQ(outcome.failedBatches, 2);
+    EXPECT_EQ(lines[1], "audio-delete: 1/2 (50%) [errors]");
+}
+
+TEST_F(AudioTrashTest, AmpersandsAreRenamedInsideTheMusicFolderOnly)
+{
+    EXPECT_EQ(ReplaceAmpersands("Rock & Roll && Blues&Jazz.mp3"), "Rock and Roll andand BluesandJazz.mp3");
+
+    const std::string music = dir.file("music");
+    fs::create_directories(music + "/Band");
+    auto touch = [](const std::string& path) { std::ofstream(path) << "x"; };
+    const std::string a = music + "/Band/Salt & Pepper.mp3"; // renamed, keeps its genre
+    const std::string b = music + "/Band/Rock&Roll.mp3";     // clashes with an existing file
+    const std::string c = dir.file("elsewhere & there.mp3"); // outside the music folder
+    const std::string d = music + "/Band/Gone & Lost.mp3";   // vanished since the scan
+    for (const auto& p : {a, b, c}) touch(p);
+    touch(music + "/Band/RockandRoll.mp3");
+    for (const auto& p : {a, b, c, d})
+        ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X", "T", 1.0));
+    touch(music + "/Band/No change.mp3");
+
+    std::vector<AudioTrack> library;
+    for (const auto& row : db->getAllAudioWithGenres(-1)) {
+        AudioTrack t;
+        t.id = row.id;
+        t.filePath = row.filePath;
+        t.fileName = row.fileName;
+        library.push_back(t);
+    }
+    int genre = 0;
+    ASSERT_TRUE(db->getOrCreateGenreId("Jazz", genre));
+    int idOfA = -1;
+    for (const auto& t : library)
+        if (t.filePath == a) idOfA = t.id;
+    ASSERT_TRUE(db->addGenreToTracks({idOfA}, genre));
+
+    const auto items = PlanAudioFilenameFixes(library);
+    ASSERT_EQ(items.size(), 4u);
+    const auto summary = RunAudioFilenameFixes(items, music + "/", db);
+    EXPECT_EQ(summary.renamed, 1u);
+    EXPECT_EQ(summary.collisions, 1u);
+    EXPECT_EQ(summary.failed, 2u);
+    EXPECT_TRUE(fs::exists(music + "/Band/Salt and Pepper.mp3"));
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_TRUE(fs::exists(c)); // never touched
+    EXPECT_EQ(
+        FormatAudioFilenameFixSummary(summary),
+        "Rename complete.\n\nTotal: 4\nRenamed: 1\nSkipped (no change): 0\nCollisions (existing name): 1\n"
+        "Failed: 2");
+
+    // The renamed song is the same row: same id, new path and name, its genre kept.
+    bool found = false;
+    for (const auto& row : db->getAllAudioWithGenres(genre)) {
+        if (row.id != idOfA) continue;
+        found = true;
+        EXPECT_EQ(row.fileName, "Salt and Pepper.mp3");
+        EXPECT_EQ(row.filePath, music + "/Band/Salt and Pepper.mp3");
+    }
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioDeleteReportTest, CancelledAndFailingDeletesSaySo)
+{
+    struct Case {
+        std::string payload, status;
+    } cases[] = {
+        {R"({"mode":0,"canceled":false,"marked":5,"failed_batches":0})", "Audio delete complete."},
+        {R"({"mode":0,"canceled":true,"marked":2,"failed_batches":0})", "Audio delete cancelled."},
+        {R"({"mode":3,"canceled":false,"marked":5,"failed_batches":2})",
+         "Audio delete finished with errors."},
+        {"", "Audio delete complete."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DescribeAudioDeleteCompletion(c.payload, "00:00:01").status, c.status) << c.payload;
+    EXPECT_EQ(
+        DescribeAudioDeleteCompletion(cases[1].payload, "00:00:01").box,
+        "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 2\n\nElapsed Time: 00:00:01");
+}
+
+} // namespace

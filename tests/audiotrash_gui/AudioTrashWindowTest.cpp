@@ -1,0 +1,177 @@
+// The audio page's destructive commands on the real window and a real audio library:
+// deleting songs to the trash, emptying it, deleting the library (Yes, No, Cancel), the
+// refusal while another delete runs, and the '&' fixer through its wizard.
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageBoxExpect.h"
+#include "support/RecordingLog.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/listbox.h>
+#include <wx/testing.h>
+#include <wx/wizard.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using pictavo_test::PumpUntil;
+
+/// Ends a wizard as Finish (wxID_OK) or Cancel would.
+class ExpectWizard : public wxExpectModalBase<wxWizard, ExpectWizard> {
+public:
+    explicit ExpectWizard(int id) : id_(id) {}
+
+protected:
+    int OnInvoked(wxWizard*) const override { return id_; }
+
+private:
+    int id_;
+};
+
+class AudioTrashWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* db = nullptr;
+
+    void SetUp() override
+    {
+        pictavo_test::UseSettingsFoldersIn(docs);
+        fs::create_directories(audioSourceFolder);
+        pictavo_test::TakeLoggedMessages();
+        frame = pictavo_test::OpenMainWindow();
+        db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(databaseFolder);
+        db->initAudioDB();
+    }
+    void TearDown() override { pictavo_test::DisposeWindow(frame); }
+
+    std::string AddSong(const std::string& relative)
+    {
+        const std::string path = audioSourceFolder + "/" + relative;
+        fs::create_directories(fs::u8path(path).parent_path());
+        std::ofstream(path) << "x";
+        EXPECT_TRUE(
+            db->addAudio(path, fs::u8path(path).filename().u8string(), "Artist", "Album", relative, 60.0));
+        return path;
+    }
+    /// Shows the stored songs in the songs view, one row each.
+    void ShowSongs()
+    {
+        frame->audio.audioView.clear();
+        frame->m_availableAudioList->Clear();
+        for (const auto& row : db->getAllAudioWithGenres(-1)) {
+            AudioTrack t;
+            t.id = row.id;
+            t.filePath = row.filePath;
+            t.fileName = row.fileName;
+            frame->audio.audioView.push_back(t);
+            frame->m_availableAudioList->Append(wxString::FromUTF8(row.fileName));
+        }
+        frame->audio.audioViewMode = 0;
+    }
+    std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    wxCommandEvent click{wxEVT_BUTTON};
+};
+
+TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
+{
+    AddSong("a.mp3");
+    AddSong("b.mp3");
+    AddSong("c.mp3");
+    ShowSongs();
+    frame->m_availableAudioList->SetSelection(0);
+    frame->m_availableAudioList->SetSelection(2);
+    frame->DeleteSelectedAudio();
+    EXPECT_TRUE(hasAudioTrash);
+    EXPECT_EQ(frame->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
+
+    // A second delete while the first one is held is refused.
+    pictavo_test::SeenMessageBox refused;
+    wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&refused));
+    EXPECT_EQ(refused.message.rfind("Cannot empty the audio trash while an audio delete is running.", 0), 0u)
+        << refused.message;
+
+    pictavo_test::SeenMessageBox done;
+    wxTEST_DIALOG(
+        EXPECT_TRUE(PumpUntil([&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); })),
+        pictavo_test::ExpectMessageBox(&done));
+    EXPECT_EQ(done.message.rfind("Audio delete operation complete.", 0), 0u) << done.message;
+
+    pictavo_test::SeenMessageBox emptied;
+    wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&emptied));
+    EXPECT_EQ(emptied.message, "Audio trash emptied.\nRemoved 2 item(s).");
+    EXPECT_FALSE(hasAudioTrash);
+    EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 1u);
+}
+
+TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
+{
+    AddSong("a.mp3");
+    const fs::path file = fs::u8path(db->getAudioDbPath());
+    const fs::path cache = fs::u8path(db->getGenreCachePath());
+
+    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+                  wxExpectModal<wxMessageDialog>(wxID_CANCEL).Describe("Delete Audio Database"));
+    EXPECT_TRUE(fs::exists(file));
+
+    // No: a full delete, and the genre cache goes with it.
+    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(cache));
+    EXPECT_TRUE(frame->audio.usedSongsSaveFrozen);
+    EXPECT_EQ(Status(), "Audio database deleted. Waiting for rescan to reconcile Used Songs.");
+
+    // Yes: the cache is refreshed first and kept for the next scan.
+    db->initAudioDB();
+    AddSong("b.mp3");
+    pictavo_test::SeenMessageBox report;
+    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+                  wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Delete Audio Database"),
+                  pictavo_test::ExpectMessageBox(&report));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(cache));
+    EXPECT_EQ(report.message.rfind("Audio database deleted.\n\nGenre recovery cache refresh: OK", 0), 0u)
+        << report.message;
+}
+
+TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsTheCounts)
+{
+    const std::string amp = AddSong("Band/Salt & Pepper.mp3");
+    AddSong("Band/Plain.mp3");
+    pictavo_test::SeenMessageBox summary;
+    // The wizard is finished, the summary read; the update scan that follows may ask or
+    // refuse on its own, which a further OK answers.
+    wxTEST_DIALOG(frame->OnFixAudioFilenamesClick(click), ExpectWizard(wxID_OK),
+                  pictavo_test::ExpectMessageBox(&summary),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+    EXPECT_EQ(
+        summary.message,
+        "Rename complete.\n\nTotal: 1\nRenamed: 1\nSkipped (no change): 0\nCollisions (existing name): 0\n"
+        "Failed: 0");
+    EXPECT_FALSE(fs::exists(fs::u8path(amp)));
+    EXPECT_TRUE(fs::exists(fs::u8path(audioSourceFolder + "/Band/Salt and Pepper.mp3")));
+    frame->StopPlayback(false);
+    PumpUntil([&] { return !WorkerSet::IsAlive(frame->workers.audioScanThread); }, 10000);
+
+    // Cancelled wizard: nothing changes.
+    const std::string other = AddSong("Band/Tom & Jerry.mp3");
+    wxTEST_DIALOG(frame->OnFixAudioFilenamesClick(click), ExpectWizard(wxID_CANCEL));
+    EXPECT_TRUE(fs::exists(fs::u8path(other)));
+}
+
+} // namespace
