@@ -2,6 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/PathKeys.h"
+#include "database/SqliteUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +29,22 @@ bool IsAbsoluteLibraryPath(const std::string& path)
                        path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     const bool unc = path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
     return drive || unc;
+}
+
+/// Whether the library can be read right now. A worker's write lock would make each of the
+/// several statements of the thumbnail and rotation reads wait in turn; one probe waits once.
+bool LibraryReadableNow(const std::string& path, std::string& why)
+{
+    dbutil::Connection conn;
+    if (!conn.open(path, /*readOnly=*/true)) {
+        why = "Failed to open database: " + path;
+        return false;
+    }
+    dbutil::Statement probe(conn.get(), "SELECT 1 FROM sqlite_master LIMIT 1");
+    const int rc = probe.ok() ? probe.step() : SQLITE_ERROR;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
+    why = conn.errmsg();
+    return false;
 }
 
 } // namespace
@@ -104,6 +121,12 @@ StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath
     StoredPreview out;
     out.filePath = filePath;
     if (!db || filePath.empty()) return out;
+    try {
+        if (!LibraryReadableNow(db->getImageDbPath(), out.error)) return out;
+    } catch (const std::exception& e) {
+        out.error = e.what();
+        return out;
+    }
     try {
         const auto [folder, name] = splitFolderFilename(filePath);
         ImageThumbnail thumb = db->getThumbnail(filePath, folder, name);

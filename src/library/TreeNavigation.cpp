@@ -85,11 +85,10 @@ std::vector<int> NodeAndAncestorsFromRoot(const TreeNavList& nodes, int node)
 int FindFolderMatchFrom(const TreeNavList& nodes, int selected, const std::string& searchText, bool forward)
 {
     if (nodes.empty() || searchText.empty()) return -1;
-    // An image stands for its nearest folder (or the root).
+    // Nothing selected counts as the root; an image stands for its nearest folder.
     int reference = Valid(nodes, selected) ? selected : 0;
     while (Valid(nodes, reference) && nodes[static_cast<std::size_t>(reference)].isFile)
         reference = nodes[static_cast<std::size_t>(reference)].parent;
-    if (!Valid(nodes, selected)) reference = -1; // nothing selected: before the first place
 
     // Pre-order indices already are the search order; images are simply skipped.
     int first = -1, last = -1, after = -1, before = -1;

@@ -36,7 +36,7 @@ std::vector<int> NodeAndAncestorsFromRoot(const TreeNavList& nodes, int node);
 
 /// "Find Next" (forward) or "Find Prev": the match after (before) the selected node's place in
 /// the search order (folders and the root, pre-order), wrapping around. An image stands for its
-/// nearest folder; no selection (-1) stands before the first place. -1 when nothing matches.
+/// nearest folder, no selection (-1) for the root. -1 when nothing matches.
 int FindFolderMatchFrom(const TreeNavList& nodes, int selected, const std::string& searchText, bool forward);
 
 /// "Expand One Level": the collapsed children that have children of the root and of every
