@@ -79,8 +79,7 @@ std::string FilterScanLogText(const std::string& text, const std::string& search
     const char* blanks = " \t\r\n\v\f";
     const std::size_t first = search.find_first_not_of(blanks);
     if (first == std::string::npos) return text;
-    const std::string wanted =
-        AsciiLower(search.substr(first, search.find_last_not_of(blanks) - first + 1));
+    const std::string wanted = AsciiLower(search.substr(first, search.find_last_not_of(blanks) - first + 1));
     std::string out;
     std::size_t start = 0;
     while (start < text.size()) {

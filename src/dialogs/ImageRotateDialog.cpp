@@ -37,8 +37,8 @@ ImageRotateDialog::ImageRotateDialog(wxWindow* parent, const wxString& path, int
     top->Add(imagePanel, 1, wxEXPAND | wxALL, 6);
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    statusText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                  "staticText");
+    statusText =
+        new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText");
     bottom->Add(statusText, 1, wxALIGN_CENTER_VERTICAL, 0);
     auto* closeButton = new wxButton(this, wxID_OK, _("Close"));
     bottom->Add(closeButton, 0, wxLEFT, 8);

@@ -24,7 +24,8 @@ wxImage MakePreviewPicture(const StoredPreview& stored, PixelSize area, PreviewP
     PreviewPictureSource from = PreviewPictureSource::None;
     if (!stored.thumbnail.empty()) {
         wxMemoryInputStream in(stored.thumbnail.data(), stored.thumbnail.size());
-        if (image.LoadFile(in, stored.thumbnailIsPng ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG) && image.IsOk())
+        if (image.LoadFile(in, stored.thumbnailIsPng ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG) &&
+            image.IsOk())
             from = PreviewPictureSource::Thumbnail;
     }
     if (!image.IsOk() && !stored.filePath.empty()) {
@@ -41,8 +42,14 @@ wxImage MakePreviewPicture(const StoredPreview& stored, PixelSize area, PreviewP
                                   : PixelSize{image.GetWidth(), image.GetHeight()};
     const PixelSize fitted = FitPictureToArea(turned, area);
     const PixelSize scaled = swap ? PixelSize{fitted.height, fitted.width} : fitted;
-    if (scaled.width != image.GetWidth() || scaled.height != image.GetHeight())
+    if (scaled.width != image.GetWidth() || scaled.height != image.GetHeight()) {
+        // A large thumbnail is first thinned to twice the target by picking pixels (cheap),
+        // so the averaging pass that gives the smooth result reads a quarter of the pixels
+        // or fewer; at twice the target it still averages every shown pixel over four.
+        if (image.GetWidth() > 4 * scaled.width && image.GetHeight() > 4 * scaled.height)
+            image.Rescale(2 * scaled.width, 2 * scaled.height, wxIMAGE_QUALITY_NEAREST);
         image.Rescale(scaled.width, scaled.height, wxIMAGE_QUALITY_HIGH);
+    }
     wxImage turnedImage = image;
     if (RotateImageByDegrees(turnedImage, stored.orientation) && turnedImage.IsOk()) return turnedImage;
     return image;

@@ -11,4 +11,5 @@ enum class PreviewPictureSource { None, Thumbnail, File };
 
 /// Builds the preview picture for an area; an invalid image when neither the thumbnail nor the
 /// file gives one. source (when given) tells which was used.
-wxImage MakePreviewPicture(const StoredPreview& stored, PixelSize area, PreviewPictureSource* source = nullptr);
+wxImage MakePreviewPicture(const StoredPreview& stored, PixelSize area,
+                           PreviewPictureSource* source = nullptr);

@@ -17,8 +17,8 @@ ScanLogViewerDialog::ScanLogViewerDialog(wxWindow* parent, const wxString& logPa
 
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
     searchRow->Add(new wxStaticText(this, wxID_ANY, _("Search:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    searchField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_PROCESS_ENTER);
+    searchField =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     searchRow->Add(searchField, 1, wxRIGHT, 6);
     clearSearchButton = new wxButton(this, wxID_ANY, _("Clear Search"));
     searchRow->Add(clearSearchButton, 0, wxRIGHT, 6);
@@ -62,8 +62,10 @@ ScanLogViewerDialog::ScanLogViewerDialog(wxWindow* parent, const wxString& logPa
     entries[0].Set(wxACCEL_CTRL, 'L', clearLogButton->GetId());
     entries[1].Set(wxACCEL_CTRL, 'F', searchField->GetId());
     SetAcceleratorTable(wxAcceleratorTable(2, entries));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClearLog(); }, clearLogButton->GetId());
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { searchField->SetFocus(); }, searchField->GetId());
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClearLog(); }, clearLogButton->GetId());
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { searchField->SetFocus(); }, searchField->GetId());
 
     CallAfter([this] { GoToBottom(); });
 }

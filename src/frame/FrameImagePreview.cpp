@@ -50,8 +50,9 @@ void PictavoBaseFrame::ShowImagePreview(const std::string& filePath, int orienta
 
     PreviewPictureSource source = PreviewPictureSource::None;
     const wxImage picture =
-        MakePreviewPicture(stored, PreviewArea(previewScroll ? static_cast<wxWindow*>(previewScroll)
-                                                             : static_cast<wxWindow*>(m_imagePreview)),
+        MakePreviewPicture(stored,
+                           PreviewArea(previewScroll ? static_cast<wxWindow*>(previewScroll)
+                                                     : static_cast<wxWindow*>(m_imagePreview)),
                            &source);
     lastPreviewSource = static_cast<int>(source);
     if (!picture.IsOk()) {
@@ -76,7 +77,8 @@ void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& /*event*/)
         wxArrayTreeItemIds selected;
         m_imageTree->GetSelections(selected);
         std::vector<std::string> paths;
-        for (std::size_t i = 0; i < selected.size(); ++i) CollectTreeFilePaths(m_imageTree, selected[i], paths);
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            CollectTreeFilePaths(m_imageTree, selected[i], paths);
         // Selecting never disables the show buttons; other actions do.
         if (paths.size() >= 2 && m_randomSlideShowButton) m_randomSlideShowButton->Enable();
         if (m_randomSingleSongButton) m_randomSingleSongButton->Enable();
@@ -133,7 +135,8 @@ void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& /*event*/)
         const PixelSize size = ImageViewerDialogSize({client.GetWidth(), client.GetHeight()});
         int chosen = stored;
         {
-            ImageRotateDialog viewer(this, wxString::FromUTF8(imagePath), stored, wxSize(size.width, size.height));
+            ImageRotateDialog viewer(this, wxString::FromUTF8(imagePath), stored,
+                                     wxSize(size.width, size.height));
             if (viewer.ShowModal() != wxID_OK) return;
             chosen = normalizeOrientation(viewer.orientation);
         }

@@ -48,7 +48,8 @@ TreeSnapshot SnapshotTree(wxTreeCtrl* tree)
         snap.ids.push_back(item);
         children.clear();
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
             children.push_back(c);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, index);
     }
@@ -63,7 +64,8 @@ std::string SearchTextOf(const wxString& typed)
 /// Expands the node's ancestors from the root down, and the node itself.
 void ExpandNodeAndAncestors(wxTreeCtrl* tree, const TreeSnapshot& snap, int node)
 {
-    for (int i : NodeAndAncestorsFromRoot(snap.nodes, node)) tree->Expand(snap.ids[static_cast<std::size_t>(i)]);
+    for (int i : NodeAndAncestorsFromRoot(snap.nodes, node))
+        tree->Expand(snap.ids[static_cast<std::size_t>(i)]);
 }
 
 /// Expands every node that has children, parents before their children.
@@ -76,7 +78,8 @@ void ExpandWholeTree(wxTreeCtrl* tree, const wxTreeItemId& root)
         if (!tree->ItemHasChildren(item)) continue;
         tree->Expand(item);
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
             if (tree->ItemHasChildren(c)) stack.push_back(c);
     }
 }
@@ -91,6 +94,29 @@ void ExpandAllTreeItems(wxTreeCtrl* tree)
     // A freeze keeps the control from laying out and repainting after every single node.
     tree->Freeze();
     ExpandWholeTree(tree, root);
+    tree->Thaw();
+}
+
+void CollapseAllTreeItems(wxTreeCtrl* tree)
+{
+    if (!tree) return;
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return;
+    // Parents go first: the control lays out its visible rows after every single collapse,
+    // even when frozen, and once the root is closed no rows below it are visible any more.
+    // Closing the deepest nodes first would lay out the whole open tree once per folder.
+    tree->Freeze();
+    std::vector<wxTreeItemId> stack{root};
+    while (!stack.empty()) {
+        const wxTreeItemId item = stack.back();
+        stack.pop_back();
+        if (!tree->ItemHasChildren(item)) continue;
+        tree->Collapse(item);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
+            if (tree->ItemHasChildren(c)) stack.push_back(c);
+    }
     tree->Thaw();
 }
 
@@ -125,7 +151,7 @@ void PictavoBaseFrame::OnCollapseAllClick(wxCommandEvent& /*event*/)
             wxMessageBox(_("The tree view is empty. Nothing to collapse."), _("Error"), wxOK | wxICON_ERROR);
             return;
         }
-        CollapseAllTreeItemsBottomUp(m_imageTree);
+        CollapseAllTreeItems(m_imageTree);
         ResetTreeSelectionAfterNavigation();
         SetStatusText(_("All nodes collapsed; selection cleared."), 0);
     } catch (const std::exception& e) {

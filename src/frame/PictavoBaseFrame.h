@@ -397,6 +397,9 @@ void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
 /// Expands every node of the tree that has children, each before its descendants
 /// (FrameTreeNavigation.cpp).
 void ExpandAllTreeItems(wxTreeCtrl* tree);
+/// Collapses every node of the tree that has children, each before its descendants, which
+/// keeps a large open tree fast to close (FrameTreeNavigation.cpp).
+void CollapseAllTreeItems(wxTreeCtrl* tree);
 /// Appends the path of every file node at or below item, in tree order.
 void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
 

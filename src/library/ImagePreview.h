@@ -51,7 +51,7 @@ std::string ResolveLibraryImagePath(DatabaseManager* db, const std::string& relP
 
 /// What the library holds for one picture, as the preview draws it.
 struct StoredPreview {
-    std::string filePath; ///< the picture's file, the fallback when there is no thumbnail
+    std::string filePath;                 ///< the picture's file, the fallback when there is no thumbnail
     std::vector<unsigned char> thumbnail; ///< empty when the library holds none (or failed)
     bool thumbnailIsPng = false;          ///< decode as PNG (format text exactly "png"), else JPEG
     int orientation = 0;                  ///< stored rotation in degrees; 0 when unreadable
@@ -63,4 +63,5 @@ struct StoredPreview {
 /// Reads a picture's thumbnail and rotation from the active library. Never throws: a library
 /// that cannot be opened leaves the thumbnail empty, the rotation 0 and says why in error.
 /// withOrientation false skips the rotation (the viewer knows it already).
-StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath, bool withOrientation = true);
+StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath,
+                                bool withOrientation = true);

@@ -9,7 +9,7 @@ TEST(ImagePreviewRules, PictureFitsTheArea)
         PixelSize picture, area, shown;
     };
     const Case cases[] = {
-        {{100, 50}, {400, 400}, {400, 200}},   // small thumbnails are enlarged
+        {{100, 50}, {400, 400}, {400, 200}},    // small thumbnails are enlarged
         {{3000, 2000}, {400, 400}, {400, 267}}, // 266.67 rounds up
         {{1, 1}, {0, 0}, {1, 1}},               // an empty area counts as 1 x 1
         {{2000, 3000}, {400, 300}, {200, 300}},
@@ -19,8 +19,8 @@ TEST(ImagePreviewRules, PictureFitsTheArea)
     };
     for (const Case& c : cases) {
         const PixelSize shown = FitPictureToArea(c.picture, c.area);
-        EXPECT_EQ(shown, c.shown) << c.picture.width << "x" << c.picture.height << " in " << c.area.width << "x"
-                                  << c.area.height << " gave " << shown.width << "x" << shown.height;
+        EXPECT_EQ(shown, c.shown) << c.picture.width << "x" << c.picture.height << " in " << c.area.width
+                                  << "x" << c.area.height << " gave " << shown.width << "x" << shown.height;
     }
 }
 
@@ -49,8 +49,8 @@ TEST(ImagePreviewRules, ViewerZoomFitsWithinLimits)
 TEST(ImagePreviewRules, ViewerSizeIsNinetyPercentWithinBounds)
 {
     const std::pair<PixelSize, PixelSize> cases[] = {
-        {{800, 600}, {900, 700}},     {{3000, 2000}, {2200, 1600}}, {{1500, 1000}, {1350, 900}},
-        {{1111, 1111}, {999, 999}},   {{0, 0}, {900, 700}},
+        {{800, 600}, {900, 700}},   {{3000, 2000}, {2200, 1600}}, {{1500, 1000}, {1350, 900}},
+        {{1111, 1111}, {999, 999}}, {{0, 0}, {900, 700}},
     };
     for (const auto& [client, dialog] : cases) EXPECT_EQ(ImageViewerDialogSize(client), dialog);
 }
@@ -62,7 +62,8 @@ TEST(ImagePreviewRules, StatusLineAndQuarterTurns)
     EXPECT_EQ(ImageViewerStatusText(0, 0.254), "Orientation: 0\xC2\xB0 | Zoom: 25%");
     EXPECT_EQ(ImageViewerStatusText(450, 1.0), "Orientation: 90\xC2\xB0 | Zoom: 100%");
 
-    const std::tuple<int, int, int> turns[] = {{0, -1, 270}, {270, 1, 0}, {90, 2, 270}, {0, 4, 0}, {180, -3, 270}};
+    const std::tuple<int, int, int> turns[] = {
+        {0, -1, 270}, {270, 1, 0}, {90, 2, 270}, {0, 4, 0}, {180, -3, 270}};
     for (const auto& [from, quarters, to] : turns) EXPECT_EQ(TurnOrientation(from, quarters), to);
 }
 

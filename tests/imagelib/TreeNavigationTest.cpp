@@ -87,11 +87,8 @@ TEST(TreeNavigation, FindNextAndPrevWrapAroundFromTheSelection)
         {"library", 8, true, 0},   // past the last match: back to the first
         {"library", -1, false, 8}, // Find Prev with nothing selected: the last match
         {"20", 3, true, 5},        // an image counts as its folder (Summer)
-        {"20", 3, false, 1},
-        {"20", 5, true, 1},
-        {"20", 1, false, 5},
-        {"zzz", 1, true, -1},
-        {"", 1, true, -1},
+        {"20", 3, false, 1},       {"20", 5, true, 1}, {"20", 1, false, 5},
+        {"zzz", 1, true, -1},      {"", 1, true, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindFolderMatchFrom(nodes, c.selected, c.text, c.forward), c.chosen)

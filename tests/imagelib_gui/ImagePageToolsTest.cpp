@@ -39,7 +39,10 @@ namespace {
 class QuietControl : public ScanControl {
 public:
     bool CancelRequested() override { return false; }
-    void Progress(int, const std::string&, const std::string&, const std::string&, const std::string&) override {}
+    void Progress(int, const std::string&, const std::string&, const std::string&,
+                  const std::string&) override
+    {
+    }
     void Error(const std::string&) override {}
 };
 
@@ -148,10 +151,12 @@ protected:
         std::size_t start = 0;
         while (item.IsOk() && start < labels.size()) {
             const std::size_t slash = labels.find('/', start);
-            const std::string label = labels.substr(start, slash == std::string::npos ? slash : slash - start);
+            const std::string label =
+                labels.substr(start, slash == std::string::npos ? slash : slash - start);
             wxTreeItemIdValue cookie;
             wxTreeItemId found;
-            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
                 if (tree->GetItemText(c).utf8_string() == label) found = c;
             item = found;
             start = slash == std::string::npos ? labels.size() : slash + 1;
@@ -172,7 +177,8 @@ protected:
     std::string SelectedLabel() const
     {
         wxArrayTreeItemIds selection;
-        if (frame->m_imageTree->GetSelections(selection) != 1) return "<" + std::to_string(selection.size()) + ">";
+        if (frame->m_imageTree->GetSelections(selection) != 1)
+            return "<" + std::to_string(selection.size()) + ">";
         return frame->m_imageTree->GetItemText(selection[0]).utf8_string();
     }
 
@@ -293,7 +299,8 @@ TEST_F(ImagePageToolsTest, FolderSearchAndLevelButtons)
     fs::create_directories(root);
     Register("Search Library", root);
     for (const char* rel : {"2019/Summer/a.jpg", "2019/Winter/b.jpg", "2020/Summer Camp/c.jpg", "Summer.jpg"})
-        ASSERT_TRUE(dbm->addImage("Search Library", root + "/" + rel, "c", "f", fs::path(rel).filename().string(), {}));
+        ASSERT_TRUE(dbm->addImage("Search Library", root + "/" + rel, "c", "f",
+                                  fs::path(rel).filename().string(), {}));
     Select("Search Library"); // every node collapsed
     wxTreeCtrl* tree = frame->m_imageTree;
     wxTextCtrl* box = frame->m_folderSearchText;
@@ -377,7 +384,8 @@ TEST_F(ImagePageToolsTest, ScanLogViewerFiltersAndClears)
         wxSize size_;
     };
     wxCommandEvent click(wxEVT_BUTTON, frame->m_viewScanLogButton->GetId());
-    wxTEST_DIALOG(frame->OnViewScanLogButtonClick(click), ExpectLog(&opened, wxSize(expected.width, expected.height)));
+    wxTEST_DIALOG(frame->OnViewScanLogButtonClick(click),
+                  ExpectLog(&opened, wxSize(expected.width, expected.height)));
     EXPECT_TRUE(opened);
 
     ScanLogViewerDialog viewer(frame, wxString::FromUTF8(GetScanLogPath()), wxString::FromUTF8(text));
@@ -403,8 +411,8 @@ TEST_F(ImagePageToolsTest, ReturningToTheImagePageDuringAScanNeitherWaitsNorShow
 {
     const std::string folder = docs.file("Pictures/Busy");
     for (int i = 0; i < 120; ++i)
-        pictavo_test::WriteImageFile(folder + "/Set" + std::to_string(i % 3) + "/P" + std::to_string(i) + ".jpg", 64,
-                                     48, false, i);
+        pictavo_test::WriteImageFile(
+            folder + "/Set" + std::to_string(i % 3) + "/P" + std::to_string(i) + ".jpg", 64, 48, false, i);
     Register("Busy", folder);
     Select("Busy");
 

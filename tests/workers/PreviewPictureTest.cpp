@@ -26,7 +26,10 @@ namespace {
 class QuietControl : public ScanControl {
 public:
     bool CancelRequested() override { return false; }
-    void Progress(int, const std::string&, const std::string&, const std::string&, const std::string&) override {}
+    void Progress(int, const std::string&, const std::string&, const std::string&,
+                  const std::string&) override
+    {
+    }
     void Error(const std::string& text) override { errors.push_back(text); }
     std::vector<std::string> errors;
 };
@@ -123,7 +126,8 @@ TEST_F(PreviewPictureTest, FallsBackToTheFileWhenTheLibraryCannotHelp)
         // A format text that is not exactly "png" is read as JPEG, fails, and the file is drawn.
         {"PNG thumbnail labelled in capitals",
          [&] {
-             Sql("UPDATE images SET thumbnail=(SELECT thumbnail FROM images WHERE file_path LIKE '%Tall.png'), "
+             Sql("UPDATE images SET thumbnail=(SELECT thumbnail FROM images WHERE file_path LIKE "
+                 "'%Tall.png'), "
                  "format='PNG'");
          },
          false},
