@@ -123,14 +123,7 @@ void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& /*event*/)
             return;
         }
 
-        int stored = 0;
-        if (db) {
-            try {
-                stored = db->getImageOrientation(imagePath);
-            } catch (...) {
-                stored = 0;
-            }
-        }
+        const int stored = ReadStoredOrientation(db, imagePath);
         const wxSize client = GetClientSize();
         const PixelSize size = ImageViewerDialogSize({client.GetWidth(), client.GetHeight()});
         int chosen = stored;

@@ -150,3 +150,15 @@ StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath
     }
     return out;
 }
+
+int ReadStoredOrientation(DatabaseManager* db, const std::string& filePath)
+{
+    if (!db || filePath.empty()) return 0;
+    try {
+        std::string why;
+        if (!LibraryReadableNow(db->getImageDbPath(), why)) return 0;
+        return db->getImageOrientation(filePath);
+    } catch (...) {
+        return 0;
+    }
+}

@@ -65,3 +65,7 @@ struct StoredPreview {
 /// withOrientation false skips the rotation (the viewer knows it already).
 StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath,
                                 bool withOrientation = true);
+
+/// The stored rotation of a picture of the active library, 0 when there is none or the library
+/// cannot be read right now (a worker's lock is waited on once, briefly). Never throws.
+int ReadStoredOrientation(DatabaseManager* db, const std::string& filePath);

@@ -157,16 +157,20 @@ TEST_F(PreviewPictureTest, FallsBackToTheFileWhenTheLibraryCannotHelp)
 
 TEST_F(PreviewPictureTest, ALockedLibraryCostsTheWindowAMomentNotSeconds)
 {
+    ASSERT_TRUE(db->setImageOrientation(FileOf("2019/Wide.jpg"), 90));
     sqlite3* blocker = nullptr;
     ASSERT_EQ(sqlite3_open(db->getImageDbPathFor("Lib").c_str(), &blocker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(blocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
     const auto start = std::chrono::steady_clock::now();
     const StoredPreview stored = ReadStoredPreview(db, FileOf("2019/Wide.jpg"));
+    const int orientation = ReadStoredOrientation(db, FileOf("2019/Wide.jpg"));
     const auto waited = std::chrono::steady_clock::now() - start;
     sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(blocker);
     EXPECT_LT(waited, std::chrono::seconds(1));
+    EXPECT_EQ(orientation, 0); // unreadable for now: shown unturned
+    EXPECT_EQ(ReadStoredOrientation(db, FileOf("2019/Wide.jpg")), 90);
     PreviewPictureSource source = PreviewPictureSource::None;
     EXPECT_TRUE(MakePreviewPicture(stored, {400, 400}, &source).IsOk());
     EXPECT_EQ(source, PreviewPictureSource::File);
@@ -183,6 +187,7 @@ TEST_F(PreviewPictureTest, RotationIsStoredReadBackAndTurnsThePreview)
         EXPECT_EQ(db->getImageOrientation(wide), stored) << set;
         const StoredPreview preview = ReadStoredPreview(db, wide);
         EXPECT_EQ(preview.orientation, stored);
+        EXPECT_EQ(ReadStoredOrientation(db, wide), stored);
         EXPECT_EQ(SizeOf(MakePreviewPicture(preview, {400, 400})), shown) << set;
     }
     EXPECT_EQ(db->getImageOrientation(tall), 0); // the other picture keeps its own value
