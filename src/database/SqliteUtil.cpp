@@ -1,5 +1,6 @@
 #include "database/SqliteUtil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -7,11 +8,17 @@ namespace dbutil {
 
 namespace {
 std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
-}
+thread_local int t_busyTimeoutCapMs = -1;
+} // namespace
 
 void SetBusyTimeoutMs(int ms)
 {
     g_busyTimeoutMs = ms;
+}
+
+void SetThreadBusyTimeoutCapMs(int ms)
+{
+    t_busyTimeoutCapMs = ms;
 }
 
 Connection& Connection::operator=(Connection&& o) noexcept
@@ -74,7 +81,10 @@ Connection openOrThrow(const std::string& path)
 
 void applyBusyTimeout(sqlite3* db)
 {
-    if (db) sqlite3_busy_timeout(db, g_busyTimeoutMs.load());
+    if (!db) return;
+    int ms = g_busyTimeoutMs.load();
+    if (t_busyTimeoutCapMs >= 0) ms = std::min(ms, t_busyTimeoutCapMs);
+    sqlite3_busy_timeout(db, ms);
 }
 
 bool Statement::prepare(sqlite3* db, const char* sql)

@@ -13,6 +13,13 @@ namespace dbutil {
 constexpr int kBusyTimeoutMs = 5000;
 /// Changes the wait for connections opened from now on (tests shorten it).
 void SetBusyTimeoutMs(int ms);
+/// The longest wait the window's thread accepts: a worker's open transaction may hold the
+/// lock for seconds, and the window must answer the user meanwhile.
+constexpr int kWindowThreadBusyTimeoutMs = 200;
+/// Caps the wait of the connections the calling thread opens from now on (a negative value
+/// removes the cap). The window's thread sets kWindowThreadBusyTimeoutMs; workers keep the
+/// full wait.
+void SetThreadBusyTimeoutCapMs(int ms);
 
 /// One open connection, closed when the object goes.
 class Connection {

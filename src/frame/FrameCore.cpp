@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
+#include "database/SqliteUtil.h"
 #include "platform/PlatformPaths.h"
 #include "platform/ToolkitMetrics.h"
 #include "threads/BaseWorkerThread.h"
@@ -83,6 +84,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     db = DatabaseManager::getInstance();
+    // Workers keep their transactions open for a chunk at a time; the window only waits a
+    // moment for a lock and then treats the library as unreadable for now.
+    dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
 
     Bind(EVT_WORKER_PROGRESS, &PictavoBaseFrame::OnWorkerProgress, this);
     Bind(EVT_WORKER_DONE, &PictavoBaseFrame::OnWorkerCompleted, this);

@@ -393,50 +393,6 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnExpandAllClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnCollapseAllClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnExpandOneLevelClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnCollapseOneLevelClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnFolderSearchText(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnFolderSearchEnter(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnFindPrevClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnFindNextClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnClearSearchClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& event)
 {
     event.Skip();

@@ -468,10 +468,6 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
     SetStatusText(_("Scan cancellation requested."), 0);
     SaveScanResumeState(-1, -1, false, "cancel");
 }
-void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& event)
 {
     event.Skip();

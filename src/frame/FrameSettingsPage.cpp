@@ -15,6 +15,7 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
+#include "library/TreeNavigation.h"
 #include "platform/Shell.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -149,7 +150,11 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
                 m_databaseChoice->SetSelection(pick);
             }
             const std::string selected = m_databaseChoice->GetStringSelection().utf8_string();
-            if (db && selected != active) {
+            // A running image or update scan writes into the active library: it stays active,
+            // and its tree is not read until the scan has ended.
+            const bool scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
+            const std::string scanLibrary = scanRunning ? active : std::string();
+            if (db && selected != active && !scanRunning) {
                 try {
                     db->setActiveDatabase(selected);
                 } catch (const std::exception& e) {
@@ -158,8 +163,17 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
             }
             if (m_imageTree) {
                 const wxTreeItemId root = m_imageTree->GetRootItem();
-                if (!root.IsOk() || m_imageTree->GetItemText(root).utf8_string() != selected)
-                    PopulateImageTree(selected);
+                const std::string rootLabel = root.IsOk() ? m_imageTree->GetItemText(root).utf8_string() : "";
+                switch (TreeOnPageReturn(rootLabel, selected, scanLibrary)) {
+                case TreeOnReturn::Keep: break;
+                case TreeOnReturn::Rebuild: PopulateImageTree(selected); break;
+                case TreeOnReturn::ShowScanning:
+                    m_imageTree->Freeze();
+                    m_imageTree->DeleteAllItems();
+                    m_imageTree->AddRoot(wxString::FromUTF8(ScanningRootLabel(selected)));
+                    m_imageTree->Thaw();
+                    break;
+                }
             }
         }
     } else if (page == 1) {

@@ -202,6 +202,14 @@ public:
     void OnOpenLibraryFolderClick(wxCommandEvent& event) override;
     void OnReloadLibraryClick(wxCommandEvent& event) override;
     void OnSelectAllFoldersClick(wxCommandEvent& event) override;
+    void OnRemoveAllDatabasesClick(wxCommandEvent& event) override;
+    void OnResetAllDatabasesClick(wxCommandEvent& event) override;
+
+    // ---- tree navigation and folder search (FrameTreeNavigation.cpp)
+    /// Unselects the tree, zeroes the count, empties the preview and disables Random Slide Show.
+    void ResetTreeSelectionAfterNavigation();
+    /// Find Next (forward) or Find Prev from the first selected item.
+    void FindFolderFromSelection(bool forward);
     void OnExpandAllClick(wxCommandEvent& event) override;
     void OnCollapseAllClick(wxCommandEvent& event) override;
     void OnExpandOneLevelClick(wxCommandEvent& event) override;
@@ -211,10 +219,17 @@ public:
     void OnFindPrevClick(wxCommandEvent& event) override;
     void OnFindNextClick(wxCommandEvent& event) override;
     void OnClearSearchClick(wxCommandEvent& event) override;
+
+    // ---- image preview and image viewer (FrameImagePreview.cpp)
+    /// Shows one picture in the preview, fitted to it: the stored thumbnail, else the file;
+    /// turned by orientation, or by the stored rotation when orientation is negative.
+    void ShowImagePreview(const std::string& filePath, int orientation = -1);
+    /// Empties the preview and shrinks its panel back.
+    void ClearImagePreview();
+    /// What the last preview was drawn from (PreviewPictureSource: 0 nothing, 1 thumbnail, 2 file).
+    int lastPreviewSource = 0;
     void OnImageTreeSelectionChanged(wxTreeEvent& event) override;
     void OnPreviewRightDClick(wxMouseEvent& event) override;
-    void OnRemoveAllDatabasesClick(wxCommandEvent& event) override;
-    void OnResetAllDatabasesClick(wxCommandEvent& event) override;
 
     // ---- scanning (FrameScanning.cpp)
     /// Offers the unfinished scans of scan_queue.json for resumption (queued after construction).
@@ -231,6 +246,7 @@ public:
     void OnUpdateLibraryClick(wxCommandEvent& event) override;
     void OnBatchUpdateLibrariesClick(wxCommandEvent& event) override;
     void OnCancelScanClick(wxCommandEvent& event) override;
+    /// Shows scan.log in the scan-log viewer (FrameScanLog.cpp).
     void OnViewScanLogButtonClick(wxCommandEvent& event) override;
     void OnScanMusicClick(wxCommandEvent& event) override;
     void OnUpdateMusicClick(wxCommandEvent& event) override;
@@ -407,6 +423,12 @@ struct ImageTreeModel;
 void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model);
 /// Collapses every node of the tree, each after its descendants, the root last.
 void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
+/// Expands every node of the tree that has children, each before its descendants
+/// (FrameTreeNavigation.cpp).
+void ExpandAllTreeItems(wxTreeCtrl* tree);
+/// Collapses every node of the tree that has children, each before its descendants, which
+/// keeps a large open tree fast to close (FrameTreeNavigation.cpp).
+void CollapseAllTreeItems(wxTreeCtrl* tree);
 /// Appends the path of every file node at or below item, in tree order.
 void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
 

@@ -1,0 +1,158 @@
+// The image preview beside the tree and the image viewer it opens. The picture comes from the
+// stored thumbnail (the file only when there is none); the sizes and the library reads are
+// the core's rules, the handlers only show their results.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/LoggerUtils.h"
+#include "database/DatabaseManager.h"
+#include "database/PathKeys.h"
+#include "dialogs/ImageRotateDialog.h"
+#include "dialogs/PreviewPicture.h"
+#include "library/ImagePreview.h"
+
+#include <wx/msgdlg.h>
+
+namespace {
+
+/// The preview area: the scrolled panel's client area (the control's without one), its whole
+/// size when a side of the client area is empty.
+PixelSize PreviewArea(wxWindow* area)
+{
+    wxSize size = area->GetClientSize();
+    if (size.GetWidth() <= 0 || size.GetHeight() <= 0) size = area->GetSize();
+    return {size.GetWidth(), size.GetHeight()};
+}
+
+} // namespace
+
+void PictavoBaseFrame::ClearImagePreview()
+{
+    if (!m_imagePreview) return;
+    m_imagePreview->SetBitmap(wxBitmap());
+    lastPreviewSource = 0;
+    if (!previewScroll) return;
+    m_imagePreview->SetMinSize(wxDefaultSize);
+    m_imagePreview->SetSize(wxDefaultSize);
+    previewScroll->SetVirtualSize(0, 0);
+    previewScroll->FitInside();
+    previewScroll->Refresh(false);
+    previewScroll->Update();
+}
+
+void PictavoBaseFrame::ShowImagePreview(const std::string& filePath, int orientation)
+{
+    if (!m_imagePreview) return;
+    // The library may be unreadable (missing, locked by a worker): then the file is drawn.
+    StoredPreview stored = ReadStoredPreview(db, filePath, orientation < 0);
+    if (orientation >= 0) stored.orientation = orientation;
+    if (!stored.error.empty())
+        LoggerUtils::LogWarning("ShowImagePreview: library not readable, drawing the file: " + stored.error);
+
+    PreviewPictureSource source = PreviewPictureSource::None;
+    const wxImage picture =
+        MakePreviewPicture(stored,
+                           PreviewArea(previewScroll ? static_cast<wxWindow*>(previewScroll)
+                                                     : static_cast<wxWindow*>(m_imagePreview)),
+                           &source);
+    lastPreviewSource = static_cast<int>(source);
+    if (!picture.IsOk()) {
+        ClearImagePreview();
+        return;
+    }
+    const wxBitmap bitmap(picture);
+    m_imagePreview->SetBitmap(bitmap);
+    if (!previewScroll) return;
+    m_imagePreview->SetMinSize(bitmap.GetSize());
+    m_imagePreview->SetSize(bitmap.GetSize());
+    previewScroll->SetVirtualSize(bitmap.GetSize());
+    previewScroll->FitInside();
+    previewScroll->Refresh(false);
+    previewScroll->Update();
+}
+
+void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& /*event*/)
+{
+    try {
+        if (!m_imageTree) return;
+        wxArrayTreeItemIds selected;
+        m_imageTree->GetSelections(selected);
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            CollectTreeFilePaths(m_imageTree, selected[i], paths);
+        // Selecting never disables the show buttons; other actions do.
+        if (paths.size() >= 2 && m_randomSlideShowButton) m_randomSlideShowButton->Enable();
+        if (m_randomSingleSongButton) m_randomSingleSongButton->Enable();
+        if (m_selectedImagesValue)
+            m_selectedImagesValue->SetLabel(wxString::Format("%d", static_cast<int>(paths.size())));
+        if (paths.size() == 1)
+            ShowImagePreview(ResolveLibraryImagePath(db, paths.front()));
+        else
+            ClearImagePreview();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnImageTreeSelectionChanged: ") + e.what());
+        ClearImagePreview();
+    } catch (...) {
+        LoggerUtils::LogError("OnImageTreeSelectionChanged: unknown error");
+        ClearImagePreview();
+    }
+}
+
+void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& /*event*/)
+{
+    const auto info = [](const wxString& text) {
+        wxMessageBox(text, _("Image Viewer"), wxOK | wxICON_INFORMATION);
+    };
+    try {
+        if (!m_imageTree) {
+            info(_("No image selected."));
+            return;
+        }
+        wxArrayTreeItemIds selected;
+        if (m_imageTree->GetSelections(selected) != 1) {
+            info(_("Select exactly one image in the tree to open the viewer."));
+            return;
+        }
+        auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(selected[0]));
+        std::string imagePath;
+        if (data && data->IsFile()) {
+            imagePath = ResolveLibraryImagePath(db, data->GetPath());
+            if (imagePath.empty()) imagePath = data->GetPath();
+        }
+        if (imagePath.empty()) {
+            info(_("No image selected."));
+            return;
+        }
+
+        const int stored = ReadStoredOrientation(db, imagePath);
+        const wxSize client = GetClientSize();
+        const PixelSize size = ImageViewerDialogSize({client.GetWidth(), client.GetHeight()});
+        int chosen = stored;
+        {
+            ImageRotateDialog viewer(this, wxString::FromUTF8(imagePath), stored,
+                                     wxSize(size.width, size.height));
+            if (viewer.ShowModal() != wxID_OK) return;
+            chosen = normalizeOrientation(viewer.orientation);
+        }
+        if (db && chosen != stored) {
+            try {
+                if (!db->setImageOrientation(imagePath, chosen))
+                    wxMessageBox(_("Failed to update image orientation in the database."), _("Image Viewer"),
+                                 wxOK | wxICON_WARNING);
+            } catch (const std::exception& e) {
+                wxMessageBox(wxString::Format(_("DB update error: %s"), wxString::FromUTF8(e.what())),
+                             _("Image Viewer"), wxOK | wxICON_ERROR);
+            } catch (...) {
+                wxMessageBox(_("Unknown error updating DB."), _("Image Viewer"), wxOK | wxICON_ERROR);
+            }
+        }
+        // The preview shows the chosen turn even when storing it failed.
+        ShowImagePreview(imagePath, chosen);
+        Refresh(true);
+        Update();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnPreviewRightDClick: ") + e.what());
+        wxMessageBox(wxString::FromUTF8(e.what()), _("Image Viewer"), wxOK | wxICON_ERROR);
+    } catch (...) {
+        LoggerUtils::LogError("OnPreviewRightDClick: unknown error");
+    }
+}

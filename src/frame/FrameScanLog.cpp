@@ -1,0 +1,35 @@
+// "View Scan Log": scan.log in its own viewer.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/LogText.h"
+#include "core/LoggerUtils.h"
+#include "core/ScanLog.h"
+#include "dialogs/ScanLogViewerDialog.h"
+
+#include <wx/msgdlg.h>
+
+void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& /*event*/)
+{
+    try {
+        const std::string path = GetScanLogPath();
+        std::string text;
+        if (!ReadScanLog(text)) {
+            wxMessageBox(_("Scan log not found or could not be read.\nIt will be created on the next scan."),
+                         _("Scan Log"), wxOK | wxICON_INFORMATION);
+            return;
+        }
+        // A scan may have logged a name that is not UTF-8; it must not empty the whole view.
+        ScanLogViewerDialog dialog(this, wxString::FromUTF8(path),
+                                   wxString::FromUTF8(DecodeLogTextLeniently(text)));
+        const wxSize client = GetClientSize();
+        const ViewerSize size = LogViewerSize(client.GetWidth(), client.GetHeight());
+        dialog.SetSize(size.width, size.height);
+        dialog.SetMinSize(wxSize(500, 300));
+        dialog.CentreOnParent(wxBOTH);
+        dialog.ShowModal();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnViewScanLogButtonClick: ") + e.what());
+        wxMessageBox(_("Scan log not found or could not be read.\nIt will be created on the next scan."),
+                     _("Scan Log"), wxOK | wxICON_INFORMATION);
+    }
+}
