@@ -364,35 +364,6 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
     PopulateImageTree(name);
 }
 
-void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event)
-{
-    event.Skip();
-}
-
-void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnExpandAllClick(wxCommandEvent& event)
 {
     event.Skip();
@@ -434,14 +405,6 @@ void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& event)
     event.Skip();
 }
 void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& event)
 {
     event.Skip();
 }

@@ -13,7 +13,9 @@
 #include "database/DatabaseManager.h"
 #include "scan/ProgressRules.h"
 #include "scan/ScanBatch.h"
+#include "frame/ImageTrashView.h"
 #include "threads/BaseWorkerThread.h"
+#include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/msgdlg.h>
@@ -263,39 +265,40 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
 
 void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
 {
+    // The worker knows which library it wrote into and whether that library had trash before.
+    std::string library;
+    bool listedBefore = true;
+    if (const auto* worker =
+            dynamic_cast<const DeleteWorkerThread*>(workers.FindTrackedWorker(WorkerTaskCode::ImageDelete))) {
+        library = worker->GetLibraryName();
+        listedBefore = worker->trashListedBefore;
+    }
     workers.ReleaseTrackedWorker(WorkerTaskCode::ImageDelete);
+    if (library.empty()) library = db ? db->getActiveDbName() : std::string();
+    if (library.empty() && m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
+        library = m_databaseChoice->GetStringSelection().utf8_string();
+
     const ImageDeleteResult result = ParseImageDeleteResult(event.GetInt(), JsonPayload(event));
     SetControlsBusy(false);
     if (m_imageGauge) m_imageGauge->SetValue(0);
 
-    if (!result.restoredOnCancel) {
-        if (result.markedCount > 0) {
-            std::string library = db ? db->getActiveDbName() : std::string();
-            if (library.empty() && m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
-                library = m_databaseChoice->GetStringSelection().utf8_string();
-            if (!library.empty()) imageTrashByDb.insert(library);
-            if (m_emptyImageTrashButton) {
-                m_emptyImageTrashButton->Freeze();
-                m_emptyImageTrashButton->SetBackgroundColour(*wxYELLOW);
-                m_emptyImageTrashButton->Refresh();
-                m_emptyImageTrashButton->Thaw();
-                m_emptyImageTrashButton->Update();
-            }
-            RemoveDeletedFromTree(result.deletedRelPaths);
-            SetStatusText(
-                wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
-                                 result.markedCount),
-                0);
-        } else {
-            if (m_emptyImageTrashButton) {
-                m_emptyImageTrashButton->SetBackgroundColour(wxNullColour);
-                m_emptyImageTrashButton->Refresh();
-            }
+    if (result.restoredOnCancel || result.markedCount <= 0) {
+        // Nothing of this run stayed in the trash: the list and the button show what was there before.
+        if (!listedBefore && !library.empty()) imageTrashByDb.erase(library);
+        PaintImageTrashButton(m_emptyImageTrashButton, !library.empty() && imageTrashByDb.count(library) > 0);
+        if (result.restoredOnCancel)
+            SetStatusText(_("Delete canceled: nothing was moved to the trash."), 0);
+        else
             ShowBox(_("No matching records were found to mark as deleted.\n\nCheck the log for preflight "
-                      "counts and "
-                      "sample paths."),
+                      "counts and sample paths."),
                     _("Delete"), wxOK | wxICON_WARNING);
-        }
+    } else {
+        if (!library.empty()) imageTrashByDb.insert(library);
+        PaintImageTrashButton(m_emptyImageTrashButton, true);
+        RemoveDeletedFromTree(result.deletedRelPaths);
+        SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
+                                       result.markedCount),
+                      0);
     }
 
     if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");

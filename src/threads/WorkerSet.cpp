@@ -59,6 +59,13 @@ void WorkerSet::ReleaseTrackedWorker(long taskCode)
     Release(worker);
 }
 
+BaseWorkerThread* WorkerSet::FindTrackedWorker(long taskCode, bool runningOnly) const
+{
+    for (const auto& tracked : tracked_)
+        if (tracked.taskCode == taskCode && (!runningOnly || IsAlive(tracked.worker))) return tracked.worker;
+    return nullptr;
+}
+
 bool WorkerSet::AnyRunning() const
 {
     for (const BaseWorkerThread* held :
