@@ -59,7 +59,15 @@ std::vector<LibraryDbFile> LibraryDatabaseFiles(const std::string& databaseFolde
 {
     std::vector<LibraryDbFile> files;
     const std::string own = name + ".db";
-    files.push_back(CheckedFile(databaseFolder, own));
+    // The data layer never made a file for a name it refuses.
+    if (IsValidLibraryName(name)) {
+        files.push_back(CheckedFile(databaseFolder, own));
+    } else {
+        LibraryDbFile refused;
+        refused.path = own;
+        refused.refusal = "'" + name + "' is not a library name";
+        files.push_back(refused);
+    }
     if (entry && entry->is_object()) {
         const auto it = entry->find("filename");
         if (it != entry->end() && it->is_string()) {
