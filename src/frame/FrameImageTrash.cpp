@@ -22,6 +22,8 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -94,6 +96,54 @@ std::string LibrarySourceFolderOf(const std::string& libraryName)
     if (libraryName.empty() || !LoadDatabaseMap(map)) return {};
     std::string folder;
     return LibrarySourceFolder(map, libraryName, folder) ? folder : std::string();
+}
+
+void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths)
+{
+    if (!tree || paths.empty()) return;
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return;
+    // One depth-first walk maps every file node to drop (the first node of a path wins, as a
+    // search from the root would find it), instead of one walk per path.
+    std::unordered_set<std::string> wanted(paths.begin(), paths.end());
+    std::unordered_map<std::string, wxTreeItemId> found;
+    found.reserve(wanted.size());
+    std::vector<wxTreeItemId> stack{root};
+    std::vector<wxTreeItemId> children;
+    while (!stack.empty() && found.size() < wanted.size()) {
+        const wxTreeItemId item = stack.back();
+        stack.pop_back();
+        if (auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item))) {
+            if (data->IsFile()) {
+                if (wanted.count(data->GetPath())) found.emplace(data->GetPath(), item);
+                continue; // picture nodes have no children
+            }
+        }
+        // Children pushed in reverse so they are visited in tree order.
+        children.clear();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie))
+            children.push_back(child);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+
+    tree->Freeze();
+    for (const std::string& path : paths) {
+        const auto hit = found.find(path);
+        if (hit == found.end()) continue;
+        const wxTreeItemId item = hit->second;
+        found.erase(hit); // a path listed twice must not reach a deleted item
+        wxTreeItemId parent = tree->GetItemParent(item);
+        tree->Delete(item);
+        // Folders the delete left empty go too, up to the first that still holds something.
+        while (parent.IsOk() && parent != root && tree->GetChildrenCount(parent, false) == 0) {
+            const wxTreeItemId up = tree->GetItemParent(parent);
+            tree->Delete(parent);
+            parent = up;
+        }
+    }
+    tree->Thaw();
 }
 
 void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event)

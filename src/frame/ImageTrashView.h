@@ -2,6 +2,7 @@
 // Window-side helpers of the image trash and the library removal handlers, shared by their
 // frame files and the completion receiver.
 #include <string>
+#include <vector>
 
 class wxButton;
 class wxMenu;
@@ -20,3 +21,7 @@ void PaintImageTrashButton(wxButton* button, bool reminder);
 
 /// The "source_folder" of a library in databases.json; "" when it cannot be read.
 std::string LibrarySourceFolderOf(const std::string& libraryName);
+
+/// Drops the picture nodes of paths (relative paths as the tree holds them) and the folder
+/// nodes they leave empty; the nodes are found in one walk over the tree.
+void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths);

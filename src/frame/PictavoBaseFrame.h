@@ -359,7 +359,8 @@ private:
     void FinishSlideCopy(wxThreadEvent& event);
     void FinishAudioDelete(wxThreadEvent& event);
     void FinishImageDelete(wxThreadEvent& event);
-    /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it.
+    /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
+    /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
     /// The data layer's active library, or activeLibraryName without a data layer.
     std::string CurrentScanLibraryName() const;
