@@ -25,7 +25,7 @@ LibraryDbFile CheckedFile(const std::string& databaseFolder, const std::string& 
     file.path = fileName;
     std::string reason;
     if (!IsValidLibraryName(fileName, &reason) || !EndsWithDb(fileName)) {
-        file.refusal = "'" + fileName + "' is not a database file name";
+        file.refusal = "'" + fileName + "' does not name a database file in the database folder";
         return file;
     }
     std::error_code ec;
