@@ -63,7 +63,8 @@ struct BenchLibrary {
         db->beginImageBulkInsertForCount(stored.size());
         for (const std::string& path : stored) {
             const std::size_t slash = path.rfind('/');
-            db->bulkInsertImage("Library", path, "c", path.substr(0, slash), path.substr(slash + 1), {1, 2, 3});
+            db->bulkInsertImage("Library", path, "c", path.substr(0, slash), path.substr(slash + 1),
+                                {1, 2, 3});
             relPaths.push_back(path.substr(kLibraryRoot.size() + 1));
         }
         db->commitImageBulkInsert();
@@ -131,9 +132,10 @@ void BM_MarkTenThousandOfHundredThousand(benchmark::State& state)
         state.PauseTiming();
         const std::vector<std::string> slice = lib.Slice(run++);
         state.ResumeTiming();
-        const TrashOutcome outcome =
-            MoveImagesToTrash(*lib.db, kLibraryRoot, slice, [] { return false; }, nullptr);
-        if (outcome.markedCount != static_cast<int>(kTrashed)) state.SkipWithError("not every path was marked");
+        const TrashOutcome outcome = MoveImagesToTrash(
+            *lib.db, kLibraryRoot, slice, [] { return false; }, nullptr);
+        if (outcome.markedCount != static_cast<int>(kTrashed))
+            state.SkipWithError("not every path was marked");
     }
     // Each run marked a slice of its own; the tree cases start from exactly 10,000 in the trash.
     lib.RestoreAll();

@@ -52,7 +52,8 @@ bool RunDeletePreflight(wxWindow* parent, const TrashPreflight& plan)
 {
     EnsureActiveEventLoop();
     wxProgressDialog dialog(_("Preparing Delete"), Utf8(TrashPreflightDialogText(plan)), 100, parent,
-                            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+                            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                                wxPD_SMOOTH);
     for (int i = 0; i < 20; ++i) {
         if (!dialog.Pulse(_("Estimating..."))) return false;
         wxMilliSleep(25);
@@ -219,15 +220,17 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
         Box(_("No items selected."), _("Delete"), wxOK | wxICON_INFORMATION);
         return;
     }
-    const int answer = Box(_("Delete selected item(s) from the database?\n\nThis will move them to Trash "
-                             "(soft-delete). Use 'Empty Trash' to permanently remove the records.\n\nFiles on "
-                             "disk will not be deleted.\n\nA progress bar will be shown and you can cancel."),
-                           _("Confirm Delete"), wxYES_NO | wxICON_WARNING);
+    const int answer =
+        Box(_("Delete selected item(s) from the database?\n\nThis will move them to Trash "
+              "(soft-delete). Use 'Empty Trash' to permanently remove the records.\n\nFiles on "
+              "disk will not be deleted.\n\nA progress bar will be shown and you can cancel."),
+            _("Confirm Delete"), wxYES_NO | wxICON_WARNING);
     if (answer != wxYES) return;
     SetStatusText(_("Deleting.. one moment please..."), 0);
 
     std::vector<std::string> relPaths;
-    for (std::size_t i = 0; i < selected.size(); ++i) CollectTreeFilePaths(m_imageTree, selected[i], relPaths);
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        CollectTreeFilePaths(m_imageTree, selected[i], relPaths);
     if (relPaths.empty()) {
         Box(_("No image files found in the selection."), _("Delete"), wxOK | wxICON_INFORMATION);
         return;
@@ -284,16 +287,19 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
             return;
         }
         if (imageScanActive) {
-            Box(_("Cannot empty Trash while a scan is in progress."), _("Empty Trash"), wxOK | wxICON_WARNING);
+            Box(_("Cannot empty Trash while a scan is in progress."), _("Empty Trash"),
+                wxOK | wxICON_WARNING);
             return;
         }
         if (workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) {
-            Box(_("Cannot empty Trash while a delete is in progress."), _("Empty Trash"), wxOK | wxICON_WARNING);
+            Box(_("Cannot empty Trash while a delete is in progress."), _("Empty Trash"),
+                wxOK | wxICON_WARNING);
             return;
         }
-        const int answer = Box(_("This will permanently delete all items currently in Trash (soft-deleted) from "
-                                 "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?"),
-                               _("Empty Trash"), wxYES_NO | wxICON_WARNING);
+        const int answer =
+            Box(_("This will permanently delete all items currently in Trash (soft-deleted) from "
+                  "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?"),
+                _("Empty Trash"), wxYES_NO | wxICON_WARNING);
         if (answer != wxYES) return;
 
         int count = 0;
@@ -308,7 +314,8 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
             try {
                 PopulateImageTree(active);
             } catch (const std::exception& e) {
-                LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") + e.what());
+                LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") +
+                                        e.what());
             }
         }
         Box(wxString::Format(_("Empty Trash complete. Deleted %d record(s)."), count), _("Empty Trash"),
@@ -334,7 +341,8 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
         // Without a usable name the plan refuses before it looks at the registry.
         const LibraryFolderPlan plan = PlanOpenLibraryFolder(name, loaded ? &map : nullptr);
         if (!plan.ok) {
-            Box(Utf8(plan.message), _("Open Library Folder"), wxOK | (plan.warning ? wxICON_WARNING : wxICON_ERROR));
+            Box(Utf8(plan.message), _("Open Library Folder"),
+                wxOK | (plan.warning ? wxICON_WARNING : wxICON_ERROR));
             return;
         }
         if (platform::OpenWithDefaultApp(plan.folder)) {

@@ -90,7 +90,8 @@ void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
     try {
         const std::string name = SelectedLibrary(m_databaseChoice);
         if (name.empty()) {
-            Box(_("No database selected. Please select a database to remove."), _("Error"), wxOK | wxICON_ERROR);
+            Box(_("No database selected. Please select a database to remove."), _("Error"),
+                wxOK | wxICON_ERROR);
             return;
         }
         if (name[0] == '_') {
@@ -151,7 +152,8 @@ void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
         }
         const std::string name = SelectedLibrary(m_databaseChoice);
         if (name.empty()) {
-            Box(_("No database selected. Please select a database to reset."), _("Error"), wxOK | wxICON_ERROR);
+            Box(_("No database selected. Please select a database to reset."), _("Error"),
+                wxOK | wxICON_ERROR);
             return;
         }
         if (name[0] == '_') {
@@ -159,12 +161,14 @@ void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
             return;
         }
         if (RunningDeleteLibrary() == name) {
-            Box(_("Cannot reset the database while a delete is in progress."), _("Error"), wxOK | wxICON_ERROR);
+            Box(_("Cannot reset the database while a delete is in progress."), _("Error"),
+                wxOK | wxICON_ERROR);
             return;
         }
-        if (Box(wxString::Format(_("This will clear all records from '%s' and leave the database ready to scan "
-                                   "again.\n\nContinue?"),
-                                 Utf8(name)),
+        if (Box(wxString::Format(
+                    _("This will clear all records from '%s' and leave the database ready to scan "
+                      "again.\n\nContinue?"),
+                    Utf8(name)),
                 _("Confirm Reset"), wxYES_NO | wxICON_WARNING) != wxYES)
             return;
 
@@ -183,8 +187,8 @@ void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
                 // The tree stays empty; the next selection rebuilds it.
             }
             PruneQuietly(name);
-            Box(_("Database reset complete. The entry remains and can be scanned again."), _("Reset Database"),
-                wxOK | wxICON_INFORMATION);
+            Box(_("Database reset complete. The entry remains and can be scanned again."),
+                _("Reset Database"), wxOK | wxICON_INFORMATION);
             SetStatusText(_("Database reset complete."), 0);
         } else {
             Box(_("Failed to reset the database."), _("Error"), wxOK | wxICON_ERROR);
@@ -203,16 +207,19 @@ void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
     event.Skip(); // the button keeps its own handling of the clicks
     try {
         if (imageScanActive) {
-            Box(_("Cannot delete the database while a scan is in progress."), _("Error"), wxOK | wxICON_ERROR);
+            Box(_("Cannot delete the database while a scan is in progress."), _("Error"),
+                wxOK | wxICON_ERROR);
             return;
         }
         const std::string name = SelectedLibrary(m_databaseChoice);
         if (name.empty()) {
-            Box(_("No database selected. Please select a database to delete."), _("Error"), wxOK | wxICON_ERROR);
+            Box(_("No database selected. Please select a database to delete."), _("Error"),
+                wxOK | wxICON_ERROR);
             return;
         }
         if (RunningDeleteLibrary() == name) {
-            Box(_("Cannot delete the database while a delete is in progress."), _("Error"), wxOK | wxICON_ERROR);
+            Box(_("Cannot delete the database while a delete is in progress."), _("Error"),
+                wxOK | wxICON_ERROR);
             return;
         }
         if (Box(wxString::Format(_("Are you sure you want to delete the database file for '%s'? The database "
@@ -248,7 +255,8 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
     const wxString caption = _("Remove All Databases");
     try {
         if (imageScanActive || workers.AnyRunning()) {
-            Box(_("An operation is in progress. Please wait until it completes."), caption, wxOK | wxICON_WARNING);
+            Box(_("An operation is in progress. Please wait until it completes."), caption,
+                wxOK | wxICON_WARNING);
             return;
         }
         nlohmann::json map;
@@ -261,16 +269,16 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
             Box(_("No image databases to remove."), caption, wxOK | wxICON_INFORMATION);
             return;
         }
-        if (Box(wxString::Format(_("This will remove ALL image databases from the selector and delete their .db "
-                                   "files.\n\nLibraries: %zu\n\nContinue?"),
-                                 count),
+        if (Box(wxString::Format(
+                    _("This will remove ALL image databases from the selector and delete their .db "
+                      "files.\n\nLibraries: %zu\n\nContinue?"),
+                    count),
                 _("Confirm Remove All"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) != wxYES)
             return;
 
-        const RemoveAllSummary summary =
-            WithLibraryProgress(this, _("Removing All Databases"), "Removing", [&](const LibraryLoopStep& step) {
-                return RemoveAllLibraries(map, databaseFolder, step);
-            });
+        const RemoveAllSummary summary = WithLibraryProgress(
+            this, _("Removing All Databases"), "Removing",
+            [&](const LibraryLoopStep& step) { return RemoveAllLibraries(map, databaseFolder, step); });
         if (!summary.registrySaved)
             Box(_("Failed to persist the updated database mapping file."), caption, wxOK | wxICON_ERROR);
         if (m_databaseChoice) m_databaseChoice->Clear();
@@ -292,7 +300,8 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
     const wxString caption = _("Reset All Databases");
     try {
         if (imageScanActive || workers.AnyRunning()) {
-            Box(_("An operation is in progress. Please wait until it completes."), caption, wxOK | wxICON_WARNING);
+            Box(_("An operation is in progress. Please wait until it completes."), caption,
+                wxOK | wxICON_WARNING);
             return;
         }
         nlohmann::json map;
@@ -311,10 +320,9 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
                 _("Confirm Reset All"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) != wxYES)
             return;
 
-        const ResetAllSummary summary =
-            WithLibraryProgress(this, _("Resetting All Databases"), "Resetting", [&](const LibraryLoopStep& step) {
-                return ResetAllLibraries(*db, map, step);
-            });
+        const ResetAllSummary summary = WithLibraryProgress(
+            this, _("Resetting All Databases"), "Resetting",
+            [&](const LibraryLoopStep& step) { return ResetAllLibraries(*db, map, step); });
         if (m_imageTree) m_imageTree->DeleteAllItems();
         Box(Utf8(ResetAllSummaryText(summary)), caption, wxOK | wxICON_INFORMATION);
         SetStatusText(Utf8(ResetAllStatusText(summary)), 0);

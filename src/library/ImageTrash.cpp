@@ -72,15 +72,17 @@ TrashPreflight PlanTrashPreflight(std::size_t count)
 
 std::string TrashPreflightDialogText(const TrashPreflight& plan)
 {
-    return "Preparing to delete " + std::to_string(plan.count) + " record(s).\nChunk Size: " +
-           std::to_string(plan.chunk) + "\nBatches: " + std::to_string(plan.batches) +
-           "\nEstimated Duration: " + plan.estimate + "\n\nPress Cancel to abort now.";
+    return "Preparing to delete " + std::to_string(plan.count) +
+           " record(s).\nChunk Size: " + std::to_string(plan.chunk) +
+           "\nBatches: " + std::to_string(plan.batches) + "\nEstimated Duration: " + plan.estimate +
+           "\n\nPress Cancel to abort now.";
 }
 
 std::string TrashPreflightStatusText(const TrashPreflight& plan)
 {
-    return "Delete pre-flight: records=" + std::to_string(plan.count) + ", chunk=" + std::to_string(plan.chunk) +
-           ", batches=" + std::to_string(plan.batches) + ", est=" + plan.estimate;
+    return "Delete pre-flight: records=" + std::to_string(plan.count) +
+           ", chunk=" + std::to_string(plan.chunk) + ", batches=" + std::to_string(plan.batches) +
+           ", est=" + plan.estimate;
 }
 
 std::string ToGenericNormalPath(const std::string& path)
@@ -113,7 +115,8 @@ std::string TrashOutcomeJson(const TrashOutcome& outcome)
 }
 
 TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRoot,
-                               const std::vector<std::string>& relPaths, const std::function<bool()>& cancelled,
+                               const std::vector<std::string>& relPaths,
+                               const std::function<bool()>& cancelled,
                                const std::function<void(const TrashProgress&)>& report)
 {
     using Clock = std::chrono::steady_clock;
@@ -174,7 +177,8 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
         say(pct, Printf("delete: %zu/%zu (%d%%)", end, n, pct), elapsed, elapsed + remaining, remaining);
         std::this_thread::yield(); // the window's thread keeps up with the queued reports
         if (returned - lastTick >= std::chrono::milliseconds(500)) {
-            say(pct, Printf("delete: processing... %zu/%zu", end, n), elapsed, elapsed + remaining, remaining);
+            say(pct, Printf("delete: processing... %zu/%zu", end, n), elapsed, elapsed + remaining,
+                remaining);
             lastTick = returned;
         }
         lastEnd = end;

@@ -62,5 +62,6 @@ std::string TrashOutcomeJson(const TrashOutcome& outcome);
 /// are taken out of the trash again (when that fails they stay, and the outcome lists them).
 /// report receives every progress step. A chunk whose call fails or throws is skipped.
 TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRoot,
-                               const std::vector<std::string>& relPaths, const std::function<bool()>& cancelled,
+                               const std::vector<std::string>& relPaths,
+                               const std::function<bool()>& cancelled,
                                const std::function<void(const TrashProgress&)>& report);

@@ -23,7 +23,7 @@ OpenLocationPlan PlanOpenLocation(const std::string& sourceFolder, const std::st
 struct LibraryFolderPlan {
     bool ok = false;
     std::string folder;
-    std::string message; ///< when !ok
+    std::string message;  ///< when !ok
     bool warning = false; ///< the message is a warning (else an error)
 };
 

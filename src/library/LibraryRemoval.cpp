@@ -148,7 +148,8 @@ RemoveAllSummary RemoveAllLibraries(nlohmann::json& registry, const std::string&
             if (!removal.ok()) {
                 ++summary.failures;
                 for (const auto* list : {&removal.refused, &removal.failures})
-                    for (const std::string& failure : *list) summary.failureTexts.push_back(name + ": " + failure);
+                    for (const std::string& failure : *list)
+                        summary.failureTexts.push_back(name + ": " + failure);
             } else if (!removal.deleted.empty()) {
                 ++summary.deleted;
             } else {
@@ -172,7 +173,8 @@ RemoveAllSummary RemoveAllLibraries(nlohmann::json& registry, const std::string&
 std::string RemoveAllSummaryText(const RemoveAllSummary& summary)
 {
     std::string text = "Remove All complete.\n\nDatabases removed: " + Count(summary.removed) +
-                       "\nFiles deleted: " + Count(summary.deleted) + "\nFiles missing: " + Count(summary.missing) +
+                       "\nFiles deleted: " + Count(summary.deleted) +
+                       "\nFiles missing: " + Count(summary.missing) +
                        "\nDelete failures: " + Count(summary.failures);
     if (!summary.failureTexts.empty()) {
         text += "\n\nNot deleted:";
@@ -187,7 +189,8 @@ std::string RemoveAllStatusText(const RemoveAllSummary& summary)
            ", missing=" + Count(summary.missing) + ", failures=" + Count(summary.failures);
 }
 
-ResetAllSummary ResetAllLibraries(DatabaseManager& db, const nlohmann::json& registry, const LibraryLoopStep& step)
+ResetAllSummary ResetAllLibraries(DatabaseManager& db, const nlohmann::json& registry,
+                                  const LibraryLoopStep& step)
 {
     ResetAllSummary summary;
     const std::vector<std::string> names = RegisteredLibraryNames(registry);
@@ -228,8 +231,8 @@ ResetAllSummary ResetAllLibraries(DatabaseManager& db, const nlohmann::json& reg
 
 std::string ResetAllSummaryText(const ResetAllSummary& summary)
 {
-    return "Reset All complete.\n\nDatabases reset: " + Count(summary.reset) + "\nFailures: " +
-           Count(summary.failures) + "\nQueued for scan: " + Count(summary.queued) +
+    return "Reset All complete.\n\nDatabases reset: " + Count(summary.reset) +
+           "\nFailures: " + Count(summary.failures) + "\nQueued for scan: " + Count(summary.queued) +
            "\nQueue failures: " + Count(summary.queueFailures);
 }
 

@@ -17,7 +17,7 @@ class DatabaseManager;
 
 /// One database file a library may own, and whether it may be deleted.
 struct LibraryDbFile {
-    std::string path;    ///< the file (UTF-8); the text given when it was refused
+    std::string path; ///< the file (UTF-8); the text given when it was refused
     bool allowed = false;
     std::string refusal; ///< why it may not be deleted, naming it
 };

@@ -25,9 +25,9 @@ TEST(ImageTrash, PreflightEstimateAndChunkSizes)
         const char* estimate;
     };
     const Case cases[] = {
-        {0, 1, 10, 1, "00:00:25"},         {10, 1, 10, 10, "00:04:10"},
-        {49, 1, 10, 49, "00:20:25"},       {50, 50, 50, 1, "00:00:25"},
-        {600, 500, 500, 2, "00:00:50"},    {2000, 500, 500, 4, "00:01:40"},
+        {0, 1, 10, 1, "00:00:25"},          {10, 1, 10, 10, "00:04:10"},
+        {49, 1, 10, 49, "00:20:25"},        {50, 50, 50, 1, "00:00:25"},
+        {600, 500, 500, 2, "00:00:50"},     {2000, 500, 500, 4, "00:01:40"},
         {10000, 2000, 2000, 5, "00:02:05"}, {120000, 5000, 5000, 24, "00:10:00"},
     };
     for (const Case& c : cases) {
@@ -37,9 +37,10 @@ TEST(ImageTrash, PreflightEstimateAndChunkSizes)
         EXPECT_EQ(plan.batches, c.batches) << c.count;
         EXPECT_EQ(plan.estimate, c.estimate) << c.count;
     }
-    EXPECT_EQ(TrashPreflightDialogText(PlanTrashPreflight(10)),
-              "Preparing to delete 10 record(s).\nChunk Size: 1\nBatches: 10\nEstimated Duration: 00:04:10\n\n"
-              "Press Cancel to abort now.");
+    EXPECT_EQ(
+        TrashPreflightDialogText(PlanTrashPreflight(10)),
+        "Preparing to delete 10 record(s).\nChunk Size: 1\nBatches: 10\nEstimated Duration: 00:04:10\n\n"
+        "Press Cancel to abort now.");
     EXPECT_EQ(TrashPreflightStatusText(PlanTrashPreflight(50)),
               "Delete pre-flight: records=50, chunk=50, batches=1, est=00:00:25");
 }
@@ -239,11 +240,12 @@ TEST_F(TrashLibrary, PayloadAndEdgeRuns)
     EXPECT_EQ(twice.deletedRelPaths, (std::vector<std::string>{relPaths[3], relPaths[3]}));
     EXPECT_EQ(twice.markedCount, 2);
     EXPECT_EQ(ActiveCount(), 699u);
-    EXPECT_EQ(TrashOutcomeJson(twice), R"({"db_marked_count":2,"deleted_rel_paths":[")" + relPaths[3] + R"(",")" +
-                                           relPaths[3] + R"("],"restored_on_cancel":false})");
+    EXPECT_EQ(TrashOutcomeJson(twice), R"({"db_marked_count":2,"deleted_rel_paths":[")" + relPaths[3] +
+                                           R"(",")" + relPaths[3] + R"("],"restored_on_cancel":false})");
 
     // Cancelled before anything ran: nothing marked, nothing to restore.
-    const TrashOutcome early = MoveImagesToTrash(*db, root, {relPaths[4]}, [] { return true; }, nullptr);
+    const TrashOutcome early = MoveImagesToTrash(
+        *db, root, {relPaths[4]}, [] { return true; }, nullptr);
     EXPECT_TRUE(early.restoredOnCancel);
     EXPECT_EQ(ActiveCount(), 699u);
 }

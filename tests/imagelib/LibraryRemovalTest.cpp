@@ -88,7 +88,8 @@ TEST_F(LibraryRemoval, RegistryFilenameOutsideTheFolderIsRefusedAndNamed)
     EXPECT_FALSE(removal.ok());
     EXPECT_EQ(ReadFile(outside), "not yours");
 
-    EXPECT_EQ(LibraryRemovalRefusal("Trips", "Trips", ""), "Cannot remove the database while a scan is in progress.");
+    EXPECT_EQ(LibraryRemovalRefusal("Trips", "Trips", ""),
+              "Cannot remove the database while a scan is in progress.");
     EXPECT_EQ(LibraryRemovalRefusal("Trips", "", "Trips"),
               "Cannot remove the database while a delete is in progress.");
     EXPECT_EQ(LibraryRemovalRefusal("Trips", "Other", "Other"), "");
@@ -108,11 +109,12 @@ TEST_F(LibraryRemoval, RemoveAllCountsEveryOutcomeAndEmptiesTheRegistry)
     UpsertScanQueueEntry("Alpha", "/pics", "ImageScan", 0, 0, true);
 
     std::vector<std::string> steps;
-    const RemoveAllSummary summary = RemoveAllLibraries(
-        registry, folder, [&](std::size_t i, std::size_t n, const std::string& name) {
+    const RemoveAllSummary summary =
+        RemoveAllLibraries(registry, folder, [&](std::size_t i, std::size_t n, const std::string& name) {
             steps.push_back(std::to_string(i) + "/" + std::to_string(n) + " " + name);
         });
-    EXPECT_EQ(steps, (std::vector<std::string>{"0/5 Alpha", "1/5 Beta", "2/5 Gamma", "3/5 Missing", "4/5 Sneaky"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"0/5 Alpha", "1/5 Beta", "2/5 Gamma", "3/5 Missing", "4/5 Sneaky"}));
     EXPECT_EQ(summary.removed, 5u);
     EXPECT_EQ(summary.deleted, 3u);
     EXPECT_EQ(summary.missing, 1u);
@@ -176,8 +178,9 @@ TEST_F(LibraryRemoval, ResetAllEmptiesEveryLibraryAndQueuesItsFirstScan)
     json queue;
     ASSERT_TRUE(LoadScanQueue(queue));
     EXPECT_EQ(queue["entries"].size(), 2u); // the update scan entry is gone
-    EXPECT_EQ(ResetAllSummaryText(summary),
-              "Reset All complete.\n\nDatabases reset: 3\nFailures: 0\nQueued for scan: 2\nQueue failures: 1");
+    EXPECT_EQ(
+        ResetAllSummaryText(summary),
+        "Reset All complete.\n\nDatabases reset: 3\nFailures: 0\nQueued for scan: 2\nQueue failures: 1");
     EXPECT_EQ(ResetAllStatusText(summary), "Reset image DBs. ok=3, failed=0, queued=2, queueFailed=1");
     db->setSourceFolderLookup(nullptr);
 }

@@ -72,7 +72,8 @@ protected:
     void TearDown() override
     {
         if (!frame) return;
-        pictavo_test::PumpUntil([&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); });
+        pictavo_test::PumpUntil(
+            [&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); });
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -91,7 +92,8 @@ protected:
             std::snprintf(rel, sizeof rel, "%s/img_%04d.jpg", i < 300 ? "2019/summer" : "2020/winter", i);
             const std::string full = pictures + "/" + rel;
             const std::string folder = full.substr(0, full.rfind('/'));
-            ASSERT_TRUE(dbm->bulkInsertImage("trips", full, "c", folder, full.substr(full.rfind('/') + 1), {1}));
+            ASSERT_TRUE(
+                dbm->bulkInsertImage("trips", full, "c", folder, full.substr(full.rfind('/') + 1), {1}));
         }
         ASSERT_TRUE(dbm->commitImageBulkInsert());
         frame->InitializeDatabaseSelection();
@@ -111,7 +113,8 @@ protected:
             const auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item));
             if (data && data->GetPath() == path) return item;
             wxTreeItemIdValue cookie;
-            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
                 stack.push_back(c);
         }
         return wxTreeItemId();
@@ -139,8 +142,8 @@ protected:
     }
     bool WaitForDelete()
     {
-        return pictavo_test::PumpUntil([&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); },
-                                       20000);
+        return pictavo_test::PumpUntil(
+            [&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); }, 20000);
     }
 
     std::size_t ActiveRows() { return dbm->getActiveImagePaths().size(); }
@@ -323,7 +326,8 @@ TEST_F(ImageTrashWindowTest, ResetAndFileDeleteOfTheSelectedLibrary)
     const wxTreeItemId root = frame->m_imageTree->GetRootItem();
     ASSERT_TRUE(root.IsOk());
     wxTreeItemIdValue cookie;
-    EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetFirstChild(root, cookie)), "(No images found)");
+    EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetFirstChild(root, cookie)),
+              "(No images found)");
 
     wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
     wxTEST_DIALOG(frame->OnDeleteDatabaseFileDClick(dclick), ExpectMessageBox(&confirm, wxID_YES),
@@ -344,8 +348,9 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
                   ExpectMessageBox(&summary));
     EXPECT_EQ(confirm.caption, "Confirm Reset All");
     EXPECT_TRUE(confirm.style & wxNO_DEFAULT);
-    EXPECT_EQ(summary.message,
-              "Reset All complete.\n\nDatabases reset: 1\nFailures: 0\nQueued for scan: 1\nQueue failures: 0");
+    EXPECT_EQ(
+        summary.message,
+        "Reset All complete.\n\nDatabases reset: 1\nFailures: 0\nQueued for scan: 1\nQueue failures: 0");
     std::vector<ScanQueueEntry> pending;
     CollectPendingFirstScans(pending);
     ASSERT_EQ(pending.size(), 1u);
@@ -356,8 +361,9 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
 
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&summary));
-    EXPECT_EQ(summary.message, "Remove All complete.\n\nDatabases removed: 1\nFiles deleted: 1\nFiles missing: "
-                               "0\nDelete failures: 0");
+    EXPECT_EQ(summary.message,
+              "Remove All complete.\n\nDatabases removed: 1\nFiles deleted: 1\nFiles missing: "
+              "0\nDelete failures: 0");
     EXPECT_EQ(Status(), "Removed 1 databases. Files deleted=1, missing=0, failures=0");
     EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
     EXPECT_EQ(frame->m_databaseChoice->GetCount(), 0u);
