@@ -127,7 +127,8 @@ TEST_F(DbTest, MarkingTellsWhichRowsItMovedAndTheyCanBePutBack)
 {
     db->initImageDB("undo");
     const std::string file = folder() + "/undo.db";
-    seed(file, {{"/lib/a.jpg", "/lib", "a.jpg"}, {"/lib/b.jpg", "/lib", "b.jpg"}, {"/lib/c.jpg", "/lib", "c.jpg"}});
+    seed(file,
+         {{"/lib/a.jpg", "/lib", "a.jpg"}, {"/lib/b.jpg", "/lib", "b.jpg"}, {"/lib/c.jpg", "/lib", "c.jpg"}});
     ASSERT_TRUE(db->markImagesForDeletionFast({"/lib/a.jpg"}));
 
     ImageMarkResult r;

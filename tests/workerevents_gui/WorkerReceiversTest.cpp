@@ -323,9 +323,10 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
         none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");
         wxTEST_DIALOG(Complete(none), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, "Delete");
-        EXPECT_EQ(seen.message,
-                  "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and "
-                  "sample paths.");
+        EXPECT_EQ(
+            seen.message,
+            "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and "
+            "sample paths.");
         EXPECT_TRUE(seen.style & wxICON_WARNING);
         EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour() == *wxYELLOW, hadTrash);
     }
