@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct ImageMarkResult {
     bool committed = false;               ///< the transaction committed (or there was nothing to do)
     std::size_t rowsMarked = 0;           ///< distinct rows that now carry deleted = 1 through this call
     std::vector<std::string> markedPaths; ///< the requested paths (as given) that reached at least one row
+    /// The rows this call moved into the trash (they were not in it before), so that a
+    /// cancelled delete can put exactly these back and leave earlier trash alone.
+    std::vector<std::int64_t> newlyMarkedRowIds;
 };
 
 /// The process-wide data layer over the SQLite files of the image libraries, the audio
@@ -152,8 +156,13 @@ public:
     bool markImagesForDeletion(const std::vector<std::string>& paths);
     /// As above, with the detailed result.
     bool markImagesForDeletion(const std::vector<std::string>& paths, ImageMarkResult& result);
+    /// Takes the given rows of the active library out of the image trash in one transaction
+    /// (rows from newlyMarkedRowIds); true when the transaction committed.
+    bool restoreImagesFromTrash(const std::vector<std::int64_t>& rowIds);
     /// Removes every row in the image trash; returns how many (0 on failure).
     int purgeDeletedImages();
+    /// As above, telling a failure (false) apart from an empty trash (true, removed = 0).
+    bool purgeDeletedImages(int& removed);
     /// Removes the active library's database file; true when it was removed.
     bool deleteImageDatabase();
 

@@ -169,6 +169,12 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
             keyExpr("folder", "i") + " = t.folder_lower AND LOWER(i.filename) = t.filename_lower;"};
     for (const auto& sql : collect)
         if (!db.exec(sql)) return fail("match");
+    {
+        Statement fresh(db.get(), "SELECT h.rid FROM tmp_del_hits AS h JOIN images AS i ON i.rowid = h.rid "
+                                  "WHERE COALESCE(i.deleted, 0) = 0 ORDER BY h.rid;");
+        if (!fresh.ok()) return fail("collect fresh rows");
+        while (fresh.stepRow()) result.newlyMarkedRowIds.push_back(fresh.int64(0));
+    }
     if (!db.exec("UPDATE images SET deleted=1 WHERE rowid IN (SELECT rid FROM tmp_del_hits);"))
         return fail("update");
     result.rowsMarked = static_cast<std::size_t>(sqlite3_changes(db.get()));
@@ -198,6 +204,7 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
         db.exec("ROLLBACK;");
         result.rowsMarked = 0;
         result.markedPaths.clear();
+        result.newlyMarkedRowIds.clear();
         return false;
     }
     result.committed = true;
@@ -205,35 +212,92 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
     return result.rowsMarked > 0;
 }
 
+bool DatabaseManager::restoreImagesFromTrash(const std::vector<std::int64_t>& rowIds)
+{
+    if (rowIds.empty()) return true;
+    if (activeDbName.empty()) {
+        LoggerUtils::LogError("restoreImagesFromTrash: no active database.");
+        return false;
+    }
+    std::string path;
+    try {
+        path = getImageDbPath();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("restoreImagesFromTrash: ") + e.what());
+        return false;
+    }
+    Connection db;
+    if (!db.open(path)) {
+        LoggerUtils::LogError("restoreImagesFromTrash: failed to open DB at " + path);
+        return false;
+    }
+    std::string err;
+    if (!db.exec("BEGIN IMMEDIATE TRANSACTION;", &err)) {
+        LoggerUtils::LogError("restoreImagesFromTrash: BEGIN failed. " + err);
+        return false;
+    }
+    {
+        Statement st(db.get(), "UPDATE images SET deleted=0 WHERE rowid=?1;");
+        if (!st.ok()) {
+            LoggerUtils::LogError("restoreImagesFromTrash: prepare failed: " + db.errmsg());
+            db.exec("ROLLBACK;");
+            return false;
+        }
+        for (const std::int64_t id : rowIds) {
+            st.reset();
+            st.bind(1, id);
+            if (!st.stepDone()) {
+                LoggerUtils::LogError("restoreImagesFromTrash: update failed: " + db.errmsg());
+                db.exec("ROLLBACK;");
+                return false;
+            }
+        }
+    }
+    if (!db.commitOrRollback()) {
+        LoggerUtils::LogError("restoreImagesFromTrash: COMMIT failed: " + db.errmsg());
+        return false;
+    }
+    return true;
+}
+
 int DatabaseManager::purgeDeletedImages()
 {
+    int removed = 0;
+    return purgeDeletedImages(removed) ? removed : 0;
+}
+
+bool DatabaseManager::purgeDeletedImages(int& removed)
+{
+    removed = 0;
     if (activeDbName.empty()) {
         LoggerUtils::LogError("purgeDeletedImages: no active database.");
-        return 0;
+        return false;
     }
     std::string path;
     try {
         path = getImageDbPath();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("purgeDeletedImages: ") + e.what());
-        return 0;
+        return false;
     }
     Connection db;
     if (!db.open(path)) {
         LoggerUtils::LogError("purgeDeletedImages: failed to open DB at " + path);
-        return 0;
+        return false;
     }
     if (!imageschema::ensureDeletedColumn(db.get())) {
         LoggerUtils::LogError("purgeDeletedImages: 'deleted' column missing and could not be created.");
-        return 0;
+        return false;
     }
     std::string err;
     const auto n = dbutil::deleteMarkedRows(db, "images", &err);
     if (n < 0) {
-        if (!err.empty()) LoggerUtils::LogError("purgeDeletedImages: BEGIN failed: " + err);
-        return 0;
+        LoggerUtils::LogError(err.empty() ? std::string("purgeDeletedImages: delete failed.")
+                                          : "purgeDeletedImages: BEGIN failed: " + err);
+        return false;
     }
-    return static_cast<int>(n);
+    removed = static_cast<int>(n);
+    return true;
 }
 
 bool DatabaseManager::deleteImageDatabase()

@@ -364,44 +364,6 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
     PopulateImageTree(name);
 }
 
-void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event)
-{
-    event.Skip();
-}
-
-void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-
 void PictavoBaseFrame::OnReloadLibraryClick(wxCommandEvent& /*event*/)
 {
     const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;

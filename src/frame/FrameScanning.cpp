@@ -442,6 +442,11 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event)
 }
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
+    // The busy state enables this button for an image delete too; a delete leaves no resume state.
+    if (RequestImageDeleteCancel()) {
+        SetStatusText(_("Delete cancellation requested."), 0);
+        return;
+    }
     if (scanBatch.batchScansActive && imageScanActive) {
         const int answer = wxMessageBox(
             _("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"

@@ -193,6 +193,19 @@ public:
     void UpdateLibraryPathDisplay(const std::string& libraryName);
     void OnImageTreeContextMenu(wxContextMenuEvent& event);
     void OnImageTreeMenuCommand(wxCommandEvent& event);
+
+    // ---- image trash and library removal (FrameImageTrash.cpp, FrameLibraryRemoval.cpp)
+    /// Shows the first selected tree node in the file manager (or opens its folder).
+    void OpenImageTreeLocation();
+    /// Confirms, estimates and starts the delete worker for the selected tree nodes.
+    void MoveTreeSelectionToTrash();
+    /// Asks the running image delete to stop (and restore what it marked); false when none runs.
+    bool RequestImageDeleteCancel();
+    /// The library a running image or update scan writes into ("" when none runs).
+    std::string RunningScanLibrary() const;
+    /// The library a running image delete writes into ("" when none runs).
+    std::string RunningDeleteLibrary() const;
+
     void OnDatabaseSelected(wxCommandEvent& event) override;
     void OnAddNewDatabaseClick(wxCommandEvent& event) override;
     void OnRemoveDatabaseClick(wxCommandEvent& event) override;
@@ -391,7 +404,8 @@ private:
     void FinishSlideCopy(wxThreadEvent& event);
     void FinishAudioDelete(wxThreadEvent& event);
     void FinishImageDelete(wxThreadEvent& event);
-    /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it.
+    /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
+    /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
     /// The data layer's active library, or activeLibraryName without a data layer.
     std::string CurrentScanLibraryName() const;

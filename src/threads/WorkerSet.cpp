@@ -59,11 +59,11 @@ void WorkerSet::ReleaseTrackedWorker(long taskCode)
     Release(worker);
 }
 
-bool WorkerSet::HoldsTracked(long taskCode) const
+BaseWorkerThread* WorkerSet::FindTrackedWorker(long taskCode, bool runningOnly) const
 {
     for (const auto& tracked : tracked_)
-        if (tracked.taskCode == taskCode) return true;
-    return false;
+        if (tracked.taskCode == taskCode && (!runningOnly || IsAlive(tracked.worker))) return tracked.worker;
+    return nullptr;
 }
 
 bool WorkerSet::AnyRunning() const

@@ -33,8 +33,11 @@ public:
     void TrackWorker(long taskCode, BaseWorkerThread* worker);
     /// In the completion branch of taskCode: waits for the worker that finished and deletes it.
     void ReleaseTrackedWorker(long taskCode);
+    /// The oldest registered worker of taskCode (with runningOnly, the oldest that still
+    /// runs); null when there is none.
+    BaseWorkerThread* FindTrackedWorker(long taskCode, bool runningOnly = false) const;
     /// Whether a registered worker of that kind is held (running, or awaiting its completion).
-    bool HoldsTracked(long taskCode) const;
+    bool HoldsTracked(long taskCode) const { return FindTrackedWorker(taskCode) != nullptr; }
     /// Number of registered workers (running or not yet released).
     std::size_t TrackedWorkerCount() const { return tracked_.size(); }
 

@@ -121,6 +121,35 @@ TEST_F(DbTest, MarkingManyPathsReportsWhichOnesAndPurgeRemovesThem)
     EXPECT_EQ(db->purgeDeletedImages(), 0);
 }
 
+// A cancelled delete puts back exactly the rows it moved: a row that was in the trash before
+// the call is not among them and stays there.
+TEST_F(DbTest, MarkingTellsWhichRowsItMovedAndTheyCanBePutBack)
+{
+    db->initImageDB("undo");
+    const std::string file = folder() + "/undo.db";
+    seed(file,
+         {{"/lib/a.jpg", "/lib", "a.jpg"}, {"/lib/b.jpg", "/lib", "b.jpg"}, {"/lib/c.jpg", "/lib", "c.jpg"}});
+    ASSERT_TRUE(db->markImagesForDeletionFast({"/lib/a.jpg"}));
+
+    ImageMarkResult r;
+    ASSERT_TRUE(db->markImagesForDeletion({"/lib/a.jpg", "/lib/b.jpg"}, r));
+    EXPECT_EQ(r.newlyMarkedRowIds.size(), 1u);
+    EXPECT_EQ(trashed(file), (std::vector<std::string>{"/lib/a.jpg", "/lib/b.jpg"}));
+
+    EXPECT_TRUE(db->restoreImagesFromTrash(r.newlyMarkedRowIds));
+    EXPECT_EQ(trashed(file), std::vector<std::string>{"/lib/a.jpg"});
+    EXPECT_TRUE(db->restoreImagesFromTrash({}));
+
+    int removed = -1;
+    EXPECT_TRUE(db->purgeDeletedImages(removed));
+    EXPECT_EQ(removed, 1);
+    // A purge that cannot run says so, apart from an empty trash.
+    db->activeDbName.clear();
+    EXPECT_FALSE(db->purgeDeletedImages(removed));
+    EXPECT_EQ(removed, 0);
+    EXPECT_FALSE(db->restoreImagesFromTrash(r.newlyMarkedRowIds));
+}
+
 TEST_F(DbTest, DeletingALibraryFileRemovesOnlyThatFile)
 {
     db->initImageDB("gone");

@@ -314,18 +314,22 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
     EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());
 
-    // Nothing marked: the trash colour is reset and the user is warned.
-    SeenMessageBox seen;
-    wxThreadEvent none = Done(WorkerTaskCode::ImageDelete, "00:00:00", 0);
-    none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");
-    wxTEST_DIALOG(Complete(none), ExpectMessageBox(&seen));
-    EXPECT_EQ(seen.caption, "Delete");
-    EXPECT_EQ(
-        seen.message,
-        "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and sample "
-        "paths.");
-    EXPECT_TRUE(seen.style & wxICON_WARNING);
-    EXPECT_NE(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
+    // Nothing marked: the user is warned, and the button still tells whether the library has
+    // trash: first the records of the delete above, then (the list emptied) none.
+    for (const bool hadTrash : {true, false}) {
+        if (!hadTrash) imageTrashByDb.clear();
+        SeenMessageBox seen;
+        wxThreadEvent none = Done(WorkerTaskCode::ImageDelete, "00:00:00", 0);
+        none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");
+        wxTEST_DIALOG(Complete(none), ExpectMessageBox(&seen));
+        EXPECT_EQ(seen.caption, "Delete");
+        EXPECT_EQ(
+            seen.message,
+            "No matching records were found to mark as deleted.\n\nCheck the log for preflight counts and "
+            "sample paths.");
+        EXPECT_TRUE(seen.style & wxICON_WARNING);
+        EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour() == *wxYELLOW, hadTrash);
+    }
 
     // A cancelled delete leaves tree and trash alone but still clears the selection count.
     frame->m_selectedImagesValue->SetLabel(": 5");

@@ -1,0 +1,358 @@
+// The image trash on the window side: the tree's context menu (move to the trash, show in the
+// file manager), the delete worker's start, Empty Trash and Open Library Folder. The rules live
+// in ImageTrash and LibraryLocations; the handlers read the controls, call them and show the
+// outcome.
+#include "frame/ImageTrashView.h"
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/DatabaseMap.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "library/ImageTrash.h"
+#include "library/LibraryLocations.h"
+#include "library/LibraryRules.h"
+#include "platform/Shell.h"
+#include "threads/DeleteWorkerThread.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+wxString Utf8(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+/// The boxes of these handlers have no parent window.
+int Box(const wxString& text, const wxString& caption, long style)
+{
+    return wxMessageBox(text, caption, style, nullptr);
+}
+
+/// The library the trash list and the button speak of: the data layer's active one, else the
+/// one the user chose.
+std::string TrashLibraryName(const DatabaseManager* db)
+{
+    std::string name = db ? db->getActiveDbName() : std::string();
+    return name.empty() ? activeLibraryName : name;
+}
+
+/// The pre-flight pause: the estimate with a Cancel button for about half a second. False when
+/// the user pressed Cancel.
+bool RunDeletePreflight(wxWindow* parent, const TrashPreflight& plan)
+{
+    EnsureActiveEventLoop();
+    wxProgressDialog dialog(_("Preparing Delete"), Utf8(TrashPreflightDialogText(plan)), 100, parent,
+                            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                                wxPD_SMOOTH);
+    for (int i = 0; i < 20; ++i) {
+        if (!dialog.Pulse(_("Estimating..."))) return false;
+        wxMilliSleep(25);
+        if (wxTheApp) wxTheApp->Yield(true);
+    }
+    return true;
+}
+
+} // namespace
+
+wxMenu* BuildImageTreeContextMenu(wxTreeCtrl* tree)
+{
+    auto* menu = new wxMenu;
+    wxArrayTreeItemIds selected;
+    const bool any = tree && tree->GetSelections(selected) > 0;
+    bool firstIsFile = false;
+    if (any) {
+        const auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(selected[0]));
+        firstIsFile = data && data->IsFile();
+    }
+    menu->Append(kTreeMenuDeleteSelected, _("Delete Selected (Move to Trash)"));
+    menu->AppendSeparator();
+    menu->Append(kTreeMenuOpenLocation, firstIsFile ? _("Open File Location") : _("Open Folder Location"));
+    menu->Enable(kTreeMenuDeleteSelected, any);
+    menu->Enable(kTreeMenuOpenLocation, any);
+    return menu;
+}
+
+void PaintImageTrashButton(wxButton* button, bool reminder)
+{
+    if (!button) return;
+    button->Freeze();
+    button->SetBackgroundColour(reminder ? wxColour(255, 255, 0) : wxNullColour);
+    button->Thaw();
+    button->Refresh();
+}
+
+std::string LibrarySourceFolderOf(const std::string& libraryName)
+{
+    nlohmann::json map;
+    if (libraryName.empty() || !LoadDatabaseMap(map)) return {};
+    std::string folder;
+    return LibrarySourceFolder(map, libraryName, folder) ? folder : std::string();
+}
+
+void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths)
+{
+    if (!tree || paths.empty()) return;
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return;
+    // One depth-first walk maps every file node to drop (the first node of a path wins, as a
+    // search from the root would find it), instead of one walk per path.
+    std::unordered_set<std::string> wanted(paths.begin(), paths.end());
+    std::unordered_map<std::string, wxTreeItemId> found;
+    found.reserve(wanted.size());
+    std::vector<wxTreeItemId> stack{root};
+    std::vector<wxTreeItemId> children;
+    while (!stack.empty() && found.size() < wanted.size()) {
+        const wxTreeItemId item = stack.back();
+        stack.pop_back();
+        if (auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item))) {
+            if (data->IsFile()) {
+                if (wanted.count(data->GetPath())) found.emplace(data->GetPath(), item);
+                continue; // picture nodes have no children
+            }
+        }
+        // Children pushed in reverse so they are visited in tree order.
+        children.clear();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie))
+            children.push_back(child);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+
+    tree->Freeze();
+    for (const std::string& path : paths) {
+        const auto hit = found.find(path);
+        if (hit == found.end()) continue;
+        const wxTreeItemId item = hit->second;
+        found.erase(hit); // a path listed twice must not reach a deleted item
+        wxTreeItemId parent = tree->GetItemParent(item);
+        tree->Delete(item);
+        // Folders the delete left empty go too, up to the first that still holds something.
+        while (parent.IsOk() && parent != root && tree->GetChildrenCount(parent, false) == 0) {
+            const wxTreeItemId up = tree->GetItemParent(parent);
+            tree->Delete(parent);
+            parent = up;
+        }
+    }
+    tree->Thaw();
+}
+
+void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event)
+{
+    if (!m_imageTree || event.GetEventObject() != m_imageTree) {
+        event.Skip();
+        return;
+    }
+    try {
+        std::unique_ptr<wxMenu> menu(BuildImageTreeContextMenu(m_imageTree));
+        PopupMenu(menu.get());
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnImageTreeContextMenu: ") + e.what());
+    }
+}
+
+void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event)
+{
+    if (!m_imageTree || !db) return;
+    const int id = event.GetId();
+    try {
+        if (id == kTreeMenuOpenLocation)
+            OpenImageTreeLocation();
+        else if (id == kTreeMenuDeleteSelected)
+            MoveTreeSelectionToTrash();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnImageTreeMenuCommand: ") + e.what());
+        Box(id == kTreeMenuDeleteSelected ? _("Unable to start delete process.") : Utf8(e.what()),
+            id == kTreeMenuDeleteSelected ? _("Delete") : _("Open Location"), wxOK | wxICON_ERROR);
+    }
+}
+
+void PictavoBaseFrame::OpenImageTreeLocation()
+{
+    wxArrayTreeItemIds selected;
+    if (m_imageTree->GetSelections(selected) == 0) {
+        Box(_("No items selected."), _("Open Location"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(selected[0]));
+    if (!data) {
+        Box(_("Selection has no file data."), _("Open Location"), wxOK | wxICON_WARNING);
+        return;
+    }
+    const OpenLocationPlan plan =
+        PlanOpenLocation(LibrarySourceFolderOf(TrashLibraryName(db)), data->GetPath(), data->IsFile());
+    bool started = false;
+    switch (plan.action) {
+    case OpenLocationPlan::Action::Refuse:
+        Box(Utf8(plan.message), _("Open Location"), wxOK | wxICON_WARNING);
+        return;
+    case OpenLocationPlan::Action::ShowFile: started = platform::ShowInFileManager(plan.path); break;
+    case OpenLocationPlan::Action::OpenFolder: started = platform::OpenWithDefaultApp(plan.path); break;
+    }
+    if (!started) {
+        LoggerUtils::LogError("Open Location: could not start the file manager for " + plan.path);
+        Box(_("Unable to open the file manager."), _("Open Location"), wxOK | wxICON_ERROR);
+    }
+}
+
+void PictavoBaseFrame::MoveTreeSelectionToTrash()
+{
+    if (imageScanActive) {
+        Box(_("Cannot delete items while a scan is in progress."), _("Delete"), wxOK | wxICON_WARNING);
+        return;
+    }
+    if (workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) {
+        Box(_("A delete is already in progress."), _("Delete"), wxOK | wxICON_WARNING);
+        return;
+    }
+    wxArrayTreeItemIds selected;
+    if (m_imageTree->GetSelections(selected) == 0) {
+        Box(_("No items selected."), _("Delete"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const int answer =
+        Box(_("Delete selected item(s) from the database?\n\nThis will move them to Trash "
+              "(soft-delete). Use 'Empty Trash' to permanently remove the records.\n\nFiles on "
+              "disk will not be deleted.\n\nA progress bar will be shown and you can cancel."),
+            _("Confirm Delete"), wxYES_NO | wxICON_WARNING);
+    if (answer != wxYES) return;
+    SetStatusText(_("Deleting.. one moment please..."), 0);
+
+    std::vector<std::string> relPaths;
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        CollectTreeFilePaths(m_imageTree, selected[i], relPaths);
+    if (relPaths.empty()) {
+        Box(_("No image files found in the selection."), _("Delete"), wxOK | wxICON_INFORMATION);
+        return;
+    }
+
+    const TrashPreflight plan = PlanTrashPreflight(relPaths.size());
+    if (!RunDeletePreflight(this, plan)) {
+        SetStatusText(_("Delete canceled before start."), 0);
+        return;
+    }
+    const wxString estimate = Utf8(plan.estimate);
+    const auto showEstimate = [&] {
+        if (m_imageGauge) {
+            m_imageGauge->SetRange(100);
+            m_imageGauge->SetValue(0);
+        }
+        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel(_("Percentage Complete: 0%"));
+        if (m_audioRemainingTimeLabel)
+            m_audioRemainingTimeLabel->SetLabel(wxString::Format(_("Estimated Delete Time: %s"), estimate));
+        if (m_estimatedTotalTimeValue) m_estimatedTotalTimeValue->SetLabel(estimate);
+    };
+    showEstimate();
+    SetStatusText(Utf8(TrashPreflightStatusText(plan)), 0);
+
+    const std::string library = TrashLibraryName(db);
+    auto* worker = new DeleteWorkerThread(this, db, LibrarySourceFolderOf(library), std::move(relPaths));
+    worker->trashListedBefore = !library.empty() && imageTrashByDb.count(library) > 0;
+    if (worker->Run() != wxTHREAD_NO_ERROR) {
+        delete worker; // also drops its cancel binding
+        Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
+        return;
+    }
+    workers.TrackWorker(WorkerTaskCode::ImageDelete, worker);
+    showEstimate();
+    SetControlsBusy(true);
+    // Only a delete that runs can put anything in the trash; its completion takes the library
+    // off the list again when nothing stayed there.
+    if (!library.empty()) imageTrashByDb.insert(library);
+    PaintImageTrashButton(m_emptyImageTrashButton, true);
+}
+
+bool PictavoBaseFrame::RequestImageDeleteCancel()
+{
+    if (!workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) return false;
+    QueueWorkerCancel(this, WorkerTaskCode::ImageDelete, EVT_DELETE_CANCEL);
+    return true;
+}
+
+void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
+{
+    try {
+        if (!db) {
+            Box(_("Database manager not available."), _("Empty Trash"), wxOK | wxICON_ERROR);
+            return;
+        }
+        if (imageScanActive) {
+            Box(_("Cannot empty Trash while a scan is in progress."), _("Empty Trash"),
+                wxOK | wxICON_WARNING);
+            return;
+        }
+        if (workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) {
+            Box(_("Cannot empty Trash while a delete is in progress."), _("Empty Trash"),
+                wxOK | wxICON_WARNING);
+            return;
+        }
+        const int answer =
+            Box(_("This will permanently delete all items currently in Trash (soft-deleted) from "
+                  "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?"),
+                _("Empty Trash"), wxYES_NO | wxICON_WARNING);
+        if (answer != wxYES) return;
+
+        int count = 0;
+        // The trash list and the button are only cleared when the records are really gone.
+        if (!db->purgeDeletedImages(count)) {
+            Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
+            SetStatusText(_("Failed to purge deleted records."), 0);
+            return;
+        }
+        const std::string active = db->getActiveDbName();
+        if (!active.empty()) {
+            try {
+                PopulateImageTree(active);
+            } catch (const std::exception& e) {
+                LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") +
+                                        e.what());
+            }
+        }
+        Box(wxString::Format(_("Empty Trash complete. Deleted %d record(s)."), count), _("Empty Trash"),
+            wxOK | wxICON_INFORMATION);
+        SetStatusText(wxString::Format(_("Trash emptied: %d record(s) removed."), count), 0);
+        const std::string library = TrashLibraryName(db);
+        if (!library.empty()) imageTrashByDb.erase(library);
+        PaintImageTrashButton(m_emptyImageTrashButton, false);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnEmptyImageTrashClick: ") + e.what());
+        Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
+    }
+}
+
+void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
+{
+    try {
+        std::string name = db ? db->getActiveDbName() : std::string();
+        if (name.empty() && m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
+            name = m_databaseChoice->GetStringSelection().utf8_string();
+        nlohmann::json map;
+        const bool loaded = !name.empty() && name[0] != '_' && LoadDatabaseMap(map);
+        // Without a usable name the plan refuses before it looks at the registry.
+        const LibraryFolderPlan plan = PlanOpenLibraryFolder(name, loaded ? &map : nullptr);
+        if (!plan.ok) {
+            Box(Utf8(plan.message), _("Open Library Folder"),
+                wxOK | (plan.warning ? wxICON_WARNING : wxICON_ERROR));
+            return;
+        }
+        if (platform::OpenWithDefaultApp(plan.folder)) {
+            SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(plan.folder)), 0);
+            return;
+        }
+        LoggerUtils::LogError("Failed to open the library folder: " + plan.folder);
+        Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnOpenLibraryFolderClick: ") + e.what());
+        Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
+    }
+}

@@ -1,0 +1,373 @@
+// The image trash and the library removal handlers of a real main window over a library of
+// 600 pictures stored through the data layer: the tree's context menu, a delete cancelled with
+// Cancel Scan (every row comes back), a delete run to its end and Empty Trash, Remove
+// Database with a registry "filename" outside the database folder, Reset, the file delete and
+// Remove All / Reset All. Every box is answered through wxTEST_DIALOG.
+#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/ImageTrashView.h"
+#include "frame/PictavoBaseFrame.h"
+#include "scan/ScanQueue.h"
+#include "support/MessageBoxExpect.h"
+#include "support/RecordingLog.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/testing.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::SeenMessageBox;
+
+namespace {
+
+constexpr const char* kLibrary = "Trips";
+
+class ImageTrashWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* dbm = nullptr;
+    std::string pictures;
+
+    void SetUp() override
+    {
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        pictures = docs.file("Pictures/Trips");
+        fs::create_directories(pictures + "/2019/Summer");
+        dbm = DatabaseManager::getInstance();
+        dbm->setDatabaseFolder(databaseFolder);
+        dbm->setSourceFolderLookup(nullptr);
+        std::error_code ec;
+        fs::remove(GetDatabaseMapPath(), ec);
+        fs::remove(ScanQueuePath(), ec);
+        fs::remove(GetAppDataPath() + "/settings.json", ec);
+        imageTrashByDb.clear();
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        pictavo_test::PumpFor(50);
+        pictavo_test::TakeLoggedMessages();
+    }
+
+    void TearDown() override
+    {
+        if (!frame) return;
+        pictavo_test::PumpUntil(
+            [&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); });
+        pictavo_test::DisposeWindow(frame);
+    }
+
+    /// Registers a library whose 600 pictures lie in 2019/Summer and 2020/Winter (300 each),
+    /// stored the way a scan stores them, and selects it.
+    void MakeLibrary(const std::string& filename = std::string(kLibrary) + ".db")
+    {
+        json map;
+        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        map[kLibrary] = {{"filename", filename}, {"source_folder", pictures}};
+        ASSERT_TRUE(SaveDatabaseMap(map));
+        dbm->initImageDB(kLibrary);
+        ASSERT_TRUE(dbm->beginImageBulkInsert());
+        for (int i = 0; i < 600; ++i) {
+            char rel[64];
+            std::snprintf(rel, sizeof rel, "%s/img_%04d.jpg", i < 300 ? "2019/summer" : "2020/winter", i);
+            const std::string full = pictures + "/" + rel;
+            const std::string folder = full.substr(0, full.rfind('/'));
+            ASSERT_TRUE(
+                dbm->bulkInsertImage("trips", full, "c", folder, full.substr(full.rfind('/') + 1), {1}));
+        }
+        ASSERT_TRUE(dbm->commitImageBulkInsert());
+        frame->InitializeDatabaseSelection();
+        frame->m_databaseChoice->SetSelection(frame->m_databaseChoice->FindString(kLibrary, true));
+        wxCommandEvent event(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
+        frame->OnDatabaseSelected(event);
+    }
+
+    /// The tree node whose payload path is path (a folder key ends in "/").
+    wxTreeItemId Node(const std::string& path)
+    {
+        wxTreeCtrl* tree = frame->m_imageTree;
+        std::vector<wxTreeItemId> stack{tree->GetRootItem()};
+        while (!stack.empty()) {
+            const wxTreeItemId item = stack.back();
+            stack.pop_back();
+            const auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item));
+            if (data && data->GetPath() == path) return item;
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
+                stack.push_back(c);
+        }
+        return wxTreeItemId();
+    }
+
+    void Select(const std::vector<std::string>& paths)
+    {
+        frame->m_imageTree->UnselectAll();
+        for (const std::string& path : paths) {
+            const wxTreeItemId item = Node(path);
+            ASSERT_TRUE(item.IsOk()) << path;
+            frame->m_imageTree->SelectItem(item, true);
+        }
+    }
+
+    void Menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->OnImageTreeMenuCommand(event);
+    }
+    void Click(void (PictavoBaseFrame::*handler)(wxCommandEvent&))
+    {
+        wxCommandEvent event(wxEVT_BUTTON);
+        (frame->*handler)(event);
+    }
+    bool WaitForDelete()
+    {
+        return pictavo_test::PumpUntil(
+            [&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); }, 20000);
+    }
+
+    std::size_t ActiveRows() { return dbm->getActiveImagePaths().size(); }
+    std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    bool TrashButtonYellow() const
+    {
+        return frame->m_emptyImageTrashButton->GetBackgroundColour() == wxColour(255, 255, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(ImageTrashWindowTest, ContextMenuFollowsTheSelection)
+{
+    MakeLibrary();
+    struct Case {
+        std::vector<std::string> selection;
+        bool enabled;
+        const char* openLabel;
+    };
+    const Case cases[] = {
+        {{}, false, "Open Folder Location"},
+        {{"2019/summer/img_0001.jpg"}, true, "Open File Location"},
+        {{"2019/summer/", "2019/summer/img_0001.jpg"}, true, "Open Folder Location"},
+    };
+    for (const Case& c : cases) {
+        Select(c.selection);
+        std::unique_ptr<wxMenu> menu(BuildImageTreeContextMenu(frame->m_imageTree));
+        ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+        EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), 8199);
+        EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Delete Selected (Move to Trash)");
+        EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
+        EXPECT_EQ(menu->FindItemByPosition(2)->GetId(), 8200);
+        EXPECT_EQ(menu->FindItemByPosition(2)->GetItemLabelText(), c.openLabel);
+        EXPECT_EQ(menu->IsEnabled(8199), c.enabled);
+        EXPECT_EQ(menu->IsEnabled(8200), c.enabled);
+    }
+
+    // The root carries no path; nothing selected is told as well.
+    frame->m_imageTree->UnselectAll();
+    SeenMessageBox box;
+    wxTEST_DIALOG(Menu(8200), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "No items selected.");
+    EXPECT_EQ(box.caption, "Open Location");
+    frame->m_imageTree->SelectItem(frame->m_imageTree->GetRootItem());
+    wxTEST_DIALOG(Menu(8200), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "Selection has no file data.");
+    EXPECT_TRUE(box.style & wxICON_WARNING);
+    // A folder the library names but the disk does not hold.
+    Select({"2020/winter/"});
+    wxTEST_DIALOG(Menu(8200), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "Folder does not exist:\n" + pictures + "/2020/winter");
+}
+
+TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
+{
+    MakeLibrary();
+    const std::string queueBefore = pictavo_test::ReadFile(ScanQueuePath());
+    // Another connection holds the write lock, so the worker waits inside its first chunk
+    // until the cancel request has certainly arrived.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((databaseFolder + "/Trips.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    Select({"2019/summer/", "2020/winter/"});
+    SeenMessageBox confirm;
+    wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
+    EXPECT_EQ(confirm.caption, "Confirm Delete");
+    ASSERT_NE(frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete), nullptr);
+    EXPECT_TRUE(frame->m_cancelScanButton->IsEnabled());
+    EXPECT_FALSE(frame->m_imageTree->IsEnabled());
+    // The worker runs: only now does the library count as having trash.
+    EXPECT_TRUE(TrashButtonYellow());
+    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+
+    Click(&PictavoBaseFrame::OnCancelScanClick);
+    EXPECT_EQ(Status(), "Delete cancellation requested.");
+    pictavo_test::PumpFor(100);
+    sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_TRUE(WaitForDelete());
+
+    EXPECT_EQ(ActiveRows(), 600u);
+    EXPECT_TRUE(Node("2019/summer/img_0001.jpg").IsOk());
+    EXPECT_EQ(imageTrashByDb.count(kLibrary), 0u);
+    EXPECT_FALSE(TrashButtonYellow());
+    EXPECT_EQ(Status(), "Delete canceled: nothing was moved to the trash.");
+    EXPECT_TRUE(frame->m_imageTree->IsEnabled());
+    // A delete leaves no scan to resume.
+    EXPECT_EQ(pictavo_test::ReadFile(ScanQueuePath()), queueBefore);
+}
+
+TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
+{
+    MakeLibrary();
+    // A folder and a picture inside it: the picture is listed twice and marked once.
+    Select({"2019/summer/", "2019/summer/img_0002.jpg", "2020/winter/img_0300.jpg"});
+    SeenMessageBox confirm;
+    wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
+    ASSERT_TRUE(WaitForDelete());
+    EXPECT_EQ(ActiveRows(), 299u);
+    EXPECT_EQ(Status(), "Delete complete: marked 302 record(s). Use 'Empty Trash' to purge.");
+    EXPECT_FALSE(Node("2019/summer/").IsOk()); // emptied, so gone
+    EXPECT_FALSE(Node("2020/winter/img_0300.jpg").IsOk());
+    EXPECT_TRUE(Node("2020/winter/img_0301.jpg").IsOk());
+    EXPECT_TRUE(TrashButtonYellow());
+    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+
+    // No is no.
+    SeenMessageBox box;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_NO));
+    EXPECT_EQ(box.caption, "Empty Trash");
+    EXPECT_EQ(dbm->getAllImagePaths().size(), 600u);
+
+    SeenMessageBox done;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
+                  ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "Empty Trash complete. Deleted 301 record(s).");
+    EXPECT_EQ(Status(), "Trash emptied: 301 record(s) removed.");
+    EXPECT_EQ(dbm->getAllImagePaths().size(), 299u);
+    EXPECT_EQ(imageTrashByDb.count(kLibrary), 0u);
+    EXPECT_FALSE(TrashButtonYellow());
+
+    // A purge that cannot run keeps the reminder: the records are still there.
+    imageTrashByDb.insert(kLibrary);
+    PaintImageTrashButton(frame->m_emptyImageTrashButton, true);
+    fs::remove(databaseFolder + "/Trips.db");
+    fs::create_directory(databaseFolder + "/Trips.db");
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
+                  ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "Failed to purge deleted records.");
+    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashButtonYellow());
+    fs::remove(databaseFolder + "/Trips.db");
+}
+
+TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
+{
+    const std::string outside = docs.file("outside.db");
+    pictavo_test::WriteFile(outside, "keep me");
+    MakeLibrary("../outside.db");
+    UpsertScanQueueEntry(kLibrary, pictures, "ImageScan", 0, 0, true);
+
+    // Refused while a scan writes into it.
+    frame->imageScanActive = true;
+    SeenMessageBox box;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveDatabaseClick), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "Cannot remove the database while a scan is in progress.");
+    frame->imageScanActive = false;
+
+    SeenMessageBox confirm;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveDatabaseClick), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&box));
+    EXPECT_EQ(confirm.message, "Are you sure you want to remove the database 'Trips'?");
+    EXPECT_EQ(box.caption, "Remove Database");
+    EXPECT_NE(box.message.find("'../outside.db' does not name a database file in the database folder"),
+              std::string::npos)
+        << box.message;
+    EXPECT_EQ(pictavo_test::ReadFile(outside), "keep me");
+    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    json map;
+    ASSERT_TRUE(LoadDatabaseMap(map));
+    EXPECT_FALSE(map.contains(kLibrary));
+    EXPECT_EQ(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
+    EXPECT_FALSE(frame->m_imageTree->GetRootItem().IsOk());
+    json queue;
+    ASSERT_TRUE(LoadScanQueue(queue));
+    EXPECT_TRUE(queue["entries"].empty());
+}
+
+TEST_F(ImageTrashWindowTest, ResetAndFileDeleteOfTheSelectedLibrary)
+{
+    MakeLibrary();
+    SeenMessageBox confirm, box;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnResetDatabaseClick), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "Database reset complete. The entry remains and can be scanned again.");
+    EXPECT_EQ(dbm->getAllImagePaths().size(), 0u);
+    const wxTreeItemId root = frame->m_imageTree->GetRootItem();
+    ASSERT_TRUE(root.IsOk());
+    wxTreeItemIdValue cookie;
+    EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetFirstChild(root, cookie)),
+              "(No images found)");
+
+    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
+    wxTEST_DIALOG(frame->OnDeleteDatabaseFileDClick(dclick), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "Database file deleted successfully. The database remains in the selector.");
+    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_NE(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
+    wxTEST_DIALOG(frame->OnDeleteDatabaseFileDClick(dclick), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "Database file does not exist.");
+}
+
+TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
+{
+    MakeLibrary();
+    SeenMessageBox confirm, summary;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnResetAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&summary));
+    EXPECT_EQ(confirm.caption, "Confirm Reset All");
+    EXPECT_TRUE(confirm.style & wxNO_DEFAULT);
+    EXPECT_EQ(
+        summary.message,
+        "Reset All complete.\n\nDatabases reset: 1\nFailures: 0\nQueued for scan: 1\nQueue failures: 0");
+    std::vector<ScanQueueEntry> pending;
+    CollectPendingFirstScans(pending);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].db, kLibrary);
+
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_NO));
+    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&summary));
+    EXPECT_EQ(summary.message,
+              "Remove All complete.\n\nDatabases removed: 1\nFiles deleted: 1\nFiles missing: "
+              "0\nDelete failures: 0");
+    EXPECT_EQ(Status(), "Removed 1 databases. Files deleted=1, missing=0, failures=0");
+    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_EQ(frame->m_databaseChoice->GetCount(), 0u);
+    pending.clear();
+    CollectPendingFirstScans(pending);
+    EXPECT_TRUE(pending.empty());
+}
