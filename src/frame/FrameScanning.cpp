@@ -472,11 +472,3 @@ void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
