@@ -183,14 +183,16 @@ bool FollowedByFrame(Window& window, std::size_t i, const MpegHeader& h, std::ui
     if (next + 4 > bytesAfterStart) return true; // the frame reaches the end of the file
     if (window.Have(next + 4) < next + 4) return false;
     MpegHeader n;
-    return ParseMpegHeader(window.At(next), n) && SameStream(h, n);
+    if (ParseMpegHeader(window.At(next), n) && SameStream(h, n)) return true;
+    // A lone frame may be followed by the tags that close a file (ID3v1, APE).
+    return std::memcmp(window.At(next), "TAG", 3) == 0 || std::memcmp(window.At(next), "APET", 4) == 0;
 }
 
 /// Counts frames over [from, size): a sum of samples, resynchronising past bytes that do
-/// not start a frame of the stream. Only whole frames count. Reads the file in 64 KiB pieces.
+/// not start a frame of the stream. Only whole frames count. Reads the file 64 KiB at a time.
 std::uint64_t CountSamples(InFile& file, std::uint64_t from, std::uint64_t size, const MpegHeader& first)
 {
-    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr std::size_t kReadBytes = 64 * 1024;
     std::vector<unsigned char> buf;
     std::uint64_t bufStart = from;
     std::uint64_t samples = 0;
@@ -198,7 +200,7 @@ std::uint64_t CountSamples(InFile& file, std::uint64_t from, std::uint64_t size,
     auto ensure = [&](std::uint64_t at, std::size_t n) -> const unsigned char* {
         if (at >= bufStart && at + n <= bufStart + buf.size()) return buf.data() + (at - bufStart);
         if (at + n > size) return nullptr;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, size - at));
         if (want < n) return nullptr;
         buf.resize(want);
         if (!file.ReadAt(at, buf.data(), want)) return nullptr;

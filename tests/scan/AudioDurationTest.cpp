@@ -48,10 +48,11 @@ std::function<bool(const std::string&)> Write(FlacHeader flac)
     return [flac](const std::string& path) { return WriteFlacHeader(path, flac); };
 }
 
-template <typename Spec>
-std::function<bool(const std::string&)> WriteCut(Spec spec, std::uint64_t bytes)
+template <typename Layout>
+std::function<bool(const std::string&)> WriteCut(Layout layout, std::uint64_t bytes)
 {
-    return [spec, bytes](const std::string& path) { return Write(spec)(path) && TruncateFile(path, bytes); };
+    return
+        [layout, bytes](const std::string& path) { return Write(layout)(path) && TruncateFile(path, bytes); };
 }
 
 std::function<bool(const std::string&)> Raw(std::string bytes)
@@ -60,6 +61,17 @@ std::function<bool(const std::string&)> Raw(std::string bytes)
         WriteFile(path, bytes);
         return true;
     };
+}
+
+/// One MPEG-1 Layer III frame (128 kbit/s, 44.1 kHz) and an ID3v1 tag after it.
+std::string OneFrameAndId3v1()
+{
+    std::string frame(417, '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xFB';
+    frame[2] = '\x90';
+    frame[3] = '\x64';
+    return frame + "TAG" + std::string(125, ' ');
 }
 
 /// Ten MPEG-2 Layer II frames at bit-rate index 8 (64 kbit/s there, 128 in MPEG-1), 22050 Hz.
@@ -124,6 +136,7 @@ TEST(AudioDuration, Mp3Files)
             {"vbri-mpeg2", Write(vbri), 576.0 * 2000 / 22050},
             {"mpeg25-cbr", Write(mpeg25), 0.008 / 32 * 20800},
             {"mpeg2-layer2", Raw(Mpeg2Layer2Frames()), 0.008 / 64 * 4170},
+            {"one-frame-and-id3v1", Raw(OneFrameAndId3v1()), 0.008 / 128 * 545},
             {"vbr-no-header", Write(Mp3({64, 128, 256}, 90)), 1152.0 * 90 / 44100},
             {"vbr-late-change", Write(Mp3(changing, 240)), 1152.0 * 240 / 44100},
             {"header-across-4096", Write(straddling), xing1000},

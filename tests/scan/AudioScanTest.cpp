@@ -10,6 +10,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -288,4 +289,24 @@ TEST_F(AudioScanTest, ManySongsGoInThroughSeveralChunks)
     const auto rows = db->getAllAudio();
     ASSERT_EQ(rows.size(), 260u);
     for (const AudioFileRow& row : rows) EXPECT_NEAR(row.duration, 0.01, 1e-9);
+}
+
+TEST_F(AudioScanTest, ARefusedSongCountsAsFailedAndTheOthersAreStored)
+{
+    db->initAudioDB();
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON audio_files WHEN NEW.title = 'broken' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+
+    const AudioScanResult r = Scan();
+    EXPECT_EQ(r.inserted, 6);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(control.texts.back(),
+              "Audio Scan complete. Scan mode=initial Total=7 processed=7 inserted=6 skipped=0 failed=1");
+    EXPECT_EQ(db->getAllAudio().size(), 6u);
 }
