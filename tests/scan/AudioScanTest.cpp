@@ -13,9 +13,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pictavo_test;
@@ -309,4 +311,23 @@ TEST_F(AudioScanTest, ARefusedSongCountsAsFailedAndTheOthersAreStored)
     EXPECT_EQ(control.texts.back(),
               "Audio Scan complete. Scan mode=initial Total=7 processed=7 inserted=6 skipped=0 failed=1");
     EXPECT_EQ(db->getAllAudio().size(), 6u);
+}
+
+TEST_F(AudioScanTest, AScanWaitsForAnotherWriterInsteadOfFailing)
+{
+    db->initAudioDB();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The other writer lets go while the scan waits for its lock.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    const AudioScanResult r = Scan();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(r.inserted, 7);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(db->getAllAudio().size(), 7u);
 }
