@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Pictavo builds and tests with.
 # Quiet and quick when everything is already there.
+#
+# --bench also installs what only the benchmarks use (scripts/bench.sh passes it):
+# ffprobe, the yardstick the song-duration benchmark measures the header readers against.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +13,14 @@ PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev libasound2-dev libmpg123-dev
   libexpat1-dev zlib1g-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
 )
+
+BENCH_PACKAGES=(
+  ffmpeg
+)
+
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=("${BENCH_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/LoggerUtils.h"
+#include "database/AudioBulkInsert.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 
@@ -126,12 +127,7 @@ bool DatabaseManager::addAudio(const std::string& filePath, const std::string& f
     try {
         Connection db = dbutil::openOrThrow(getAudioDbPath());
         // An upsert on the path: a re-added song keeps its id, and with it its genres.
-        Statement st(
-            db.get(),
-            "INSERT INTO audio_files (file_path, file_name, artist, album, title, duration) "
-            "VALUES (?, ?, ?, ?, ?, ?) "
-            "ON CONFLICT(file_path) DO UPDATE SET file_name=excluded.file_name, artist=excluded.artist, "
-            "album=excluded.album, title=excluded.title, duration=excluded.duration, deleted=0;");
+        Statement st(db.get(), kAudioUpsertSql);
         if (!st.ok()) {
             LoggerUtils::LogError("addAudio: sqlite3_prepare_v2 failed: " + db.errmsg() +
                                   " path=" + filePath);

@@ -473,11 +473,3 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
     SetStatusText(_("Scan cancellation requested."), 0);
     SaveScanResumeState(-1, -1, false, "cancel");
 }
-void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& event)
-{
-    event.Skip();
-}

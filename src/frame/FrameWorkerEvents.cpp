@@ -12,6 +12,7 @@
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "export/LibraryNameLookup.h"
 #include "scan/ProgressRules.h"
 #include "scan/ScanBatch.h"
 #include "frame/ImageTrashView.h"
@@ -422,6 +423,8 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     const wxString elapsed = event.GetString();
     WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
+    // The export's song names come from the library the scan has just changed.
+    InvalidateLibraryNameCache();
 
     LoadUserGenres();
     PopulateGenreChoice();

@@ -1,5 +1,34 @@
 #include "threads/ScanWorkerThread.h"
 
-// The audio scan is filled in together with the audio library. Until then an audio scan
-// runs nothing: Entry still queues its completion (task code 1, no payload).
-void ScanWorkerThread::performAudioScan() {}
+#include "scan/AudioScan.h"
+
+#include <wx/log.h>
+
+namespace {
+
+// The audio scan's reports turned into this worker's events and the toolkit's log. The scan
+// stops only when the thread is asked to end; the cancel flag is looked at before it starts.
+class AudioWorkerControl : public AudioScanControl {
+public:
+    explicit AudioWorkerControl(ScanWorkerThread& worker) : worker_(worker) {}
+    bool StopRequested() override { return worker_.TestDestroy(); }
+    void Progress(int percent, const std::string& message, const std::string& elapsed,
+                  const std::string& estimated, const std::string& remaining) override
+    {
+        worker_.PostProgress(percent, wxString::FromUTF8(message), wxString::FromUTF8(elapsed),
+                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining));
+    }
+    void Error(const std::string& text) override { wxLogError("%s", wxString::FromUTF8(text)); }
+
+private:
+    ScanWorkerThread& worker_;
+};
+
+} // namespace
+
+void ScanWorkerThread::performAudioScan()
+{
+    if (!db) return;
+    AudioWorkerControl control(*this);
+    RunAudioScan(sourceFolder, *db, control);
+}

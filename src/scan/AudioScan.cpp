@@ -1,0 +1,304 @@
+#include "scan/AudioScan.h"
+
+#include "core/LoggerUtils.h"
+#include "core/ScanLog.h"
+#include "core/TextUtil.h"
+#include "database/AudioBulkInsert.h"
+#include "database/DatabaseManager.h"
+#include "scan/AudioDuration.h"
+#include "scan/ImageScan.h"
+#include "scan/ScanPaths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_set>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+AudioScanControl::~AudioScanControl() = default;
+
+namespace {
+
+const std::string kZero = "00:00:00";
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...)
+{
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+bool IsSupportedAudioExtension(const std::string& lowerExt)
+{
+    return lowerExt == ".mp3" || lowerExt == ".wav" || lowerExt == ".flac";
+}
+
+/// The last component of a path as UTF-8 ("" for an empty path or a root).
+std::string LastComponent(const fs::path& path)
+{
+    return path.empty() ? std::string() : PathToUtf8(path.filename());
+}
+
+} // namespace
+
+std::string MakeAudioPathKey(const std::string& utf8Path)
+{
+    try {
+        std::string text = utf8Path;
+        std::replace(text.begin(), text.end(), '\\', '/');
+        std::string normal = fs::u8path(text).lexically_normal().u8string();
+        // "a/b/" and "a/b" name the same file.
+        while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+        return AsciiLower(std::move(normal));
+    } catch (...) {
+        return AsciiLower(utf8Path);
+    }
+}
+
+bool IsDiscFolderName(const std::string& name)
+{
+    std::string t = AsciiLower(name);
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    t.erase(t.begin(), std::find_if(t.begin(), t.end(), notSpace));
+    t.erase(std::find_if(t.rbegin(), t.rend(), notSpace).base(), t.end());
+    const auto startsWith = [&t](const char* word) { return t.rfind(word, 0) == 0; };
+    if (!startsWith("disc") && !startsWith("disk") && !startsWith("cd")) return false;
+    if (t == "disc" || t == "disk" || t == "cd") return true;
+    if (std::any_of(t.begin(), t.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return true;
+    static const char* const kWords[] = {"one", "two",   "three", "four", "five",
+                                         "six", "seven", "eight", "nine", "ten"};
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&t](const char* w) { return t.find(w) != std::string::npos; });
+}
+
+AudioSongFields AudioSongFieldsFor(const std::string& utf8Path)
+{
+    AudioSongFields f;
+    f.filePath = utf8Path;
+    const fs::path path = fs::u8path(utf8Path);
+    f.fileName = PathToUtf8(path.filename());
+    f.title = PathToUtf8(path.stem());
+    try {
+        const fs::path parent = path.parent_path();
+        if (parent.empty()) return f;
+        const std::string p = LastComponent(parent);
+        if (IsDiscFolderName(p)) {
+            const fs::path grand = parent.parent_path();
+            const fs::path great = grand.empty() ? fs::path() : grand.parent_path();
+            const std::string g = LastComponent(grand);
+            f.album = g.empty() ? p : g + " - " + p;
+            f.artist = LastComponent(great);
+        } else {
+            f.album = p;
+            f.artist = LastComponent(parent.parent_path());
+        }
+    } catch (...) {
+        // The song keeps what was set so far.
+    }
+    return f;
+}
+
+namespace {
+
+/// One scan's run, from the stored keys to the last message.
+class AudioScanRun {
+public:
+    AudioScanRun(const std::string& folder, DatabaseManager& db, AudioScanControl& control)
+        : folder_(folder), db_(db), control_(control)
+    {
+    }
+
+    AudioScanResult Run();
+
+private:
+    enum class Walk { Done, Stopped, Failed };
+    Walk Collect();
+    bool Import();
+    void Report(int percent, const std::string& message);
+
+    const std::string& folder_;
+    DatabaseManager& db_;
+    AudioScanControl& control_;
+    std::unordered_set<std::string> known_;
+    std::vector<fs::path> candidates_;
+    AudioScanResult r_;
+    std::int64_t importStart_ = 0;
+};
+
+AudioScanRun::Walk AudioScanRun::Collect()
+{
+    known_.reserve(1024);
+    candidates_.reserve(512);
+    try {
+        for (const std::string& stored : db_.getAllAudioPaths()) known_.insert(MakeAudioPathKey(stored));
+    } catch (const std::exception& e) {
+        control_.Error(std::string("performAudioScan: failed retrieving existing audio paths: ") + e.what());
+    }
+    r_.initial = known_.empty();
+
+    try {
+        fs::recursive_directory_iterator it(fs::u8path(folder_),
+                                            fs::directory_options::skip_permission_denied);
+        for (const fs::recursive_directory_iterator end; it != end; ++it) {
+            if (control_.StopRequested()) return Walk::Stopped;
+            const fs::directory_entry& entry = *it;
+            try {
+                if (!entry.is_regular_file()) continue;
+                if (!IsSupportedAudioExtension(AsciiLower(PathToUtf8(entry.path().extension())))) continue;
+                ++r_.totalOnDisk;
+                if (r_.initial || !known_.count(MakeAudioPathKey(PathToUtf8(entry.path()))))
+                    candidates_.push_back(entry.path());
+            } catch (const std::exception& e) {
+                LoggerUtils::LogError("performAudioScan counting: error accessing '" +
+                                      PathToUtf8(entry.path()) + "': " + e.what());
+            } catch (...) {
+                LoggerUtils::LogError("performAudioScan counting: unknown error accessing '" +
+                                      PathToUtf8(entry.path()) + "'");
+            }
+        }
+    } catch (const fs::filesystem_error& e) {
+        LoggerUtils::LogError("performAudioScan: counting phase failed at path '" + PathToUtf8(e.path1()) +
+                              "': " + e.what());
+        return Walk::Failed;
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("performAudioScan: counting phase exception: ") + e.what());
+        return Walk::Failed;
+    }
+    r_.count = static_cast<int>(candidates_.size());
+    return Walk::Done;
+}
+
+void AudioScanRun::Report(int percent, const std::string& message)
+{
+    const long long elapsed = (ScanClockNanos() - importStart_) / 1000000000LL;
+    const long long remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
+    control_.Progress(percent, message, FormatHms(elapsed), FormatHms(elapsed + remaining),
+                      FormatHms(remaining));
+}
+
+bool AudioScanRun::Import()
+{
+    // One transaction per chunk through one statement; when the library cannot be opened
+    // for that, every song goes in on its own through the data layer.
+    AudioBulkInsert bulk(db_.getAudioDbPath(),
+                         std::max<std::size_t>(50, DatabaseManager::chunkSizeForCount(candidates_.size())));
+    std::string why;
+    const bool bulkOpen = bulk.Open(&why);
+    if (!bulkOpen) LoggerUtils::LogWarning("performAudioScan: songs stored one by one (" + why + ")");
+    const char* verb = r_.initial ? "scanning" : "updating";
+    for (const fs::path& path : candidates_) {
+        if (control_.StopRequested())
+            return false; // rows of committed chunks stay; the open chunk
+                          // is committed when bulk goes
+        ++r_.processed;
+        const std::string utf8 = PathToUtf8(path);
+        const AudioSongFields f = AudioSongFieldsFor(utf8);
+        double duration = 0.0;
+        try {
+            duration = ReadAudioDuration(path);
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError("performAudioScan: duration calc failed for '" + utf8 + "': " + e.what());
+        }
+        try {
+            const bool ok = bulkOpen
+                                ? bulk.Add(f.filePath, f.fileName, f.artist, f.album, f.title, duration)
+                                : db_.addAudio(f.filePath, f.fileName, f.artist, f.album, f.title, duration);
+            ok ? ++r_.inserted : ++r_.failed;
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError("performAudioScan: addAudio exception for '" + utf8 + "': " + e.what());
+            ++r_.failed;
+        } catch (...) {
+            LoggerUtils::LogError("performAudioScan: addAudio unknown exception for '" + utf8 + "'");
+            ++r_.failed;
+        }
+        // Songs a failed chunk commit took back were counted stored: they failed.
+        if (const int lost = static_cast<int>(bulk.TakeLostRows())) {
+            r_.inserted -= lost;
+            r_.failed += lost;
+        }
+        const int percent = static_cast<int>(static_cast<long long>(r_.processed) * 100 / r_.count);
+        Report(percent, Printf("%s audio %d of %d", verb, r_.processed, r_.count));
+    }
+    bulk.Finish();
+    if (const int lost = static_cast<int>(bulk.TakeLostRows())) {
+        r_.inserted -= lost;
+        r_.failed += lost;
+    }
+    return true;
+}
+
+AudioScanResult AudioScanRun::Run()
+{
+    try {
+        db_.initAudioDB();
+    } catch (const std::exception& e) {
+        control_.Progress(0, "Audio DB initialization failed.", kZero, kZero, kZero);
+        control_.Error(std::string("performAudioScan: initAudioDB failed: ") + e.what());
+        return r_;
+    }
+    const Walk walk = Collect();
+    if (walk == Walk::Stopped) return r_;
+    if (walk == Walk::Failed) {
+        control_.Progress(0, "Audio scan aborted (count failure).", kZero, kZero, kZero);
+        return r_;
+    }
+    r_.ran = true;
+    if (r_.totalOnDisk == 0) {
+        control_.Progress(100, "No supported audio files found.", kZero, kZero, kZero);
+        return r_;
+    }
+    const int existing = static_cast<int>(known_.size());
+    if (!r_.initial && candidates_.empty()) {
+        control_.Progress(
+            100,
+            Printf("No new audio files to add. (existing=%d total on disk=%d)", existing, r_.totalOnDisk),
+            kZero, kZero, kZero);
+        return r_;
+    }
+    if (r_.initial)
+        control_.Progress(0, Printf("audio scan start | mode=initial | total=%d", r_.totalOnDisk), kZero,
+                          kZero, kZero);
+    else
+        control_.Progress(0,
+                          Printf("audio scan start | mode=update | total=%d | new=%d | existing=%d",
+                                 r_.totalOnDisk, r_.count, existing),
+                          kZero, kZero, kZero);
+    importStart_ = ScanClockNanos();
+    if (!Import()) return r_;
+
+    if (r_.initial) {
+        // Songs of a rebuilt library get the genres the backup kept for their paths. A
+        // backup that cannot be opened ends the scan through the caller's error path.
+        int pairs = 0;
+        if (db_.restoreGenresFromCache(pairs)) {
+            r_.genrePairs = pairs;
+            AppendScanLog("audio genres restored | pairs=" + std::to_string(pairs));
+        } else {
+            LoggerUtils::LogWarning("Audio genre restore failed.");
+        }
+    }
+    const std::string elapsed = FormatHms((ScanClockNanos() - importStart_) / 1000000000LL);
+    control_.Progress(100,
+                      Printf("Audio Scan complete. Scan mode=%s Total=%d processed=%d inserted=%d skipped=%d "
+                             "failed=%d",
+                             r_.initial ? "initial" : "update", r_.totalOnDisk, r_.count, r_.inserted,
+                             r_.totalOnDisk - r_.count, r_.failed),
+                      elapsed, elapsed, kZero);
+    return r_;
+}
+
+} // namespace
+
+AudioScanResult RunAudioScan(const std::string& sourceFolder, DatabaseManager& db, AudioScanControl& control)
+{
+    AudioScanRun run(sourceFolder, db, control);
+    return run.Run();
+}

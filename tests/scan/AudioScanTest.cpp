@@ -1,0 +1,333 @@
+// The audio scan over a real folder tree of artists, albums and disc folders into a real
+// audio_library.db: first scan, update scan, unchanged rescan, the genre restore after the
+// library was deleted, and the folder rules as tables.
+#include "core/ScanLog.h"
+#include "core/Settings.h"
+#include "core/TextUtil.h"
+#include "database/DatabaseManager.h"
+#include "scan/AudioScan.h"
+#include "support/SongFiles.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace pictavo_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingControl : public AudioScanControl {
+public:
+    bool StopRequested() override { return stopAfter >= 0 && static_cast<int>(texts.size()) >= stopAfter; }
+    void Progress(int percent, const std::string& message, const std::string& elapsed, const std::string&,
+                  const std::string& remaining) override
+    {
+        percents.push_back(percent);
+        texts.push_back(message);
+        lastElapsed = elapsed;
+        lastRemaining = remaining;
+    }
+    void Error(const std::string& text) override { errors.push_back(text); }
+
+    int stopAfter = -1; ///< >= 0: stop once this many messages were sent
+    std::vector<int> percents;
+    std::vector<std::string> texts;
+    std::vector<std::string> errors;
+    std::string lastElapsed, lastRemaining;
+};
+
+std::map<std::string, AudioFileRow> RowsByPath(DatabaseManager& db)
+{
+    std::map<std::string, AudioFileRow> rows;
+    for (AudioFileRow& r : db.getAllAudio()) rows[r.filePath] = r;
+    return rows;
+}
+
+class AudioScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        databaseFolder = dbDir.path();
+        db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(dbDir.path());
+        ClearScanLog();
+        music = songs.file("Music");
+        // Artists, albums, disc folders; capitals, blanks and letters beyond ASCII.
+        SilentMp3 xing;
+        xing.headerFrame = Mp3HeaderFrame::Xing;
+        xing.frameCount = 10;
+        xing.headerFrameCount = 1000;
+        ASSERT_TRUE(WriteSilentMp3(music + "/The Artist/First Album/01 Song.mp3", xing));
+        FlacHeader flac;
+        ASSERT_TRUE(WriteFlacHeader(music + "/The Artist/First Album/CD 2/07 Track.flac", flac));
+        WavFile wav;
+        ASSERT_TRUE(WriteWav(music + "/The Artist/First Album/Disc Two/01 Intro.wav", wav));
+        ASSERT_TRUE(WriteSilentMp3(music + "/Björk Guðmundsdóttir/Début/Human Behaviour.MP3", 100));
+        ASSERT_TRUE(WriteWav(music + "/Loose Album/Song.wav", wav));
+        ASSERT_TRUE(WriteWav(music + "/At The Top.wav", wav));
+        WriteFile(music + "/The Artist/First Album/cover.jpg", "jpeg");
+        WriteFile(music + "/The Artist/notes.txt", "text");
+        WriteFile(music + "/Other/clip.ogg", "OggS");
+        WriteFile(music + "/Other/broken.mp3", "not audio at all");
+    }
+
+    AudioScanResult Scan()
+    {
+        control = RecordingControl();
+        return RunAudioScan(music, *db, control);
+    }
+
+    TempDir dbDir;
+    TempDir songs;
+    std::string music;
+    DatabaseManager* db = nullptr;
+    RecordingControl control;
+};
+
+} // namespace
+
+TEST(AudioScanRules, DiscFolderNames)
+{
+    const struct {
+        const char* name;
+        bool disc;
+    } cases[] = {
+        {"CD", true},         {"Disk", true},      {"cd1", true},
+        {"Disc Two", true},   {"  Disk 3 ", true}, {"disc-a-one", true},
+        {"Disc Honey", true}, {"CD 1", true},      {"Discography", false},
+        {"Disco", false},     {"cdrom", false},    {"Album", false},
+        {"", false},          {"My CD 1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsDiscFolderName(c.name), c.disc) << '"' << c.name << '"';
+}
+
+TEST(AudioScanRules, FieldsFromFolders)
+{
+    const struct {
+        const char* path;
+        const char* artist;
+        const char* album;
+        const char* title;
+        const char* fileName;
+    } cases[] = {
+        {"/m/Music/Artist/Album/01 Song.mp3", "Artist", "Album", "01 Song", "01 Song.mp3"},
+        {"/m/Music/Artist/Album/CD 2/07 Track.flac", "Artist", "Album - CD 2", "07 Track", "07 Track.flac"},
+        {"/m/Music/Album/Song.wav", "Music", "Album", "Song", "Song.wav"},
+        {"/m/Music/Song.wav", "m", "Music", "Song", "Song.wav"},
+        {"/Disc 1/a.mp3", "", "Disc 1", "a", "a.mp3"},
+        {"Song.mp3", "", "", "Song", "Song.mp3"},
+        {"/m/Sigur Rós/Ágætis byrjun/Svefn-g-englar.live.mp3", "Sigur Rós", "Ágætis byrjun",
+         "Svefn-g-englar.live", "Svefn-g-englar.live.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const AudioSongFields f = AudioSongFieldsFor(c.path);
+        EXPECT_EQ(f.filePath, c.path);
+        EXPECT_EQ(f.artist, c.artist);
+        EXPECT_EQ(f.album, c.album);
+        EXPECT_EQ(f.title, c.title);
+        EXPECT_EQ(f.fileName, c.fileName);
+    }
+}
+
+TEST(AudioScanRules, PathKeysIgnoreCaseSeparatorsAndDots)
+{
+    EXPECT_EQ(MakeAudioPathKey("/Music/A/Song.MP3"), "/music/a/song.mp3");
+    EXPECT_EQ(MakeAudioPathKey("/Music/./A/../A/Song.mp3"), MakeAudioPathKey("/music/a/song.mp3"));
+    EXPECT_EQ(MakeAudioPathKey("\\Music\\A\\Song.mp3"), MakeAudioPathKey("/Music/A/Song.mp3"));
+    EXPECT_EQ(MakeAudioPathKey("/Music//A/Song.mp3"), MakeAudioPathKey("/Music/A/Song.mp3"));
+    EXPECT_NE(MakeAudioPathKey("/Music/A/Song.mp3"), MakeAudioPathKey("/Music/B/Song.mp3"));
+}
+
+TEST_F(AudioScanTest, FirstScanStoresEverySongWithFoldersTitleAndDuration)
+{
+    const AudioScanResult r = Scan();
+    EXPECT_TRUE(r.initial);
+    EXPECT_EQ(r.totalOnDisk, 7);
+    EXPECT_EQ(r.inserted, 7);
+    EXPECT_EQ(r.failed, 0);
+
+    ASSERT_EQ(control.texts.size(), 9u);
+    EXPECT_EQ(control.texts.front(), "audio scan start | mode=initial | total=7");
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(control.texts[static_cast<size_t>(i)], "scanning audio " + std::to_string(i) + " of 7");
+        EXPECT_EQ(control.percents[static_cast<size_t>(i)], i * 100 / 7);
+    }
+    EXPECT_EQ(control.texts.back(),
+              "Audio Scan complete. Scan mode=initial Total=7 processed=7 inserted=7 skipped=0 failed=0");
+    EXPECT_EQ(control.percents.back(), 100);
+    EXPECT_EQ(control.lastRemaining, "00:00:00");
+
+    const auto rows = RowsByPath(*db);
+    ASSERT_EQ(rows.size(), 7u);
+    const struct {
+        const char* rel;
+        std::string artist;
+        const char* album;
+        const char* title;
+        double seconds;
+    } expected[] = {
+        {"/The Artist/First Album/01 Song.mp3", "The Artist", "First Album", "01 Song",
+         1152.0 * 1000 / 44100},
+        {"/The Artist/First Album/CD 2/07 Track.flac", "The Artist", "First Album - CD 2", "07 Track", 10.0},
+        {"/The Artist/First Album/Disc Two/01 Intro.wav", "The Artist", "First Album - Disc Two", "01 Intro",
+         1.0},
+        {"/Björk Guðmundsdóttir/Début/Human Behaviour.MP3", "Björk Guðmundsdóttir", "Début",
+         "Human Behaviour", 0.008 / 128 * 41700},
+        {"/Loose Album/Song.wav", "Music", "Loose Album", "Song", 1.0},
+        {"/At The Top.wav", fs::path(songs.path()).filename().string(), "Music", "At The Top", 1.0},
+        {"/Other/broken.mp3", "Music", "Other", "broken", 0.0},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.rel);
+        const auto it = rows.find(music + e.rel);
+        ASSERT_NE(it, rows.end());
+        EXPECT_EQ(it->second.artist, e.artist);
+        EXPECT_EQ(it->second.album, e.album);
+        EXPECT_EQ(it->second.title, e.title);
+        EXPECT_NEAR(it->second.duration, e.seconds, 1e-6);
+    }
+}
+
+TEST_F(AudioScanTest, UpdateScanAddsOnlyNewFilesAndAnUnchangedFolderAddsNothing)
+{
+    Scan();
+    ASSERT_TRUE(WriteWav(music + "/New Artist/New Album/CD 1/Fresh.wav", WavFile{}));
+    // A path stored in other letter case and with a redundant part is the same file: it adds
+    // a row but no new key.
+    std::string stored = music + "/Loose Album/./Song.wav";
+    std::transform(stored.begin(), stored.end(), stored.begin(), [](char c) { return c == 'S' ? 's' : c; });
+    ASSERT_TRUE(db->addAudio(stored, "song.wav", "", "", "song", 1.0));
+
+    const AudioScanResult r = Scan();
+    EXPECT_FALSE(r.initial);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(control.texts.front(), "audio scan start | mode=update | total=8 | new=1 | existing=7");
+    EXPECT_EQ(control.texts[1], "updating audio 1 of 1");
+    EXPECT_EQ(control.texts.back(),
+              "Audio Scan complete. Scan mode=update Total=8 processed=1 inserted=1 skipped=7 failed=0");
+    const auto rows = RowsByPath(*db);
+    EXPECT_EQ(rows.size(), 9u);
+    const auto fresh = rows.find(music + "/New Artist/New Album/CD 1/Fresh.wav");
+    ASSERT_NE(fresh, rows.end());
+    EXPECT_EQ(fresh->second.album, "New Album - CD 1");
+    EXPECT_EQ(fresh->second.artist, "New Artist");
+
+    Scan();
+    EXPECT_EQ(control.texts,
+              std::vector<std::string>{"No new audio files to add. (existing=8 total on disk=8)"});
+    EXPECT_EQ(control.percents, std::vector<int>{100});
+    EXPECT_EQ(db->getAllAudio().size(), 9u);
+}
+
+TEST_F(AudioScanTest, GenresComeBackFromTheBackupAfterTheLibraryWasDeleted)
+{
+    Scan();
+    int rock = -1;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    std::vector<int> ids;
+    for (const AudioTrackRow& t : db->getAllAudioWithGenres(-1))
+        if (t.artist == "The Artist") ids.push_back(t.id);
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_TRUE(db->addGenreToTracks(ids, rock));
+    ASSERT_TRUE(db->deleteAudioDatabase());
+    ASSERT_FALSE(fs::exists(db->getAudioDbPath()));
+
+    const AudioScanResult r = Scan();
+    EXPECT_TRUE(r.initial);
+    EXPECT_EQ(r.genrePairs, 3);
+    int withRock = 0;
+    for (const AudioTrackRow& t : db->getAllAudioWithGenres(-1)) {
+        EXPECT_EQ(t.allGenreNamesCSV == "Rock", t.artist == "The Artist") << t.filePath;
+        withRock += t.allGenreNamesCSV == "Rock";
+    }
+    EXPECT_EQ(withRock, 3);
+    std::string log;
+    ASSERT_TRUE(ReadScanLog(log));
+    EXPECT_NE(log.find("audio genres restored | pairs=3"), std::string::npos);
+}
+
+TEST_F(AudioScanTest, MissingEmptyAndStoppedScans)
+{
+    const std::string folder = music;
+    music = songs.file("Nowhere");
+    Scan();
+    EXPECT_EQ(control.texts, std::vector<std::string>{"Audio scan aborted (count failure)."});
+
+    music = songs.file("Empty");
+    fs::create_directories(music);
+    WriteFile(music + "/readme.txt", "no songs");
+    Scan();
+    EXPECT_EQ(control.texts, std::vector<std::string>{"No supported audio files found."});
+
+    // Asked to end after the start message and two songs: no last message, two songs kept.
+    music = folder;
+    control = RecordingControl();
+    control.stopAfter = 3;
+    RunAudioScan(music, *db, control);
+    EXPECT_EQ(control.texts.size(), 3u);
+    EXPECT_EQ(db->getAllAudio().size(), 2u);
+}
+
+TEST_F(AudioScanTest, ManySongsGoInThroughSeveralChunks)
+{
+    fs::remove_all(music);
+    const WavFile tiny{2, 44100, 16, 441, false, {}, false};
+    for (int i = 0; i < 260; ++i)
+        ASSERT_TRUE(WriteWav(
+            music + "/Band/Album " + std::to_string(i % 3) + "/" + std::to_string(i) + ".wav", tiny));
+    const AudioScanResult r = Scan();
+    EXPECT_EQ(r.inserted, 260);
+    EXPECT_EQ(control.texts.size(), 262u);
+    const auto rows = db->getAllAudio();
+    ASSERT_EQ(rows.size(), 260u);
+    for (const AudioFileRow& row : rows) EXPECT_NEAR(row.duration, 0.01, 1e-9);
+}
+
+TEST_F(AudioScanTest, ARefusedSongCountsAsFailedAndTheOthersAreStored)
+{
+    db->initAudioDB();
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON audio_files WHEN NEW.title = 'broken' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+
+    const AudioScanResult r = Scan();
+    EXPECT_EQ(r.inserted, 6);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(control.texts.back(),
+              "Audio Scan complete. Scan mode=initial Total=7 processed=7 inserted=6 skipped=0 failed=1");
+    EXPECT_EQ(db->getAllAudio().size(), 6u);
+}
+
+TEST_F(AudioScanTest, AScanWaitsForAnotherWriterInsteadOfFailing)
+{
+    db->initAudioDB();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The other writer lets go while the scan waits for its lock.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    const AudioScanResult r = Scan();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(r.inserted, 7);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(db->getAllAudio().size(), 7u);
+}
