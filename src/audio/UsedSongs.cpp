@@ -1,0 +1,344 @@
+#include "audio/UsedSongs.h"
+
+#include "core/AppFolders.h"
+#include "core/AtomicFile.h"
+#include "core/TextUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+bool IsWs(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// FNV-1a over bytes fed one by one; the same bytes give the same value as hashing the
+// key text, so a probe and a stored key meet without building the probe's text.
+struct KeyHasher {
+    std::uint64_t h = kFnvBasis;
+    void Byte(char c)
+    {
+        h ^= static_cast<unsigned char>(c);
+        h *= kFnvPrime;
+    }
+    void Text(const std::string& s)
+    {
+        for (char c : s) Byte(c);
+    }
+    // Feeds the text as NormalizeKeyText would write it; returns whether it wrote anything.
+    bool Normalized(const std::string& s)
+    {
+        bool any = false, pendingBlank = false;
+        for (char c : s) {
+            if (IsWs(static_cast<unsigned char>(c))) {
+                pendingBlank = any;
+                continue;
+            }
+            if (pendingBlank) Byte(' ');
+            pendingBlank = false;
+            Byte(AsciiLower(c));
+            any = true;
+        }
+        return any;
+    }
+};
+
+std::uint64_t HashKey(const std::string& key)
+{
+    KeyHasher k;
+    k.Text(key);
+    return k.h;
+}
+
+bool HasArtistOrTitle(const AudioTrack& t)
+{
+    return !NormalizeKeyText(t.artist).empty() || !NormalizeKeyText(t.title).empty();
+}
+
+std::string ArtistTitleKey(const AudioTrack& t)
+{
+    return HasArtistOrTitle(t) ? NormalizeKeyText(t.artist) + "|" + NormalizeKeyText(t.title) : std::string();
+}
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+} // namespace
+
+std::string UsedSongsFilePath()
+{
+    return GetAppDataFolder() + "/used_songs.json";
+}
+
+std::string FormatUsedSongDisplay(const AudioTrack& track)
+{
+    std::string title = track.title;
+    if (title.empty()) {
+        title = UsedSongName(track);
+        const size_t dot = title.rfind('.');
+        if (dot != std::string::npos && dot > 0) title.erase(dot);
+    }
+    return title + " - " + track.artist + " (" + FormatDurationShort(track.duration) + ")";
+}
+
+std::string MusicFolderKey(const std::string& folder)
+{
+    std::string key = folder;
+    for (char& c : key) c = c == '\\' ? '/' : AsciiLower(c);
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
+UsedSongProbe MakeUsedSongProbe(const AudioTrack& track)
+{
+    UsedSongProbe p;
+    if (track.id >= 1) {
+        KeyHasher k;
+        k.Text("id:");
+        k.Text(std::to_string(track.id));
+        p.idHash = k.h;
+        p.hasId = true;
+    }
+    {
+        KeyHasher k;
+        k.Text("norm:");
+        const bool artist = k.Normalized(track.artist);
+        k.Byte('|');
+        const bool title = k.Normalized(track.title);
+        p.normHash = k.h;
+        p.hasNorm = artist || title;
+    }
+    {
+        KeyHasher k;
+        k.Text("file:");
+        p.hasFile = k.Normalized(track.fileName.empty() ? LastPathComponent(track.filePath) : track.fileName);
+        p.fileHash = k.h;
+    }
+    return p;
+}
+
+bool UsedSongsStore::IsUsed(const UsedSongProbe& probe) const
+{
+    if (keys_.empty()) return false;
+    return (probe.hasId && HashHit(probe.idHash)) || (probe.hasNorm && HashHit(probe.normHash)) ||
+           (probe.hasFile && HashHit(probe.fileHash));
+}
+
+bool UsedSongsStore::IsUsed(const AudioTrack& track) const
+{
+    if (keys_.empty()) return false;
+    const UsedSongProbe probe = MakeUsedSongProbe(track);
+    if (!IsUsed(probe)) return false;
+    // A hash hit is confirmed on the key text, so two keys sharing a hash never mix up.
+    if (probe.hasId && keys_.count(MakeUsedSongIdKey(track))) return true;
+    if (probe.hasNorm && keys_.count(MakeUsedSongNormKey(track))) return true;
+    return probe.hasFile && keys_.count(MakeUsedSongFileKey(track));
+}
+
+void UsedSongsStore::InsertKey(const std::string& key)
+{
+    if (keys_.insert(key).second) keyHashes_.insert(HashKey(key));
+}
+
+void UsedSongsStore::RebuildHashes()
+{
+    keyHashes_.clear();
+    keyHashes_.reserve(keys_.size());
+    for (const auto& k : keys_) keyHashes_.insert(HashKey(k));
+}
+
+int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
+{
+    int added = 0;
+    for (const AudioTrack& t : tracks) {
+        std::vector<std::string> built;
+        if (t.id >= 1) built.push_back(MakeUsedSongIdKey(t));
+        if (HasArtistOrTitle(t)) built.push_back(MakeUsedSongNormKey(t));
+        const std::string fileKey = MakeUsedSongFileKey(t);
+        if (!fileKey.empty()) built.push_back(fileKey);
+        if (built.empty()) continue; // nothing identifies the song
+        if (std::any_of(built.begin(), built.end(),
+                        [&](const std::string& k) { return keys_.count(k) != 0; }))
+            continue;
+        for (const auto& k : built) InsertKey(k);
+        const std::string primary = built.front();
+        built.erase(built.begin());
+        if (!built.empty()) extraKeys_[primary] = std::move(built);
+        entries_.push_back({primary, FormatUsedSongDisplay(t)});
+        ++added;
+    }
+    return added;
+}
+
+void UsedSongsStore::RemoveEntries(const std::vector<int>& positions)
+{
+    std::vector<bool> drop(entries_.size(), false);
+    for (int p : positions)
+        if (p >= 0 && static_cast<size_t>(p) < entries_.size()) drop[static_cast<size_t>(p)] = true;
+    std::vector<UsedSongEntry> kept;
+    kept.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!drop[i]) {
+            kept.push_back(std::move(entries_[i]));
+            continue;
+        }
+        keys_.erase(entries_[i].key);
+        auto extra = extraKeys_.find(entries_[i].key);
+        if (extra != extraKeys_.end()) {
+            for (const auto& k : extra->second) keys_.erase(k);
+            extraKeys_.erase(extra);
+        }
+    }
+    entries_ = std::move(kept);
+    RebuildHashes();
+}
+
+void UsedSongsStore::Clear()
+{
+    entries_.clear();
+    keys_.clear();
+    keyHashes_.clear();
+    extraKeys_.clear();
+}
+
+bool UsedSongsStore::Load(const std::string& path)
+{
+    Clear();
+    root_.clear();
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        const json doc = json::parse(text.str());
+        if (!doc.is_object()) return false;
+        if (doc.contains("audio_source_root")) root_ = doc.at("audio_source_root").get<std::string>();
+        if (!doc.contains("songs") || !doc.at("songs").is_array()) return true;
+        for (const json& item : doc.at("songs")) {
+            if (!item.is_object()) continue;
+            const std::string key = item.contains("key") ? item.at("key").get<std::string>() : std::string();
+            const std::string display =
+                item.contains("display") ? item.at("display").get<std::string>() : std::string();
+            if (key.empty() || keys_.count(key)) continue; // the first entry of a key wins
+            InsertKey(key);
+            entries_.push_back({key, display});
+        }
+        return true;
+    } catch (const std::exception&) {
+        // A damaged file keeps what was read before the damage, without a report.
+        return !entries_.empty();
+    }
+}
+
+std::string UsedSongsStore::ToJson(const std::string& sourceFolder) const
+{
+    json songs = json::array();
+    for (const auto& e : entries_) songs.push_back({{"display", e.display}, {"key", e.key}});
+    const json doc = {{"audio_source_root", sourceFolder}, {"songs", songs}};
+    return doc.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+UsedSongsStore::SaveResult UsedSongsStore::Save(const std::string& path, const std::string& sourceFolder)
+{
+    if (saveFrozen_) return SaveResult::Frozen;
+    // A record kept for another music folder means nothing for this one.
+    if (!root_.empty() && !sourceFolder.empty() && MusicFolderKey(root_) != MusicFolderKey(sourceFolder))
+        Clear();
+    try {
+        if (!WriteFileAtomically(path, ToJson(sourceFolder))) return SaveResult::Failed;
+    } catch (const std::exception&) {
+        return SaveResult::Failed;
+    }
+    root_ = sourceFolder;
+    return SaveResult::Saved;
+}
+
+void UsedSongsStore::Hold(const std::vector<AudioTrack>& songsBeforeDelete)
+{
+    reconcilePending_ = true;
+    saveFrozen_ = true;
+    heldIdentities_.clear();
+    if (entries_.empty()) return;
+    // Every key form of every song, first song of a key wins, so each entry finds its song.
+    std::unordered_map<std::string, const AudioTrack*> byKey;
+    byKey.reserve(songsBeforeDelete.size() * 3);
+    for (const AudioTrack& t : songsBeforeDelete) {
+        if (t.id >= 1) byKey.emplace(MakeUsedSongIdKey(t), &t);
+        if (HasArtistOrTitle(t)) byKey.emplace(MakeUsedSongNormKey(t), &t);
+        const std::string fileKey = MakeUsedSongFileKey(t);
+        if (!fileKey.empty()) byKey.emplace(fileKey, &t);
+    }
+    for (const auto& e : entries_) {
+        auto found = byKey.find(e.key);
+        if (found == byKey.end()) continue;
+        heldIdentities_[e.key] = {MusicFolderKey(found->second->filePath), ArtistTitleKey(*found->second)};
+    }
+}
+
+int UsedSongsStore::Reconcile(const std::vector<AudioTrack>& rebuiltLibrary)
+{
+    std::unordered_map<std::string, const AudioTrack*> byPath, byArtistTitle, byDisplay;
+    byPath.reserve(rebuiltLibrary.size());
+    byArtistTitle.reserve(rebuiltLibrary.size());
+    for (const AudioTrack& t : rebuiltLibrary) {
+        if (!t.filePath.empty()) byPath.emplace(MusicFolderKey(t.filePath), &t);
+        const std::string at = ArtistTitleKey(t);
+        if (!at.empty()) byArtistTitle.emplace(at, &t);
+    }
+    const bool needDisplay = std::any_of(entries_.begin(), entries_.end(), [&](const UsedSongEntry& e) {
+        return StartsWith(e.key, "id:") && !heldIdentities_.count(e.key);
+    });
+    if (needDisplay)
+        for (const AudioTrack& t : rebuiltLibrary) byDisplay.emplace(FormatUsedSongDisplay(t), &t);
+
+    auto lookup = [](const std::unordered_map<std::string, const AudioTrack*>& map,
+                     const std::string& key) -> const AudioTrack* {
+        if (key.empty()) return nullptr;
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : it->second;
+    };
+
+    std::vector<UsedSongEntry> kept;
+    std::unordered_set<std::string> keptKeys;
+    for (auto& e : entries_) {
+        const AudioTrack* song = nullptr;
+        auto held = heldIdentities_.find(e.key);
+        if (held != heldIdentities_.end()) {
+            song = lookup(byPath, held->second.pathKey);
+            if (!song) song = lookup(byArtistTitle, held->second.artistTitleKey);
+        } else if (StartsWith(e.key, "norm:")) {
+            const std::string at = e.key.substr(5);
+            if (at != "|") song = lookup(byArtistTitle, at);
+        } else if (StartsWith(e.key, "id:")) {
+            // Entries read from the file before this session carry no path: their display
+            // text (title, artist and length) names the song.
+            song = lookup(byDisplay, e.display);
+        }
+        if (!song) continue;
+        std::string key = MakeUsedSongKey(*song);
+        if (key.empty() || !keptKeys.insert(key).second) continue;
+        kept.push_back({std::move(key), std::move(e.display)});
+    }
+    entries_ = std::move(kept);
+    keys_ = std::move(keptKeys);
+    extraKeys_.clear();
+    RebuildHashes();
+    heldIdentities_.clear();
+    reconcilePending_ = false;
+    saveFrozen_ = false;
+    return static_cast<int>(entries_.size());
+}
