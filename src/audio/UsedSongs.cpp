@@ -16,50 +16,51 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
 bool IsWs(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// FNV-1a over bytes fed one by one; the same bytes give the same value as hashing the
-// key text, so a probe and a stored key meet without building the probe's text.
-struct KeyHasher {
-    std::uint64_t h = kFnvBasis;
-    void Byte(char c)
-    {
-        h ^= static_cast<unsigned char>(c);
-        h *= kFnvPrime;
-    }
-    void Text(const std::string& s)
-    {
-        for (char c : s) Byte(c);
-    }
-    // Feeds the text as NormalizeKeyText would write it; returns whether it wrote anything.
-    bool Normalized(const std::string& s)
-    {
-        bool any = false, pendingBlank = false;
-        for (char c : s) {
-            if (IsWs(static_cast<unsigned char>(c))) {
-                pendingBlank = any;
-                continue;
-            }
-            if (pendingBlank) Byte(' ');
-            pendingBlank = false;
-            Byte(AsciiLower(c));
-            any = true;
-        }
-        return any;
-    }
-};
-
-std::uint64_t HashKey(const std::string& key)
+// Appends the text as NormalizeKeyText writes it; returns whether it appended anything.
+bool AppendNormalized(std::string& out, const std::string& text)
 {
-    KeyHasher k;
-    k.Text(key);
-    return k.h;
+    bool any = false, pendingBlank = false;
+    for (char c : text) {
+        if (IsWs(static_cast<unsigned char>(c))) {
+            pendingBlank = any;
+            continue;
+        }
+        if (pendingBlank) out.push_back(' ');
+        pendingBlank = false;
+        out.push_back(AsciiLower(c));
+        any = true;
+    }
+    return any;
+}
+
+// The key forms written into out (cleared first); false when the song has no such key.
+bool WriteIdKey(std::string& out, const AudioTrack& t)
+{
+    out.clear();
+    if (t.id < 1) return false;
+    out += "id:";
+    out += std::to_string(t.id);
+    return true;
+}
+
+bool WriteNormKey(std::string& out, const AudioTrack& t)
+{
+    out.assign("norm:");
+    const bool artist = AppendNormalized(out, t.artist);
+    out.push_back('|');
+    const bool title = AppendNormalized(out, t.title);
+    return artist || title;
+}
+
+bool WriteFileKey(std::string& out, const AudioTrack& t)
+{
+    out.assign("file:");
+    return AppendNormalized(out, t.fileName.empty() ? LastPathComponent(t.filePath) : t.fileName);
 }
 
 bool HasArtistOrTitle(const AudioTrack& t)
@@ -106,59 +107,28 @@ std::string MusicFolderKey(const std::string& folder)
 UsedSongProbe MakeUsedSongProbe(const AudioTrack& track)
 {
     UsedSongProbe p;
-    if (track.id >= 1) {
-        KeyHasher k;
-        k.Text("id:");
-        k.Text(std::to_string(track.id));
-        p.idHash = k.h;
-        p.hasId = true;
-    }
-    {
-        KeyHasher k;
-        k.Text("norm:");
-        const bool artist = k.Normalized(track.artist);
-        k.Byte('|');
-        const bool title = k.Normalized(track.title);
-        p.normHash = k.h;
-        p.hasNorm = artist || title;
-    }
-    {
-        KeyHasher k;
-        k.Text("file:");
-        p.hasFile = k.Normalized(track.fileName.empty() ? LastPathComponent(track.filePath) : track.fileName);
-        p.fileHash = k.h;
-    }
+    if (!WriteIdKey(p.idKey, track)) p.idKey.clear();
+    if (!WriteNormKey(p.normKey, track)) p.normKey.clear();
+    if (!WriteFileKey(p.fileKey, track)) p.fileKey.clear();
     return p;
 }
 
 bool UsedSongsStore::IsUsed(const UsedSongProbe& probe) const
 {
     if (keys_.empty()) return false;
-    return (probe.hasId && HashHit(probe.idHash)) || (probe.hasNorm && HashHit(probe.normHash)) ||
-           (probe.hasFile && HashHit(probe.fileHash));
+    return (!probe.idKey.empty() && keys_.count(probe.idKey)) ||
+           (!probe.normKey.empty() && keys_.count(probe.normKey)) ||
+           (!probe.fileKey.empty() && keys_.count(probe.fileKey));
 }
 
 bool UsedSongsStore::IsUsed(const AudioTrack& track) const
 {
     if (keys_.empty()) return false;
-    const UsedSongProbe probe = MakeUsedSongProbe(track);
-    if (!IsUsed(probe)) return false;
-    // A hash hit is confirmed on the key text, so two keys sharing a hash never mix up.
-    if (probe.hasId && keys_.count(MakeUsedSongIdKey(track))) return true;
-    if (probe.hasNorm && keys_.count(MakeUsedSongNormKey(track))) return true;
-    return probe.hasFile && keys_.count(MakeUsedSongFileKey(track));
-}
-
-void UsedSongsStore::InsertKey(const std::string& key)
-{
-    if (keys_.insert(key).second) keyHashes_.insert(HashKey(key));
-}
-
-void UsedSongsStore::RebuildHashes()
-{
-    keyHashes_.clear();
-    keyHashes_.reserve(keys_.size());
-    for (const auto& k : keys_) keyHashes_.insert(HashKey(k));
+    // One buffer per thread keeps its capacity, so building a key allocates nothing.
+    thread_local std::string key;
+    if (WriteIdKey(key, track) && keys_.count(key)) return true;
+    if (WriteNormKey(key, track) && keys_.count(key)) return true;
+    return WriteFileKey(key, track) && keys_.count(key);
 }
 
 int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
@@ -174,7 +144,7 @@ int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
         if (std::any_of(built.begin(), built.end(),
                         [&](const std::string& k) { return keys_.count(k) != 0; }))
             continue;
-        for (const auto& k : built) InsertKey(k);
+        for (const auto& k : built) keys_.insert(k);
         const std::string primary = built.front();
         built.erase(built.begin());
         if (!built.empty()) extraKeys_[primary] = std::move(built);
@@ -204,14 +174,12 @@ void UsedSongsStore::RemoveEntries(const std::vector<int>& positions)
         }
     }
     entries_ = std::move(kept);
-    RebuildHashes();
 }
 
 void UsedSongsStore::Clear()
 {
     entries_.clear();
     keys_.clear();
-    keyHashes_.clear();
     extraKeys_.clear();
 }
 
@@ -234,7 +202,7 @@ bool UsedSongsStore::Load(const std::string& path)
             const std::string display =
                 item.contains("display") ? item.at("display").get<std::string>() : std::string();
             if (key.empty() || keys_.count(key)) continue; // the first entry of a key wins
-            InsertKey(key);
+            keys_.insert(key);
             entries_.push_back({key, display});
         }
         return true;
@@ -336,7 +304,6 @@ int UsedSongsStore::Reconcile(const std::vector<AudioTrack>& rebuiltLibrary)
     entries_ = std::move(kept);
     keys_ = std::move(keptKeys);
     extraKeys_.clear();
-    RebuildHashes();
     heldIdentities_.clear();
     reconcilePending_ = false;
     saveFrozen_ = false;

@@ -8,7 +8,6 @@
 
 #include "audio/AudioTrack.h"
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,18 +30,17 @@ std::string FormatUsedSongDisplay(const AudioTrack& track);
 /// separators dropped, so "D:\Music" and "d:/music/" give the same text.
 std::string MusicFolderKey(const std::string& folder);
 
-/// The three keys a song can be found under, hashed once so that testing a list row
-/// costs three integer lookups and no allocation.
+/// The keys a song can be found under, built once (for example per library load) so that
+/// testing a list row is at most three hash lookups. An absent key is empty: the id key
+/// without an id, the norm key when artist and title are both empty (never "norm:|"),
+/// the file key without a name.
 struct UsedSongProbe {
-    std::uint64_t idHash = 0;
-    std::uint64_t normHash = 0;
-    std::uint64_t fileHash = 0;
-    bool hasId = false;
-    bool hasNorm = false; ///< false for a song without id whose artist and title are both empty
-    bool hasFile = false;
+    std::string idKey;
+    std::string normKey;
+    std::string fileKey;
 };
 
-/// Builds the probe of a song without building its key texts.
+/// Builds the probe of a song.
 UsedSongProbe MakeUsedSongProbe(const AudioTrack& track);
 
 /// The used-songs record and its file.
@@ -55,7 +53,8 @@ public:
     const std::string& Root() const { return root_; }
 
     /// Whether the song is recorded as used: by its id key, else its norm key (only when
-    /// the artist or the title is set), else its file key. False at once when empty.
+    /// the artist or the title is set), else its file key. False at once when empty. The
+    /// keys are written into a reused buffer, so a row costs no allocation.
     bool IsUsed(const AudioTrack& track) const;
     /// Same test over a probe built beforehand.
     bool IsUsed(const UsedSongProbe& probe) const;
@@ -98,13 +97,9 @@ private:
         std::string pathKey;        ///< normalised file path, "" when unknown
         std::string artistTitleKey; ///< "artist|title" normalised, "" when both are empty
     };
-    void InsertKey(const std::string& key);
-    void RebuildHashes();
-    bool HashHit(std::uint64_t hash) const { return keyHashes_.count(hash) != 0; }
 
     std::vector<UsedSongEntry> entries_;
     std::unordered_set<std::string> keys_;
-    std::unordered_set<std::uint64_t> keyHashes_; // hashes of keys_, for allocation-free tests
     std::string root_;
     bool reconcilePending_ = false;
     bool saveFrozen_ = false;
