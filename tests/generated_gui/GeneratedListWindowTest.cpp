@@ -2,6 +2,7 @@
 // through the data layer, shown as the songs view, then added, skipped under "Unique
 // Songs" (the question answered through the testing hook), removed, cleared and used;
 // the video duration spins, the slide counts and the labels that follow them.
+#include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "frame/PictavoBaseFrame.h"
@@ -16,6 +17,7 @@
 #include <wx/evtloop.h>
 #include <wx/testing.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,10 @@ protected:
     void SetUp() override
     {
         pictavo_test::UseSettingsFoldersIn(docs);
+        // The per-user folder lives as long as the test process: start without the
+        // record and genres an earlier test left there.
+        std::filesystem::remove(GetAppDataFolder() + "/used_songs.json");
+        std::filesystem::remove(GetAppDataFolder() + "/user_genres.json");
         frame = pictavo_test::OpenMainWindow();
         useUniqueSongs = false;
         useTransitions = false;
@@ -256,4 +262,55 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     EXPECT_EQ(seen.message, "Image duration must be greater than zero.");
     frame->UpdateCalculatedDuration();
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "Invalid settings");
+}
+
+TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheSameSongs)
+{
+    const std::string usedPath = GetAppDataFolder() + "/used_songs.json";
+    frame->MarkSongsUsed({frame->audio.audioView[Row("One")], frame->audio.audioView[Row("Two")]});
+    const std::string before = pictavo_test::ReadFile(usedPath);
+
+    frame->HoldUsedSongsForRebuild(); // as the audio-database delete does
+    DatabaseManager& db = *DatabaseManager::getInstance();
+    ASSERT_TRUE(db.deleteAudioDatabase());
+    frame->MarkSongsUsed({frame->audio.audioView[Row("Three")]});
+    EXPECT_EQ(pictavo_test::ReadFile(usedPath), before); // held: nothing written
+
+    // The rescan finds the songs in another order, so the ids now belong to other songs;
+    // "Two" is gone.
+    db.initAudioDB();
+    const std::string music = docs.file("audio");
+    ASSERT_TRUE(db.addAudio(music + "/C/Three.mp3", "Three.mp3", "", "", "Three", 3545.2));
+    ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
+    frame->ReconcileUsedSongsAfterRebuild();
+    EXPECT_EQ(Status(), "Reconciled Used Songs after audio DB rebuild.");
+
+    int threeId = 0, oneId = 0;
+    for (const AudioTrackRow& row : db.getAllAudioWithGenres(-1))
+        (row.title == "One" ? oneId : threeId) = row.id;
+    AudioTrack one, three;
+    one.id = oneId;
+    three.id = threeId;
+    EXPECT_TRUE(frame->IsSongUsed(one));
+    EXPECT_TRUE(frame->IsSongUsed(three)); // marked while held, and still in the library
+    const nlohmann::json saved = nlohmann::json::parse(pictavo_test::ReadFile(usedPath));
+    ASSERT_EQ(saved["songs"].size(), 2u); // "Two" is gone
+    EXPECT_EQ(saved["songs"][0]["key"], "id:" + std::to_string(oneId));
+    EXPECT_EQ(saved["songs"][0]["display"], "One - Alpha (01:00)");
+    EXPECT_EQ(saved["songs"][1]["key"], "id:" + std::to_string(threeId));
+}
+
+TEST_F(GeneratedListWindowTest, UserGenresFileLoadsBothFormsAndSavesTheObjectForm)
+{
+    const std::string path = GetAppDataFolder() + "/user_genres.json";
+    pictavo_test::WriteFile(path, R"(["Chill", "", 5, "Dub"])");
+    frame->LoadUserGenres();
+    EXPECT_EQ(frame->audio.userGenres, (std::vector<std::string>{"Chill", "Dub"}));
+    frame->audio.userGenres.push_back("Lo-Fi");
+    frame->SaveUserGenres();
+    EXPECT_EQ(pictavo_test::ReadFile(path),
+              "{\n  \"genres\": [\n    \"Chill\",\n    \"Dub\",\n    \"Lo-Fi\"\n  ],\n  \"version\": 1\n}");
+    std::filesystem::remove(path);
+    frame->LoadUserGenres();
+    EXPECT_TRUE(frame->audio.userGenres.empty());
 }
