@@ -77,7 +77,7 @@ void PictavoBaseFrame::UpdateVideoDurationLabel()
             wxString::Format("%d:%02d:%02d", VideoDurationHours, VideoDurationMinutes, VideoDurationSeconds));
 }
 
-void PictavoBaseFrame::UpdateImagesNeeded()
+void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
 {
     const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
               s = SpinValue(m_videoSecondsSpin);
@@ -86,9 +86,10 @@ void PictavoBaseFrame::UpdateImagesNeeded()
     const int n =
         ComputeImagesNeeded(static_cast<int>(std::min<long long>(total, INT_MAX)), defaultImageDuration, xf);
     SetSlideCount(n);
-    SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h, m, s,
-                                   defaultImageDuration, xf, OnOff(xf)),
-                  0);
+    if (announce)
+        SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h, m,
+                                       s, defaultImageDuration, xf, OnOff(xf)),
+                      0);
     UpdateVideoDurationLabel();
     UpdateCalculatedDuration();
 }

@@ -321,8 +321,9 @@ public:
     void OnAudioDeviceChanged(wxCommandEvent& event) override;
 
     // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
-    /// Computes the slides needed for the video duration and shows them.
-    void UpdateImagesNeeded();
+    /// Computes the slides needed for the video duration and shows them; announce writes
+    /// the count into the status bar (the start-up refresh keeps what start-up reported there).
+    void UpdateImagesNeeded(bool announce = true);
     /// Shows the video length that the images needed give.
     void UpdateCalculatedDuration();
     /// Takes the duration spins into the current video duration and shows it on the audio page.
