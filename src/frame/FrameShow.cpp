@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cctype>
 
-
 std::string MarkerColorToken(wxChoice* choice)
 {
     if (!choice) return MarkerColorTokenForText(std::string());

@@ -92,4 +92,3 @@ bool IsExportedSongExtension(const std::string& fileName);
 /// wins. A file-system error ends the listing with what was found so far.
 std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
                                           const std::vector<AudioTrack>& audioLibrary);
-
