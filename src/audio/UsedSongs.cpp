@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,8 +44,10 @@ bool WriteIdKey(std::string& out, const AudioTrack& t)
 {
     out.clear();
     if (t.id < 1) return false;
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", t.id);
     out += "id:";
-    out += std::to_string(t.id);
+    out.append(digits, static_cast<size_t>(n));
     return true;
 }
 
@@ -60,7 +63,9 @@ bool WriteNormKey(std::string& out, const AudioTrack& t)
 bool WriteFileKey(std::string& out, const AudioTrack& t)
 {
     out.assign("file:");
-    return AppendNormalized(out, t.fileName.empty() ? LastPathComponent(t.filePath) : t.fileName);
+    // The stored name is read in place: copying it would cost an allocation per list row.
+    if (!t.fileName.empty()) return AppendNormalized(out, t.fileName);
+    return AppendNormalized(out, LastPathComponent(t.filePath));
 }
 
 bool HasArtistOrTitle(const AudioTrack& t)
@@ -124,8 +129,8 @@ bool UsedSongsStore::IsUsed(const UsedSongProbe& probe) const
 bool UsedSongsStore::IsUsed(const AudioTrack& track) const
 {
     if (keys_.empty()) return false;
-    // One buffer per thread keeps its capacity, so building a key allocates nothing.
-    thread_local std::string key;
+    // The buffer keeps its capacity from row to row, so building a key allocates nothing.
+    std::string& key = scratch_;
     if (WriteIdKey(key, track) && keys_.count(key)) return true;
     if (WriteNormKey(key, track) && keys_.count(key)) return true;
     return WriteFileKey(key, track) && keys_.count(key);

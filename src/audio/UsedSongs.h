@@ -103,6 +103,7 @@ private:
     std::string root_;
     bool reconcilePending_ = false;
     bool saveFrozen_ = false;
+    mutable std::string scratch_; // the key IsUsed builds; the store belongs to one thread
     std::unordered_map<std::string, Identity> heldIdentities_; // entry key -> song it meant
     // The norm and file keys a song marked in this session was recorded under besides its
     // entry key, so removing the entry frees them too (each key belongs to one entry).
