@@ -7,6 +7,7 @@
 // with the window (whether it plays or is paused) stays atomic in the window.
 
 #include "audio/AudioTrack.h"
+#include "audio/UsedSongs.h"
 
 #include <mutex>
 #include <optional>
@@ -43,12 +44,8 @@ struct AudioPageModel {
     std::vector<std::string> genreEditorBuiltIns;
     std::vector<std::string> userGenres;
 
-    // ---- used songs
-    std::unordered_set<std::string> usedSongKeys;
-    std::vector<std::pair<std::string, std::string>> usedSongs;
-    std::string usedSongsRoot;
-    bool usedSongsReconcilePending = false;
-    bool usedSongsSaveFrozen = false;
+    // ---- used songs (keys, the ordered list, the folder it belongs to, the rebuild hold)
+    UsedSongsStore usedSongStore;
 
     // ---- playback and the output device
     std::vector<AudioTrack> playbackQueue;

@@ -18,25 +18,12 @@ void PopulateAvailableAudioList(PictavoBaseFrame*, int, bool) {}
 void ResetAudioViewState(PictavoBaseFrame*) {}
 void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>&) {}
 
-void PictavoBaseFrame::LoadUserGenres() {}
 void PictavoBaseFrame::PopulateGenreChoice() {}
 int PictavoBaseFrame::GetSelectedGenreId()
 {
     return -1;
 }
 void PictavoBaseFrame::UpdateNoGenreButton() {}
-void PictavoBaseFrame::LoadUsedSongs()
-{
-    audio.usedSongKeys.clear();
-    audio.usedSongs.clear();
-    audio.usedSongsRoot.clear();
-}
-void PictavoBaseFrame::SaveUsedSongs() {}
-void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>&) {}
-bool PictavoBaseFrame::IsSongUsed(const AudioTrack&) const
-{
-    return false;
-}
 
 void PictavoBaseFrame::InitAudioDevices()
 {
@@ -100,8 +87,6 @@ std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std:
 
 void PictavoBaseFrame::EnsureAudioDataLoaded() {}
 void PictavoBaseFrame::RefreshAudioViews() {}
-void PictavoBaseFrame::UpdateSelectedAudioDuration() {}
-void PictavoBaseFrame::RefreshGeneratedList() {}
 void PictavoBaseFrame::LaunchGenreEditorDialog() {}
 
 void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
@@ -167,27 +152,10 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::UpdateRemainingTimeLabel() {}
 void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
 {
     out.clear();

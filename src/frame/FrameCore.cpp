@@ -229,10 +229,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                m_imageCountSpin && m_defaultImageDurationSpin;
     };
     CallAfter([this, durationControlsExist] {
-        if (durationControlsExist()) UpdateImagesNeeded();
+        if (durationControlsExist()) UpdateImagesNeeded(false);
     });
     CallAfter([this, durationControlsExist] {
-        if (durationControlsExist()) UpdateImagesNeeded();
+        if (durationControlsExist()) UpdateImagesNeeded(false);
     });
     CallAfter([this] {
         EnsureAudioDataLoaded();

@@ -22,72 +22,12 @@
 #include <algorithm>
 #include <cctype>
 
-void PictavoBaseFrame::UpdateImagesNeeded() {}
-void PictavoBaseFrame::UpdateCalculatedDuration() {}
-void PictavoBaseFrame::UpdateVideoDurationLabel() {}
-
 std::string MarkerColorToken(wxChoice* choice)
 {
     if (!choice) return MarkerColorTokenForText(std::string());
     return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
 }
 
-void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVideoHoursTextEnter(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVideoMinutesSpin(wxSpinEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVideoMinutesText(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVideoMinutesTextEnter(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnVideoSecondsSpin(wxSpinEvent& event)
-{
-    event.Skip();
-}
-// Enter and typing in the seconds field need no reaction of their own; the
-// events go no further.
-void PictavoBaseFrame::OnVideoSecondsText(wxCommandEvent&) {}
-void PictavoBaseFrame::OnVideoSecondsTextEnter(wxCommandEvent&) {}
-void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnImagesNeededSpin(wxSpinEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnImageCountSpin(wxSpinEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnCalculateDurationFromImagesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& event)
 {
     event.Skip();
@@ -109,10 +49,6 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& event)
     event.Skip();
 }
 void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
 {
     event.Skip();
 }

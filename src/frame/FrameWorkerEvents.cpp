@@ -435,14 +435,8 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     RefreshAudioViews();
     UpdateSelectedAudioDuration();
 
-    if (audio.usedSongsReconcilePending) {
-        // The audio library was rebuilt: used songs that no longer exist are forgotten.
-        ReconcileUsedSongs(audio.audioLibrary, audio.usedSongs, audio.usedSongKeys);
-        audio.usedSongsReconcilePending = false;
-        audio.usedSongsSaveFrozen = false;
-        SaveUsedSongs();
-        SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
-    }
+    // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
+    if (audio.usedSongStore.ReconcilePending()) ReconcileUsedSongsAfterRebuild();
 
     if (!scanBatch.batchSummaryEnabled)
         ShowBox(wxString::Format(_("Audio scan complete.\n\nElapsed Time: %s"), elapsed), _("Audio Scan"),

@@ -2,7 +2,8 @@
 // The main window: the generated view plus the state the features share.
 // Every feature area keeps its methods in its own file under src/frame/
 // (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
-// FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameShow.cpp,
+// FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameUsedSongs.cpp,
+// FrameGeneratedList.cpp, FrameAudioCopy.cpp, FrameShow.cpp, FrameVideoDuration.cpp,
 // FrameTrivia.cpp, FrameUpdate.cpp).
 #include "audio/AudioPageModel.h"
 #include "scan/ScanBatch.h"
@@ -264,16 +265,42 @@ public:
     void OnScanMusicClick(wxCommandEvent& event) override;
     void OnUpdateMusicClick(wxCommandEvent& event) override;
 
-    // ---- audio library and playback (FrameAudio.cpp)
+    // ---- user genres and used songs (FrameUsedSongs.cpp, logic in audio/UserGenres, audio/UsedSongs)
+    /// Replaces audio.userGenres with the names in user_genres.json.
     void LoadUserGenres();
+    /// Writes audio.userGenres to user_genres.json.
+    void SaveUserGenres();
+    /// Replaces the used-songs record with used_songs.json.
+    void LoadUsedSongs();
+    /// Writes the used-songs record (nothing while it is held for an audio-library rebuild).
+    void SaveUsedSongs();
+    /// Records the songs as used and saves when any was new.
+    void MarkSongsUsed(const std::vector<AudioTrack>& tracks);
+    bool IsSongUsed(const AudioTrack& track) const;
+    /// The audio library is about to be deleted: the record stops saving and remembers
+    /// which songs its entries mean, until the next audio scan reconciles it.
+    void HoldUsedSongsForRebuild();
+    /// After the audio scan that rebuilt the library: keeps the used marks of the songs
+    /// that are still there, saves and says so in the status bar.
+    void ReconcileUsedSongsAfterRebuild();
+
+    // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
+    /// Appends the songs behind these rows of the available list (songs view).
+    void AddSelectionToGenerated(const std::vector<int>& rows);
+    /// Removes these rows of the generated list.
+    void RemoveFromGenerated(const std::vector<int>& rows);
+    /// The image page's "Audio Selected:" value: the generated list's total.
+    void UpdateGeneratedDurationLabel();
+    /// The audio page's "Remaining Time:" label: video duration less the generated list.
+    void UpdateRemainingTimeLabel();
+    /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
+    void StartAudioCopy();
+
+    // ---- audio library and playback (FrameAudio.cpp)
     void PopulateGenreChoice();
     /// The id of the genre chosen in the genre combo box, -1 for "All Genres" or none.
     int GetSelectedGenreId();
     void UpdateNoGenreButton();
-    void LoadUsedSongs();
-    void SaveUsedSongs();
-    void MarkSongsUsed(const std::vector<AudioTrack>& tracks);
-    bool IsSongUsed(const AudioTrack& track) const;
     /// Creates the audio device manager and opens the saved, else the first output device.
     void InitAudioDevices();
     /// Refills the device combo box from audioDevices ("type | device" per entry).
@@ -351,12 +378,25 @@ public:
     void OnUniqueSongsChanged(wxCommandEvent& event) override;
     void OnAudioDeviceChanged(wxCommandEvent& event) override;
 
-    // ---- show building and export (FrameShow.cpp)
-    /// Computes the slides needed for the video duration and shows them.
-    void UpdateImagesNeeded();
+    // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
+    /// Computes the slides needed for the video duration and shows them; announce writes
+    /// the count into the status bar (the start-up refresh keeps what start-up reported there).
+    void UpdateImagesNeeded(bool announce = true);
     /// Shows the video length that the images needed give.
     void UpdateCalculatedDuration();
+    /// Takes the duration spins into the current video duration and shows it on the audio page.
     void UpdateVideoDurationLabel();
+    /// The step the duration spins' handlers share.
+    void SyncVideoDurationFromSpins();
+    /// Puts a slide count into both slide-count spins (raising their maximum when the
+    /// count needs it) and into ImagesNeeded.
+    void SetSlideCount(int count);
+    enum class SlideCountSource { Button, ImagesNeededSpin, ImageCountSpin };
+    /// Sets the duration spins to what the slide count (taken from source) lasts; false
+    /// after the "image duration must be greater than zero" box.
+    bool DurationFromSlideCount(SlideCountSource source);
+
+    // ---- show building and export (FrameShow.cpp)
     void OnVideoHoursSpin(wxSpinEvent& event) override;
     void OnVideoHoursText(wxCommandEvent& event) override;
     void OnVideoHoursTextEnter(wxCommandEvent& event) override;
@@ -455,6 +495,10 @@ void ResetAudioViewState(PictavoBaseFrame* frame);
 void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>& tracks);
 /// Every playback start takes a new value; a completion with an older one is stale.
 extern std::atomic<std::uint64_t> PlaybackRunId;
+/// Asks whether to switch "Unique Songs" off and add the songs it left out (FrameGeneratedList.cpp);
+/// true when the user chose to.
+bool ConfirmDisableUniqueSongs(wxWindow* parent, int skippedCount, int selectedCount,
+                               const std::vector<AudioTrack>& view, const std::vector<int>& skipped);
 
 // ---- show helpers of the window (FrameShow.cpp)
 /// The DaVinci Resolve marker token for the marker colour choice's selected text.

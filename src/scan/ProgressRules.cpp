@@ -242,19 +242,3 @@ std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
     }
     return found;
 }
-
-void ReconcileUsedSongs(const std::vector<AudioTrack>& audioLibrary,
-                        std::vector<std::pair<std::string, std::string>>& usedSongs,
-                        std::unordered_set<std::string>& usedSongKeys)
-{
-    std::unordered_set<std::string> libraryKeys;
-    libraryKeys.reserve(audioLibrary.size());
-    for (const AudioTrack& track : audioLibrary) libraryKeys.insert(MakeUsedSongKey(track));
-    std::vector<std::pair<std::string, std::string>> kept;
-    kept.reserve(usedSongs.size());
-    for (auto& entry : usedSongs)
-        if (libraryKeys.count(entry.first)) kept.push_back(std::move(entry));
-    usedSongs = std::move(kept);
-    usedSongKeys.clear();
-    for (const auto& entry : usedSongs) usedSongKeys.insert(entry.first);
-}

@@ -92,9 +92,3 @@ bool IsExportedSongExtension(const std::string& fileName);
 /// wins. A file-system error ends the listing with what was found so far.
 std::vector<AudioTrack> FindExportedSongs(const std::string& audioFolder,
                                           const std::vector<AudioTrack>& audioLibrary);
-
-/// After an audio library rebuild: keeps, in order, the used-song entries whose stored key is
-/// one of the library's tracks' used-song keys, and refills keys with the kept keys.
-void ReconcileUsedSongs(const std::vector<AudioTrack>& audioLibrary,
-                        std::vector<std::pair<std::string, std::string>>& usedSongs,
-                        std::unordered_set<std::string>& usedSongKeys);

@@ -238,21 +238,3 @@ TEST(ProgressRulesTest, ExportedSongsAreFoundByFileNameDirectlyInTheFolder)
     EXPECT_FALSE(IsExportedSongExtension(".mp3"));
     EXPECT_TRUE(IsExportedSongExtension("a.M4A"));
 }
-
-TEST(ProgressRulesTest, UsedSongsKeepOnlyTracksStillInTheLibrary)
-{
-    AudioTrack kept;
-    kept.id = 7;
-    AudioTrack byName;
-    byName.artist = "Band";
-    byName.title = "Song";
-    const std::vector<AudioTrack> library{kept, byName};
-    std::vector<std::pair<std::string, std::string>> used{
-        {MakeUsedSongKey(byName), "Song - Band"}, {"id:99", "Gone"}, {MakeUsedSongKey(kept), "Seven"}};
-    std::unordered_set<std::string> keys{"id:99", "file:gone.mp3", MakeUsedSongKey(kept)};
-    ReconcileUsedSongs(library, used, keys);
-    ASSERT_EQ(used.size(), 2u);
-    EXPECT_EQ(used[0].second, "Song - Band"); // order kept
-    EXPECT_EQ(used[1].second, "Seven");
-    EXPECT_EQ(keys, (std::unordered_set<std::string>{MakeUsedSongKey(byName), MakeUsedSongKey(kept)}));
-}

@@ -1,0 +1,212 @@
+// The generated list of the audio page: adding from the available list, removing,
+// clearing, its duration labels and handing it on with "Use Generated Audio". The list's
+// rules live in audio/GeneratedList; these methods read the controls and show results.
+#include "frame/PictavoBaseFrame.h"
+
+#include "audio/GeneratedList.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "export/TrackManifest.h"
+#include "show/ShowDurations.h"
+#include "show/VideoDuration.h"
+
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+std::vector<int> SelectedRows(wxListBox* list)
+{
+    std::vector<int> rows;
+    if (!list) return rows;
+    wxArrayInt selections;
+    list->GetSelections(selections);
+    rows.assign(selections.begin(), selections.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ReportHandlerError(wxWindow* parent, const char* handler, const std::exception& e)
+{
+    LoggerUtils::LogError(std::string(handler) + ": " + e.what());
+    wxMessageBox(wxString::FromUTF8(std::string("Unexpected error: ") + e.what()), "Error",
+                 wxOK | wxICON_ERROR, parent);
+}
+
+} // namespace
+
+bool ConfirmDisableUniqueSongs(wxWindow* parent, int skippedCount, int selectedCount,
+                               const std::vector<AudioTrack>& view, const std::vector<int>& skipped)
+{
+    if (skippedCount <= 0) return false;
+    const UniqueSongsQuestion q = MakeUniqueSongsQuestion(skippedCount, selectedCount, view, skipped);
+    wxMessageDialog dialog(parent, wxString::FromUTF8(q.message), wxString::FromUTF8(q.caption),
+                           wxYES_NO | wxICON_WARNING | wxCENTRE);
+    dialog.SetYesNoLabels(wxString::FromUTF8(q.yesLabel), wxString::FromUTF8(q.noLabel));
+    dialog.SetExtendedMessage(wxString::FromUTF8(q.detail));
+    return dialog.ShowModal() == wxID_YES;
+}
+
+void PictavoBaseFrame::RefreshGeneratedList()
+{
+    if (!m_generatedAudioList) return;
+    wxArrayString rows;
+    rows.reserve(audio.generatedTracks.size());
+    for (const AudioTrack& t : audio.generatedTracks) rows.Add(wxString::FromUTF8(FormatGeneratedRow(t)));
+    m_generatedAudioList->Freeze();
+    m_generatedAudioList->Clear();
+    if (!rows.empty()) m_generatedAudioList->Append(rows);
+    m_generatedAudioList->Thaw();
+    if (m_generatedDurationValue)
+        m_generatedDurationValue->SetLabel(FormatGeneratedTotal(SumTrackDurations(audio.generatedTracks)));
+    UpdateGeneratedDurationLabel();
+}
+
+void PictavoBaseFrame::UpdateGeneratedDurationLabel()
+{
+    if (!m_audioSelectedValue) return;
+    m_audioSelectedValue->SetLabel(
+        wxString::FromUTF8(": " + FormatDurationCompact(SumTrackDurations(audio.generatedTracks))));
+}
+
+void PictavoBaseFrame::UpdateSelectedAudioDuration()
+{
+    if (m_selectedAudioDurationValue) {
+        const double selected =
+            SelectedAudioSeconds(audio.audioViewMode, SelectedRows(m_availableAudioList), audio.audioView,
+                                 audio.audioGroupRows, audio.audioLibrary);
+        m_selectedAudioDurationValue->SetLabel(FormatDurationCompact(selected));
+    }
+    if (m_listDurationValue)
+        m_listDurationValue->SetLabel(FormatDurationCompact(SumTrackDurations(audio.generatedTracks)));
+    UpdateVideoDurationLabel();
+}
+
+void PictavoBaseFrame::UpdateRemainingTimeLabel()
+{
+    const long long video =
+        SpinDurationSeconds({VideoDurationHours, VideoDurationMinutes, VideoDurationSeconds});
+    const long long remaining = RemainingVideoSeconds(video, SumTrackDurations(audio.generatedTracks));
+    if (m_audioRemainingTimeLabel) m_audioRemainingTimeLabel->SetLabel(FormatRemainingTime(remaining));
+}
+
+void PictavoBaseFrame::AddSelectionToGenerated(const std::vector<int>& rows)
+{
+    if (rows.empty() || audio.audioView.empty()) return;
+    AppendViewRows(audio.generatedTracks, audio.audioView, rows, useUniqueSongs,
+                   [this](const AudioTrack& t) { return IsSongUsed(t); });
+    RefreshGeneratedList();
+    UpdateSelectedAudioDuration();
+    UpdateRemainingTimeLabel();
+}
+
+void PictavoBaseFrame::RemoveFromGenerated(const std::vector<int>& rows)
+{
+    if (rows.empty()) return;
+    RemoveRows(audio.generatedTracks, rows);
+    RefreshGeneratedList();
+    UpdateSelectedAudioDuration();
+    BuildTrackManifestEntries(audio.generatedTracks);
+}
+
+void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)
+{
+    try {
+        // Artist and album rows stand for many songs; only songs are added from the list.
+        if (!m_availableAudioList || audio.audioViewMode != 0) return;
+        const std::vector<int> rows = SelectedRows(m_availableAudioList);
+        const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
+        const std::vector<int> skipped =
+            useUniqueSongs ? UsedRowsInSelection(rows, audio.audioView, isUsed) : std::vector<int>();
+        AddSelectionToGenerated(rows); // refreshes the list and its labels
+        if (skipped.empty()) return;
+        if (!ConfirmDisableUniqueSongs(this, static_cast<int>(skipped.size()), static_cast<int>(rows.size()),
+                                       audio.audioView, skipped))
+            return;
+        useUniqueSongs = false;
+        if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(false); // raises no event
+        AppendViewRows(audio.generatedTracks, audio.audioView, skipped, false, isUsed);
+        RefreshGeneratedList();
+        UpdateSelectedAudioDuration();
+        UpdateRemainingTimeLabel();
+        SetStatusText(wxString::FromUTF8(UniqueSongsDisabledStatus(static_cast<int>(skipped.size()))), 0);
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnAddSelectedAudioClick", e);
+    }
+}
+
+void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent&)
+{
+    try {
+        if (isPlaying) {
+            wxMessageBox("Stop audio playback before doing this operation..", "Audio",
+                         wxOK | wxICON_INFORMATION, this);
+            return;
+        }
+        if (!m_generatedAudioList) return;
+        RemoveFromGenerated(SelectedRows(m_generatedAudioList));
+        UpdateRemainingTimeLabel();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnRemoveSelectedAudioClick", e);
+    }
+}
+
+void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent&)
+{
+    try {
+        if (isPlaying) {
+            wxMessageBox("Stop audio playback before clearing the generated list.", "Audio",
+                         wxOK | wxICON_INFORMATION, this);
+            return;
+        }
+        audio.generatedTracks.clear();
+        RefreshGeneratedList();
+        UpdateSelectedAudioDuration();
+        UpdateRemainingTimeLabel();
+        TrackManifestEntries.clear();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnClearGeneratedListClick", e);
+    }
+}
+
+void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
+{
+    try {
+        if (isPlaying) {
+            wxMessageBox("Stop audio playback before doing this operation..", "Audio",
+                         wxOK | wxICON_INFORMATION, this);
+            return;
+        }
+        int total = RoundSecondsHalfAway(SumTrackDurations(audio.generatedTracks));
+        if (total >= 1 && m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin) {
+            // Beyond what the hour spin can show the duration is held at its maximum, so
+            // the spins and the slide count below describe the same video.
+            const SpinDuration d = SplitForSpins(total, m_videoHoursSpin->GetMax());
+            total = static_cast<int>(SpinDurationSeconds(d));
+            m_videoHoursSpin->SetValue(d.hours);
+            m_videoMinutesSpin->SetValue(d.minutes);
+            m_videoSecondsSpin->SetValue(d.seconds);
+        }
+        const int img =
+            m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+        const double xf = EffectiveTransitionSeconds;
+        if (img > 0 && total > 0) {
+            const int n = ComputeImagesNeeded(total, img, xf);
+            SetSlideCount(n);
+            UpdateCalculatedDuration();
+            SetStatusText(wxString::Format("Auto sync: %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
+                                           total / 3600, (total % 3600) / 60, total % 60, img, xf,
+                                           xf > 0 ? "ON" : "OFF"),
+                          0);
+        }
+        StartAudioCopy();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnUseGeneratedAudioClick", e);
+    }
+}

@@ -1,0 +1,117 @@
+// The user's own genre names and the record of songs already used in a show. The rules
+// and the files live in audio/UserGenres and audio/UsedSongs; these methods only hand
+// them the window's state and say what happened.
+#include "frame/PictavoBaseFrame.h"
+
+#include "audio/UsedSongs.h"
+#include "audio/UserGenres.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+
+#include <exception>
+
+void PictavoBaseFrame::LoadUserGenres()
+{
+    try {
+        audio.userGenres = LoadUserGenresFile(UserGenresFilePath());
+    } catch (const std::exception& e) {
+        audio.userGenres.clear();
+        LoggerUtils::LogWarning(std::string("LoadUserGenres: ") + e.what());
+    }
+}
+
+void PictavoBaseFrame::SaveUserGenres()
+{
+    try {
+        if (!SaveUserGenresFile(UserGenresFilePath(), audio.userGenres))
+            LoggerUtils::LogWarning("SaveUserGenres: user_genres.json could not be written.");
+    } catch (const std::exception& e) {
+        LoggerUtils::LogWarning(std::string("SaveUserGenres: ") + e.what());
+    }
+}
+
+void PictavoBaseFrame::LoadUsedSongs()
+{
+    try {
+        audio.usedSongStore.Load(UsedSongsFilePath());
+    } catch (const std::exception& e) {
+        LoggerUtils::LogWarning(std::string("LoadUsedSongs: ") + e.what());
+    }
+}
+
+void PictavoBaseFrame::SaveUsedSongs()
+{
+    try {
+        if (audio.usedSongStore.Save(UsedSongsFilePath(), audioSourceFolder) ==
+            UsedSongsStore::SaveResult::Failed)
+            LoggerUtils::LogWarning("SaveUsedSongs: used_songs.json could not be written.");
+    } catch (const std::exception& e) {
+        LoggerUtils::LogWarning(std::string("SaveUsedSongs: ") + e.what());
+    }
+}
+
+void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>& tracks)
+{
+    if (audio.usedSongStore.Mark(tracks) > 0) SaveUsedSongs();
+}
+
+bool PictavoBaseFrame::IsSongUsed(const AudioTrack& track) const
+{
+    return audio.usedSongStore.IsUsed(track);
+}
+
+namespace {
+
+// Every song of the audio library, whatever genre the page shows: a used mark must be
+// matched against the whole library, not the chosen genre's part of it.
+std::vector<AudioTrack> AllLibrarySongs(DatabaseManager& db)
+{
+    std::vector<AudioTrack> songs;
+    for (AudioTrackRow& row : db.getAllAudioWithGenres(-1)) {
+        AudioTrack t;
+        t.id = row.id;
+        t.filePath = std::move(row.filePath);
+        t.fileName = std::move(row.fileName);
+        t.artist = std::move(row.artist);
+        t.album = std::move(row.album);
+        t.title = row.title.empty() ? t.fileName : std::move(row.title);
+        t.duration = row.duration;
+        songs.push_back(std::move(t));
+    }
+    return songs;
+}
+
+} // namespace
+
+void PictavoBaseFrame::HoldUsedSongsForRebuild()
+{
+    std::vector<AudioTrack> before;
+    try {
+        if (db) before = AllLibrarySongs(*db);
+    } catch (const std::exception& e) {
+        // Without the old rows the entries are matched by what their texts say.
+        LoggerUtils::LogWarning(std::string("HoldUsedSongsForRebuild: ") + e.what());
+    }
+    if (before.empty()) before = audio.audioLibrary;
+    audio.usedSongStore.Hold(before);
+}
+
+void PictavoBaseFrame::ReconcileUsedSongsAfterRebuild()
+{
+    std::vector<AudioTrack> rebuilt;
+    try {
+        if (!db) return;
+        rebuilt = AllLibrarySongs(*db);
+    } catch (const std::exception& e) {
+        // Reconciling against a library that could not be read would forget every mark:
+        // the hold stays until the next audio scan.
+        LoggerUtils::LogError(std::string("ReconcileUsedSongsAfterRebuild: ") + e.what());
+        return;
+    }
+    const int kept = audio.usedSongStore.Reconcile(rebuilt);
+    SaveUsedSongs();
+    LoggerUtils::LogInfo("Used songs reconciled after audio DB rebuild: " + std::to_string(kept) + " kept.",
+                         true);
+    SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
+}

@@ -1,0 +1,333 @@
+// The image page's duration arithmetic: the video duration spins, the slides that fill
+// them ("Images Needed:" and its mirror "Image Count:") and the "Calculated Duration"
+// those slides really last. The arithmetic is in show/ShowDurations and
+// show/VideoDuration; these methods move values between the spins and show results.
+#include "frame/PictavoBaseFrame.h"
+
+#include "audio/GeneratedList.h"
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "show/ShowDurations.h"
+#include "show/VideoDuration.h"
+
+#include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include <climits>
+#include <exception>
+
+namespace {
+
+const char* OnOff(double xf)
+{
+    return xf > 0 ? "ON" : "OFF";
+}
+
+int SpinValue(const wxSpinCtrl* spin)
+{
+    return spin ? spin->GetValue() : 0;
+}
+
+// A spin's SetValue raises no event, so no handler here runs from another one.
+void PutSpin(wxSpinCtrl* spin, int value)
+{
+    if (spin) spin->SetValue(value);
+}
+
+void ReportHandlerError(wxWindow* parent, const char* handler, const std::exception& e)
+{
+    LoggerUtils::LogError(std::string(handler) + ": " + e.what());
+    wxMessageBox(wxString::FromUTF8(std::string("Unexpected error: ") + e.what()), "Error",
+                 wxOK | wxICON_ERROR, parent);
+}
+
+void ImageDurationError(wxWindow* parent)
+{
+    wxMessageBox("Image duration must be greater than zero.", "Error", wxOK | wxICON_ERROR, parent);
+}
+
+} // namespace
+
+void PictavoBaseFrame::SetSlideCount(int count)
+{
+    if (count < 0) count = 0;
+    // The spins must be able to show every count a duration can need, so the two
+    // controls and ImagesNeeded never disagree.
+    for (wxSpinCtrl* spin : {m_imagesNeededSpin, m_imageCountSpin}) {
+        if (!spin) continue;
+        if (count > spin->GetMax()) spin->SetRange(spin->GetMin(), count);
+        spin->SetValue(count);
+    }
+    if (m_imagesNeededValue) m_imagesNeededValue->SetLabel(wxString::Format("%d", count));
+    ImagesNeeded = count;
+}
+
+void PictavoBaseFrame::UpdateVideoDurationLabel()
+{
+    if (!m_audioVideoDurationValue || !m_videoHoursSpin || !m_videoMinutesSpin || !m_videoSecondsSpin) return;
+    VideoDurationHours = m_videoHoursSpin->GetValue();
+    VideoDurationMinutes = m_videoMinutesSpin->GetValue();
+    VideoDurationSeconds = m_videoSecondsSpin->GetValue();
+    if (VideoDurationHours < 1)
+        m_audioVideoDurationValue->SetLabel(
+            wxString::Format("%02d:%02d", VideoDurationMinutes, VideoDurationSeconds));
+    else
+        m_audioVideoDurationValue->SetLabel(
+            wxString::Format("%d:%02d:%02d", VideoDurationHours, VideoDurationMinutes, VideoDurationSeconds));
+}
+
+void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
+{
+    const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
+              s = SpinValue(m_videoSecondsSpin);
+    const long long total = SpinDurationSeconds({h, m, s});
+    const double xf = EffectiveTransitionSeconds;
+    const int n =
+        ComputeImagesNeeded(static_cast<int>(std::min<long long>(total, INT_MAX)), defaultImageDuration, xf);
+    SetSlideCount(n);
+    if (announce)
+        SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h, m,
+                                       s, defaultImageDuration, xf, OnOff(xf)),
+                      0);
+    UpdateVideoDurationLabel();
+    UpdateCalculatedDuration();
+}
+
+void PictavoBaseFrame::UpdateCalculatedDuration()
+{
+    const int n = SpinValue(m_imagesNeededSpin);
+    const int img =
+        m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+    if (m_calculatedDurationValue) {
+        if (img <= 0) {
+            m_calculatedDurationValue->SetLabel("Invalid settings");
+        } else {
+            const long long d = CalculatedDurationSeconds(n, img, EffectiveTransitionSeconds,
+                                                          useTransitions || CrossFadeEnabled);
+            m_calculatedDurationValue->SetLabel(
+                wxString::Format("%02lld:%02lld:%02lld", d / 3600, (d % 3600) / 60, d % 60));
+        }
+    }
+    UpdateVideoDurationLabel();
+}
+
+void PictavoBaseFrame::SyncVideoDurationFromSpins()
+{
+    if (!m_videoHoursSpin || !m_videoMinutesSpin || !m_videoSecondsSpin) return;
+    VideoDurationHours = std::max(0, m_videoHoursSpin->GetValue());
+    VideoDurationMinutes = std::max(0, m_videoMinutesSpin->GetValue());
+    VideoDurationSeconds = std::max(0, m_videoSecondsSpin->GetValue());
+    UpdateImagesNeeded();
+    UpdateVideoDurationLabel();
+    UpdateRemainingTimeLabel();
+}
+
+void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event)
+{
+    try {
+        SyncVideoDurationFromSpins();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnVideoHoursSpin", e);
+    }
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoMinutesSpin(wxSpinEvent& event)
+{
+    try {
+        SyncVideoDurationFromSpins();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnVideoMinutesSpin", e);
+    }
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoSecondsSpin(wxSpinEvent& event)
+{
+    try {
+        SyncVideoDurationFromSpins();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnVideoSecondsSpin", e);
+    }
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event)
+{
+    try {
+        SyncVideoDurationFromSpins();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnVideoHoursText", e);
+    }
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoHoursTextEnter(wxCommandEvent& event)
+{
+    OnVideoHoursText(event);
+}
+void PictavoBaseFrame::OnVideoMinutesText(wxCommandEvent& event)
+{
+    try {
+        SyncVideoDurationFromSpins();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnVideoMinutesText", e);
+    }
+    event.Skip();
+}
+void PictavoBaseFrame::OnVideoMinutesTextEnter(wxCommandEvent& event)
+{
+    OnVideoMinutesText(event);
+}
+// Typing in the seconds field takes effect through its spin event; the text events go
+// no further.
+void PictavoBaseFrame::OnVideoSecondsText(wxCommandEvent&) {}
+void PictavoBaseFrame::OnVideoSecondsTextEnter(wxCommandEvent&) {}
+
+void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent&)
+{
+    try {
+        const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
+                  s = SpinValue(m_videoSecondsSpin);
+        const int img = SpinValue(m_defaultImageDurationSpin);
+        if (img <= 0) {
+            ImageDurationError(this);
+            return;
+        }
+        const double xf = EffectiveTransitionSeconds;
+        const int n = ComputeImagesNeeded(static_cast<int>(SpinDurationSeconds({h, m, s})), img, xf);
+        SetSlideCount(n);
+        SetStatusText(wxString::Format("Calculated %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h,
+                                       m, s, img, xf, OnOff(xf)),
+                      0);
+        UpdateCalculatedDuration();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnCalculateImagesFromDurationClick", e);
+    }
+}
+
+// The three ways of turning a slide count into a video duration differ only in where the
+// count comes from and in their status text.
+bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
+{
+    wxSpinCtrl* from = source == SlideCountSource::ImageCountSpin ? m_imageCountSpin : m_imagesNeededSpin;
+    const int n = SpinValue(from);
+    SetSlideCount(n);
+    const int img = SpinValue(m_defaultImageDurationSpin);
+    if (img <= 0) {
+        ImageDurationError(this);
+        return false;
+    }
+    const double xf = EffectiveTransitionSeconds;
+    const long long d = CalculatedDurationSeconds(n, img, xf, useTransitions || CrossFadeEnabled);
+    const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
+    const SpinDuration shown = SplitForSpins(d, maxHours);
+    PutSpin(m_videoHoursSpin, shown.hours);
+    PutSpin(m_videoMinutesSpin, shown.minutes);
+    PutSpin(m_videoSecondsSpin, shown.seconds);
+    wxString status;
+    switch (source) {
+    case SlideCountSource::Button:
+        status = wxString::Format("Calculated Duration: %02d:%02d:%02d for %d images (img=%ds xf=%.2fs %s)",
+                                  shown.hours, shown.minutes, shown.seconds, n, img, xf, OnOff(xf));
+        break;
+    case SlideCountSource::ImagesNeededSpin:
+        status = wxString::Format("Total Duration: %02d:%02d:%02d (img=%d dur=%ds xf=%.2fs %s)", shown.hours,
+                                  shown.minutes, shown.seconds, n, img, xf, OnOff(xf));
+        break;
+    case SlideCountSource::ImageCountSpin:
+        status = wxString::Format("Total Duration: %02d:%02d:%02d for %d images (dur=%ds xf=%.2fs %s)",
+                                  shown.hours, shown.minutes, shown.seconds, n, img, xf, OnOff(xf));
+        break;
+    }
+    if (SpinDurationSeconds(shown) < d) status += " | longer than the duration spins can show";
+    SetStatusText(status, 0);
+    UpdateCalculatedDuration();
+    UpdateRemainingTimeLabel();
+    return true;
+}
+
+void PictavoBaseFrame::OnCalculateDurationFromImagesClick(wxCommandEvent&)
+{
+    try {
+        DurationFromSlideCount(SlideCountSource::Button);
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnCalculateDurationFromImagesClick", e);
+    }
+}
+
+void PictavoBaseFrame::OnImagesNeededSpin(wxSpinEvent& event)
+{
+    try {
+        if (DurationFromSlideCount(SlideCountSource::ImagesNeededSpin)) event.Skip();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnImagesNeededSpin", e);
+    }
+}
+
+void PictavoBaseFrame::OnImageCountSpin(wxSpinEvent&)
+{
+    try {
+        DurationFromSlideCount(SlideCountSource::ImageCountSpin);
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnImageCountSpin", e);
+    }
+}
+
+void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
+{
+    try {
+        const double sum = SumTrackDurations(audio.generatedTracks);
+        if (audio.generatedTracks.empty() || !(sum > 0)) {
+            wxMessageBox("Generated audio list is empty. Add audio to the generated list first.",
+                         "Adjust Video Duration", wxOK | wxICON_INFORMATION, this);
+            return;
+        }
+        const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
+        const SpinDuration d = SplitForSpins(RoundSecondsHalfAway(sum), maxHours);
+        PutSpin(m_videoHoursSpin, d.hours);
+        PutSpin(m_videoMinutesSpin, d.minutes);
+        PutSpin(m_videoSecondsSpin, d.seconds);
+        UpdateImagesNeeded();
+        const int img =
+            m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+        const double xf = EffectiveTransitionSeconds;
+        SetStatusText(wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
+                                       "(img=%ds xf=%.2fs %s)",
+                                       d.hours, d.minutes, d.seconds, SpinValue(m_imagesNeededSpin), img, xf,
+                                       OnOff(xf)),
+                      0);
+        UpdateGeneratedDurationLabel();
+        UpdateRemainingTimeLabel();
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnAdjustVideoDurationForAudioClick", e);
+    }
+}
+
+void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
+{
+    UpdateRemainingTimeLabel();
+    event.Skip();
+}
+
+void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
+{
+    try {
+        const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
+        // A default of 70 minutes means 1 h 10 min, not the minute spin's 60.
+        const SpinDuration d = CarryIntoSpins(defaultVideoDurationHours, defaultVideoDurationMinutes,
+                                              defaultVideoDurationSeconds, maxHours);
+        PutSpin(m_videoHoursSpin, d.hours);
+        PutSpin(m_videoMinutesSpin, d.minutes);
+        PutSpin(m_videoSecondsSpin, d.seconds);
+        UpdateImagesNeeded();
+        UpdateCalculatedDuration();
+        UpdateRemainingTimeLabel();
+        const long long wanted = SpinDurationSeconds(
+            {defaultVideoDurationHours, defaultVideoDurationMinutes, defaultVideoDurationSeconds});
+        if (SpinDurationSeconds(d) < wanted)
+            SetStatusText(wxString::Format("Default video duration is longer than the spins allow; set to "
+                                           "%d:%02d:%02d.",
+                                           d.hours, d.minutes, d.seconds),
+                          0);
+    } catch (const std::exception& e) {
+        ReportHandlerError(this, "OnResetVideoDurationToDefaultClick", e);
+    }
+}

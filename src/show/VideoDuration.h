@@ -1,0 +1,27 @@
+#pragma once
+// The image page's video length: the process-wide current duration and slide count, and
+// the steps between whole seconds and the three duration spins.
+
+/// The video duration as last taken from the three duration spins, and the slide count
+/// the show builders read. Process-wide, zero at start, never saved.
+extern int VideoDurationHours;
+extern int VideoDurationMinutes;
+extern int VideoDurationSeconds;
+extern int ImagesNeeded;
+
+/// A duration as the three spins show it.
+struct SpinDuration {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+};
+
+/// Whole seconds of a spin duration (negative parts count 0).
+long long SpinDurationSeconds(const SpinDuration& d);
+
+/// Splits whole seconds into hours, minutes (< 60) and seconds (< 60), carrying minutes
+/// and seconds into hours; the result is held at maxHours:59:59 (negative gives 0:00:00).
+SpinDuration SplitForSpins(long long totalSeconds, int maxHours);
+
+/// A stored default such as 0 h 70 min carried into 1 h 10 min for the spins.
+SpinDuration CarryIntoSpins(int hours, int minutes, int seconds, int maxHours);

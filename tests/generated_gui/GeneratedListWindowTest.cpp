@@ -1,0 +1,316 @@
+// The generated list and the duration arithmetic in the real main window: songs stored
+// through the data layer, shown as the songs view, then added, skipped under "Unique
+// Songs" (the question answered through the testing hook), removed, cleared and used;
+// the video duration spins, the slide counts and the labels that follow them.
+#include "core/AppFolders.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
+#include "show/VideoDuration.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageBoxExpect.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/evtloop.h>
+#include <wx/testing.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::SeenMessageBox;
+
+namespace {
+
+class GeneratedListWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    bool savedUnique = useUniqueSongs;
+    bool savedTransitions = useTransitions;
+
+    void SetUp() override
+    {
+        pictavo_test::UseSettingsFoldersIn(docs);
+        // The per-user folder lives as long as the test process: start without the
+        // record and genres an earlier test left there.
+        std::filesystem::remove(GetAppDataFolder() + "/used_songs.json");
+        std::filesystem::remove(GetAppDataFolder() + "/user_genres.json");
+        frame = pictavo_test::OpenMainWindow();
+        useUniqueSongs = false;
+        useTransitions = false;
+        RecomputeEffectiveTransition();
+        frame->m_defaultImageDurationSpin->SetValue(10);
+        defaultImageDuration = 10;
+
+        // The songs go into a real audio_library.db and come back as the page loads them.
+        DatabaseManager& db = *DatabaseManager::getInstance();
+        db.setDatabaseFolder(databaseFolder);
+        db.initAudioDB();
+        const std::string music = docs.file("audio");
+        ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
+        ASSERT_TRUE(db.addAudio(music + "/B/Two.mp3", "Two.mp3", "Beta", "Second", "Two", 120.0));
+        ASSERT_TRUE(db.addAudio(music + "/C/Three.mp3", "Three.mp3", "", "", "Three", 3545.2));
+        for (const AudioTrackRow& row : db.getAllAudioWithGenres(-1)) {
+            AudioTrack t;
+            t.id = row.id;
+            t.filePath = row.filePath;
+            t.fileName = row.fileName;
+            t.artist = row.artist;
+            t.album = row.album;
+            t.title = row.title;
+            t.duration = row.duration;
+            frame->audio.audioLibrary.push_back(t);
+        }
+        ShowSongsView();
+    }
+    void TearDown() override
+    {
+        frame->isPlaying = false;
+        useUniqueSongs = savedUnique;
+        useTransitions = savedTransitions;
+        RecomputeEffectiveTransition();
+        pictavo_test::DisposeWindow(frame);
+    }
+
+    // The songs view as the available list shows it: one row per song, in view order.
+    void ShowSongsView()
+    {
+        frame->audio.audioViewMode = 0;
+        frame->audio.audioView = frame->audio.audioLibrary;
+        frame->m_availableAudioList->Clear();
+        for (const AudioTrack& t : frame->audio.audioView)
+            frame->m_availableAudioList->Append(wxString::FromUTF8(FormatSongListLine(t, false)));
+    }
+    int Row(const std::string& title) const
+    {
+        for (size_t i = 0; i < frame->audio.audioView.size(); ++i)
+            if (frame->audio.audioView[i].title == title) return static_cast<int>(i);
+        return -1;
+    }
+    void SelectAvailable(const std::vector<std::string>& titles)
+    {
+        frame->m_availableAudioList->DeselectAll();
+        for (const auto& t : titles) frame->m_availableAudioList->SetSelection(Row(t));
+    }
+    void Click(wxButton* button)
+    {
+        wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
+        ev.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(ev);
+    }
+    std::vector<std::string> GeneratedRows() const
+    {
+        std::vector<std::string> rows;
+        for (unsigned i = 0; i < frame->m_generatedAudioList->GetCount(); ++i)
+            rows.push_back(frame->m_generatedAudioList->GetString(i).utf8_string());
+        return rows;
+    }
+    std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    static std::string Label(wxStaticText* label) { return label->GetLabel().utf8_string(); }
+};
+
+} // namespace
+
+TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
+{
+    SelectAvailable({"One", "Three"});
+    Click(frame->m_addSelectedButton);
+    SelectAvailable({"One"});
+    Click(frame->m_addSelectedButton); // the same song again
+    EXPECT_EQ(GeneratedRows(),
+              (std::vector<std::string>{"Alpha - One (01:00)", "Three (59:05)", "Alpha - One (01:00)"}));
+    EXPECT_EQ(Label(frame->m_listDurationValue), "1:01:06");       // 3665.6 s, halves up
+    EXPECT_EQ(Label(frame->m_generatedDurationValue), "01:01:06"); // whole part of 3666.1
+    EXPECT_EQ(Label(frame->m_audioSelectedValue), ": 1:01:06");
+    EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "01:00");
+
+    // Artist rows stand for many songs: Add Selected takes songs only.
+    frame->audio.audioViewMode = 1;
+    frame->audio.audioGroupRows = {{"Alpha", "", 60.2, 0}, {"Beta", "", 120, 0}};
+    frame->m_availableAudioList->SetSelection(1);
+    Click(frame->m_addSelectedButton);
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    frame->UpdateSelectedAudioDuration();                           // as the list's selection event does
+    EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "03:00"); // every song of both artists
+}
+
+TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
+{
+    frame->MarkSongsUsed({frame->audio.audioView[Row("Two")]});
+    const std::string usedFile = pictavo_test::ReadFile(
+        pictavo_test::MainSettingsPath().substr(0, pictavo_test::MainSettingsPath().rfind('/')) +
+        "/used_songs.json");
+    EXPECT_NE(usedFile.find("\"display\": \"Two - Beta (02:00)\""), std::string::npos) << usedFile;
+
+    useUniqueSongs = true;
+    frame->m_uniqueSongsCheck->SetValue(true);
+    SeenMessageBox seen;
+    SelectAvailable({"One", "Two", "Three"});
+    wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_NO));
+    EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
+    EXPECT_EQ(seen.message.rfind("1 of 3 selected song(s) were skipped", 0), 0u) << seen.message;
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 2u);
+    EXPECT_TRUE(useUniqueSongs);
+
+    wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_YES));
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 5u);
+    EXPECT_EQ(frame->audio.generatedTracks.back().title, "Two");
+    EXPECT_FALSE(useUniqueSongs);
+    EXPECT_FALSE(frame->m_uniqueSongsCheck->GetValue());
+    EXPECT_EQ(Status(), "Unique Songs disabled; added 1 previously skipped song.");
+}
+
+TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabels)
+{
+    SelectAvailable({"One", "Two", "Three"});
+    Click(frame->m_addSelectedButton);
+    frame->m_generatedAudioList->SetSelection(0); // One
+    frame->m_generatedAudioList->SetSelection(1); // Three
+
+    frame->isPlaying = true;
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Click(frame->m_removeSelectedButton), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "Stop audio playback before doing this operation..");
+    EXPECT_EQ(seen.caption, "Audio");
+    wxTEST_DIALOG(Click(frame->m_clearGeneratedListButton), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "Stop audio playback before clearing the generated list.");
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+
+    frame->isPlaying = false;
+    Click(frame->m_removeSelectedButton);
+    EXPECT_EQ(GeneratedRows(), (std::vector<std::string>{"Beta - Two (02:00)"}));
+    EXPECT_EQ(Label(frame->m_listDurationValue), "02:00");
+
+    frame->m_videoMinutesSpin->SetValue(5);
+    frame->SyncVideoDurationFromSpins();
+    EXPECT_EQ(Label(frame->m_audioRemainingTimeLabel), "Remaining Time: 00:03:00");
+    EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "05:00");
+
+    Click(frame->m_clearGeneratedListButton);
+    EXPECT_TRUE(GeneratedRows().empty());
+    EXPECT_EQ(Label(frame->m_listDurationValue), "00:00");
+    EXPECT_EQ(Label(frame->m_generatedDurationValue), "00:00:00");
+    EXPECT_EQ(Label(frame->m_audioRemainingTimeLabel), "Remaining Time: 00:05:00");
+}
+
+TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndSaysTheCopyIsNotThereYet)
+{
+    Click(frame->m_useGeneratedAudioButton); // empty list: the spins stay
+    EXPECT_EQ(frame->m_videoHoursSpin->GetValue() * 3600 + frame->m_videoMinutesSpin->GetValue() * 60, 0);
+    EXPECT_EQ(Status(), "No audio files to copy. The generated list is empty.");
+
+    SelectAvailable({"One", "Two", "Three"});
+    Click(frame->m_addSelectedButton); // 3725.4 s
+    Click(frame->m_useGeneratedAudioButton);
+    EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
+    EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
+    EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
+    EXPECT_EQ(ImagesNeeded, 372);
+    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 372);
+    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 372);
+    EXPECT_EQ(Label(frame->m_calculatedDurationValue), "01:02:00");
+    EXPECT_EQ(Status().rfind("Auto sync: 372 images for 01:02:05 (img=10s xf=0.00s OFF) | ", 0), 0u)
+        << Status();
+    EXPECT_NE(Status().find("not available yet"), std::string::npos);
+}
+
+TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
+{
+    const int saved[] = {defaultVideoDurationHours, defaultVideoDurationMinutes, defaultVideoDurationSeconds};
+    defaultVideoDurationHours = 0;
+    defaultVideoDurationMinutes = 70;
+    defaultVideoDurationSeconds = 0;
+    Click(frame->m_resetVideoDurationButton);
+    EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
+    EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 10);
+    EXPECT_EQ(ImagesNeeded, 420);
+    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 420);
+    EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "1:10:00");
+    defaultVideoDurationHours = saved[0];
+    defaultVideoDurationMinutes = saved[1];
+    defaultVideoDurationSeconds = saved[2];
+
+    // 1500 slides of 20 s without transitions last 8:20:00.
+    frame->m_defaultImageDurationSpin->SetValue(20);
+    frame->m_imagesNeededSpin->SetValue(1500);
+    Click(frame->m_calculateDurationFromImagesButton);
+    EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 8);
+    EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 20);
+    EXPECT_EQ(Status(), "Calculated Duration: 08:20:00 for 1500 images (img=20s xf=0.00s OFF)");
+
+    // The longest duration at one second a slide needs more slides than the spins showed:
+    // both spins grow with the count instead of disagreeing with it.
+    defaultImageDuration = 1;
+    frame->m_videoHoursSpin->SetValue(24);
+    frame->m_videoMinutesSpin->SetValue(59);
+    frame->m_videoSecondsSpin->SetValue(59);
+    frame->SyncVideoDurationFromSpins();
+    EXPECT_EQ(ImagesNeeded, 89999);
+    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 89999);
+    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 89999);
+
+    frame->m_defaultImageDurationSpin->SetValue(0);
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Click(frame->m_calculateImagesFromDurationButton), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "Image duration must be greater than zero.");
+    frame->UpdateCalculatedDuration();
+    EXPECT_EQ(Label(frame->m_calculatedDurationValue), "Invalid settings");
+}
+
+TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheSameSongs)
+{
+    const std::string usedPath = GetAppDataFolder() + "/used_songs.json";
+    frame->MarkSongsUsed({frame->audio.audioView[Row("One")], frame->audio.audioView[Row("Two")]});
+    const std::string before = pictavo_test::ReadFile(usedPath);
+
+    frame->HoldUsedSongsForRebuild(); // as the audio-database delete does
+    DatabaseManager& db = *DatabaseManager::getInstance();
+    ASSERT_TRUE(db.deleteAudioDatabase());
+    frame->MarkSongsUsed({frame->audio.audioView[Row("Three")]});
+    EXPECT_EQ(pictavo_test::ReadFile(usedPath), before); // held: nothing written
+
+    // The rescan finds the songs in another order, so the ids now belong to other songs;
+    // "Two" is gone.
+    db.initAudioDB();
+    const std::string music = docs.file("audio");
+    ASSERT_TRUE(db.addAudio(music + "/C/Three.mp3", "Three.mp3", "", "", "Three", 3545.2));
+    ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
+    frame->ReconcileUsedSongsAfterRebuild();
+    EXPECT_EQ(Status(), "Reconciled Used Songs after audio DB rebuild.");
+
+    int threeId = 0, oneId = 0;
+    for (const AudioTrackRow& row : db.getAllAudioWithGenres(-1))
+        (row.title == "One" ? oneId : threeId) = row.id;
+    AudioTrack one, three;
+    one.id = oneId;
+    three.id = threeId;
+    EXPECT_TRUE(frame->IsSongUsed(one));
+    EXPECT_TRUE(frame->IsSongUsed(three)); // marked while held, and still in the library
+    const nlohmann::json saved = nlohmann::json::parse(pictavo_test::ReadFile(usedPath));
+    ASSERT_EQ(saved["songs"].size(), 2u); // "Two" is gone
+    EXPECT_EQ(saved["songs"][0]["key"], "id:" + std::to_string(oneId));
+    EXPECT_EQ(saved["songs"][0]["display"], "One - Alpha (01:00)");
+    EXPECT_EQ(saved["songs"][1]["key"], "id:" + std::to_string(threeId));
+}
+
+TEST_F(GeneratedListWindowTest, UserGenresFileLoadsBothFormsAndSavesTheObjectForm)
+{
+    const std::string path = GetAppDataFolder() + "/user_genres.json";
+    pictavo_test::WriteFile(path, R"(["Chill", "", 5, "Dub"])");
+    frame->LoadUserGenres();
+    EXPECT_EQ(frame->audio.userGenres, (std::vector<std::string>{"Chill", "Dub"}));
+    frame->audio.userGenres.push_back("Lo-Fi");
+    frame->SaveUserGenres();
+    EXPECT_EQ(pictavo_test::ReadFile(path),
+              "{\n  \"genres\": [\n    \"Chill\",\n    \"Dub\",\n    \"Lo-Fi\"\n  ],\n  \"version\": 1\n}");
+    std::filesystem::remove(path);
+    frame->LoadUserGenres();
+    EXPECT_TRUE(frame->audio.userGenres.empty());
+}
