@@ -121,6 +121,10 @@ void PictavoBaseFrame::DeleteSelectedAudio()
 
 bool PictavoBaseFrame::DeleteAudioDatabaseFile()
 {
+    // The hold remembers which song each used mark meant, so it is taken while the
+    // library can still be read, and undone when the file stays.
+    const UsedSongsStore beforeHold = audio.usedSongStore;
+    HoldUsedSongsForRebuild();
     bool gone = false;
     if (db) {
         try {
@@ -132,6 +136,7 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
         gone = !fs::exists(fs::u8path(db->getAudioDbPath()), ec) && !ec;
     }
     if (!gone) {
+        audio.usedSongStore = beforeHold;
         SetStatusText(_("The audio database could not be deleted."), 0);
         wxMessageBox(_("The audio database could not be deleted. See the application log for the reason."),
                      _("Audio DB"), wxOK | wxICON_ERROR);
@@ -140,8 +145,6 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
     audio.audioLibrary.clear();
     audio.audioView.clear();
     if (m_availableAudioList) m_availableAudioList->Clear();
-    audio.usedSongsReconcilePending = true;
-    audio.usedSongsSaveFrozen = true;
     SetStatusText(_("Audio database deleted. Waiting for rescan to reconcile Used Songs."), 0);
     return true;
 }

@@ -326,8 +326,6 @@ public:
     int CurrentPlaybackIndex() const;
     /// Reorders the generated list's selected songs: 0 top, 1 bottom, 2 up, 3 down.
     void MoveGeneratedItems(int mode);
-    /// Shows the time the generated songs leave against the video duration.
-    void UpdateRemainingTimeLabel();
 
     // ---- audio trash, audio database delete, file-name fixer (FrameAudioTrash.cpp)
     /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".

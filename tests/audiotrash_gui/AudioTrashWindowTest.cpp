@@ -133,7 +133,7 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
                   wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(cache));
-    EXPECT_TRUE(frame->audio.usedSongsSaveFrozen);
+    EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
     EXPECT_EQ(Status(), "Audio database deleted. Waiting for rescan to reconcile Used Songs.");
 
     // Yes: the cache is refreshed first and kept for the next scan.
