@@ -76,7 +76,8 @@ UpdateLibraryCheck CheckUpdateLibrary(const UpdateLibraryInputs& in)
 }
 
 std::unordered_set<std::string> StoredImageKeys(const std::string& root,
-                                                const std::vector<std::string>& stored)
+                                                const std::vector<std::string>& stored,
+                                                std::size_t* fileSystemLookups)
 {
     std::unordered_set<std::string> keys;
     keys.reserve(stored.size() * 2 + 16);
@@ -85,6 +86,7 @@ std::unordered_set<std::string> StoredImageKeys(const std::string& root,
         std::string key = maker.Key(path);
         if (!key.empty()) keys.insert(std::move(key));
     }
+    if (fileSystemLookups) *fileSystemLookups = maker.FallbackCount();
     return keys;
 }
 

@@ -40,9 +40,11 @@ struct UpdateLibraryCheck {
 UpdateLibraryCheck CheckUpdateLibrary(const UpdateLibraryInputs& in);
 
 /// The comparison keys of a library's stored paths (trashed rows included), made relative to
-/// root without a file-system call per path.
+/// root without a file-system call per path (a path outside the root's lexical or canonical
+/// form needs one; fileSystemLookups, when given, receives how many did).
 std::unordered_set<std::string> StoredImageKeys(const std::string& root,
-                                                const std::vector<std::string>& stored);
+                                                const std::vector<std::string>& stored,
+                                                std::size_t* fileSystemLookups = nullptr);
 
 /// How many pictures under a root the library does not hold, and in how many folders.
 struct NewImageCount {
