@@ -35,16 +35,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Reads the rows of "Unfinished Scans", then answers it: Resume All, or Close.
+/// Reads the rows of "Unfinished Scans", removes one row when asked, then answers it:
+/// Resume All, or Close.
 class ExpectResumeDialog : public wxExpectModalBase<ResumeScansDialog, ExpectResumeDialog> {
 public:
-    ExpectResumeDialog(std::vector<std::string>* rows, bool resumeAll) : rows_(rows), resumeAll_(resumeAll) {}
+    ExpectResumeDialog(std::vector<std::string>* rows, bool resumeAll, int removeRow = -1)
+        : rows_(rows), resumeAll_(resumeAll), removeRow_(removeRow)
+    {
+    }
 
 protected:
     int OnInvoked(ResumeScansDialog* dlg) const override
     {
         for (unsigned i = 0; i < dlg->list->GetCount(); ++i)
             rows_->push_back(dlg->list->GetString(i).utf8_string());
+        if (removeRow_ >= 0) {
+            dlg->list->SetSelection(removeRow_);
+            wxCommandEvent click(wxEVT_BUTTON, dlg->removeSelectedButton->GetId());
+            dlg->OnRemoveSelected(click);
+        }
         dlg->resumeAll = resumeAll_;
         return resumeAll_ ? wxID_OK : wxID_CANCEL;
     }
@@ -52,6 +61,7 @@ protected:
 private:
     std::vector<std::string>* rows_;
     bool resumeAll_;
+    int removeRow_;
 };
 
 /// A scan worker that runs until it is released, binding the cancel request like a scan.
@@ -320,6 +330,53 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
     EXPECT_NE(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
     ASSERT_EQ(Queue().size(), 1u); // kept for resuming
     EXPECT_EQ(Queue()[0]["next_index"], 2);
+}
+
+TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)
+{
+    const std::string lib = Library("Lib", 3, 1);
+    json queue = {{"entries",
+                   {{{"db", "Lib"},
+                     {"scan_type", "UpdateScan"},
+                     {"source_folder", lib},
+                     {"paths", {"img_1.jpg", "img_2.jpg"}},
+                     {"next_index", 0},
+                     {"total", 2},
+                     {"pending_discovery", false}}}},
+                  {"version", 1}};
+    ASSERT_TRUE(SaveScanQueue(queue));
+    frame->m_databaseChoice->SetSelection(frame->m_databaseChoice->FindString("Lib", true));
+    SeenMessageBox prompt, done;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent choice(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
+            frame->OnDatabaseSelected(choice);
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&prompt, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(prompt.caption, "Resume Scan");
+    EXPECT_EQ(prompt.message, "An unfinished UpdateScan exists for 'Lib' (0 of 2).\n\nResume now?");
+    EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
+    EXPECT_EQ(Rows("Lib"), 3u);
+    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary["Lib"], 2);
+    EXPECT_TRUE(Queue().empty());
+}
+
+TEST_F(ScanLifeCycleTest, RemovingEntriesInTheDialogRewritesTheQueue)
+{
+    Library("A", 0, 0);
+    Library("B", 0, 0);
+    json queue = {{"entries",
+                   {{{"db", "A"}, {"scan_type", "ImageScan"}, {"pending_discovery", true}},
+                    {{"db", "B"}, {"scan_type", "ImageScan"}, {"pending_discovery", true}}}},
+                  {"version", 1}};
+    ASSERT_TRUE(SaveScanQueue(queue));
+    std::vector<std::string> rows;
+    wxTEST_DIALOG(frame->CheckScanResumeOnStartup(), ExpectResumeDialog(&rows, false, 0));
+    EXPECT_EQ(rows.size(), 2u);
+    ASSERT_EQ(Queue().size(), 1u);
+    EXPECT_EQ(Queue()[0]["db"], "B");
+    EXPECT_EQ(frame->workers.imageScanThread, nullptr); // Close resumes nothing
 }
 
 } // namespace
