@@ -372,10 +372,10 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 
 void PictavoBaseFrame::CancelQueuedBatchScan()
 {
-    const int answer = wxMessageBox(
-        _("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
-          "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
-        _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING, this);
+    const int answer =
+        wxMessageBox(_("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
+                       "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
+                     _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING, this);
     if (answer == wxNO) return;
     cancelScanOnExit = true;
     if (answer == wxYES) {

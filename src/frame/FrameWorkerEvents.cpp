@@ -424,7 +424,8 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         SetStatusText(_("Image scan complete. (100%)"), 0);
     }
     SetControlsBusy(false);
-    if (m_percentCompletedLabel && !canceled) m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
+    if (m_percentCompletedLabel && !canceled)
+        m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
 
     // A canceled scan keeps its entry so that it can be resumed.
     if (!canceled) RemoveScanQueueEntry(library, type);

@@ -111,8 +111,8 @@ private:
                              const std::unordered_set<std::string>& stored);
     /// Records, after a chunk committed, that every key before next is stored, so a scan
     /// killed later resumes from there instead of from its start.
-    void recordCommittedChunk(const fs::path& root, const std::vector<ScanItem>& items, bool update,
-                              int next, std::vector<std::string>& keyList);
+    void recordCommittedChunk(const fs::path& root, const std::vector<ScanItem>& items, bool update, int next,
+                              std::vector<std::string>& keyList);
     /// The stored paths of the library before the scan (none when they cannot be read).
     std::unordered_set<std::string> storedPaths();
     void markCanceled(int next, int total)

@@ -298,8 +298,8 @@ std::string ScanQueueSaveLogLine(const json& doc, const std::string& prefix)
 }
 
 ScanQueuePoint UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
-                                    const std::string& scanType, int total, int nextIndex, bool pendingDiscovery,
-                                    bool keepRecordedPoint)
+                                    const std::string& scanType, int total, int nextIndex,
+                                    bool pendingDiscovery, bool keepRecordedPoint)
 {
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
     ScanQueuePoint point;

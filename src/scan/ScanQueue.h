@@ -80,8 +80,8 @@ struct ScanQueuePoint {
 /// keepRecordedPoint: an entry that already holds a key list keeps its next index and total
 /// (a cancel or close knows less than the worker that recorded how far it got).
 ScanQueuePoint UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
-                                    const std::string& scanType, int total, int nextIndex, bool pendingDiscovery,
-                                    bool keepRecordedPoint = false);
+                                    const std::string& scanType, int total, int nextIndex,
+                                    bool pendingDiscovery, bool keepRecordedPoint = false);
 /// Removes every entry of (db, type) and rewrites the file (also when nothing matched).
 void RemoveScanQueueEntry(const std::string& db, const std::string& scanType);
 /// The worker's form of RemoveScanQueueEntry.

@@ -258,7 +258,9 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_EQ(sink.done[0].value, 100);
     EXPECT_EQ(sink.done[0].code, ImageScan);
     EXPECT_EQ(sink.done[0].text.size(), 8u);
-    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", total}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
+    EXPECT_EQ(
+        json::parse(sink.done[0].payload),
+        (json{{"added", total}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
     EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos); // compact
 
     std::string log;
@@ -290,7 +292,8 @@ TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
     EXPECT_EQ(ReadRows(DbPath()).size(), 61u);
     EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
     ASSERT_EQ(sink.done.size(), 2u);
-    EXPECT_EQ(json::parse(sink.done[1].payload), (json{{"added", 1}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Many"}}));
+    EXPECT_EQ(json::parse(sink.done[1].payload),
+              (json{{"added", 1}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Many"}}));
     EXPECT_EQ(db->getActiveDbName(), "Other");
 }
 
@@ -300,7 +303,9 @@ TEST_F(ScanWorkerTest, TrailingSeparatorAndEmptyFolderStillNameTheLibrary)
     fs::create_directories(root + "/sub");
     Run(Make(root + "/", ImageScan));
     ASSERT_EQ(sink.done.size(), 1u);
-    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 0}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Empty Lib"}}));
+    EXPECT_EQ(
+        json::parse(sink.done[0].payload),
+        (json{{"added", 0}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Empty Lib"}}));
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"No image files found."});
     EXPECT_EQ(sink.progress[0].percent, 100);
 
@@ -367,7 +372,8 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
                                         "updating file 2 of 2 | new files=2 | new folders=2",
                                         "update complete. new folders=2 new files=2 errors=0"}));
     EXPECT_EQ(sink.done[0].code, UpdateScan);
-    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 2}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
+    EXPECT_EQ(json::parse(sink.done[0].payload),
+              (json{{"added", 2}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
 
     sink.progress.clear();
     Run(Make(root, UpdateScan));
