@@ -72,6 +72,7 @@ bool DatabaseManager::beginBulk(const std::string* dbName)
     bulkDbName = dbName ? *dbName : activeDbName;
     bulkActive = true;
     bulkRowCount = 0;
+    bulkChunkCommits = 0;
     bulkPending.clear();
     return true;
 }
@@ -190,6 +191,7 @@ bool DatabaseManager::commitBulkChunk(bool finalCommit)
         }
     }
     bulkPending.clear();
+    if (!finalCommit && ok) ++bulkChunkCommits;
     if (!finalCommit) {
         const std::string err = execError(bulkDb, "BEGIN IMMEDIATE TRANSACTION;");
         if (!err.empty())

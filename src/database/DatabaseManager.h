@@ -142,6 +142,9 @@ public:
     std::size_t bulkDiscardedCount() const { return bulkDiscarded.size(); }
     /// Whether a bulk insert is open.
     bool isBulkActive() const { return bulkActive; }
+    /// Chunks committed by the open (or last) bulk insert before its final commit; a scan
+    /// watches it to record how far its rows are safely stored.
+    std::size_t bulkChunksCommitted() const { return bulkChunkCommits; }
     /// Rows per committed chunk of the open bulk insert (0: commit only at the end).
     std::size_t getBulkChunkSize() const { return bulkChunkSize; }
     /// The chunk size beginImageBulkInsertForCount picks for an expected number of images (0: no bulk mode).
@@ -250,6 +253,7 @@ private:
     sqlite3* bulkDb = nullptr;
     sqlite3_stmt* bulkStmt = nullptr;
     std::size_t bulkRowCount = 0;
+    std::size_t bulkChunkCommits = 0;       ///< chunks committed since the bulk insert began
     std::string bulkDbName;                 ///< the library the open bulk insert writes into
     std::vector<std::string> bulkPending;   ///< paths inserted since the last committed chunk
     std::vector<std::string> bulkDiscarded; ///< reported inserted, then lost

@@ -1,6 +1,7 @@
 // Library scanning: Start Scan with its counting pass, the start of one image
-// scan (also every first-scan batch step), resuming a queue entry and the
-// resume record. The batches start here; the completion receiver moves them on.
+// scan (also every first-scan batch step) and Cancel Scan. Resuming lives in
+// FrameScanResume.cpp, Update Library and Batch Update in FrameUpdateLibrary.cpp;
+// the completion receiver moves the batches on.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/DatabaseMap.h"
@@ -348,128 +349,48 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
     scanBatch.firstScanTotalsReset = false;
 }
 
-void PictavoBaseFrame::PromptResumeForDatabase()
-{
-    // Offering to resume the selected library's unfinished scan comes with the resume dialog.
-}
-
-void PictavoBaseFrame::CheckScanResumeOnStartup() {}
-
-void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry& entry)
-{
-    // A queued batch step that does not start leaves workers.imageScanThread null; the completion
-    // receiver then drops it and runs the next entry.
-    TryResumeScanEntry(entry);
-}
-
-bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
-{
-    const std::string& name = entry.db;
-    if (!name.empty() && m_databaseChoice) {
-        const int found = m_databaseChoice->FindString(wxString::FromUTF8(name), true);
-        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
-    }
-    if (db && !name.empty() && db->getActiveDbName() != name) {
-        try {
-            db->setActiveDatabase(name);
-        } catch (...) {
-        }
-    }
-    activeLibraryName = name;
-    UpdateLibraryPathDisplay(name);
-
-    const bool update = entry.scanType == "UpdateScan";
-    if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
-        currentScanType = update ? "UpdateScan" : "ImageScan";
-        if (!StartScanWorker(name, entry.sourceFolder, update ? UpdateScan : ImageScan, &entry)) {
-            wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
-            return false;
-        }
-        imageScanActive = true;
-        SetControlsBusy(true);
-        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-        SetStatusText(wxString::Format("Resuming %s: %s (from %d of %d)", wxString::FromUTF8(entry.scanType),
-                                       wxString::FromUTF8(name), entry.nextIndex,
-                                       static_cast<int>(entry.paths.size())),
-                      0);
-        return true;
-    }
-    if (entry.scanType == "ImageScan") return TryStartImageScan(name, entry.sourceFolder, false);
-    if (update && IsExistingDirectory(entry.sourceFolder)) {
-        // An update scan without a recorded list: the worker finds the new pictures itself.
-        currentScanType = "UpdateScan";
-        if (!StartScanWorker(name, entry.sourceFolder, UpdateScan, nullptr)) {
-            wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
-            return false;
-        }
-        SaveScanResumeState(0, 0, true, "start");
-        imageScanActive = true;
-        SetControlsBusy(true);
-        return true;
-    }
-    return false;
-}
-
-void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery,
-                                           const std::string& reason)
-{
-    ScanResumeStateRequest request;
-    try {
-        request.dataLayerName = db ? db->getActiveDbName() : std::string();
-    } catch (...) {
-    }
-    request.activeLibraryName = activeLibraryName;
-    if (m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
-        request.selectorText = m_databaseChoice->GetStringSelection().utf8_string();
-    request.currentScanType = currentScanType;
-    request.next = nextIndex;
-    request.total = total;
-    request.pendingDiscovery = pendingDiscovery;
-    request.reason = reason;
-    request.scanTotalImages = g_scanTotalImages.load();
-    nlohmann::json map;
-    const bool loaded = LoadDatabaseMap(map);
-    const ScanResumeStateResult result = RecordScanResumeState(request, loaded ? &map : nullptr);
-    if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
-}
-void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
-    // The busy state enables this button for an image delete too; a delete leaves no resume state.
-    if (RequestImageDeleteCancel()) {
-        SetStatusText(_("Delete cancellation requested."), 0);
-        return;
-    }
-    if (scanBatch.batchScansActive && imageScanActive) {
-        const int answer = wxMessageBox(
-            _("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
-              "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
-            _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING);
-        if (answer == wxNO) return;
-        cancelScanOnExit = true;
-        if (answer == wxYES) {
-            RequestImageScanCancel();
-            SetStatusText(_("Current scan cancellation requested."), 0);
-            SaveScanResumeState(-1, -1, false, "cancel");
-        } else {
-            // The running scan ends normally; its completion then drops the rest of the batch.
-            scanBatch.batchCancelAll = true;
-            SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
-            SaveScanResumeState(-1, -1, false, "cancel-batch");
+    try {
+        // The busy state enables this button for an image delete too; a delete leaves no resume state.
+        if (RequestImageDeleteCancel()) {
+            SetStatusText(_("Delete cancellation requested."), 0);
+            return;
         }
-        return;
-    }
-    if (WorkerSet::IsAlive(workers.imageScanThread)) {
+        // A resume point is recorded only for an image-side scan that really runs.
+        if (!WorkerSet::IsAlive(workers.imageScanThread)) {
+            SetStatusText(_("No image scan is running."), 0);
+            return;
+        }
+        if (scanBatch.batchScansActive) {
+            CancelQueuedBatchScan();
+            return;
+        }
         cancelScanOnExit = true;
         RequestImageScanCancel();
+        SetStatusText(_("Scan cancellation requested."), 0);
+        SaveScanResumeState(-1, -1, false, "cancel");
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnCancelScanClick: ") + e.what());
     }
-    SetStatusText(_("Scan cancellation requested."), 0);
-    SaveScanResumeState(-1, -1, false, "cancel");
+}
+
+void PictavoBaseFrame::CancelQueuedBatchScan()
+{
+    const int answer =
+        wxMessageBox(_("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
+                       "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
+                     _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING, this);
+    if (answer == wxNO) return;
+    cancelScanOnExit = true;
+    if (answer == wxYES) {
+        RequestImageScanCancel();
+        SetStatusText(_("Current scan cancellation requested."), 0);
+        SaveScanResumeState(-1, -1, false, "cancel");
+    } else {
+        // The running scan ends normally; its completion then drops the rest of the batch.
+        scanBatch.batchCancelAll = true;
+        SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
+        SaveScanResumeState(-1, -1, false, "cancel-batch");
+    }
 }

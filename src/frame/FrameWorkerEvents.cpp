@@ -16,6 +16,7 @@
 #include "scan/ProgressRules.h"
 #include "scan/ScanBatch.h"
 #include "frame/ImageTrashView.h"
+#include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
@@ -356,25 +357,50 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         }
     }
 
-    if (update) {
+    // What the scan says of itself decides; a scan that finished before it noticed a cancel
+    // request is finished (its entry goes), and one without a payload counts as canceled
+    // exactly when a cancel was requested.
+    const ScanCompletionInfo info = ParseScanCompletion(payload);
+    const bool canceled = info.canceledKnown ? info.canceled : cancelScanOnExit;
+    const std::string library = CurrentScanLibraryName();
+    const char* type = update ? "UpdateScan" : "ImageScan";
+    std::string canceledStatus;
+
+    if (update)
         NoteUpdateScanFinished(scanBatch, payload);
-        if (!scanBatch.batchSummaryEnabled)
+    else
+        NoteImageScanFinished(scanBatch, payload);
+    const bool singleBox = !scanBatch.batchSummaryEnabled && (update || !scanBatch.firstScanBatchActive);
+    if (canceled) {
+        // Where it will resume: the point the queue file holds (the worker's own record when
+        // it got that far), else what the scan reported.
+        int next = info.next;
+        int total = info.total;
+        if (const auto recorded = RecordedResumeEntry(info.db.empty() ? library : info.db, type)) {
+            next = recorded->nextIndex;
+            total = recorded->total;
+        }
+        const CanceledScanReport report = DescribeCanceledScan(update, next, total, elapsed.utf8_string());
+        if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_INFORMATION);
+        canceledStatus = report.status;
+        SetStatusText(Utf8(canceledStatus), 0);
+    } else if (update) {
+        if (singleBox)
             ShowBox(wxString::Format(_("Image library update complete.\n\nElapsed Time: %s"), elapsed),
                     _("Update Library"), wxOK | wxICON_INFORMATION);
         SetStatusText(_("Image library update complete. (100%)"), 0);
     } else {
-        NoteImageScanFinished(scanBatch, payload);
-        if (!scanBatch.batchSummaryEnabled && !scanBatch.firstScanBatchActive)
+        if (singleBox)
             ShowBox(wxString::Format(_("Image scan complete.\n\nElapsed Time: %s"), elapsed), _("Image Scan"),
                     wxOK | wxICON_INFORMATION);
         SetStatusText(_("Image scan complete. (100%)"), 0);
     }
     SetControlsBusy(false);
-    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
+    if (m_percentCompletedLabel && !canceled)
+        m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
 
-    const std::string library = CurrentScanLibraryName();
-    // A cancelled scan keeps its entry so that it can be resumed.
-    if (!cancelScanOnExit) RemoveScanQueueEntry(library, update ? "UpdateScan" : "ImageScan");
+    // A canceled scan keeps its entry so that it can be resumed.
+    if (!canceled) RemoveScanQueueEntry(library, type);
 
     if (!update && scanBatch.firstScanBatchActive) {
         const BatchStep step =
@@ -389,16 +415,18 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         if (step.summary) {
             ShowBox(Utf8(step.summary->text), Utf8(step.summary->caption), wxOK | wxICON_INFORMATION);
             SetStatusText(Utf8(step.summary->status), 0);
+            canceledStatus.clear(); // the summary has the last word
         }
     }
-    FinishScanCommon();
+    FinishScanCommon(canceledStatus);
 }
 
-void PictavoBaseFrame::FinishScanCommon()
+void PictavoBaseFrame::FinishScanCommon(const std::string& canceledStatus)
 {
     CountQueuedBatchScan(scanBatch);
     imageScanActive = false;
-    SetStatusText(_("Scan complete. (100%)"), 0);
+    // A canceled scan says where it will resume, never that it completed.
+    SetStatusText(canceledStatus.empty() ? _("Scan complete. (100%)") : Utf8(canceledStatus), 0);
     cancelScanOnExit = false;
 
     const BatchStep step = AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(),

@@ -2,9 +2,9 @@
 // The main window: the generated view plus the state the features share.
 // Every feature area keeps its methods in its own file under src/frame/
 // (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
-// FrameImageLibrary.cpp, FrameScanning.cpp, FrameAudio.cpp, FrameUsedSongs.cpp,
-// FrameGeneratedList.cpp, FrameAudioCopy.cpp, FrameShow.cpp, FrameVideoDuration.cpp,
-// FrameTrivia.cpp, FrameUpdate.cpp).
+// FrameImageLibrary.cpp and the image page's Frame*.cpp, FrameScanning.cpp,
+// FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameAudio.cpp and the audio page's
+// Frame*.cpp, FrameShow.cpp, FrameVideoDuration.cpp, FrameTrivia.cpp, FrameUpdate.cpp).
 #include "audio/AudioPageModel.h"
 #include "scan/ScanBatch.h"
 #include "gui/BaseFrame.h"
@@ -245,7 +245,7 @@ public:
     void OnImageTreeSelectionChanged(wxTreeEvent& event) override;
     void OnPreviewRightDClick(wxMouseEvent& event) override;
 
-    // ---- scanning (FrameScanning.cpp)
+    // ---- scanning (FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp)
     /// Offers the unfinished scans of scan_queue.json for resumption (queued after construction).
     void CheckScanResumeOnStartup();
     /// Starts an image scan of a library's source folder on a worker.
@@ -256,6 +256,13 @@ public:
     void SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason);
     /// Offers to resume an unfinished scan of the library just selected.
     void PromptResumeForDatabase();
+    /// Starts an update scan of a library without counting first (a queued Batch Update step).
+    void StartUpdateScan(const std::string& libraryName, const std::string& sourceFolder);
+    /// Runs entries one after another as a queued-scan batch that ends with its summary.
+    void StartQueuedScanBatch(const std::vector<ScanQueueEntry>& entries);
+    /// Cancel Scan inside a queued-scan batch: asks whether to cancel this scan, keep it, or
+    /// drop the rest of the batch.
+    void CancelQueuedBatchScan();
     void OnStartScanClick(wxCommandEvent& event) override;
     void OnUpdateLibraryClick(wxCommandEvent& event) override;
     void OnBatchUpdateLibrariesClick(wxCommandEvent& event) override;
@@ -451,8 +458,9 @@ private:
     void FinishImageSideScan(wxThreadEvent& event);
     /// An audio scan's end; without an audio scan held, an unknown task's.
     void FinishAudioScan(wxThreadEvent& event);
-    /// What every image-side scan completion ends with: scan state cleared, queued batch moved on.
-    void FinishScanCommon();
+    /// What every image-side scan completion ends with: scan state cleared, queued batch moved
+    /// on. canceledStatus: the status of a canceled scan, kept instead of "Scan complete.".
+    void FinishScanCommon(const std::string& canceledStatus = std::string());
 
     /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
     bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
@@ -466,6 +474,10 @@ private:
     void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
     /// Starts the scan an entry describes; false when none started.
     bool TryResumeScanEntry(const ScanQueueEntry& entry);
+    /// Starts an update scan of a library; false when it did not start (refused or failed).
+    bool TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder);
+    /// Creates a library's missing database file (telling the user when that fails).
+    bool EnsureLibraryDatabaseFile(const std::string& name);
 };
 
 // ---- image tree helpers of the window (FrameImageLibrary.cpp)

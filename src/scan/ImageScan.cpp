@@ -75,11 +75,15 @@ public:
 
     void imageScan(std::int64_t startNanos);
     void updateScan(std::int64_t startNanos);
-    ImageScanResult Result() const { return ImageScanResult{resultReady, addedCount, libraryName}; }
+    ImageScanResult Result() const
+    {
+        return ImageScanResult{resultReady, addedCount, libraryName, canceled, resumeNext, resumeTotal};
+    }
 
 private:
     struct ImportCounts {
         int imported = 0;
+        int added = 0; ///< imported rows whose path the library did not hold before
         int errors = 0;
         int processed = 0;
         bool canceled = false;
@@ -100,9 +104,23 @@ private:
     /// Gives each key its on-disk relative path (a walk when needed); unknown keys keep the key.
     std::vector<ScanItem> resolveResumeKeys(const fs::path& root, const std::vector<std::string>& keys,
                                             const std::vector<ScanItem>* walked, bool& canceled);
-    /// The import loop shared by both scans.
+    /// The import loop shared by both scans. stored holds the exact paths the library held
+    /// before the scan, so that only new rows count as added.
     ImportCounts importItems(const fs::path& root, const std::vector<ScanItem>& items, int start, bool bulk,
-                             bool update, int newFolders, std::int64_t startNanos);
+                             bool update, int newFolders, std::int64_t startNanos,
+                             const std::unordered_set<std::string>& stored);
+    /// Records, after a chunk committed, that every key before next is stored, so a scan
+    /// killed later resumes from there instead of from its start.
+    void recordCommittedChunk(const fs::path& root, const std::vector<ScanItem>& items, bool update, int next,
+                              std::vector<std::string>& keyList);
+    /// The stored paths of the library before the scan (none when they cannot be read).
+    std::unordered_set<std::string> storedPaths();
+    void markCanceled(int next, int total)
+    {
+        canceled = true;
+        resumeNext = next;
+        resumeTotal = total;
+    }
 
     ScanControl& control;
     ScanThumbnailer& thumbnails;
@@ -116,7 +134,40 @@ private:
     int addedCount = 0;
     std::string libraryName;
     bool resultReady = false;
+    bool canceled = false;
+    int resumeNext = 0;
+    int resumeTotal = 0;
+    std::unordered_set<std::string> addedPaths; ///< rows this run added (not held before)
 };
+
+std::unordered_set<std::string> ScanRun::storedPaths()
+{
+    std::unordered_set<std::string> out;
+    try {
+        std::vector<std::string> paths = db->getAllImagePathsOf(dbName);
+        out.reserve(paths.size() * 2 + 16);
+        for (auto& path : paths) out.insert(std::move(path));
+    } catch (const std::exception& e) {
+        AppendScanLog(std::string("stored paths could not be read: ") + e.what());
+    }
+    return out;
+}
+
+void ScanRun::recordCommittedChunk(const fs::path& root, const std::vector<ScanItem>& items, bool update,
+                                   int next, std::vector<std::string>& keyList)
+{
+    try {
+        if (keyList.empty()) {
+            keyList.reserve(items.size());
+            for (const auto& item : items) keyList.push_back(item.key);
+        }
+        // Silent: the window shows a box for the "resume saved" message of a cancel only.
+        WriteScanResumeRecord(dbName, PathToUtf8(root), update ? "UpdateScan" : "ImageScan", keyList, next,
+                              static_cast<int>(keyList.size()));
+    } catch (...) {
+        // The record is a safety net; the scan itself goes on.
+    }
+}
 
 void ScanRun::finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
                                      const std::string& message)
@@ -240,9 +291,12 @@ std::vector<ScanItem> ScanRun::resolveResumeKeys(const fs::path& root, const std
 
 ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vector<ScanItem>& items,
                                            int start, bool bulk, bool update, int newFolders,
-                                           std::int64_t startNanos)
+                                           std::int64_t startNanos,
+                                           const std::unordered_set<std::string>& stored)
 {
     ImportCounts counts;
+    std::vector<std::string> keyList; // made at the first chunk record
+    std::size_t chunksSeen = bulk ? db->bulkChunksCommitted() : 0;
     const int total = static_cast<int>(items.size());
 
     // Row texts of every picture, made once; the thumbnailer may work ahead through the real
@@ -271,6 +325,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
         for (const auto& path : lost) {
             --counts.imported;
             ++counts.errors;
+            if (addedPaths.erase(path)) --counts.added;
             AppendScanLog(std::string(update ? "add failed (update): " : "add failed: ") + path +
                           " | reason=commit failed");
         }
@@ -299,11 +354,13 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
                     accountDiscarded(std::move(lost));
                 }
             }
-            std::vector<std::string> keyList;
-            keyList.reserve(items.size());
-            for (const auto& item : items) keyList.push_back(item.key);
+            if (keyList.empty()) {
+                keyList.reserve(items.size());
+                for (const auto& item : items) keyList.push_back(item.key);
+            }
             const std::string type = update ? "UpdateScan" : "ImageScan";
             saveResumeState(PathToUtf8(root), type, keyList, resumeAt, total);
+            markCanceled(resumeAt, total);
             AppendScanLog(update ? "update scan canceled during import phase"
                                  : "image scan canceled during import phase");
             control.Progress(0, update ? "Update scan canceled." : "Scan canceled.", kZero, kZero, kZero);
@@ -323,11 +380,18 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
                                                         row.fileName, thumb.bytes);
                 if (ok) {
                     ++counts.imported;
+                    if (!stored.count(row.filePath) && addedPaths.insert(row.filePath).second) ++counts.added;
                 } else {
                     ++counts.errors;
                     AppendScanLog(failPrefix + row.filePath + " | reason=insert returned failure");
                 }
                 if (bulk && db->bulkDiscardedCount() > 0) accountDiscarded(db->takeBulkDiscardedPaths());
+                if (bulk && db->bulkChunksCommitted() != chunksSeen) {
+                    // Everything up to this picture is committed: a kill from here on
+                    // loses at most the next chunk.
+                    chunksSeen = db->bulkChunksCommitted();
+                    recordCommittedChunk(root, items, update, i + 1, keyList);
+                }
             } catch (const std::exception& e) {
                 failedWithException = true;
                 reason = e.what();
@@ -379,6 +443,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
         return;
     }
     if (canceled) {
+        markCanceled(0, 0);
         control.Progress(0, "Scan canceled.", kZero, kZero, kZero);
         AppendScanLog("image scan canceled during counting phase");
         return;
@@ -407,11 +472,13 @@ void ScanRun::imageScan(std::int64_t startNanos)
                      kZero, kZero, kZero);
 
     db->takeBulkDiscardedPaths(); // losses of an earlier run are not this scan's
+    const std::unordered_set<std::string> stored = storedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     AppendScanLog("bulk chunk size set to " + std::to_string(db->getBulkChunkSize()));
 
-    ImportCounts counts = importItems(root, items, start, bulk, false, folders, startNanos);
+    ImportCounts counts = importItems(root, items, start, bulk, false, folders, startNanos, stored);
+    addedCount = counts.added;
     if (counts.canceled) return;
 
     const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
@@ -421,6 +488,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
         for (const auto& path : lost) {
             --counts.imported;
             ++counts.errors;
+            if (addedPaths.erase(path)) --counts.added;
             AppendScanLog("add failed: " + path + " | reason=commit failed");
         }
     }
@@ -435,7 +503,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
                      Printf("Scan complete. Total Folders: %d, Total Images: %d, Imported: %d, Errors: %d",
                             folders, total, counts.imported, counts.errors),
                      elapsed, elapsed, kZero);
-    addedCount = counts.imported;
+    addedCount = counts.added;
     libraryName = libName;
     resultReady = true;
 }
@@ -452,14 +520,16 @@ void ScanRun::updateScan(std::int64_t startNanos)
 
     // Keys of every stored row (trashed ones too), made without a file-system call each.
     std::unordered_set<std::string> known;
-    {
-        const std::vector<std::string> stored = db->getAllImagePathsOf(dbName);
-        known.reserve(stored.size() * 2 + 16);
-        for (const auto& path : stored) {
+    const std::unordered_set<std::string> stored = [&] {
+        std::vector<std::string> paths = db->getAllImagePathsOf(dbName);
+        known.reserve(paths.size() * 2 + 16);
+        for (const auto& path : paths) {
             std::string key = keys.Key(path);
             if (!key.empty()) known.insert(std::move(key));
         }
-    }
+        return std::unordered_set<std::string>(std::make_move_iterator(paths.begin()),
+                                               std::make_move_iterator(paths.end()));
+    }();
 
     std::vector<ScanItem> items;
     int folders = 0;
@@ -468,6 +538,8 @@ void ScanRun::updateScan(std::int64_t startNanos)
         bool canceled = false;
         items = resolveResumeKeys(root, resumePaths, nullptr, canceled);
         if (canceled) {
+            markCanceled(std::min(std::max(resumeNextIndex, 0), static_cast<int>(resumePaths.size())),
+                         static_cast<int>(resumePaths.size()));
             AppendScanLog("update scan canceled during counting phase");
             control.Progress(0, "Update scan canceled.", kZero, kZero, kZero);
             return;
@@ -484,6 +556,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
             return;
         }
         if (canceled) {
+            markCanceled(0, 0);
             AppendScanLog("update scan canceled during counting phase");
             control.Progress(0, "Update scan canceled.", kZero, kZero, kZero);
             return;
@@ -513,13 +586,15 @@ void ScanRun::updateScan(std::int64_t startNanos)
     if (!bulk) AppendScanLog("bulk insert disabled (unnecessary or unavailable) - using per-image inserts");
     const int start = resuming ? std::min(std::max(resumeNextIndex, 0), n) : 0;
 
-    ImportCounts counts = importItems(root, items, start, bulk, true, folders, startNanos);
+    ImportCounts counts = importItems(root, items, start, bulk, true, folders, startNanos, stored);
+    addedCount = counts.added;
     if (counts.canceled) return;
 
     const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed (update)");
     for (const auto& path : db->takeBulkDiscardedPaths()) {
         ++counts.errors;
+        if (addedPaths.erase(path)) --counts.added;
         AppendScanLog("add failed (update): " + path + " | reason=commit failed");
     }
     try {
@@ -531,7 +606,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
     control.Progress(
         100, Printf("update complete. new folders=%d new files=%d errors=%d", folders, n, counts.errors),
         elapsed, elapsed, kZero);
-    addedCount = n;
+    addedCount = counts.added;
     libraryName = libName;
     resultReady = true;
 }

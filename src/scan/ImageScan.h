@@ -48,8 +48,14 @@ struct ImageScanRequest {
 /// How a scan ended.
 struct ImageScanResult {
     bool resultReady = false; ///< the scan ended normally (not canceled, not aborted)
-    int addedCount = 0;       ///< images added (valid when resultReady)
-    std::string libraryName;  ///< the picture folder's own name, every row's library_name
+    /// Rows the scan stored that the library did not hold before it began (a resumed or
+    /// repeated scan replaces rows it already holds; those are not counted). Also set when
+    /// the scan was canceled: what it stored until then stays in the library.
+    int addedCount = 0;
+    std::string libraryName; ///< the picture folder's own name, every row's library_name
+    bool canceled = false;   ///< the scan stopped on the user's request
+    int resumeNext = 0;      ///< canceled in its import: the first key it did not import
+    int resumeTotal = 0;     ///< canceled in its import: the number of keys of the scan
 };
 
 /// Runs the scan the request's scanType names (anything else does nothing).

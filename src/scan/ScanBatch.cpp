@@ -162,6 +162,29 @@ BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& curren
     return step;
 }
 
+BatchStep BeginQueuedScanBatch(ScanBatchState& state, std::vector<ScanQueueEntry> entries,
+                               std::chrono::steady_clock::time_point now, const QueuedScanStarter& start)
+{
+    BatchStep step;
+    state.batchEntries = std::move(entries);
+    state.batchScansActive = true;
+    state.batchStartTime = now;
+    state.batchSummaryEnabled = true;
+    state.batchCancelAll = false;
+    state.batchTotal = static_cast<int>(state.batchEntries.size());
+    state.batchDone = 0;
+    state.batchAddedByLibrary.clear();
+    state.batchAddedTotal = 0;
+    if (StartFrontEntry(state.batchEntries, start, step.dropped)) {
+        step.nextStarted = true;
+        return step;
+    }
+    bool hasSummary = false;
+    BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);
+    if (hasSummary) step.summary = std::move(summary);
+    return step;
+}
+
 void CountQueuedBatchScan(ScanBatchState& state)
 {
     if (state.batchSummaryEnabled) ++state.batchDone;

@@ -104,6 +104,13 @@ BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& curren
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start);
 
+/// Begins a queued-scan batch over entries (Resume All, several resumed rows, Batch Update):
+/// resets the batch values, starts the front entry and, like every later step, drops each
+/// entry that cannot start and tries the next. When none starts the batch ends at once with
+/// its summary.
+BatchStep BeginQueuedScanBatch(ScanBatchState& state, std::vector<ScanQueueEntry> entries,
+                               std::chrono::steady_clock::time_point now, const QueuedScanStarter& start);
+
 /// Counts a finished image-side scan for a summarised queued-scan batch (before the advance).
 void CountQueuedBatchScan(ScanBatchState& state);
 

@@ -8,6 +8,7 @@
 #include "core/ScanLog.h"
 #include "core/Settings.h"
 #include "core/TextUtil.h"
+#include "database/LibraryName.h"
 
 #include <chrono>
 #include <cstdint>
@@ -296,27 +297,42 @@ std::string ScanQueueSaveLogLine(const json& doc, const std::string& prefix)
     }
 }
 
-void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder, const std::string& scanType,
-                          int total, int nextIndex, bool pendingDiscovery)
+ScanQueuePoint UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
+                                    const std::string& scanType, int total, int nextIndex,
+                                    bool pendingDiscovery, bool keepRecordedPoint)
 {
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
+    ScanQueuePoint point;
     try {
         json doc;
         if (!LoadQueueImpl(doc)) doc = EmptyQueueDocument();
         NormaliseDocument(doc);
         const long long now = NowUtcSeconds();
-        const int next = nextIndex < 0 ? 0 : nextIndex;
-        const int tot = total < 0 ? 0 : total;
+        int next = nextIndex < 0 ? 0 : nextIndex;
+        int tot = total < 0 ? 0 : total;
         json& element = FindOrAddEntry(doc, db, scanType, now);
+        if (keepRecordedPoint) {
+            const json& paths = element["paths"];
+            int storedNext = 0, storedTotal = 0;
+            if (paths.is_array() && !paths.empty() && element.contains("next_index") &&
+                element.contains("total") && ReadQueueInt(element["next_index"], storedNext) &&
+                ReadQueueInt(element["total"], storedTotal) && storedNext >= 0 && storedTotal > 0) {
+                next = storedNext;
+                tot = storedTotal;
+            }
+        }
         element["source_folder"] = sourceFolder;
         element["next_index"] = next;
         element["total"] = tot;
         if (!element["paths"].is_array()) element["paths"] = json::array();
         element["pending_discovery"] = pendingDiscovery;
         element["last_updated_utc"] = now;
-        SaveQueueImpl(doc, kUiSavePrefix);
+        point.next = next;
+        point.total = tot;
+        point.written = SaveQueueImpl(doc, kUiSavePrefix);
     } catch (...) {
     }
+    return point;
 }
 
 void RemoveScanQueueEntry(const std::string& db, const std::string& scanType)
@@ -362,6 +378,7 @@ bool PruneInvalidScanQueueEntries(const json& databaseMap, const std::string& da
             bool valid = false;
             ScanQueueEntry entry;
             if (ScanQueueEntry::FromJson(element, entry) && !entry.db.empty() && entry.db[0] != '_' &&
+                IsValidLibraryName(entry.db) &&
                 (entry.scanType == "ImageScan" || entry.scanType == "UpdateScan")) {
                 auto lib = databaseMap.find(entry.db);
                 if (lib != databaseMap.end() && lib->is_object() && lib->contains("filename")) {
@@ -532,7 +549,14 @@ ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& reques
         if (total < 0) total = request.scanTotalImages > 0 ? request.scanTotalImages : 0;
         int next = request.next < 0 ? 0 : request.next;
 
-        UpsertScanQueueEntry(db, source, type, total, next, request.pendingDiscovery);
+        // An unknown point (a cancel or close) never moves back the point the scan itself
+        // recorded when its last chunk committed.
+        const ScanQueuePoint point =
+            UpsertScanQueueEntry(db, source, type, total, next, request.pendingDiscovery, request.next < 0);
+        if (point.written) {
+            next = point.next;
+            total = point.total;
+        }
         result.recorded = true;
         if (!request.reason.empty()) {
             result.statusText = "Resume state saved (" + request.reason + "): " + db + " " + type + " (" +

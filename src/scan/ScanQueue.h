@@ -70,9 +70,18 @@ std::string ScanQueueWrittenForm(const nlohmann::json& doc);
 /// The scan.log line a writer logs before writing (prefix is the side's own).
 std::string ScanQueueSaveLogLine(const nlohmann::json& doc, const std::string& prefix);
 
+/// Where an entry stands after an upsert.
+struct ScanQueuePoint {
+    bool written = false;
+    int next = 0;
+    int total = 0;
+};
 /// Inserts or updates the entry of (db, type); negative total and next are stored as 0.
-void UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder, const std::string& scanType,
-                          int total, int nextIndex, bool pendingDiscovery);
+/// keepRecordedPoint: an entry that already holds a key list keeps its next index and total
+/// (a cancel or close knows less than the worker that recorded how far it got).
+ScanQueuePoint UpsertScanQueueEntry(const std::string& db, const std::string& sourceFolder,
+                                    const std::string& scanType, int total, int nextIndex,
+                                    bool pendingDiscovery, bool keepRecordedPoint = false);
 /// Removes every entry of (db, type) and rewrites the file (also when nothing matched).
 void RemoveScanQueueEntry(const std::string& db, const std::string& scanType);
 /// The worker's form of RemoveScanQueueEntry.
@@ -108,7 +117,7 @@ struct ScanResumeStateRequest {
     std::string activeLibraryName; ///< the library chosen in the selector
     std::string selectorText;      ///< the selector's selected item text ("" when none)
     std::string currentScanType;   ///< "ImageScan" / "UpdateScan" / anything else
-    int next = 0;                  ///< negative: 0
+    int next = 0;                  ///< negative: 0, or the point a key list was recorded with
     int total = 0;                 ///< negative: max(scanTotalImages, 0)
     bool pendingDiscovery = false;
     std::string reason;      ///< "" for no status text

@@ -80,6 +80,7 @@ wxThread::ExitCode ScanWorkerThread::Entry()
     try {
         if (!TestDestroy()) {
             if (cancelRequested.load()) {
+                canceled = scanType == ImageScan || scanType == UpdateScan;
                 PostProgress(0, "Scan canceled.", kZero, kZero, kZero);
             } else {
                 switch (scanType) {
@@ -111,9 +112,16 @@ void ScanWorkerThread::postCompletion()
         bool havePayload = false;
         try {
             nlohmann::json j;
-            j["added"] = resultReady ? addedCount : 0;
+            // Rows a canceled scan stored stay in the library, so they count as added too.
+            j["added"] = addedCount;
             j["db"] = dbName;
             j["lib"] = libraryName;
+            j["completed"] = resultReady;
+            j["canceled"] = canceled;
+            if (canceled) {
+                j["next_index"] = resumeNext;
+                j["total"] = resumeTotal;
+            }
             payload = j.dump();
             havePayload = true;
         } catch (...) {
@@ -146,6 +154,9 @@ void ScanWorkerThread::runLibraryScan(int type, std::int64_t startNanos)
     addedCount = result.addedCount;
     libraryName = result.libraryName;
     resultReady = result.resultReady;
+    canceled = result.canceled;
+    resumeNext = result.resumeNext;
+    resumeTotal = result.resumeTotal;
 }
 
 void ScanWorkerThread::performImageScan(std::int64_t startNanos)

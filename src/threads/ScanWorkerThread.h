@@ -37,6 +37,8 @@ public:
     const std::string& GetLibraryName() const { return libraryName; }
     /// Whether the image or update scan ended normally.
     bool IsResultReady() const { return resultReady; }
+    /// Whether the image or update scan stopped on a cancel request.
+    bool WasCanceled() const { return canceled; }
     /// The kind of scan.
     int GetScanType() const { return scanType; }
     /// The image library the scan writes into.
@@ -60,6 +62,9 @@ private:
     int addedCount = 0;
     std::string libraryName;
     bool resultReady = false;
+    bool canceled = false;
+    int resumeNext = 0;  ///< a canceled scan's first key not imported
+    int resumeTotal = 0; ///< a canceled scan's number of keys
     std::string sourceFolder;
     int scanType;
     DatabaseManager* db;

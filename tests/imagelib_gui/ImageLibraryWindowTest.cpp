@@ -126,6 +126,15 @@ protected:
         frame->OnDatabaseSelected(event);
     }
 
+    /// Selects a library that has an unfinished scan: the window asks whether to resume it
+    /// and is told No.
+    void SelectDecliningResume(const std::string& name)
+    {
+        SeenMessageBox prompt;
+        wxTEST_DIALOG(Select(name), ExpectMessageBox(&prompt, wxID_NO));
+        EXPECT_EQ(prompt.caption, "Resume Scan");
+    }
+
     void AddNewDatabase()
     {
         wxCommandEvent click(wxEVT_BUTTON, frame->m_addNewDatabaseButton->GetId());
@@ -344,7 +353,7 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
         Register(name, folder);
         ASSERT_TRUE(AddNewLibraryScanQueueEntry(name, folder));
     }
-    Select("Birthday");
+    SelectDecliningResume("Birthday");
 
     SeenMessageBox offer, summary;
     wxTEST_DIALOG(
@@ -381,7 +390,7 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Gone", gone));
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Good", good));
     fs::remove_all(gone); // the second step's folder disappears before its turn
-    Select("Good");
+    SelectDecliningResume("Good");
 
     SeenMessageBox offer, refused, summary;
     wxTEST_DIALOG(
@@ -417,7 +426,7 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Fine", fine));
     // The queued first scan still names the folder the library had before it was moved.
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Moved", docs.file("Pictures/Old place")));
-    Select("Moved");
+    SelectDecliningResume("Moved");
 
     SeenMessageBox offer, refused, summary;
     wxTEST_DIALOG(

@@ -164,3 +164,101 @@ TEST_F(ImageScanTest, CancelKeepsWhatWasImportedAndSavesTheResumePoint)
 }
 
 } // namespace
+
+namespace {
+
+// Stops the scan the way a killed process would: no cancel, no resume record of its own.
+struct Killed : std::runtime_error {
+    Killed() : std::runtime_error("killed") {}
+};
+
+class KillingControl : public RecordingControl {
+public:
+    void Progress(int percent, const std::string& message, const std::string& a, const std::string& b,
+                  const std::string& c) override
+    {
+        RecordingControl::Progress(percent, message, a, b, c);
+        if (!peekAt.empty() && message.rfind(peekAt, 0) == 0) {
+            json doc;
+            LoadScanQueue(doc);
+            for (const auto& e : doc["entries"]) peekedNext = e.value("next_index", -1);
+        }
+        if (!killAt.empty() && message.rfind(killAt, 0) == 0) throw Killed();
+    }
+    std::string peekAt, killAt;
+    int peekedNext = -1;
+};
+
+TEST_F(ImageScanTest, AKilledScanResumesFromItsLastCommittedChunkAndCountsOnlyNewRows)
+{
+    // 120 pictures: bulk mode commits in chunks of 50.
+    struct Case {
+        int type;
+        const char* progress; // the import's progress text up to the number
+    };
+    for (const Case c : {Case{ImageScan, "Scanning image "}, Case{UpdateScan, "updating file "}}) {
+        SCOPED_TRACE(c.progress);
+        TempDir folder;
+        const std::string root = folder.file("Kill");
+        for (int i = 0; i < 120; ++i) WriteFile(root + "/img_" + std::to_string(1000 + i) + ".jpg", "JPEG");
+        TempDir freshDb;
+        db->setDatabaseFolder(freshDb.path());
+        db->initImageDB("Lib");
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+
+        KillingControl killing;
+        killing.peekAt = std::string(c.progress) + "52 of";
+        killing.killAt = std::string(c.progress) + "105 of";
+        ImageScanRequest request = Request(root);
+        request.scanType = c.type;
+        EXPECT_THROW(RunLibraryScan(request, killing, thumbnails), Killed);
+        EXPECT_EQ(killing.peekedNext, 50); // the record moved on while the scan ran
+
+        json doc;
+        ASSERT_TRUE(LoadScanQueue(doc));
+        ASSERT_EQ(doc["entries"].size(), 1u);
+        const json entry = doc["entries"][0];
+        EXPECT_EQ(entry["next_index"], 100);
+        EXPECT_EQ(entry["total"], 120);
+        EXPECT_EQ(entry["scan_type"], ScanTypeText(c.type));
+        EXPECT_EQ(entry["pending_discovery"], false);
+        ASSERT_EQ(entry["paths"].size(), 120u);
+        const std::size_t storedAtKill = ReadRows(freshDb.file("Lib.db")).size();
+        EXPECT_GE(storedAtKill, 100u);
+
+        // Resume from the record: only the rows the kill left out count as added.
+        ImageScanRequest resume = Request(root);
+        resume.scanType = c.type;
+        for (const auto& key : entry["paths"]) resume.resumeKeys.push_back(key);
+        resume.resumeNextIndex = entry["next_index"];
+        resume.resumeEnabled = true;
+        RecordingControl again;
+        const ImageScanResult resumed = RunLibraryScan(resume, again, thumbnails);
+        EXPECT_TRUE(resumed.resultReady);
+        EXPECT_EQ(resumed.addedCount, static_cast<int>(120 - storedAtKill));
+        EXPECT_EQ(ReadRows(freshDb.file("Lib.db")).size(), 120u);
+        ASSERT_TRUE(LoadScanQueue(doc));
+        EXPECT_TRUE(doc["entries"].empty());
+
+        // Scanning the whole folder again adds nothing.
+        RecordingControl repeat;
+        ImageScanRequest full = Request(root);
+        EXPECT_EQ(RunImageScan(full, repeat, thumbnails).addedCount, 0);
+    }
+}
+
+TEST_F(ImageScanTest, ACanceledScanSaysWhereItWillResume)
+{
+    const std::string root = pics.file("Five");
+    for (int i = 0; i < 5; ++i) WriteFile(root + "/IMG_" + std::to_string(i) + ".jpg", "JPEG");
+    control.cancelAfter = "Scanning image 3 of 5";
+    const ImageScanResult result = RunImageScan(Request(root), control, thumbnails);
+    EXPECT_TRUE(result.canceled);
+    EXPECT_FALSE(result.resultReady);
+    EXPECT_EQ(result.resumeNext, 3);
+    EXPECT_EQ(result.resumeTotal, 5);
+    EXPECT_EQ(result.addedCount, 3); // what it stored stays in the library
+}
+
+} // namespace

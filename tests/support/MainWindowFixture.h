@@ -28,8 +28,9 @@ inline void RemoveMainSettingsFile()
 }
 
 /// Points the folder settings into docs, as start-up does before it builds the window,
-/// creates the folders the window expects to exist, and removes settings.json so an
-/// earlier test's saved folders (deleted since) never come back into this one.
+/// creates the folders the window expects to exist, and removes settings.json and
+/// scan_queue.json so an earlier test's saved folders (deleted since) and unfinished scans
+/// never come back into this one.
 inline void UseSettingsFoldersIn(const TempDir& docs)
 {
     databaseFolder = docs.file("database");
@@ -40,6 +41,9 @@ inline void UseSettingsFoldersIn(const TempDir& docs)
     for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
         std::filesystem::create_directories(f);
     RemoveMainSettingsFile();
+    // An unfinished scan left by an earlier test would open "Unfinished Scans" at start-up.
+    std::error_code ec;
+    std::filesystem::remove(platform::UserConfigDir() + "/Pictavo/scan_queue.json", ec);
 }
 
 /// Builds and shows a main window and lets its deferred start-up calls run.

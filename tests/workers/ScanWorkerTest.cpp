@@ -258,7 +258,9 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_EQ(sink.done[0].value, 100);
     EXPECT_EQ(sink.done[0].code, ImageScan);
     EXPECT_EQ(sink.done[0].text.size(), 8u);
-    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", total}, {"db", "Lib"}, {"lib", "Pics"}}));
+    EXPECT_EQ(
+        json::parse(sink.done[0].payload),
+        (json{{"added", total}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
     EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos); // compact
 
     std::string log;
@@ -290,7 +292,8 @@ TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
     EXPECT_EQ(ReadRows(DbPath()).size(), 61u);
     EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
     ASSERT_EQ(sink.done.size(), 2u);
-    EXPECT_EQ(json::parse(sink.done[1].payload), (json{{"added", 1}, {"db", "Lib"}, {"lib", "Many"}}));
+    EXPECT_EQ(json::parse(sink.done[1].payload),
+              (json{{"added", 1}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Many"}}));
     EXPECT_EQ(db->getActiveDbName(), "Other");
 }
 
@@ -300,7 +303,9 @@ TEST_F(ScanWorkerTest, TrailingSeparatorAndEmptyFolderStillNameTheLibrary)
     fs::create_directories(root + "/sub");
     Run(Make(root + "/", ImageScan));
     ASSERT_EQ(sink.done.size(), 1u);
-    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 0}, {"db", "Lib"}, {"lib", "Empty Lib"}}));
+    EXPECT_EQ(
+        json::parse(sink.done[0].payload),
+        (json{{"added", 0}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Empty Lib"}}));
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"No image files found."});
     EXPECT_EQ(sink.progress[0].percent, 100);
 
@@ -367,7 +372,8 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
                                         "updating file 2 of 2 | new files=2 | new folders=2",
                                         "update complete. new folders=2 new files=2 errors=0"}));
     EXPECT_EQ(sink.done[0].code, UpdateScan);
-    EXPECT_EQ(json::parse(sink.done[0].payload), (json{{"added", 2}, {"db", "Lib"}, {"lib", "Pics"}}));
+    EXPECT_EQ(json::parse(sink.done[0].payload),
+              (json{{"added", 2}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
 
     sink.progress.clear();
     Run(Make(root, UpdateScan));
@@ -430,7 +436,13 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(texts.back(), "Scan canceled.");
     EXPECT_EQ(texts[texts.size() - 2],
               "resume saved: db=Lib type=ImageScan (" + std::to_string(next) + "/120)");
-    EXPECT_EQ(json::parse(sink.done.back().payload)["added"], 0);
+    // The rows stored before the cancel stay and count; the completion says where it resumes.
+    const json canceled = json::parse(sink.done.back().payload);
+    EXPECT_EQ(canceled["added"], next);
+    EXPECT_EQ(canceled["canceled"], true);
+    EXPECT_EQ(canceled["completed"], false);
+    EXPECT_EQ(canceled["next_index"], next);
+    EXPECT_EQ(canceled["total"], 120);
     std::string log;
     ReadScanLog(log);
     EXPECT_NE(log.find("bulk chunk size set to 50"), std::string::npos);
@@ -456,6 +468,7 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(sink.progress[1].text, "Scanning image " + std::to_string(next + 1) + " of 120");
     EXPECT_EQ(sink.Texts().back(), "Scan complete. Total Folders: 3, Total Images: 120, Imported: " +
                                        std::to_string(120 - next) + ", Errors: 0");
+    EXPECT_EQ(json::parse(sink.done.back().payload)["added"], 120 - next); // only the new rows
     ASSERT_TRUE(LoadScanQueue(doc));
     EXPECT_TRUE(doc["entries"].empty()); // the finished scan removed its entry
 }

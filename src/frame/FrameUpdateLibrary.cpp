@@ -1,0 +1,264 @@
+// Update Library (count the selected library's new pictures, then scan only those) and
+// Batch Update Libraries (a pre-flight over every registered library, then one update scan
+// per library with new pictures as a queued-scan batch). The checks and counts are
+// scan/UpdateLibrary's; the handlers gather, show the progress and start the workers.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/DatabaseMap.h"
+#include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "scan/ImageScan.h"
+#include "scan/ScanBatch.h"
+#include "scan/ScanQueue.h"
+#include "scan/UpdateLibrary.h"
+#include "threads/ScanWorkerThread.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+long IconStyle(ScanRefusal::Icon icon)
+{
+    switch (icon) {
+    case ScanRefusal::Icon::Information: return wxICON_INFORMATION;
+    case ScanRefusal::Icon::Warning: return wxICON_WARNING;
+    case ScanRefusal::Icon::Error: break;
+    }
+    return wxICON_ERROR;
+}
+
+void ShowRefusal(const ScanRefusal& refusal)
+{
+    wxMessageBox(wxString::FromUTF8(refusal.text), wxString::FromUTF8(refusal.caption),
+                 wxOK | IconStyle(refusal.icon));
+}
+
+void YieldOnce()
+{
+    if (wxTheApp) wxTheApp->Yield(true); // skipped when a yield is already running
+}
+
+} // namespace
+
+void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
+{
+    try {
+        UpdateLibraryInputs in;
+        in.playing = isPlaying;
+        in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
+        if (m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
+            in.selection = m_databaseChoice->GetStringSelection().utf8_string();
+        nlohmann::json map;
+        const bool mapLoaded = LoadDatabaseMap(map);
+        in.databaseMap = mapLoaded ? &map : nullptr;
+        const UpdateLibraryCheck check = CheckUpdateLibrary(in);
+        if (check.refusal) {
+            ShowRefusal(*check.refusal);
+            return;
+        }
+
+        // Every check has passed; from here on only the count runs until the worker starts.
+        auto dialog = std::make_unique<wxProgressDialog>(
+            _("Preparing Update Scan"), _("Counting new images...\nPlease wait."), 100, this,
+            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+        dialog->Pulse(_("Looking for new images...\nPlease wait."));
+        std::string warning;
+        const std::vector<std::string> stored =
+            ReadStoredImagePaths(*db, databaseFolder, check.name, &warning);
+        if (!warning.empty())
+            LoggerUtils::LogWarning("OnUpdateLibraryClick: failed to fetch existing image paths: " + warning);
+        wxProgressDialog* dlg = dialog.get();
+        const NewImageCount count = CountNewImages(
+            check.sourceFolder, StoredImageKeys(check.sourceFolder, stored), [dlg](int files, int folders) {
+                if (!dlg->Pulse(
+                        wxString::Format("Counting new images...\nNew Files: %d  New Folders: %d\n(You "
+                                         "may cancel)",
+                                         files, folders)))
+                    return false;
+                YieldOnce();
+                return true;
+            });
+        if (count.canceled) {
+            SetStatusText(_("Update scan preparation canceled."), 0);
+            return;
+        }
+        if (count.failed) {
+            LoggerUtils::LogError("Update pre-count failed: " + count.what);
+            dialog.reset();
+            wxMessageBox(_("Failed to enumerate source folder (update pre-count)."), _("Error"),
+                         wxOK | wxICON_ERROR);
+            return;
+        }
+        dialog->Pulse(wxString::Format("Finalizing update preparation...\nNew Files: %d  New Folders: %d",
+                                       count.newImages, count.newFolders));
+        if (count.newImages == 0) {
+            dialog.reset();
+            SetStatusText(_("No new image files found. Library is up to date."), 0);
+            if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("New Files: 0");
+            if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel("New Folders: 0");
+            return;
+        }
+        dialog.reset();
+        if (!EnsureLibraryDatabaseFile(check.name)) return;
+        cancelScanOnExit = false;
+        if (!StartScanWorker(check.name, check.sourceFolder, UpdateScan, nullptr)) {
+            LoggerUtils::LogError("Failed to start update scan thread.");
+            wxMessageBox(_("Failed to start update scan thread."), _("Error"), wxOK | wxICON_ERROR);
+            return;
+        }
+        g_scanTotalImages = count.newImages;
+        if (m_totalFilesLabel)
+            m_totalFilesLabel->SetLabel(wxString::Format("New Files: %d", count.newImages));
+        if (m_totalFoldersLabel)
+            m_totalFoldersLabel->SetLabel(wxString::Format("New Folders: %d", count.newFolders));
+        imageScanActive = true;
+        currentScanType = "UpdateScan";
+        SaveScanResumeState(0, count.newImages, true, "start");
+        SetControlsBusy(true);
+        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+        SetStatusText(wxString::Format("Starting update scan: %s (pre-count new files=%d new folders=%d)",
+                                       wxString::FromUTF8(check.sourceFolder), count.newImages,
+                                       count.newFolders),
+                      0);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnUpdateLibraryClick: ") + e.what());
+        wxMessageBox(wxString::FromUTF8(std::string("Update Library failed: ") + e.what()), _("Error"),
+                     wxOK | wxICON_ERROR);
+    }
+}
+
+bool PictavoBaseFrame::EnsureLibraryDatabaseFile(const std::string& name)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(
+            std::filesystem::u8path(databaseFolder) / std::filesystem::u8path(name + ".db"), ec))
+        return true;
+    // The update scan writes into the library's file, so a library whose file was deleted
+    // gets an empty one first (initImageDB also makes it the active library).
+    try {
+        db->initImageDB(name);
+        return true;
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+        wxMessageBox(_("Failed to create database file."), _("Update Scan"), wxOK | wxICON_ERROR);
+        return false;
+    }
+}
+
+void PictavoBaseFrame::StartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
+{
+    TryStartUpdateScan(libraryName, sourceFolder);
+}
+
+bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
+{
+    if (libraryName.empty() || sourceFolder.empty()) return false;
+    if (isPlaying) {
+        wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+        return false;
+    }
+    if (WorkerSet::IsAlive(workers.imageScanThread)) {
+        wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
+        return false;
+    }
+    if (m_databaseChoice) {
+        const int found = m_databaseChoice->FindString(wxString::FromUTF8(libraryName), true);
+        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
+    }
+    try {
+        db->setActiveDatabase(libraryName);
+    } catch (...) {
+    }
+    activeLibraryName = libraryName;
+    UpdateLibraryPathDisplay(libraryName);
+    if (!IsExistingDirectory(sourceFolder)) {
+        wxMessageBox(_("Source folder for update scan is invalid."), _("Update Scan"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    if (!EnsureLibraryDatabaseFile(libraryName)) return false;
+    cancelScanOnExit = false;
+    if (!StartScanWorker(libraryName, sourceFolder, UpdateScan, nullptr)) {
+        wxMessageBox(_("Failed to start update scan thread."), _("Update Scan"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    currentScanType = "UpdateScan";
+    SaveScanResumeState(0, 0, true, "start");
+    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    imageScanActive = true;
+    SetControlsBusy(true);
+    SetStatusText(wxString::Format("Starting update scan (resume): %s", wxString::FromUTF8(libraryName)), 0);
+    return true;
+}
+
+void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event))
+{
+    // The pre-flight leaves the data layer's active library as it found it, whatever happens.
+    const std::string previousActive = db ? db->getActiveDbName() : std::string();
+    auto restoreActive = [&] {
+        try {
+            if (db && !previousActive.empty() && db->getActiveDbName() != previousActive)
+                db->setActiveDatabase(previousActive);
+        } catch (...) {
+        }
+    };
+    try {
+        BatchUpdateInputs in;
+        in.playing = isPlaying;
+        in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
+        in.batchRunning = scanBatch.batchScansActive || scanBatch.firstScanBatchActive;
+        nlohmann::json map;
+        const bool mapLoaded = LoadDatabaseMap(map);
+        in.databaseMap = mapLoaded ? &map : nullptr;
+        const BatchUpdateCheck check = CheckBatchUpdate(in);
+        if (check.refusal) {
+            ShowRefusal(*check.refusal);
+            return;
+        }
+
+        auto dialog = std::make_unique<wxProgressDialog>(
+            _("Batch Update (Pre-flight)"), _("Scanning libraries for new images...\nPlease wait."), 100,
+            this, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+        wxProgressDialog* dlg = dialog.get();
+        const BatchUpdatePlan plan = RunBatchUpdatePreflight(
+            *db, databaseFolder, check.libraries,
+            [dlg](std::size_t i, std::size_t n, const std::string& name) {
+                const int value =
+                    static_cast<int>(std::min<std::size_t>(99, i * 100 / std::max<std::size_t>(n, 1)));
+                if (!dlg->Update(value, wxString::Format("Analyzing %zu of %zu:\n%s", i + 1, n,
+                                                         wxString::FromUTF8(name))))
+                    return false;
+                YieldOnce();
+                return true;
+            });
+        restoreActive();
+        if (plan.canceled) {
+            SetStatusText(_("Batch update pre-flight canceled."), 0);
+            return;
+        }
+        dialog->Update(100, wxString::Format("Found %zu library(ies) with updates.", plan.entries.size()));
+        dialog.reset();
+        if (plan.entries.empty()) {
+            wxMessageBox(_("All libraries are up to date.\nNo new images were found."), _("Batch Update"),
+                         wxOK | wxICON_INFORMATION);
+            SetStatusText(_("Batch update: nothing to do."), 0);
+            return;
+        }
+        const int total = static_cast<int>(plan.entries.size());
+        StartQueuedScanBatch(plan.entries);
+        // The first step's own status ("Starting update scan (resume): ...") is replaced by the batch's.
+        if (scanBatch.batchScansActive)
+            SetStatusText(wxString::Format("Batch update started: %d library(ies).", total), 0);
+    } catch (const std::exception& e) {
+        restoreActive();
+        LoggerUtils::LogError(std::string("OnBatchUpdateLibrariesClick: ") + e.what());
+        wxMessageBox(wxString::FromUTF8(std::string("Batch Update failed: ") + e.what()), _("Batch Update"),
+                     wxOK | wxICON_ERROR);
+    }
+}

@@ -1,0 +1,135 @@
+#include "scan/ScanResume.h"
+
+#include "core/DatabaseMap.h"
+#include "database/LibraryName.h"
+
+#include <algorithm>
+
+using nlohmann::json;
+
+bool IsRegisteredLibrary(const json& databaseMap, const std::string& name)
+{
+    if (name.empty() || !IsValidLibraryName(name) || !databaseMap.is_object()) return false;
+    auto it = databaseMap.find(name);
+    return it != databaseMap.end() && IsLibraryEntry(name, *it);
+}
+
+std::vector<json> OfferableResumeEntries(const json& queueDoc, const json* databaseMap)
+{
+    std::vector<json> out;
+    if (!databaseMap || !queueDoc.is_object()) return out;
+    auto entries = queueDoc.find("entries");
+    if (entries == queueDoc.end() || !entries->is_array()) return out;
+    for (const json& element : *entries) {
+        ScanQueueEntry entry;
+        if (!ScanQueueEntry::FromJson(element, entry)) continue;
+        if (entry.scanType != "ImageScan" && entry.scanType != "UpdateScan") continue;
+        if (!IsRegisteredLibrary(*databaseMap, entry.db)) continue;
+        out.push_back(element);
+    }
+    return out;
+}
+
+std::string ResumeRowText(const json& entry)
+{
+    ScanQueueEntry e;
+    if (!ScanQueueEntry::FromJson(entry, e)) return std::string();
+    return e.db + " | " + e.scanType + " " + (e.pendingDiscovery ? "[pending]" : "") + " (" +
+           std::to_string(e.nextIndex) + "/" + std::to_string(e.total) + ")" +
+           (e.pendingDiscovery ? " *" : "");
+}
+
+ResumeChoice PlanResumeChoice(const std::vector<json>& entries, bool resumeAll, std::vector<int> selectedRows)
+{
+    ResumeChoice choice;
+    std::vector<int> rows;
+    if (resumeAll) {
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i) rows.push_back(i);
+    } else {
+        std::sort(selectedRows.begin(), selectedRows.end());
+        selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
+        for (int row : selectedRows)
+            if (row >= 0 && row < static_cast<int>(entries.size())) rows.push_back(row);
+    }
+    for (int row : rows) {
+        ScanQueueEntry entry;
+        if (ScanQueueEntry::FromJson(entries[static_cast<std::size_t>(row)], entry))
+            choice.entries.push_back(std::move(entry));
+    }
+    choice.batch = resumeAll ? !choice.entries.empty() : choice.entries.size() >= 2;
+    return choice;
+}
+
+std::optional<ScanQueueEntry> FindResumeEntryFor(const json& queueDoc, const std::string& db)
+{
+    if (db.empty() || !queueDoc.is_object()) return std::nullopt;
+    auto entries = queueDoc.find("entries");
+    if (entries == queueDoc.end() || !entries->is_array()) return std::nullopt;
+    for (const json& element : *entries) {
+        ScanQueueEntry entry;
+        if (ScanQueueEntry::FromJson(element, entry) && entry.db == db) return entry;
+    }
+    return std::nullopt;
+}
+
+std::string ResumePromptText(const ScanQueueEntry& entry)
+{
+    return "An unfinished " + entry.scanType + " exists for '" + entry.db + "' (" +
+           std::to_string(entry.nextIndex) + " of " + std::to_string(entry.total) + ").\n\nResume now?";
+}
+
+ScanCompletionInfo ParseScanCompletion(const std::string& payloadJson)
+{
+    ScanCompletionInfo info;
+    if (payloadJson.empty()) return info;
+    try {
+        const json doc = json::parse(payloadJson);
+        if (!doc.is_object()) return info;
+        info.hasPayload = true;
+        if (auto it = doc.find("added"); it != doc.end() && it->is_number_integer())
+            info.added = it->get<int>();
+        if (auto it = doc.find("db"); it != doc.end() && it->is_string()) info.db = it->get<std::string>();
+        if (auto it = doc.find("completed"); it != doc.end() && it->is_boolean())
+            info.completed = it->get<bool>();
+        if (auto it = doc.find("canceled"); it != doc.end() && it->is_boolean()) {
+            info.canceledKnown = true;
+            info.canceled = it->get<bool>();
+        }
+        if (auto it = doc.find("next_index"); it != doc.end()) ReadQueueInt(*it, info.next);
+        if (auto it = doc.find("total"); it != doc.end()) ReadQueueInt(*it, info.total);
+    } catch (const std::exception&) {
+        info = ScanCompletionInfo();
+    }
+    return info;
+}
+
+CanceledScanReport DescribeCanceledScan(bool update, int next, int total, const std::string& elapsed)
+{
+    CanceledScanReport report;
+    report.caption = update ? "Update Library" : "Image Scan";
+    const std::string what = update ? "Update scan" : "Image scan";
+    std::string where;
+    if (total > 0) {
+        const int done = std::clamp(next, 0, total);
+        where = "It will resume at " + std::to_string(done) + " of " + std::to_string(total) + ".";
+    } else {
+        where = "It will start again from the beginning.";
+    }
+    report.text = what + " canceled.\n" + where + "\n\nElapsed Time: " + elapsed;
+    report.status = what + " canceled. " + where;
+    return report;
+}
+
+std::optional<ScanQueueEntry> RecordedResumeEntry(const std::string& db, const std::string& scanType)
+{
+    json doc;
+    if (!LoadScanQueue(doc)) return std::nullopt;
+    auto entries = doc.find("entries");
+    if (entries == doc.end() || !entries->is_array()) return std::nullopt;
+    for (const json& element : *entries) {
+        ScanQueueEntry entry;
+        if (ScanQueueEntry::FromJson(element, entry) && entry.db == db && entry.scanType == scanType)
+            return entry;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,220 @@
+#include "scan/UpdateLibrary.h"
+
+#include "core/DatabaseMap.h"
+#include "core/PathHelpers.h"
+#include "database/DatabaseManager.h"
+#include "database/LibraryName.h"
+#include "scan/ScanPaths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+ScanRefusal Refuse(const char* caption, const char* text, ScanRefusal::Icon icon)
+{
+    return ScanRefusal{caption, text, icon};
+}
+
+// The "source_folder" text of a library member; false when there is none.
+bool SourceFolderOf(const json& map, const std::string& name, std::string& out)
+{
+    auto it = map.find(name);
+    if (it == map.end() || !it->is_object()) return false;
+    auto src = it->find("source_folder");
+    if (src == it->end() || !src->is_string()) return false;
+    out = src->get<std::string>();
+    return true;
+}
+
+} // namespace
+
+UpdateLibraryCheck CheckUpdateLibrary(const UpdateLibraryInputs& in)
+{
+    using Icon = ScanRefusal::Icon;
+    UpdateLibraryCheck out;
+    if (in.playing) {
+        out.refusal = Refuse("Scan", "Stop audio playback before starting a scan.", Icon::Information);
+        return out;
+    }
+    if (in.scanRunning) {
+        out.refusal = Refuse("Error", "An update or scan is already in progress.", Icon::Error);
+        return out;
+    }
+    if (!in.selection) {
+        out.refusal =
+            Refuse("Error", "No database selected. Please select a database to update.", Icon::Error);
+        return out;
+    }
+    const std::string& name = *in.selection;
+    // A name the data layer would refuse to open is no library either.
+    if (name.empty() || name[0] == '_' || !IsValidLibraryName(name)) {
+        out.refusal = Refuse("Error", "Invalid database selection.", Icon::Error);
+        return out;
+    }
+    if (!in.databaseMap) {
+        out.refusal = Refuse("Error", "Failed to load database mapping file (AppData).", Icon::Error);
+        return out;
+    }
+    std::string source;
+    if (!in.databaseMap->is_object() || !SourceFolderOf(*in.databaseMap, name, source)) {
+        out.refusal = Refuse("Error", "Selected database not found in the mapping file.", Icon::Error);
+        return out;
+    }
+    if (!IsExistingDirectory(source)) {
+        out.refusal =
+            Refuse("Error", "The source folder for the selected database is invalid or does not exist.",
+                   Icon::Error);
+        return out;
+    }
+    out.name = name;
+    out.sourceFolder = source;
+    return out;
+}
+
+std::unordered_set<std::string> StoredImageKeys(const std::string& root,
+                                                const std::vector<std::string>& stored,
+                                                std::size_t* fileSystemLookups)
+{
+    std::unordered_set<std::string> keys;
+    keys.reserve(stored.size() * 2 + 16);
+    const ScanKeyMaker maker{fs::u8path(root)};
+    for (const std::string& path : stored) {
+        std::string key = maker.Key(path);
+        if (!key.empty()) keys.insert(std::move(key));
+    }
+    if (fileSystemLookups) *fileSystemLookups = maker.FallbackCount();
+    return keys;
+}
+
+NewImageCount CountNewImages(const std::string& root, const std::unordered_set<std::string>& known,
+                             const NewImageCountPulse& pulse)
+{
+    NewImageCount count;
+    const ScanKeyMaker maker{fs::u8path(root)};
+    std::unordered_set<std::string> folders;
+    long long walked = 0;
+    try {
+        fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::skip_permission_denied);
+        const fs::recursive_directory_iterator end;
+        while (it != end) {
+            const fs::directory_entry& entry = *it;
+            std::error_code ec;
+            if (entry.is_regular_file(ec) && !ec) {
+                const std::string& full = entry.path().native();
+                if (ClassifyScanFile(full) == ScanFileKind::Picture) {
+                    const std::string key = maker.Key(full);
+                    if (!key.empty() && !known.count(key)) {
+                        ++count.newImages;
+                        const std::string parent = maker.Key(entry.path().parent_path().native());
+                        if (!parent.empty()) folders.insert(parent);
+                    }
+                }
+            }
+            // Pulse (and let the window breathe) once per 2048 entries, not per file.
+            if (++walked % 2048 == 0 && pulse && !pulse(count.newImages, static_cast<int>(folders.size()))) {
+                count.canceled = true;
+                break;
+            }
+            it.increment(ec);
+            if (ec) throw fs::filesystem_error("directory walk failed", fs::u8path(root), ec);
+        }
+    } catch (const std::exception& e) {
+        count.failed = true;
+        count.what = e.what();
+    }
+    count.newFolders = static_cast<int>(folders.size());
+    return count;
+}
+
+std::vector<std::string> ReadStoredImagePaths(DatabaseManager& db, const std::string& databaseFolder,
+                                              const std::string& name, std::string* warning)
+{
+    try {
+        std::error_code ec;
+        // Opening a missing file would create an empty one; a library without a file simply
+        // holds nothing yet.
+        if (!fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec)) return {};
+        return db.getAllImagePathsOf(name);
+    } catch (const std::exception& e) {
+        if (warning) *warning = e.what();
+        return {};
+    }
+}
+
+BatchUpdateCheck CheckBatchUpdate(const BatchUpdateInputs& in)
+{
+    using Icon = ScanRefusal::Icon;
+    BatchUpdateCheck out;
+    if (in.playing) {
+        out.refusal =
+            Refuse("Batch Update", "Stop audio playback before starting a batch update.", Icon::Information);
+        return out;
+    }
+    if (in.scanRunning) {
+        out.refusal = Refuse("Batch Update", "A scan is already in progress.", Icon::Warning);
+        return out;
+    }
+    if (in.batchRunning) {
+        out.refusal = Refuse("Batch Update", "Another batch scan is already in progress.", Icon::Warning);
+        return out;
+    }
+    if (!in.databaseMap || !in.databaseMap->is_object()) {
+        out.refusal =
+            Refuse("Batch Update", "Failed to load the database mapping file (AppData).", Icon::Error);
+        return out;
+    }
+    for (const auto& [name, value] : in.databaseMap->items()) {
+        try {
+            if (!IsLibraryEntry(name, value) || !IsValidLibraryName(name)) continue;
+            std::string source;
+            if (!SourceFolderOf(*in.databaseMap, name, source) || source.empty()) continue;
+            if (!IsExistingDirectory(source)) continue;
+            out.libraries.push_back(BatchUpdateLibrary{name, source});
+        } catch (const std::exception&) {
+            // A member whose values cannot be read is skipped.
+        }
+    }
+    if (out.libraries.empty())
+        out.refusal = Refuse("Batch Update", "No valid libraries found to update.", Icon::Information);
+    return out;
+}
+
+ScanQueueEntry MakeBatchUpdateEntry(const BatchUpdateLibrary& library, int newImages)
+{
+    ScanQueueEntry entry;
+    entry.db = library.name;
+    entry.sourceFolder = library.sourceFolder;
+    entry.scanType = "UpdateScan";
+    entry.hasPaths = true;
+    entry.nextIndex = 0;
+    entry.total = newImages;
+    entry.pendingDiscovery = true;
+    return entry;
+}
+
+BatchUpdatePlan
+RunBatchUpdatePreflight(DatabaseManager& db, const std::string& databaseFolder,
+                        const std::vector<BatchUpdateLibrary>& libraries,
+                        const std::function<bool(std::size_t, std::size_t, const std::string&)>& before)
+{
+    BatchUpdatePlan plan;
+    const std::size_t n = libraries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const BatchUpdateLibrary& library = libraries[i];
+        if (before && !before(i, n, library.name)) {
+            plan.canceled = true;
+            plan.entries.clear();
+            return plan;
+        }
+        const std::unordered_set<std::string> known =
+            StoredImageKeys(library.sourceFolder, ReadStoredImagePaths(db, databaseFolder, library.name));
+        // A walk error only ends this library's count; what it found until then counts.
+        const NewImageCount count = CountNewImages(library.sourceFolder, known, nullptr);
+        if (count.newImages > 0) plan.entries.push_back(MakeBatchUpdateEntry(library, count.newImages));
+    }
+    return plan;
+}

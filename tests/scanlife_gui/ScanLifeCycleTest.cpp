@@ -1,0 +1,382 @@
+// The scan life-cycle in the real main window: the "Unfinished Scans" dialog at start-up,
+// Update Library, Batch Update, and Cancel Scan alone and inside a queued batch. Scans run
+// on real workers over pictures the tests write; boxes are answered through wxTEST_DIALOG.
+#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "dialogs/ResumeScansDialog.h"
+#include "frame/PictavoBaseFrame.h"
+#include "scan/ImageScan.h"
+#include "scan/ScanQueue.h"
+#include "support/ImageFixtures.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageBoxExpect.h"
+#include "support/RecordingLog.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/evtloop.h>
+#include <wx/testing.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using nlohmann::json;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::PumpUntil;
+using pictavo_test::SeenMessageBox;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Reads the rows of "Unfinished Scans", removes one row when asked, then answers it:
+/// Resume All, or Close.
+class ExpectResumeDialog : public wxExpectModalBase<ResumeScansDialog, ExpectResumeDialog> {
+public:
+    ExpectResumeDialog(std::vector<std::string>* rows, bool resumeAll, int removeRow = -1)
+        : rows_(rows), resumeAll_(resumeAll), removeRow_(removeRow)
+    {
+    }
+
+protected:
+    int OnInvoked(ResumeScansDialog* dlg) const override
+    {
+        for (unsigned i = 0; i < dlg->list->GetCount(); ++i)
+            rows_->push_back(dlg->list->GetString(i).utf8_string());
+        if (removeRow_ >= 0) {
+            dlg->list->SetSelection(removeRow_);
+            wxCommandEvent click(wxEVT_BUTTON, dlg->removeSelectedButton->GetId());
+            dlg->OnRemoveSelected(click);
+        }
+        dlg->resumeAll = resumeAll_;
+        return resumeAll_ ? wxID_OK : wxID_CANCEL;
+    }
+
+private:
+    std::vector<std::string>* rows_;
+    bool resumeAll_;
+    int removeRow_;
+};
+
+/// A scan worker that runs until it is released, binding the cancel request like a scan.
+class HeldScan : public BaseWorkerThread {
+public:
+    explicit HeldScan(wxEvtHandler* handler) : BaseWorkerThread(handler)
+    {
+        BindCancel(cancel, WorkerTaskCode::UpdateScan);
+    }
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> release{false};
+
+protected:
+    ExitCode Entry() override
+    {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return nullptr;
+    }
+};
+
+class ScanLifeCycleTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    pictavo_test::TempDir pics;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* dbm = nullptr;
+
+    void SetUp() override
+    {
+        pictavo_test::UseSettingsFoldersIn(docs);
+        dbm = DatabaseManager::getInstance();
+        dbm->setDatabaseFolder(databaseFolder);
+        std::error_code ec;
+        fs::remove(GetDatabaseMapPath(), ec);
+        fs::remove(ScanQueuePath(), ec);
+        frame = pictavo_test::OpenMainWindow();
+        pictavo_test::TakeLoggedMessages();
+    }
+    void TearDown() override
+    {
+        PumpUntil([&] { return frame->workers.imageScanThread == nullptr; }, 20000);
+        pictavo_test::DisposeWindow(frame);
+    }
+
+    /// A library whose folder holds `pictures` pictures of which the first `stored` are in
+    /// its database already.
+    std::string Library(const std::string& name, int pictures, int stored)
+    {
+        const std::string folder = pics.file(name);
+        json map;
+        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
+        EXPECT_TRUE(SaveDatabaseMap(map));
+        dbm->initImageDB(name);
+        for (int i = 0; i < pictures; ++i) {
+            const std::string file = folder + "/img_" + std::to_string(i) + ".jpg";
+            pictavo_test::WriteImageFile(file, 8, 6, false, i);
+            if (i < stored)
+                dbm->addImageInto(name, name, file, name, folder, "img_" + std::to_string(i) + ".jpg", {});
+        }
+        frame->InitializeDatabaseSelection();
+        return folder;
+    }
+    void Select(const std::string& name)
+    {
+        frame->m_databaseChoice->SetSelection(
+            frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true));
+        dbm->setActiveDatabase(name);
+        activeLibraryName = name;
+    }
+    bool ScansDone()
+    {
+        return PumpUntil(
+            [&] {
+                return frame->workers.imageScanThread == nullptr && !frame->imageScanActive &&
+                       !frame->scanBatch.batchScansActive;
+            },
+            30000);
+    }
+    void Click(wxButton* button, void (PictavoBaseFrame::*handler)(wxCommandEvent&))
+    {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        (frame->*handler)(click);
+    }
+    std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    std::size_t Rows(const std::string& name) { return dbm->getAllImagePathsOf(name).size(); }
+    static json Queue()
+    {
+        json doc;
+        EXPECT_TRUE(LoadScanQueue(doc));
+        return doc["entries"];
+    }
+};
+
+TEST_F(ScanLifeCycleTest, StartUpOffersOnlyRegisteredLibrariesAndResumeAllRunsThemToTheEnd)
+{
+    const std::string alps = Library("Alps", 3, 0);
+    json queue = {{"entries",
+                   {{{"db", "Alps"},
+                     {"scan_type", "ImageScan"},
+                     {"source_folder", alps},
+                     {"paths", {"img_0.jpg", "img_1.jpg", "img_2.jpg"}},
+                     {"next_index", 1},
+                     {"total", 3},
+                     {"pending_discovery", false}},
+                    {{"db", "Gone"},
+                     {"scan_type", "UpdateScan"},
+                     {"source_folder", pics.file("Gone")},
+                     {"paths", json::array()},
+                     {"next_index", 0},
+                     {"total", 4},
+                     {"pending_discovery", true}}}},
+                  {"version", 1}};
+    ASSERT_TRUE(SaveScanQueue(queue));
+
+    std::vector<std::string> rows;
+    SeenMessageBox summary;
+    wxTEST_DIALOG(
+        {
+            frame->CheckScanResumeOnStartup();
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectResumeDialog(&rows, true), ExpectMessageBox(&summary));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alps | ImageScan  (1/3)"}));
+    EXPECT_EQ(summary.caption, "Batch Scans");
+    EXPECT_NE(summary.message.find(" - Alps: 2\n"), std::string::npos) << summary.message;
+    EXPECT_EQ(Rows("Alps"), 2u);  // resumed from the recorded index
+    EXPECT_TRUE(Queue().empty()); // the missing library was pruned, the finished scan removed itself
+}
+
+TEST_F(ScanLifeCycleTest, UpdateLibraryAddsTheThreeNewPictures)
+{
+    Library("Lib", 5, 2);
+    Select("Lib");
+    SeenMessageBox done;
+    wxTEST_DIALOG(
+        {
+            Click(frame->m_updateLibraryButton, &PictavoBaseFrame::OnUpdateLibraryClick);
+            EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "New Files: 3");
+            EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "New Folders: 1");
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&done));
+    EXPECT_EQ(done.caption, "Update Library");
+    EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
+    EXPECT_EQ(Rows("Lib"), 5u);
+    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary["Lib"], 3);
+    EXPECT_TRUE(Queue().empty());
+
+    // Up to date now: nothing starts.
+    Click(frame->m_updateLibraryButton, &PictavoBaseFrame::OnUpdateLibraryClick);
+    EXPECT_EQ(Status(), "No new image files found. Library is up to date.");
+    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
+}
+
+TEST_F(ScanLifeCycleTest, BatchUpdateRunsEveryLibraryWithNewPicturesThenRestoresNothingToDo)
+{
+    Library("A", 3, 2);
+    Library("B", 2, 0);
+    Library("C", 1, 1);
+    Select("C");
+    SeenMessageBox summary;
+    wxTEST_DIALOG(
+        {
+            Click(frame->m_batchUpdateLibrariesButton, &PictavoBaseFrame::OnBatchUpdateLibrariesClick);
+            EXPECT_EQ(Status(), "Batch update started: 2 library(ies).");
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&summary));
+    EXPECT_EQ(summary.caption, "Batch Scans");
+    EXPECT_EQ(summary.message.rfind("All batch scans complete.\nScans: 2", 0), 0u) << summary.message;
+    EXPECT_NE(summary.message.find(" - A: 1\n - B: 2\nTotal images added: 3"), std::string::npos)
+        << summary.message;
+    EXPECT_EQ(Rows("A"), 3u);
+    EXPECT_EQ(Rows("B"), 2u);
+
+    // Nothing new anywhere: the pre-flight leaves the library that was active.
+    Select("C");
+    SeenMessageBox nothing;
+    wxTEST_DIALOG(Click(frame->m_batchUpdateLibrariesButton, &PictavoBaseFrame::OnBatchUpdateLibrariesClick),
+                  ExpectMessageBox(&nothing));
+    EXPECT_EQ(nothing.message, "All libraries are up to date.\nNo new images were found.");
+    EXPECT_EQ(dbm->getActiveDbName(), "C");
+    EXPECT_FALSE(frame->scanBatch.batchScansActive);
+}
+
+TEST_F(ScanLifeCycleTest, CancelInsideABatchAnsweredYesNoOrCancel)
+{
+    Library("Lib", 1, 0);
+    Select("Lib");
+    struct Case {
+        int answer;
+        bool cancelSent, cancelAll, recorded;
+        const char* status;
+    };
+    const Case cases[] = {
+        {wxID_NO, false, false, false, ""},
+        {wxID_YES, true, false, true, "Resume state saved (cancel): Lib UpdateScan (0/7)"},
+        {wxID_CANCEL, false, true, true, "Resume state saved (cancel-batch): Lib UpdateScan (0/7)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+        frame->SetStatusText("", 0);
+        auto* scan = new HeldScan(frame);
+        ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
+        frame->workers.imageScanThread = scan;
+        frame->imageScanActive = true;
+        frame->currentScanType = "UpdateScan";
+        frame->cancelScanOnExit = false;
+        g_scanTotalImages = 7; // the pre-count of the running scan
+        frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = true;
+        frame->scanBatch.batchCancelAll = false;
+
+        SeenMessageBox asked;
+        wxTEST_DIALOG(Click(frame->m_cancelScanButton, &PictavoBaseFrame::OnCancelScanClick),
+                      ExpectMessageBox(&asked, c.answer));
+        pictavo_test::PumpFor(30);
+        EXPECT_EQ(asked.caption, "Cancel Batch Scan");
+        EXPECT_EQ(scan->cancel.load(), c.cancelSent);
+        EXPECT_EQ(frame->scanBatch.batchCancelAll, c.cancelAll);
+        EXPECT_EQ(frame->cancelScanOnExit, c.answer != wxID_NO);
+        EXPECT_EQ(Queue().size(), c.recorded ? 1u : 0u);
+        EXPECT_EQ(Status(), c.status);
+
+        scan->release = true;
+        scan->Wait();
+        delete scan;
+        frame->workers.imageScanThread = nullptr;
+        frame->imageScanActive = false;
+        frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = false;
+    }
+}
+
+TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScanRecordsNothing)
+{
+    Library("Lib", 1, 0);
+    Select("Lib");
+    Click(frame->m_cancelScanButton, &PictavoBaseFrame::OnCancelScanClick);
+    EXPECT_EQ(Status(), "No image scan is running.");
+    EXPECT_TRUE(Queue().empty());
+
+    ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c", "d", "e"}, 2, 5));
+    auto* finished = new HeldScan(frame);
+    finished->release = true;
+    finished->Run();
+    finished->Wait();
+    frame->workers.imageScanThread = finished;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    frame->cancelScanOnExit = true;
+    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+    done.SetInt(100);
+    done.SetExtraLong(WorkerTaskCode::ImageScan);
+    done.SetString("00:01:02");
+    done.SetPayload<WorkerJsonPayload>(
+        R"({"db":"Lib","lib":"Lib","added":2,"completed":false,"canceled":true,"next_index":2,"total":5})");
+    SeenMessageBox seen;
+    wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Image Scan");
+    EXPECT_EQ(seen.message, "Image scan canceled.\nIt will resume at 2 of 5.\n\nElapsed Time: 00:01:02");
+    EXPECT_EQ(Status(), "Image scan canceled. It will resume at 2 of 5.");
+    EXPECT_NE(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
+    ASSERT_EQ(Queue().size(), 1u); // kept for resuming
+    EXPECT_EQ(Queue()[0]["next_index"], 2);
+}
+
+TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)
+{
+    const std::string lib = Library("Lib", 3, 1);
+    json queue = {{"entries",
+                   {{{"db", "Lib"},
+                     {"scan_type", "UpdateScan"},
+                     {"source_folder", lib},
+                     {"paths", {"img_1.jpg", "img_2.jpg"}},
+                     {"next_index", 0},
+                     {"total", 2},
+                     {"pending_discovery", false}}}},
+                  {"version", 1}};
+    ASSERT_TRUE(SaveScanQueue(queue));
+    frame->m_databaseChoice->SetSelection(frame->m_databaseChoice->FindString("Lib", true));
+    SeenMessageBox prompt, done;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent choice(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
+            frame->OnDatabaseSelected(choice);
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&prompt, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(prompt.caption, "Resume Scan");
+    EXPECT_EQ(prompt.message, "An unfinished UpdateScan exists for 'Lib' (0 of 2).\n\nResume now?");
+    EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
+    EXPECT_EQ(Rows("Lib"), 3u);
+    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary["Lib"], 2);
+    EXPECT_TRUE(Queue().empty());
+}
+
+TEST_F(ScanLifeCycleTest, RemovingEntriesInTheDialogRewritesTheQueue)
+{
+    Library("A", 0, 0);
+    Library("B", 0, 0);
+    json queue = {{"entries",
+                   {{{"db", "A"}, {"scan_type", "ImageScan"}, {"pending_discovery", true}},
+                    {{"db", "B"}, {"scan_type", "ImageScan"}, {"pending_discovery", true}}}},
+                  {"version", 1}};
+    ASSERT_TRUE(SaveScanQueue(queue));
+    std::vector<std::string> rows;
+    wxTEST_DIALOG(frame->CheckScanResumeOnStartup(), ExpectResumeDialog(&rows, false, 0));
+    EXPECT_EQ(rows.size(), 2u);
+    ASSERT_EQ(Queue().size(), 1u);
+    EXPECT_EQ(Queue()[0]["db"], "B");
+    EXPECT_EQ(frame->workers.imageScanThread, nullptr); // Close resumes nothing
+}
+
+} // namespace
