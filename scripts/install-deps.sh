@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Pictavo builds and tests with.
-# Quiet and quick when everything is already there.
+# Quiet and quick when everything is already there. With --bench, also the tools the
+# benchmarks measure against (they skip that half when a tool is missing).
 set -euo pipefail
 
 PACKAGES=(
@@ -8,8 +9,12 @@ PACKAGES=(
   libwxgtk3.2-dev libgtk-3-dev juce-modules-source libsqlite3-dev libcurl4-openssl-dev
   libssl-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev libasound2-dev libmpg123-dev
-  libexpat1-dev zlib1g-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
+  libexpat1-dev zlib1g-dev libjpeg-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
 )
+
+# Only for the benchmarks: vipsthumbnail, the reference the thumbnail speed is held to.
+BENCH_PACKAGES=(libvips-tools)
+if [ "${1:-}" = "--bench" ]; then PACKAGES+=("${BENCH_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
