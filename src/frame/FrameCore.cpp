@@ -181,6 +181,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_generatedAudioList)
         m_generatedAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnGeneratedListBoxSelect, this);
 
+    // Also applies the fonts and colours (and fits the window to them): each pass walks every
+    // control and lays out every page, so it is not repeated below.
     LoadSettings();
     LoadUserGenres();
 
@@ -192,7 +194,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     if (m_genreCombo) PopulateGenreChoice();
     UpdateNoGenreButton();
-    ApplyAllFonts();
     LoadUsedSongs();
     RebuildGeneratedTrackKeys(audio.generatedTracks);
 
@@ -205,11 +206,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                                        this);
         m_transitionDurationSpin->Enable();
     }
-
-    ApplyTreeColors();
-    ApplyListColors();
-    ApplyBackgroundColors();
-    ApplyLabelColors();
 
     InitAudioDevices();
 
