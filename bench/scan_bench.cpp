@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <unordered_set>
@@ -111,8 +112,8 @@ BENCHMARK(BM_ImageScan300x8MP)
     ->UseRealTime()
     ->Iterations(2);
 
-// The same 300 pictures through `vipsthumbnail -s <half>`, one process per hardware thread
-// each taking its share of the files: what a user would otherwise reach for.
+// The same 300 pictures through `vipsthumbnail -s <half>`, one single-threaded process per
+// hardware thread each taking its share of the files: what a user would otherwise reach for.
 void BM_VipsThumbnail300x8MP(benchmark::State& state)
 {
     if (!pictavo_bench::HaveProgram("vipsthumbnail")) {
@@ -121,6 +122,9 @@ void BM_VipsThumbnail300x8MP(benchmark::State& state)
     }
     BenchEnv& env = Env();
     const std::size_t processes = std::max(1u, std::thread::hardware_concurrency());
+    // One thread per process, as many processes as cores: its own pool in each would
+    // oversubscribe the machine and slow it down.
+    setenv("VIPS_CONCURRENCY", "1", 1);
     const wxImage first(wxString::FromUTF8(env.images + "/img_0000.jpg"));
     const std::string half =
         std::to_string(first.GetWidth() / 2) + "x" + std::to_string(first.GetHeight() / 2);
