@@ -3,14 +3,19 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "support/TestEnv.h"
+
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -28,19 +33,22 @@ std::string imagePath(int i)
     return "/lib/Folder" + std::to_string(i / 100) + "/IMG_" + std::to_string(i) + ".jpg";
 }
 
+constexpr int kBulkRows = 10000;
+constexpr std::size_t kThumbBytes = 20 * 1024;
+
 // 10,000 images with 20 KB thumbnails through begin / bulkInsertImage / commit.
 void BM_BulkImport10k(benchmark::State& state)
 {
-    const int n = 10000;
-    std::vector<unsigned char> thumb(20 * 1024);
+    const int n = kBulkRows;
+    std::vector<unsigned char> thumb(kThumbBytes);
     std::mt19937 rng(7);
     for (auto& b : thumb) b = static_cast<unsigned char>(rng());
     for (auto _ : state) {
-        state.PauseTiming();
         pictavo_test::TempDir dir;
         DatabaseManager* db = freshManager(dir);
         db->initImageDB("bench");
-        state.ResumeTiming();
+        sync(); // no write-back of the last round in this one's time
+        const auto start = std::chrono::steady_clock::now();
         if (!db->beginImageBulkInsertForCount(n)) state.SkipWithError("begin failed");
         for (int i = 0; i < n; ++i) {
             const std::string p = imagePath(i);
@@ -49,11 +57,68 @@ void BM_BulkImport10k(benchmark::State& state)
                 state.SkipWithError("insert failed");
         }
         if (!db->commitImageBulkInsert()) state.SkipWithError("commit failed");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["rows_per_s"] =
         benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BulkImport10k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Timed from opening the bulk insert to its final commit, as the Python half below.
+BENCHMARK(BM_BulkImport10k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The same rows through Python's sqlite3 module: the same file made by initImageDB (schema,
+// indexes, page size), the same chunk size, one INSERT OR REPLACE statement run per row,
+// BEGIN IMMEDIATE / COMMIT per chunk. The script times itself from connect to close.
+const char* kPythonBulkInsert = R"PY(
+import random, sqlite3, sys, time
+path, n, chunk, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+thumb = random.Random(7).randbytes(size)
+sql = ("INSERT OR REPLACE INTO images (library_name, file_path, category, folder, filename, "
+       "thumbnail, format)VALUES (?, ?, ?, ?, ?, ?, ?)")
+start = time.perf_counter()
+con = sqlite3.connect(path, isolation_level=None)
+cur = con.cursor()
+cur.execute("BEGIN IMMEDIATE TRANSACTION;")
+for i in range(n):
+    p = "/lib/Folder%d/IMG_%d.jpg" % (i // 100, i)
+    cut = p.rfind("/")
+    cur.execute(sql, ("lib", p, "Folder", p[:cut], p[cut + 1:], thumb, "jpg"))
+    if (i + 1) % chunk == 0:
+        cur.execute("COMMIT;")
+        cur.execute("BEGIN IMMEDIATE TRANSACTION;")
+cur.execute("COMMIT;")
+con.close()
+print(time.perf_counter() - start)
+)PY";
+
+void BM_BulkImport10kPythonSqlite3(benchmark::State& state)
+{
+    if (!pictavo_bench::HaveProgram("python3")) {
+        state.SkipWithError("python3 is missing");
+        return;
+    }
+    pictavo_test::TempDir scripts;
+    const std::string script = scripts.file("bulk_insert.py");
+    std::ofstream(script) << kPythonBulkInsert;
+    const std::size_t chunk = DatabaseManager::chunkSizeForCount(kBulkRows);
+    for (auto _ : state) {
+        pictavo_test::TempDir dir;
+        DatabaseManager* db = freshManager(dir);
+        db->initImageDB("bench");
+        sync();
+        std::string out;
+        if (!pictavo_bench::RunProgram({"python3", script, db->getImageDbPath(), std::to_string(kBulkRows),
+                                        std::to_string(chunk), std::to_string(kThumbBytes)},
+                                       &out)) {
+            state.SkipWithError("python3 failed");
+            return;
+        }
+        state.SetIterationTime(std::stod(out));
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(kBulkRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BulkImport10kPythonSqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 struct AudioFixture {
     pictavo_test::TempDir dir;

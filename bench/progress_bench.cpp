@@ -69,7 +69,7 @@ bool ToolkitReady()
     static int ready = -1;
     if (ready >= 0) return ready == 1;
     ready = 0;
-    if (!std::getenv("DISPLAY")) return false;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     static int argc = 1;
     static char name[] = "progress_bench";
     static char* argv[] = {name, nullptr};
@@ -83,7 +83,34 @@ bool ToolkitReady()
     return true;
 }
 
-/// 100,000 queued progress events of an image scan, processed by the window's receiver.
+/// The receiver as it was: every label text written as soon as it changes. Only the plan,
+/// the labels and the gauge are kept (the status bar is left out), so this is a lower bound.
+void RelabelEachEvent(PictavoBaseFrame* frame, int percent, const wxString& message,
+                      const ProgressTimes& times)
+{
+    const wxScopedCharBuffer utf8 = message.utf8_str();
+    const ProgressPlan plan = PlanProgress(percent, std::string_view(utf8.data(), utf8.length()), true);
+    const auto relabel = [](wxStaticText* label, const wxString& text) {
+        if (label->GetLabel() != text) label->SetLabel(text);
+    };
+    if (plan.newFilesLabel)
+        relabel(frame->m_totalFilesLabel, wxString::FromUTF8(NewFilesLabelText(*plan.newFilesLabel)));
+    if (plan.foldersLabel)
+        relabel(frame->m_totalFoldersLabel, wxString::FromUTF8(TotalFoldersLabelText(*plan.foldersLabel)));
+    if (plan.gauge == ProgressGauge::Image && frame->m_imageGauge->GetValue() != plan.gaugeValue)
+        frame->m_imageGauge->SetValue(plan.gaugeValue);
+    if (plan.percentLabel)
+        relabel(frame->m_percentCompletedLabel,
+                wxString::FromUTF8(PercentCompleteLabelText(*plan.percentLabel)));
+    if (plan.writeTimes) {
+        relabel(frame->m_timeScanningValue, times.elapsed);
+        relabel(frame->m_estimatedTotalTimeValue, times.estimatedTotal);
+        relabel(frame->m_remainingTimeValue, times.remaining);
+    }
+}
+
+/// Queued progress events of a scan, processed by the window's receiver (range(2) == 0), or
+/// by the relabel-on-every-change path the receiver replaced (range(2) == 1).
 void BM_ReceiverBurst(benchmark::State& state)
 {
     if (!ToolkitReady()) {
@@ -105,19 +132,29 @@ void BM_ReceiverBurst(benchmark::State& state)
     messages.reserve(texts.size());
     for (const auto& t : texts) messages.push_back(wxString::FromUTF8(t));
 
+    const bool relabelEachEvent = state.range(2) == 1;
+    const ProgressTimes times{"00:00:01", "00:00:10", "00:00:09"};
     for (auto _ : state) {
         for (int i = 0; i < kBurst; ++i) {
+            if (relabelEachEvent) {
+                RelabelEachEvent(frame, i * 100 / kBurst, messages[i], times);
+                continue;
+            }
             wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
             ev.SetInt(i * 100 / kBurst);
             ev.SetString(messages[i]);
-            ev.SetPayload(ProgressTimes{"00:00:01", "00:00:10", "00:00:09"});
+            ev.SetPayload(times);
             frame->GetEventHandler()->ProcessEvent(ev);
         }
         wxTheApp->ProcessPendingEvents();
+        // The texts still waiting for their interval land now, inside the timed burst.
+        wxTimerEvent tick(frame->progressStatusTimer);
+        frame->FlushProgressStatus(tick);
         frame->SetControlsBusy(false);
     }
     state.SetItemsProcessed(state.iterations() * kBurst);
-    state.counters["ns_per_event"] =
+    // Seconds per event (printed with its SI prefix, e.g. "2.1us").
+    state.counters["time_per_event"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kBurst),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     frame->imageScanActive = false;
@@ -125,14 +162,17 @@ void BM_ReceiverBurst(benchmark::State& state)
     for (int i = 0; i < 20; ++i) wxTheApp->ProcessPendingEvents();
 }
 // Arguments: message kind (-1 the mix, 0 image scan, 1 update scan, 2 audio copy, 3 image
-// delete) and the burst size.
+// delete), the burst size, and 1 for the relabel-on-every-change path.
 BENCHMARK(BM_ReceiverBurst)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
-    ->Args({-1, 100000})
-    ->Args({0, 20000})
-    ->Args({1, 20000})
-    ->Args({2, 20000})
-    ->Args({3, 20000});
+    ->ArgNames({"kind", "events", "relabel_each"})
+    ->Args({-1, 100000, 0})
+    ->Args({0, 20000, 0})
+    ->Args({1, 20000, 0})
+    ->Args({2, 20000, 0})
+    ->Args({3, 20000, 0})
+    ->Args({-1, 100000, 1})
+    ->Args({1, 20000, 1});
 
 } // namespace

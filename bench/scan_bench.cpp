@@ -17,6 +17,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <unordered_set>
@@ -64,12 +67,14 @@ std::size_t DecodeThreads(const benchmark::State& state)
 
 using pictavo_bench::MakeStoredPaths;
 
-// Scans the 300 pictures into a new library with the given number of decode threads.
+// Scans the 300 pictures into a new library with the given number of decode threads, the
+// thumbnails made in one pass (fused 1) or by the toolkit's load, halve and save (fused 0).
 void BM_ImageScan300x8MP(benchmark::State& state)
 {
     BenchEnv& env = Env();
     const std::size_t threads = DecodeThreads(state);
     SetScanDecodeThreads(threads);
+    SetFusedJpegThumbnails(state.range(1) == 1);
     wxEvtHandler sink;
     int run = 0;
     for (auto _ : state) {
@@ -95,8 +100,60 @@ void BM_ImageScan300x8MP(benchmark::State& state)
     state.counters["decode_threads"] = static_cast<double>(threads);
     state.counters["hw_threads"] = static_cast<double>(std::thread::hardware_concurrency());
     SetScanDecodeThreads(0);
+    SetFusedJpegThumbnails(true);
 }
-BENCHMARK(BM_ImageScan300x8MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Arguments: decode threads (0: every hardware thread), fused.
+BENCHMARK(BM_ImageScan300x8MP)
+    ->ArgNames({"threads", "fused"})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The same 300 pictures through `vipsthumbnail -s <half>`, one single-threaded process per
+// hardware thread each taking its share of the files: what a user would otherwise reach for.
+void BM_VipsThumbnail300x8MP(benchmark::State& state)
+{
+    if (!pictavo_bench::HaveProgram("vipsthumbnail")) {
+        state.SkipWithError("vipsthumbnail is missing (scripts/install-deps.sh --bench)");
+        return;
+    }
+    BenchEnv& env = Env();
+    const std::size_t processes = std::max(1u, std::thread::hardware_concurrency());
+    // One thread per process, as many processes as cores: its own pool in each would
+    // oversubscribe the machine and slow it down.
+    setenv("VIPS_CONCURRENCY", "1", 1);
+    const wxImage first(wxString::FromUTF8(env.images + "/img_0000.jpg"));
+    const std::string half =
+        std::to_string(first.GetWidth() / 2) + "x" + std::to_string(first.GetHeight() / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pictavo_test::TempDir out;
+        std::vector<std::vector<std::string>> commands(processes);
+        for (std::size_t p = 0; p < processes; ++p)
+            commands[p] = {"vipsthumbnail", "-s", half, "-o", out.path() + "/%s.jpg"};
+        for (std::size_t i = 0; i < kPictures; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/img_%04zu.jpg", i);
+            commands[i % processes].push_back(env.images + name);
+        }
+        state.ResumeTiming();
+        std::vector<std::thread> runs;
+        std::atomic<int> failed{0};
+        for (const auto& argv : commands)
+            runs.emplace_back([&failed, argv] {
+                if (!pictavo_bench::RunProgram(argv)) ++failed;
+            });
+        for (auto& t : runs) t.join();
+        if (failed) state.SkipWithError("vipsthumbnail failed");
+    }
+    state.counters["images_per_s"] =
+        benchmark::Counter(static_cast<double>(kPictures * state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["processes"] = static_cast<double>(processes);
+}
+BENCHMARK(BM_VipsThumbnail300x8MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The pool alone (no database, no events): where the scan's time goes.
 void BM_ThumbnailPool300x8MP(benchmark::State& state)

@@ -58,11 +58,14 @@ TriviaSettings BenchSettings(const std::string& background)
     return s;
 }
 
+// Argument: encoding threads (1: each slide drawn, encoded and written in turn on one thread,
+// as runs used to be; 0: the default, every hardware thread).
 void BM_GenerateTriviaRun500(benchmark::State& state)
 {
     pictavo_test::TempDir dir;
     const std::string background = MakeBackground(dir);
     TriviaSettings s = BenchSettings(background);
+    SetTriviaEncodeThreads(static_cast<std::size_t>(state.range(0)));
     int run = 0;
     int saved = 0;
     for (auto _ : state) {
@@ -71,10 +74,20 @@ void BM_GenerateTriviaRun500(benchmark::State& state)
             RunTriviaGeneration(s, dir.file("out" + std::to_string(run++)), "trivia-${num}.png", progress);
         saved = out.saved;
     }
-    state.SetItemsProcessed(state.iterations() * saved);
+    SetTriviaEncodeThreads(0);
     state.counters["slides"] = saved;
+    state.counters["threads"] =
+        static_cast<double>(state.range(0) > 0 ? state.range(0) : TriviaEncodeThreads());
+    state.counters["slides_per_s"] =
+        benchmark::Counter(static_cast<double>(saved) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GenerateTriviaRun500)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GenerateTriviaRun500)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void BM_RenderSlideWithCachedBackground(benchmark::State& state)
 {

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages Pictavo builds and tests with.
 # Quiet and quick when everything is already there.
 #
-# --bench also installs what only the benchmarks use (scripts/bench.sh passes it):
-# ffprobe, the yardstick the song-duration benchmark measures the header readers against.
+# --bench also installs what only the benchmarks measure against (scripts/bench.sh passes
+# it; a benchmark skips that half when its tool is missing): ffprobe for the song-duration
+# readers, vipsthumbnail for the scan's thumbnails.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,11 +12,11 @@ PACKAGES=(
   libwxgtk3.2-dev libgtk-3-dev juce-modules-source libsqlite3-dev libcurl4-openssl-dev
   libssl-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev libasound2-dev libmpg123-dev
-  libexpat1-dev zlib1g-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
+  libexpat1-dev zlib1g-dev libjpeg-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
 )
 
 BENCH_PACKAGES=(
-  ffmpeg
+  ffmpeg libvips-tools
 )
 
 if [ "${1:-}" = "--bench" ]; then

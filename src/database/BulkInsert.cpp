@@ -133,22 +133,24 @@ bool DatabaseManager::bulkInsert(const std::string* dbName, const std::string& l
     // After a chunk boundary whose BEGIN failed, try again before falling back to autocommit.
     if (!inTransaction(bulkDb)) execError(bulkDb, "BEGIN IMMEDIATE TRANSACTION;");
 
-    sqlite3_reset(bulkStmt);
-    sqlite3_clear_bindings(bulkStmt);
-    sqlite3_bind_text(bulkStmt, 1, libraryName.data(), (int)libraryName.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(bulkStmt, 2, filePath.data(), (int)filePath.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(bulkStmt, 3, category.data(), (int)category.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(bulkStmt, 4, folder.data(), (int)folder.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(bulkStmt, 5, filename.data(), (int)filename.size(), SQLITE_TRANSIENT);
+    // The caller's buffers outlive the step, and the statement is reset and its bindings
+    // cleared before this returns, so nothing is copied (a thumbnail is tens of KB) and no
+    // pointer outlives its row. Every parameter is bound on every row.
+    sqlite3_bind_text(bulkStmt, 1, libraryName.data(), (int)libraryName.size(), SQLITE_STATIC);
+    sqlite3_bind_text(bulkStmt, 2, filePath.data(), (int)filePath.size(), SQLITE_STATIC);
+    sqlite3_bind_text(bulkStmt, 3, category.data(), (int)category.size(), SQLITE_STATIC);
+    sqlite3_bind_text(bulkStmt, 4, folder.data(), (int)folder.size(), SQLITE_STATIC);
+    sqlite3_bind_text(bulkStmt, 5, filename.data(), (int)filename.size(), SQLITE_STATIC);
     if (thumbnail.empty())
         sqlite3_bind_null(bulkStmt, 6);
     else
-        sqlite3_bind_blob(bulkStmt, 6, thumbnail.data(), (int)thumbnail.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(bulkStmt, 6, thumbnail.data(), (int)thumbnail.size(), SQLITE_STATIC);
     const char* format = ext == ".png" ? "png" : "jpg";
     sqlite3_bind_text(bulkStmt, 7, format, -1, SQLITE_STATIC);
 
     const int rc = sqlite3_step(bulkStmt);
     sqlite3_reset(bulkStmt);
+    sqlite3_clear_bindings(bulkStmt);
     if (rc != SQLITE_DONE) {
         LoggerUtils::LogError("bulkInsertImage: step failed (" + std::to_string(rc) + ") " +
                               sqlite3_errmsg(bulkDb) + " file=" + filePath);

@@ -185,6 +185,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_generatedAudioList)
         m_generatedAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnGeneratedListBoxSelect, this);
 
+    // Also applies the fonts and colours (and fits the window to them): each pass walks every
+    // control and lays out every page, so it is not repeated below.
     LoadSettings();
     LoadUserGenres();
 
@@ -196,7 +198,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     if (m_genreCombo) PopulateGenreChoice();
     UpdateNoGenreButton();
-    ApplyAllFonts();
     LoadUsedSongs();
     RebuildGeneratedTrackKeys(audio.generatedTracks);
 
@@ -209,11 +210,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                                        this);
         m_transitionDurationSpin->Enable();
     }
-
-    ApplyTreeColors();
-    ApplyListColors();
-    ApplyBackgroundColors();
-    ApplyLabelColors();
 
     InitAudioDevices();
 

@@ -104,10 +104,24 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     const std::string_view text(utf8.data(), utf8.length());
     const ProgressPlan plan = PlanProgress(percent, text, imageScanActive);
 
-    if (plan.newFilesLabel)
-        SetLabelIfChanged(m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
-    if (plan.foldersLabel)
-        SetLabelIfChanged(m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
+    // Relabelling a text costs a size request and a relayout, and an update scan changes its
+    // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
+    // and the newest ones wait for the end of the interval. Gauges move at once.
+    const auto now = std::chrono::steady_clock::now();
+    const bool due = now - progressStatusWrittenAt >= std::chrono::milliseconds(kProgressStatusIntervalMs);
+    if (due) {
+        FlushProgressLabels(); // older waiting texts first; this event's own ones follow
+        progressStatusWrittenAt = now;
+    }
+    const auto showLabel = [&](wxStaticText* label, const wxString& value) {
+        if (due)
+            SetLabelIfChanged(label, value);
+        else
+            DeferProgressLabel(label, value);
+    };
+
+    if (plan.newFilesLabel) showLabel(m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
+    if (plan.foldersLabel) showLabel(m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
 
     if (plan.enterBusy) SetControlsBusy(true);
     if (plan.gauge == ProgressGauge::Image)
@@ -115,13 +129,13 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     else if (plan.gauge == ProgressGauge::Audio)
         SetGauge(m_audioGauge, plan.gaugeValue, plan.gaugeRange100);
     if (plan.percentLabel)
-        SetLabelIfChanged(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
+        showLabel(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
 
     if (plan.writeTimes && PayloadProbe::Holds<ProgressTimes>(event)) {
         const ProgressTimes times = event.GetPayload<ProgressTimes>();
-        SetLabelIfChanged(m_timeScanningValue, times.elapsed);
-        SetLabelIfChanged(m_estimatedTotalTimeValue, times.estimatedTotal);
-        SetLabelIfChanged(m_remainingTimeValue, times.remaining);
+        showLabel(m_timeScanningValue, times.elapsed);
+        showLabel(m_estimatedTotalTimeValue, times.estimatedTotal);
+        showLabel(m_remainingTimeValue, times.remaining);
     }
 
     wxString status = message;
@@ -129,19 +143,20 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
 
     if (plan.showResumeBox) ShowBox(message, _("Scan Resume"), wxOK | wxICON_INFORMATION);
 
-    if (!GetStatusBar()) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - progressStatusWrittenAt >= std::chrono::milliseconds(kProgressStatusIntervalMs)) {
+    if (due) {
         progressStatusPendingSet = false;
-        if (GetStatusBar()->GetStatusText(0) != status) SetStatusText(status, 0);
-        progressStatusWritten = status;
-        progressStatusWrittenAt = now;
+        if (GetStatusBar()) {
+            if (GetStatusBar()->GetStatusText(0) != status) SetStatusText(status, 0);
+            progressStatusWritten = status;
+        }
         return;
     }
-    // Too soon after the last write: keep the newest text and write it when the interval
+    // Too soon after the last write: keep the newest texts and write them when the interval
     // is over, so the last message of a burst is always shown.
-    progressStatusPending = status;
-    progressStatusPendingSet = true;
+    if (GetStatusBar()) {
+        progressStatusPending = status;
+        progressStatusPendingSet = true;
+    }
     if (!progressStatusTimer.IsRunning()) {
         // The timer reports to itself; binding anew after an unbind keeps one handler.
         progressStatusTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::FlushProgressStatus, this);
@@ -152,15 +167,37 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     }
 }
 
+void PictavoBaseFrame::DeferProgressLabel(wxStaticText* label, const wxString& text)
+{
+    if (!label) return;
+    for (DeferredProgressLabel& waiting : progressLabelsPending)
+        if (waiting.label == label) {
+            waiting.text = text;
+            return;
+        }
+    wxString shown = label->GetLabel();
+    if (shown == text) return;
+    progressLabelsPending.push_back({label, text, std::move(shown)});
+}
+
+void PictavoBaseFrame::FlushProgressLabels()
+{
+    for (const DeferredProgressLabel& waiting : progressLabelsPending)
+        // Anyone who wrote the label since (a scan start, a completion) has the last word.
+        if (waiting.label->GetLabel() == waiting.shownBefore) SetLabelIfChanged(waiting.label, waiting.text);
+    progressLabelsPending.clear();
+}
+
 void PictavoBaseFrame::FlushProgressStatus(wxTimerEvent& WXUNUSED(event))
 {
+    FlushProgressLabels();
+    progressStatusWrittenAt = std::chrono::steady_clock::now();
     if (!progressStatusPendingSet || !GetStatusBar()) return;
     progressStatusPendingSet = false;
     // Anyone else who wrote the status since (a completion, a handler) has the last word.
     if (GetStatusBar()->GetStatusText(0) != progressStatusWritten) return;
     SetStatusText(progressStatusPending, 0);
     progressStatusWritten = progressStatusPending;
-    progressStatusWrittenAt = std::chrono::steady_clock::now();
 }
 
 // ---------------------------------------------------------------- completion
@@ -189,6 +226,8 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
 
 void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
 {
+    // Progress texts still waiting land first, so what the completion writes stays.
+    FlushProgressLabels();
     if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong()))
         (this->*finish)(event);
     else

@@ -130,11 +130,22 @@ public:
     /// Asks the running image or update scan (and no other worker) to stop: queues
     /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
     void RequestImageScanCancel();
-    /// Writes the newest progress status text that is still waiting (see OnWorkerProgress).
+    /// Writes the newest progress texts (status and labels) that are still waiting (see
+    /// OnWorkerProgress).
     void FlushProgressStatus(wxTimerEvent& event);
-    // A scan reports every file, and each status-bar write repaints at once: progress
-    // texts are written at most every kProgressStatusIntervalMs, the newest one waiting.
+    /// Keeps a label's newest progress text until the interval is over.
+    void DeferProgressLabel(wxStaticText* label, const wxString& text);
+    /// Writes the waiting label texts, unless someone else relabelled a label meanwhile.
+    void FlushProgressLabels();
+    // A scan reports every file, and each status-bar or label write relayouts and repaints:
+    // progress texts are written at most every kProgressStatusIntervalMs, the newest waiting.
     static constexpr int kProgressStatusIntervalMs = 50;
+    struct DeferredProgressLabel {
+        wxStaticText* label;
+        wxString text;
+        wxString shownBefore; ///< what the label showed when its text began to wait
+    };
+    std::vector<DeferredProgressLabel> progressLabelsPending;
     wxString progressStatusPending;
     wxString progressStatusWritten;
     std::chrono::steady_clock::time_point progressStatusWrittenAt{};

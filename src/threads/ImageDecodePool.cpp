@@ -1,5 +1,7 @@
 #include "threads/ImageDecodePool.h"
 
+#include "scan/JpegHalfThumbnail.h"
+
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -8,7 +10,8 @@
 
 namespace {
 std::atomic<std::size_t> g_decodeThreadsOverride{0};
-}
+std::atomic<bool> g_fusedJpegThumbnails{true};
+} // namespace
 
 void EnsureScanImageHandlers()
 {
@@ -32,7 +35,21 @@ void SetScanDecodeThreads(std::size_t threads)
     g_decodeThreadsOverride.store(threads);
 }
 
+void SetFusedJpegThumbnails(bool enabled)
+{
+    g_fusedJpegThumbnails.store(enabled);
+}
+
 std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bool asPng)
+{
+    // Most pictures are JPEGs of even size: one pass decodes, halves and encodes them with
+    // the bytes the toolkit's three steps would give, in a fraction of the time and memory.
+    if (!asPng && g_fusedJpegThumbnails.load(std::memory_order_relaxed))
+        if (auto fused = MakeHalfSizeJpegThumbnail(utf8Path)) return std::move(*fused);
+    return MakeHalfSizeThumbnailWithToolkit(utf8Path, asPng);
+}
+
+std::vector<unsigned char> MakeHalfSizeThumbnailWithToolkit(const std::string& utf8Path, bool asPng)
 {
     std::vector<unsigned char> bytes;
     // A picture that does not load is not an error for a scan; keep the decoders' own

@@ -14,9 +14,16 @@
 #include <vector>
 
 /// Loads one picture (decoder chosen by content), scales it to half size with nearest-
-/// neighbour resampling (at least 1 x 1) and encodes it as PNG when asPng, else as JPEG.
-/// An unloadable picture gives empty bytes; exceptions propagate.
+/// neighbour resampling (at least 1 x 1; on even sizes a truncated 2 x 2 mean) and encodes
+/// it as PNG when asPng, else as JPEG. An unloadable picture gives empty bytes; exceptions
+/// propagate. A JPEG of even size going to JPEG takes the one-pass path of
+/// JpegHalfThumbnail.h, which gives the same bytes.
 std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bool asPng);
+/// The same, every picture through the toolkit's load, scale and save.
+std::vector<unsigned char> MakeHalfSizeThumbnailWithToolkit(const std::string& utf8Path, bool asPng);
+/// Whether MakeHalfSizeThumbnail may take the one-pass JPEG path (default on; off lets a
+/// measurement compare both paths).
+void SetFusedJpegThumbnails(bool enabled);
 
 /// Registers the JPEG and PNG image handlers once per process (call on the main thread
 /// before workers start; later calls do nothing).

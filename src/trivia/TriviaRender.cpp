@@ -8,8 +8,10 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -154,12 +156,37 @@ wxBitmap RenderTriviaImage(const TriviaSettings& settings, const std::string& te
     return bitmap;
 }
 
+wxImage TriviaSlideImage(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk()) return wxImage();
+    wxImage image = bitmap.ConvertToImage();
+    if (image.IsOk() && image.HasAlpha()) image.ClearAlpha();
+    return image;
+}
+
+bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes)
+{
+    bytes.clear();
+    if (!image.IsOk()) return false;
+    wxLogNull quiet; // a slide that cannot be saved shows only in the saved count
+    wxMemoryOutputStream out;
+    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return false;
+    bytes.resize(static_cast<std::size_t>(out.GetLength()));
+    if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
+    return true;
+}
+
+bool WriteTriviaSlideBytes(const std::string& bytes, const std::string& path)
+{
+    std::ofstream file(fs::u8path(path), std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
 bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path)
 {
-    if (!bitmap.IsOk()) return false;
-    wxImage image = bitmap.ConvertToImage();
-    if (!image.IsOk()) return false;
-    if (image.HasAlpha()) image.ClearAlpha();
-    wxLogNull quiet; // a slide that cannot be saved shows only in the saved count
-    return image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    std::string bytes;
+    return EncodeTriviaSlidePng(TriviaSlideImage(bitmap), bytes) && WriteTriviaSlideBytes(bytes, path);
 }

@@ -3,6 +3,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -40,4 +41,16 @@ wxBitmap RenderTriviaImage(const TriviaSettings& settings, const std::string& te
                            bool blank, TriviaBackground* background = nullptr);
 
 /// Saves a rendered slide as an opaque PNG, replacing a file of that name; false on failure.
+/// The three steps below, one after the other.
 bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path);
+
+/// A rendered slide as an opaque image (an invalid image when the bitmap is not valid). The
+/// bitmap belongs to the toolkit: call this on the window's thread.
+wxImage TriviaSlideImage(const wxBitmap& bitmap);
+
+/// Encodes an image as PNG into bytes; false (and no bytes) when it cannot. wxImage is no
+/// window object: any thread may encode an image no other thread touches.
+bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes);
+
+/// Writes a slide's PNG bytes to path, replacing a file of that name; false on failure.
+bool WriteTriviaSlideBytes(const std::string& bytes, const std::string& path);

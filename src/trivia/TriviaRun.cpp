@@ -7,7 +7,15 @@
 #include <wx/app.h>
 #include <wx/progdlg.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +56,107 @@ private:
     wxProgressDialog* dialog_ = nullptr;
 };
 
+std::atomic<std::size_t> g_encodeThreadsOverride{0};
+
+/// Encodes slides as PNG on a pool of threads and gives the bytes back in the order the
+/// slides were handed in. Drawing needs the window's thread; encoding a picture of
+/// 1920 x 1080 takes some fifty times as long as drawing it, so that part runs on every
+/// core. With no threads each slide is encoded on the caller's thread when taken.
+class SlideEncoder {
+public:
+    explicit SlideEncoder(std::size_t threads)
+    {
+        for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    }
+    ~SlideEncoder()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        workCv_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    SlideEncoder(const SlideEncoder&) = delete;
+    SlideEncoder& operator=(const SlideEncoder&) = delete;
+
+    /// Hands a slide in; no other thread may hold a copy of the image.
+    void Submit(std::unique_ptr<wxImage> image)
+    {
+        auto job = std::make_shared<Job>();
+        job->image = std::move(image);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            order_.push_back(job);
+            if (!threads_.empty()) waiting_.push_back(job);
+        }
+        workCv_.notify_one();
+    }
+
+    std::size_t InFlight()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return order_.size();
+    }
+
+    /// The oldest slide not yet taken: its bytes, false when it could not be encoded.
+    bool TakeNext(std::string& bytes)
+    {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            job = order_.front();
+            order_.pop_front();
+            if (!threads_.empty()) doneCv_.wait(lock, [&] { return job->done; });
+        }
+        if (threads_.empty()) Encode(*job);
+        bytes = std::move(job->bytes);
+        return job->ok;
+    }
+
+private:
+    struct Job {
+        std::unique_ptr<wxImage> image;
+        std::string bytes;
+        bool ok = false;
+        bool done = false;
+    };
+
+    static void Encode(Job& job)
+    {
+        job.ok = job.image && EncodeTriviaSlidePng(*job.image, job.bytes);
+        job.image.reset(); // the pixels go as soon as their bytes exist
+    }
+
+    void Run()
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                workCv_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+                if (stop_) return; // slides not started are dropped
+                job = waiting_.front();
+                waiting_.pop_front();
+            }
+            Encode(*job);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                job->done = true;
+            }
+            doneCv_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable workCv_;
+    std::condition_variable doneCv_;
+    std::deque<std::shared_ptr<Job>> order_;   ///< handed in, not yet taken
+    std::deque<std::shared_ptr<Job>> waiting_; ///< handed in, no thread on it yet
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     return NormaliseTriviaFolder((fs::u8path(folder) / fs::u8path(name)).u8string());
@@ -64,6 +173,19 @@ std::string BaseNameOf(const std::string& path)
 }
 
 } // namespace
+
+std::size_t TriviaEncodeThreads()
+{
+    const std::size_t forced = g_encodeThreadsOverride.load();
+    if (forced > 0) return forced;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw > 0 ? hw : 1;
+}
+
+void SetTriviaEncodeThreads(std::size_t threads)
+{
+    g_encodeThreadsOverride.store(threads);
+}
 
 std::unique_ptr<TriviaProgress> MakeTriviaProgressDialog(wxWindow* parent)
 {
@@ -86,28 +208,49 @@ TriviaFileResult GenerateTriviaFileSlides(const TriviaSettings& settings,
     std::set<std::string> savedHere;
     size_t nextEntry = 0;
     progress.Begin(title, plan.total);
-    for (int j = 0; j < plan.total; ++j) {
+
+    // Slides are drawn here, encoded on the pool, and written and reported here strictly in
+    // slide order: progress, cancel and the files left behind are those of one-by-one work.
+    // Twice as many slides as threads are kept under way, so one slow slide leaves no thread idle.
+    const std::size_t threads = TriviaEncodeThreads() > 1 ? TriviaEncodeThreads() : 0;
+    const std::size_t ahead = threads == 0 ? 1 : 2 * threads;
+    SlideEncoder encoder(threads);
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(std::max(plan.total, 0)));
+    int written = 0;
+    // Writes the oldest encoded slide and reports it; false when the run is to stop.
+    const auto writeNext = [&]() {
+        std::string bytes;
+        const std::string& path = paths[static_cast<size_t>(written)];
+        if (encoder.TakeNext(bytes) && WriteTriviaSlideBytes(bytes, path)) {
+            savedHere.insert(path);
+            writtenPaths.insert(path);
+        }
+        ++written;
+        const bool keepGoing = progress.Update(written, "Generating " + std::to_string(written) + " / " +
+                                                            std::to_string(plan.total));
+        // A cancel that arrives with the last slide comes too late to stop anything.
+        if (!keepGoing && written < plan.total) {
+            result.cancelled = true;
+            return false;
+        }
+        return true;
+    };
+
+    bool going = true;
+    for (int j = 0; j < plan.total && going; ++j) {
         const bool blank = plan.blank[static_cast<size_t>(j)];
         std::string text;
         if (!blank && nextEntry < static_cast<size_t>(plan.entriesUsed)) text = entries[nextEntry++];
 
         const int index =
             TriviaRenderIndexForSlot(j, settings.randomizePerImage, settings.hAlign, settings.vAlign);
-        const wxBitmap slide = RenderTriviaImage(settings, text, index, blank, &background);
-        const std::string path = JoinPath(folder, TriviaSlotFileName(pattern, subject, j, plan.numberWidth));
-        if (SaveTriviaSlide(slide, path)) {
-            savedHere.insert(path);
-            writtenPaths.insert(path);
-        }
-
-        const bool keepGoing = progress.Update(j + 1, "Generating " + std::to_string(j + 1) + " / " +
-                                                          std::to_string(plan.total));
-        // A cancel that arrives with the last slide comes too late to stop anything.
-        if (!keepGoing && j + 1 < plan.total) {
-            result.cancelled = true;
-            break;
-        }
+        encoder.Submit(std::make_unique<wxImage>(
+            TriviaSlideImage(RenderTriviaImage(settings, text, index, blank, &background))));
+        paths.push_back(JoinPath(folder, TriviaSlotFileName(pattern, subject, j, plan.numberWidth)));
+        while (going && encoder.InFlight() >= ahead) going = writeNext();
     }
+    while (going && written < static_cast<int>(paths.size())) going = writeNext();
     progress.End();
     result.saved = static_cast<int>(savedHere.size());
     return result;

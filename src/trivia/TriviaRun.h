@@ -1,6 +1,7 @@
 #pragma once
 #include "trivia/TriviaSettings.h"
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,12 @@ public:
 
 /// The progress dialog "Generating images" with a Cancel button, modal to the application.
 std::unique_ptr<TriviaProgress> MakeTriviaProgressDialog(wxWindow* parent);
+
+/// Threads that encode a run's slides (default: every hardware thread; 1 encodes each slide on
+/// the caller's thread right after drawing it).
+std::size_t TriviaEncodeThreads();
+/// Overrides the number of encoding threads (0 restores the default).
+void SetTriviaEncodeThreads(std::size_t threads);
 
 /// What one file of a run produced.
 struct TriviaFileResult {

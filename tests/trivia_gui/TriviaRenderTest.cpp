@@ -70,6 +70,13 @@ TEST(TriviaRenderTest, SlideHasAskedSizeIsOpaqueAndShowsText)
     EXPECT_FALSE(saved.HasAlpha());
     EXPECT_GT(CountPixels(saved, 255, 255, 255), 50); // white text was drawn
     EXPECT_EQ(saved.GetRed(0, 0), 0);
+
+    // The bytes are those the toolkit writes when it saves the opaque image to a file itself.
+    wxImage opaque = slide.ConvertToImage();
+    if (opaque.HasAlpha()) opaque.ClearAlpha();
+    const std::string direct = dir.file("direct.png");
+    ASSERT_TRUE(opaque.SaveFile(wxString::FromUTF8(direct), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(pictavo_test::ReadFile(path), pictavo_test::ReadFile(direct));
 }
 
 TEST(TriviaRenderTest, BlankSlotIsAllBlackEvenWithBackground)

@@ -144,6 +144,45 @@ TEST(TriviaRunTest, CancelStopsEarlyButNotAfterTheLastSlide)
     }
 }
 
+TEST(TriviaRunTest, EncodingThreadsWriteTheSameFilesAndStopAtTheSameCancel)
+{
+    TempDir dir;
+    TriviaSettings s = SmallRun();
+    for (int i = 0; i < 23; ++i) s.entries.push_back("Entry " + std::to_string(i) + "\nsome words to wrap");
+    s.bgPercent = 10;
+    struct Case {
+        std::size_t threads;
+        int cancelAt; // -1: never
+    };
+    const Case cases[] = {{1, -1}, {6, -1}, {1, 9}, {6, 9}};
+    std::vector<std::vector<std::string>> listings;
+    std::vector<std::vector<std::string>> contents;
+    int planned = 0;
+    for (const Case& c : cases) {
+        SetTriviaEncodeThreads(c.threads);
+        const std::string out = dir.file("run" + std::to_string(listings.size()));
+        RecordingProgress progress;
+        progress.cancelAtUpdate = c.cancelAt;
+        const TriviaRunOutcome outcome = RunTriviaGeneration(s, out, "t-${num}.png", progress);
+        EXPECT_EQ(outcome.cancelled, c.cancelAt > 0);
+        planned = outcome.planned;
+        EXPECT_EQ(progress.updates, c.cancelAt > 0 ? c.cancelAt : outcome.planned);
+        listings.push_back(FilesIn(out));
+        std::vector<std::string> bytes;
+        for (const std::string& name : listings.back())
+            bytes.push_back(pictavo_test::ReadFile(out + "/" + name));
+        contents.push_back(bytes);
+    }
+    SetTriviaEncodeThreads(0);
+    EXPECT_GT(planned, 20);
+    EXPECT_EQ(listings[0].size(), static_cast<std::size_t>(planned));
+    EXPECT_EQ(listings[2].size(), 9u); // the slides reported before the cancel, no more
+    EXPECT_EQ(listings[1], listings[0]);
+    EXPECT_EQ(contents[1], contents[0]);
+    EXPECT_EQ(listings[3], listings[2]);
+    EXPECT_EQ(contents[3], contents[2]);
+}
+
 TEST(TriviaRunTest, CancelInBatchEndsOnlyThatFile)
 {
     TempDir dir;

@@ -129,6 +129,8 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
     worker->Wait();
     delete worker;
     Pump();
+    // Label texts of a burst are written at a bounded rate too; the newest always land.
+    EXPECT_TRUE(PumpUntil([&] { return frame->m_remainingTimeValue->GetLabel() == "00:00:04"; }, 2000));
     EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "New Files: 7");
     EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 2");
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 50); // 120 is refused by the gauge; range stays
@@ -162,6 +164,35 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
     PumpFor(150); // past any pending progress text
     EXPECT_EQ(Status(), "Slide show creation complete. (100%)");
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+}
+
+TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
+{
+    const auto burst = [&](int files) {
+        frame->imageScanActive = true;
+        auto* worker = new ScriptWorker(frame, [files](ScriptWorker& w) {
+            for (int i = 1; i <= files; ++i)
+                w.PostProgress(i * 100 / files,
+                               wxString::Format("updating file %d of %d | new files=%d | new folders=%d", i,
+                                                files, i / 2, i / 100),
+                               "a", "b", "c");
+        });
+        worker->Run();
+        worker->Wait();
+        delete worker;
+        Pump();
+    };
+    burst(3000);
+    EXPECT_TRUE(PumpUntil([&] { return frame->m_totalFilesLabel->GetLabel() == "New Files: 1500"; }, 2000))
+        << frame->m_totalFilesLabel->GetLabel();
+    EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 30");
+    EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
+
+    // A scan start relabels while the texts of the burst before it still wait: its texts stay.
+    burst(2000);
+    frame->m_totalFilesLabel->SetLabel("Total Files: 12");
+    PumpFor(150);
+    EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 12");
 }
 
 TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
