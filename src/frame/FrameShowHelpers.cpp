@@ -55,7 +55,9 @@ bool ShowProgressPump::Report(int percent, const std::string& message)
     const auto now = std::chrono::steady_clock::now();
     if (percent == lastPercent_ && now - lastUpdate_ < kPumpInterval) return true;
     lastPercent_ = percent;
+    longestGap_ = std::max(longestGap_, now - lastUpdate_);
     lastUpdate_ = now;
+    ++updates_;
     // The last step reaches the maximum, which would end a generic dialog by itself.
     if (!dialog_->Update(std::min(percent, 99), wxString::FromUTF8(message))) cancelled_ = true;
     return !cancelled_;

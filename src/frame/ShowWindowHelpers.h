@@ -30,6 +30,10 @@ public:
     /// A callback for the core that reports through this pump.
     ShowProgress Callback();
     bool Cancelled() const { return cancelled_; }
+    /// How often the dialog was updated (and the event loop run) so far.
+    int Updates() const { return updates_; }
+    /// The longest time between two updates: how long the window went without repainting.
+    std::chrono::steady_clock::duration LongestGap() const { return longestGap_; }
     /// Closes the dialog now (before a result box).
     void Close();
 
@@ -38,6 +42,8 @@ private:
     int lastPercent_ = -1;
     std::chrono::steady_clock::time_point lastUpdate_{};
     bool cancelled_ = false;
+    int updates_ = 0;
+    std::chrono::steady_clock::duration longestGap_{};
 };
 
 /// The timeline settings of the moment: image length, transition, size, Export EDL and the

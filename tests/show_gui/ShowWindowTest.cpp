@@ -20,6 +20,7 @@
 #include "support/ModalAnswers.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
+#include "threads/SlideShowWorkerThread.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -351,6 +352,23 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     EXPECT_TRUE(Names(imageDestinationFolder).empty());
     EXPECT_EQ(SongsOfProject(project, frame->audio.audioLibrary).size(), 1u);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
+}
+
+TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
+{
+    frame->m_imageGauge->SetValue(40);
+    wxThreadEvent failed(EVT_WORKER_DONE, -1);
+    failed.SetInt(0);
+    failed.SetExtraLong(WorkerTaskCode::SlideCopy);
+    failed.SetString("00:00:01");
+    failed.SetPayload(SlideCopyErrorPayload("disk on fire"));
+    SeenMessageBox box;
+    wxTEST_DIALOG(frame->OnWorkerCompleted(failed), ExpectMessageBox(&box));
+    EXPECT_EQ(box.caption, "Slide Show");
+    EXPECT_EQ(box.message, "Slide show creation failed:\ndisk on fire");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Slide show creation failed.");
 }
 
 } // namespace
