@@ -128,8 +128,8 @@ void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
             const auto now = std::chrono::steady_clock::now();
             if (std::getenv("SHOW_GAPS") && now - last > std::chrono::milliseconds(60))
                 std::fprintf(stderr, "gap %.0f ms after '%s' before '%s'\n",
-                             std::chrono::duration<double, std::milli>(now - last).count(), lastMessage.c_str(),
-                             message.c_str());
+                             std::chrono::duration<double, std::milli>(now - last).count(),
+                             lastMessage.c_str(), message.c_str());
             last = now;
             lastMessage = message;
             return pump.Report(percent, message);
@@ -138,8 +138,8 @@ void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
         if (r.build.status != ShowBuildStatus::Built) state.SkipWithError(r.build.message.c_str());
         slides = static_cast<int>(r.build.slidesArrived);
         updates = pump.Updates();
-        longestGapMs = std::max(
-            longestGapMs, std::chrono::duration<double, std::milli>(pump.LongestGap()).count());
+        longestGapMs =
+            std::max(longestGapMs, std::chrono::duration<double, std::milli>(pump.LongestGap()).count());
     }
     state.counters["slides"] = slides;
     state.counters["dialog_updates"] = updates;

@@ -9,13 +9,14 @@ BatchNextActionDialog::BatchNextActionDialog(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY,
-                                 "Continue with the next song?\n\n"
-                                 "Pause = Select a new image folder in the tree, then click Continue Next Song\n"
-                                 "Finish with Selected = Export the remaining songs using the current tree "
-                                 "selection\n"
-                                 "Stop = Stop the batch"),
-                0, wxALL | wxEXPAND, 12);
+    column->Add(
+        new wxStaticText(this, wxID_ANY,
+                         "Continue with the next song?\n\n"
+                         "Pause = Select a new image folder in the tree, then click Continue Next Song\n"
+                         "Finish with Selected = Export the remaining songs using the current tree "
+                         "selection\n"
+                         "Stop = Stop the batch"),
+        0, wxALL | wxEXPAND, 12);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* pause = new wxButton(this, wxID_YES, "Pause");
     row->Add(pause, 0);

@@ -40,20 +40,21 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             error("Failed to create export base folder.");
             return;
         }
-        wxTextEntryDialog ask(this, "Enter a name for the assets subfolder (will contain 'image' and 'audio'):",
-                              caption, wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
+        wxTextEntryDialog ask(
+            this, "Enter a name for the assets subfolder (will contain 'image' and 'audio'):", caption,
+            wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
         if (ask.ShowModal() != wxID_OK) return;
         const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
         if (!where.ok) {
             error(where.message);
             return;
         }
-        if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?", caption,
-                                           wxYES_NO | wxICON_WARNING) != wxID_YES)
+        if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
+                                           caption, wxYES_NO | wxICON_WARNING) != wxID_YES)
             return;
 
-        const ProjectMoveResult moved = MoveWorkFoldersToProject(exportFolder, where.name, where.exists,
-                                                                 audioDestinationFolder, imageDestinationFolder);
+        const ProjectMoveResult moved = MoveWorkFoldersToProject(
+            exportFolder, where.name, where.exists, audioDestinationFolder, imageDestinationFolder);
         for (const std::string& warning : moved.warnings)
             LoggerUtils::LogWarning("OnMoveToExportFolderClick: " + warning);
         if (!moved.ok) {

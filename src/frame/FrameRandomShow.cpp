@@ -84,9 +84,8 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             box(where.message, wxICON_ERROR);
             return;
         }
-        if (where.exists &&
-            ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?", kRandomShowCaption,
-                           wxYES_NO | wxICON_WARNING) != wxID_YES)
+        if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
+                                           kRandomShowCaption, wxYES_NO | wxICON_WARNING) != wxID_YES)
             return;
 
         RandomShowRequest request;
@@ -128,7 +127,8 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         pump.Close();
 
         const ShowBuildResult& built = result.build;
-        for (const std::string& warning : built.warnings) LoggerUtils::LogWarning("Random Slide Show: " + warning);
+        for (const std::string& warning : built.warnings)
+            LoggerUtils::LogWarning("Random Slide Show: " + warning);
         switch (built.status) {
         case ShowBuildStatus::Cancelled: SetStatusText("Random Slide Show cancelled.", 0); return;
         case ShowBuildStatus::Refused: box(built.message, wxICON_WARNING); return;
@@ -154,7 +154,8 @@ void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
 {
     try {
         if (isPlaying) {
-            ShowBuilderBox("Stop audio playback before doing this operation..", "Audio", wxOK | wxICON_INFORMATION);
+            ShowBuilderBox("Stop audio playback before doing this operation..", "Audio",
+                           wxOK | wxICON_INFORMATION);
             return;
         }
         RandomSelectAudio();
@@ -175,9 +176,9 @@ void PictavoBaseFrame::RandomSelectAudio()
     selection.groupRows = &audio.audioGroupRows;
     selection.libraryTracks = &audio.audioLibrary;
     std::mt19937 generator{std::random_device{}()};
-    const SelectAudioResult result =
-        ::RandomSelectAudio(selection, VideoDurationSpinSeconds(*this), useUniqueSongs,
-                            [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
+    const SelectAudioResult result = ::RandomSelectAudio(
+        selection, VideoDurationSpinSeconds(*this), useUniqueSongs,
+        [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,
                        wxOK | (result.errorIcon ? wxICON_ERROR : wxICON_WARNING));

@@ -75,7 +75,8 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
         }
         std::string error;
         if (!MakeExportFolder(exportFolder, error)) {
-            LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " + error);
+            LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
+                                  error);
             Box("Failed to create export base folder:\n" + error, wxICON_ERROR);
             return;
         }
@@ -88,7 +89,8 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
                 const std::vector<AudioTrack> pool = SongsOfGenre(
                     audio.audioLibrary, genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "");
                 if (pool.empty()) {
-                    Box("No audio tracks available. Scan music or change genre and try again.", wxICON_WARNING);
+                    Box("No audio tracks available. Scan music or change genre and try again.",
+                        wxICON_WARNING);
                     return;
                 }
                 std::vector<AudioTrack> candidates = SingleSongCandidates(
@@ -125,10 +127,10 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
             case NextAction::Pause:
                 ShowContinueNextSongButton();
-                SetStatusText(wxString::FromUTF8(PausedStatusText(singleSongBatch, defaultImageDuration,
-                                                                  useTransitions,
-                                                                  transitionDurationSecondsSetting)),
-                              0);
+                SetStatusText(
+                    wxString::FromUTF8(PausedStatusText(singleSongBatch, defaultImageDuration, useTransitions,
+                                                        transitionDurationSecondsSetting)),
+                    0);
                 return;
             }
         }
@@ -159,10 +161,11 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     SingleSongFolder folder = PlanSingleSongFolder(exportFolder, song, singleSongBatch.folderNameUses);
     bool replace = false;
     if (folder.exists) {
-        const int answer = ShowBuilderBox("The folder '" + folder.name +
-                                              "' already exists.\n\nYes = Overwrite\nNo = Create a new unique "
-                                              "folder\nCancel = Stop",
-                                          kCaption, wxYES_NO | wxCANCEL | wxICON_WARNING);
+        const int answer =
+            ShowBuilderBox("The folder '" + folder.name +
+                               "' already exists.\n\nYes = Overwrite\nNo = Create a new unique "
+                               "folder\nCancel = Stop",
+                           kCaption, wxYES_NO | wxCANCEL | wxICON_WARNING);
         if (answer == wxID_YES) {
             replace = true;
         } else if (answer == wxID_NO) {
@@ -207,7 +210,8 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     pump.Close();
 
     const ShowBuildResult& built = result.build;
-    for (const std::string& warning : built.warnings) LoggerUtils::LogWarning("Random Single Song: " + warning);
+    for (const std::string& warning : built.warnings)
+        LoggerUtils::LogWarning("Random Single Song: " + warning);
     switch (built.status) {
     case ShowBuildStatus::Cancelled: return false;
     case ShowBuildStatus::Refused: Box(built.message, wxICON_WARNING); return false;

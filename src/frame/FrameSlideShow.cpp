@@ -51,7 +51,8 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
                                "deleted before creating the new slideshow.\n\nContinue?",
                                "Clear Destination Folder", wxYES_NO | wxICON_WARNING) != wxID_YES)
                 return;
-            const ClearOutcome cleared = ClearFolderContents(imageDestinationFolder, CurrentProtectedFolders());
+            const ClearOutcome cleared =
+                ClearFolderContents(imageDestinationFolder, CurrentProtectedFolders());
             if (!cleared.ok) {
                 LoggerUtils::LogError("OnCreateSlideShowClick: " + cleared.message);
                 error("Failed to prepare destination folder:\n" + cleared.message);

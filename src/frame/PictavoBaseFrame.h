@@ -366,7 +366,8 @@ public:
         bool saved = false;
     } singleSongButtonLook;
     /// Exports one song of the batch into its own project; false when refused, failed or cancelled.
-    bool ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder, bool showCompletionBox);
+    bool ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
+                          bool showCompletionBox);
     /// Relabels the Random Single Song button "Continue Next Song" on yellow.
     void ShowContinueNextSongButton();
     /// Ends the batch and gives the button its own look back.

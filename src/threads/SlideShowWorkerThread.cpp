@@ -8,7 +8,8 @@
 
 SlideShowWorkerThread::SlideShowWorkerThread(wxEvtHandler* handler, std::vector<std::string> slides_,
                                              std::string destination_, int limit_)
-    : BaseWorkerThread(handler), slides(std::move(slides_)), destination(std::move(destination_)), limit(limit_)
+    : BaseWorkerThread(handler), slides(std::move(slides_)), destination(std::move(destination_)),
+      limit(limit_)
 {
 }
 
@@ -17,7 +18,8 @@ wxThread::ExitCode SlideShowWorkerThread::Entry()
     const auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return wxString::FromUTF8(FormatHms(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()));
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                .count()));
     };
     std::string error;
     try {

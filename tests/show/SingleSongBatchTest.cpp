@@ -46,12 +46,10 @@ TEST(SingleSongBatch, PausedImageEstimates)
         int expected;
     } cases[] = {
         {185.4, 10, true, 0.5, 20}, // covers the song: rounded up
-        {185.4, 10, false, 0.5, 19},
-        {0.0, 10, true, 0.5, 0},
-        {-3.0, 10, true, 0.5, 0},
-        {0.2, 10, true, 0.5, 1},   // at least one
-        {12.0, 0, false, 0.0, 3},  // no image length: 5 s
-        {30.0, 10, true, 10.0, 3}, // an overlap as long as a slide counts none
+        {185.4, 10, false, 0.5, 19}, {0.0, 10, true, 0.5, 0},
+        {-3.0, 10, true, 0.5, 0},    {0.2, 10, true, 0.5, 1}, // at least one
+        {12.0, 0, false, 0.0, 3},                             // no image length: 5 s
+        {30.0, 10, true, 10.0, 3},                            // an overlap as long as a slide counts none
     };
     for (const auto& c : cases)
         EXPECT_EQ(PausedImageEstimate(c.seconds, c.image, c.transitions, c.overlap), c.expected) << c.seconds;
@@ -60,8 +58,9 @@ TEST(SingleSongBatch, PausedImageEstimates)
 TEST(SingleSongBatch, PausedStatusCountsTheSongsStillToExport)
 {
     SingleSongBatchState batch;
-    batch.Start({Song("A", "", "a.mp3", 60), Song("My_Song", "The_Band", "b.mp3", 185.4), Song("C", "", "", 0)},
-                true);
+    batch.Start(
+        {Song("A", "", "a.mp3", 60), Song("My_Song", "The_Band", "b.mp3", 185.4), Song("C", "", "", 0)},
+        true);
     batch.position = 1;
     EXPECT_EQ(PausedStatusText(batch, 10, true, 0.5),
               "Paused. Next: My Song - The Band | Dur: 03:05 | Images: 20 | Remaining: 2 of 3 (66%)");
@@ -74,7 +73,8 @@ TEST(SingleSongBatch, StartResetAndCompletionBoxes)
 {
     SingleSongBatchState batch;
     batch.folderNameUses["Intro"] = 2;
-    batch.Start({Song("A", "", "", 1), Song("B", "", "", 1), Song("C", "", "", 1), Song("D", "", "", 1)}, true);
+    batch.Start({Song("A", "", "", 1), Song("B", "", "", 1), Song("C", "", "", 1), Song("D", "", "", 1)},
+                true);
     EXPECT_TRUE(batch.active);
     EXPECT_TRUE(batch.fromGeneratedList);
     EXPECT_TRUE(batch.folderNameUses.empty()); // a new batch numbers its folders afresh

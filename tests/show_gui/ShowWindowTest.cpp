@@ -45,7 +45,10 @@ namespace {
 class QuietScan : public ScanControl {
 public:
     bool CancelRequested() override { return false; }
-    void Progress(int, const std::string&, const std::string&, const std::string&, const std::string&) override {}
+    void Progress(int, const std::string&, const std::string&, const std::string&,
+                  const std::string&) override
+    {
+    }
     void Error(const std::string&) override {}
 };
 
@@ -90,9 +93,8 @@ std::vector<std::string> Tree(const std::string& folder)
 
 std::size_t CountPrefixed(const std::vector<std::string>& names, const std::string& prefix)
 {
-    return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [&](const std::string& n) {
-        return n.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }));
 }
 
 class ShowWindowTest : public ::testing::Test {
@@ -184,7 +186,8 @@ protected:
             auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item));
             if (data && !data->IsFile()) tree->SelectItem(item, true);
             wxTreeItemIdValue cookie;
-            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
                 stack.push_back(c);
         }
         wxArrayTreeItemIds selected;
@@ -224,8 +227,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_EQ(audioFiles.size(), n + 1);
     EXPECT_EQ(audioFiles.front().substr(0, 5), "0001_");
     EXPECT_EQ(std::count(audioFiles.begin(), audioFiles.end(), std::string(kTrackManifestName)), 1);
-    EXPECT_TRUE(
-        pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
+    EXPECT_TRUE(pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
 
     // The slides follow the songs chosen: enough of them to last the music.
     const auto slides = Names(project + "/image");
@@ -259,7 +261,8 @@ TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
         SCOPED_TRACE(name);
         SeenMessageBox refused;
         wxCommandEvent click = Click();
-        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry(name), ExpectMessageBox(&refused));
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry(name),
+                      ExpectMessageBox(&refused));
         EXPECT_EQ(refused.caption, "Random Slide Show");
         EXPECT_TRUE(refused.style & wxICON_ERROR);
         EXPECT_EQ(snapshot(), before);
