@@ -27,6 +27,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/testing.h>
 
@@ -372,6 +373,80 @@ TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
     EXPECT_TRUE(box.style & wxICON_ERROR);
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Slide show creation failed.");
+}
+
+TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSongs)
+{
+    frame->audio.audioViewMode = 0;
+    frame->audio.audioView = songs;
+    wxListBox* list = frame->m_availableAudioList;
+    list->Clear();
+    for (const auto& song : songs) list->Append(wxString::FromUTF8(song.title));
+
+    // Refusals first: they leave the generated list alone.
+    const struct {
+        int seconds;
+        bool select;
+        const char* message;
+    } refusals[] = {
+        {0, true, "Video duration is zero. Set a video duration first."},
+        {9, false, "No audio items selected. Select songs/artists/albums first."},
+        {60, true,
+         "Not enough unique songs in the current selection to meet the video duration.\nYou can:\n - Select "
+         "more music (songs/artists/albums),\n - Remove songs from the Used list, or\n - Disable Unique "
+         "Songs "
+         "in Settings."},
+    };
+    wxCommandEvent click = Click();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        SetVideoSeconds(r.seconds);
+        list->SetSelection(wxNOT_FOUND);
+        if (r.select)
+            for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
+        SeenMessageBox box;
+        wxTEST_DIALOG(frame->OnRandomSelectAudioClick(click), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Random Select Audio");
+        EXPECT_EQ(box.message, r.message);
+        EXPECT_TRUE(frame->audio.generatedTracks.empty());
+    }
+
+    // 4 + 5 s is the only pair that meets 9 s exactly; the search finds it.
+    SetVideoSeconds(9);
+    for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
+    frame->OnRandomSelectAudioClick(click);
+    EXPECT_DOUBLE_EQ(SumTrackDurations(frame->audio.generatedTracks), 9.0);
+    EXPECT_EQ(TrackManifestEntries.size(), frame->audio.generatedTracks.size());
+    EXPECT_EQ(
+        frame->GetStatusBar()->GetStatusText(0).utf8_string().rfind("Random match: 2 songs, total 9 sec", 0),
+        0u);
+}
+
+TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgrees)
+{
+    pictavo_test::WriteFile(exportFolder + "/Kept/audio/old.wav", "old");
+    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
+    const auto before = Tree(exportFolder);
+    wxCommandEvent click = Click();
+    SeenMessageBox question;
+    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry(" Kept "),
+                  ExpectMessageBox(&question, wxID_NO));
+    EXPECT_EQ(question.message, "The folder 'Kept' already exists. Overwrite?");
+    pictavo_test::PumpFor(50); // no completion was queued: nothing more is shown
+    EXPECT_EQ(Tree(exportFolder), before);
+    EXPECT_EQ(Names(imageDestinationFolder), (std::vector<std::string>{"slide-01.jpg"}));
+
+    // Yes: the new project replaces the old one only once it is complete.
+    SeenMessageBox yes, done;
+    wxTEST_DIALOG(
+        {
+            frame->OnMoveToExportFolderClick(click);
+            pictavo_test::PumpUntil([&] { return !done.message.empty(); });
+        },
+        ExpectTextEntry("Kept"), ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(Names(exportFolder + "/Kept/audio"), std::vector<std::string>{});
+    EXPECT_EQ(Names(exportFolder + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Kept"}));
 }
 
 } // namespace
