@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -447,6 +448,61 @@ TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgre
     EXPECT_EQ(Names(exportFolder + "/Kept/audio"), std::vector<std::string>{});
     EXPECT_EQ(Names(exportFolder + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
     EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Kept"}));
+}
+
+/// Stands for an audio copy that is still writing into the audio work folder.
+class HeldWorker : public BaseWorkerThread {
+public:
+    HeldWorker(wxEvtHandler* handler, std::atomic<bool>& release)
+        : BaseWorkerThread(handler), release_(release)
+    {
+    }
+
+protected:
+    ExitCode Entry() override
+    {
+        while (!release_ && !TestDestroy()) wxMilliSleep(5);
+        return nullptr;
+    }
+
+private:
+    std::atomic<bool>& release_;
+};
+
+TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
+{
+    SelectFolders();
+    SetVideoSeconds(9);
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->audio.generatedTracks = songs;
+    std::atomic<bool> release{false};
+    auto* copy = new HeldWorker(frame, release);
+    ASSERT_EQ(copy->Run(), wxTHREAD_NO_ERROR);
+    frame->workers.audioCopyThread = copy;
+    const auto before = Tree(exportFolder);
+
+    using Handler = void (PictavoBaseFrame::*)(wxCommandEvent&);
+    const struct {
+        const char* name;
+        Handler handler;
+    } builders[] = {
+        {"Random Slide Show", &PictavoBaseFrame::OnRandomSlideShowClick},
+        {"Random Single Song", &PictavoBaseFrame::onRandomSingleSongButtonClick},
+        {"Create a Slide Show", &PictavoBaseFrame::OnCreateSlideShowClick},
+        {"Move to Export Folder", &PictavoBaseFrame::OnMoveToExportFolderClick},
+    };
+    for (const auto& b : builders) {
+        SCOPED_TRACE(b.name);
+        SeenMessageBox box;
+        wxCommandEvent click = Click();
+        wxTEST_DIALOG((frame->*b.handler)(click), ExpectMessageBox(&box));
+        EXPECT_EQ(box.message, "Please wait for active scans or copy operations to finish.");
+        EXPECT_EQ(Tree(exportFolder), before);
+    }
+    EXPECT_FALSE(frame->singleSongBatch.active);
+    EXPECT_EQ(frame->audio.generatedTracks.size(), songs.size());
+    release = true;
+    WorkerSet::Release(frame->workers.audioCopyThread);
 }
 
 } // namespace
