@@ -505,4 +505,18 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     WorkerSet::Release(frame->workers.audioCopyThread);
 }
 
+TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
+{
+    for (const std::string& folder : {std::string(), docs.file("nowhere")}) {
+        SCOPED_TRACE(folder);
+        exportFolder = folder;
+        SeenMessageBox box;
+        wxCommandEvent click = Click();
+        wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
+        EXPECT_FALSE(fs::exists(docs.file("nowhere")));
+    }
+}
+
 } // namespace
