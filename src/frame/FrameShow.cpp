@@ -1,5 +1,7 @@
-// Show building and export: the duration arithmetic of the image page and the
-// show builders. The bodies below are placeholders until that feature lands.
+// Show building and export: the duration arithmetic of the image page, Generate XML and
+// the EDL helper. The show builders have their own files (FrameRandomShow.cpp,
+// FrameSingleSong.cpp, FrameSlideShow.cpp, FrameExportMove.cpp). The duration bodies below
+// are placeholders until that feature lands.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -28,30 +30,6 @@ std::string MarkerColorToken(wxChoice* choice)
     return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
 }
 
-void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 
 void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
 {

@@ -20,6 +20,8 @@
 #include "threads/BaseWorkerThread.h"
 #include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
+#include "threads/SlideShowWorkerThread.h"
+#include "show/ShowProject.h"
 
 #include <wx/msgdlg.h>
 
@@ -263,7 +265,10 @@ void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
         try {
             const std::filesystem::path folder = std::filesystem::u8path(exportFolder) /
                                                  std::filesystem::u8path(lastMovedExportName) / "audio";
-            const std::vector<AudioTrack> found = FindExportedSongs(folder.u8string(), audio.audioLibrary);
+            // The project's manifest names the library files its copies came from; a file
+            // name alone could mean another song of the same name.
+            const std::vector<AudioTrack> found =
+                SongsOfProject(folder.parent_path().u8string(), audio.audioLibrary);
             if (!found.empty()) MarkSongsUsed(found);
         } catch (const std::exception&) {
             // A file-system fault only ends the marking.
@@ -288,6 +293,13 @@ void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)
 {
     workers.ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
     if (m_imageGauge) m_imageGauge->SetValue(0);
+    if (event.GetInt() == 0 && PayloadProbe::Holds<SlideCopyErrorPayload>(event)) {
+        const std::string error = event.GetPayload<SlideCopyErrorPayload>();
+        LoggerUtils::LogError("SlideShowWorkerThread error: " + error);
+        ShowBox(Utf8("Slide show creation failed:\n" + error), _("Slide Show"), wxOK | wxICON_ERROR);
+        SetStatusText(_("Slide show creation failed."), 0);
+        return;
+    }
     ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString()),
             _("Slide Show"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Slide show creation complete. (100%)"), 0);

@@ -7,6 +7,7 @@
 // Frame*.cpp, FrameShow.cpp, FrameVideoDuration.cpp, FrameTrivia.cpp, FrameUpdate.cpp).
 #include "audio/AudioPageModel.h"
 #include "scan/ScanBatch.h"
+#include "show/SingleSongBatch.h"
 #include "gui/BaseFrame.h"
 #include "threads/WorkerSet.h"
 
@@ -437,6 +438,27 @@ public:
     void OnRandomSelectAudioClick(wxCommandEvent& event) override;
     void OnEdlHelperClick(wxCommandEvent& event) override;
     void OnGeneratedListSelected(wxCommandEvent& event) override;
+
+    // ---- show builders (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp,
+    // FrameExportMove.cpp; logic in show/)
+    /// The Random Single Song batch; it lives on between clicks while paused.
+    SingleSongBatchState singleSongBatch;
+    /// The Random Single Song button's own look, kept while it reads "Continue Next Song".
+    struct SavedButtonLook {
+        wxString label;
+        wxColour background;
+        wxColour foreground;
+        bool saved = false;
+    } singleSongButtonLook;
+    /// Exports one song of the batch into its own project; false when refused, failed or cancelled.
+    bool ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
+                          bool showCompletionBox);
+    /// Relabels the Random Single Song button "Continue Next Song" on yellow.
+    void ShowContinueNextSongButton();
+    /// Ends the batch and gives the button its own look back.
+    void ResetSingleSongBatch();
+    /// Random Select Audio: the generated list becomes a fitted subset of the selected songs.
+    void RandomSelectAudio();
 
     // ---- trivia (FrameTrivia.cpp)
     void OnGenerateTriviaLibraryClick(wxCommandEvent& event) override;

@@ -1,0 +1,153 @@
+// Random Slide Show as the window runs it: the whole run (song fitting, slide list, copies
+// into the work folders, renames into the project, timeline, EDL, summary) inside the
+// builders' modal progress dialog on a real display. Besides the time, it reports how
+// often the dialog ran the event loop and the longest stretch without it: the window
+// repaints and Cancel is answered at least that often.
+#include "core/Settings.h"
+#include "export/LibraryNameLookup.h"
+#include "frame/PictavoBaseFrame.h"
+#include "frame/ShowWindowHelpers.h"
+#include "show/ShowProject.h"
+#include "support/TestEnv.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+bool ToolkitReady()
+{
+    static int ready = -1;
+    if (ready >= 0) return ready == 1;
+    ready = 0;
+    if (!std::getenv("DISPLAY")) return false;
+    static int argc = 1;
+    static char name[] = "showwindow_bench";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new BenchApp);
+    wxDisableAsserts();
+    if (!wxEntryStart(argc, argv)) return false;
+    wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::EnableLogging(false);
+    ready = 1;
+    return true;
+}
+
+void WriteBytes(const std::string& path, std::size_t size, char fill)
+{
+    std::ofstream out(path, std::ios::binary);
+    const std::string bytes(size, fill);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// 1,500 pictures (60 KB) selected in the tree and 100 songs (200 KB, 3 minutes each) for a
+// five-hour video of 12-second slides: every song is fitted and 1,500 slides cover them.
+void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
+{
+    if (!ToolkitReady()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    pictavo_test::TempDir dir;
+    const std::string lib = dir.file("Pictures"), music = dir.file("Music");
+    std::filesystem::create_directories(lib);
+    std::filesystem::create_directories(music);
+    RandomShowRequest base;
+    base.librarySourceFolder = lib;
+    char name[64];
+    for (int i = 0; i < 1500; ++i) {
+        std::snprintf(name, sizeof name, "Event %02d/IMG_%05d.jpg", i / 100, i);
+        std::filesystem::create_directories(lib + "/" + std::string(name).substr(0, 8));
+        WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
+        base.selection.push_back(name);
+    }
+    std::vector<LibraryNameRow> rows;
+    for (int j = 0; j < 100; ++j) {
+        AudioTrack t;
+        t.id = j + 1;
+        t.artist = "Artist " + std::to_string(j);
+        t.title = "Title " + std::to_string(j);
+        t.fileName = "song " + std::to_string(j) + ".mp3";
+        t.filePath = music + "/" + t.fileName;
+        t.duration = 180;
+        WriteBytes(t.filePath, 200 * 1024, 'a');
+        rows.push_back({t.filePath, t.fileName, t.artist, t.title});
+        base.pool.push_back(std::move(t));
+    }
+    SetLibraryRowsLoader([rows] { return rows; });
+    base.targetSeconds = 100 * 180;
+    ShowBuildRequest& rq = base.build;
+    rq.exportFolder = dir.file("export");
+    rq.projectName = "Bench Show";
+    rq.replaceExisting = true;
+    rq.audioWorkFolder = dir.file("audio-work");
+    rq.imageWorkFolder = dir.file("image-work");
+    rq.guard.musicSourceFolder = music;
+    rq.guard.librarySourceFolders = {lib};
+    rq.guard.exportFolder = rq.exportFolder;
+    rq.timeline.imageSeconds = 12;
+    rq.timeline.useTransitions = false;
+    rq.timeline.exportEdl = true;
+    rq.timeline.readSongLength = [](const std::string&, int64_t& samples, double& rate) {
+        samples = 180 * 44100;
+        rate = 44100;
+        return true;
+    };
+
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Pictavo");
+    window->Show();
+    std::mt19937 generator(5);
+    int slides = 0, updates = 0;
+    double longestGapMs = 0;
+    for (auto _ : state) {
+        ShowProgressPump pump(window, "Random Slide Show", "Preparing...");
+        RandomShowRequest request = base;
+        // SHOW_GAPS=1 names the stages between which the event loop waited longest.
+        auto last = std::chrono::steady_clock::now();
+        std::string lastMessage;
+        request.build.progress = [&](int percent, const std::string& message) {
+            const auto now = std::chrono::steady_clock::now();
+            if (std::getenv("SHOW_GAPS") && now - last > std::chrono::milliseconds(60))
+                std::fprintf(stderr, "gap %.0f ms after '%s' before '%s'\n",
+                             std::chrono::duration<double, std::milli>(now - last).count(),
+                             lastMessage.c_str(), message.c_str());
+            last = now;
+            lastMessage = message;
+            return pump.Report(percent, message);
+        };
+        const RandomShowResult r = RunRandomSlideShow(std::move(request), generator);
+        if (r.build.status != ShowBuildStatus::Built) state.SkipWithError(r.build.message.c_str());
+        slides = static_cast<int>(r.build.slidesArrived);
+        updates = pump.Updates();
+        longestGapMs =
+            std::max(longestGapMs, std::chrono::duration<double, std::milli>(pump.LongestGap()).count());
+    }
+    state.counters["slides"] = slides;
+    state.counters["dialog_updates"] = updates;
+    state.counters["longest_gap_ms"] = longestGapMs;
+    SetLibraryRowsLoader(nullptr);
+    window->Destroy();
+    for (int i = 0; i < 20; ++i) wxTheApp->ProcessPendingEvents();
+}
+BENCHMARK(BM_RandomSlideShowInProgressDialog)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

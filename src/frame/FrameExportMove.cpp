@@ -1,0 +1,98 @@
+// Move to Export Folder (both work folders become a named project; its end is finished by
+// the completion receiver like a worker's job) and Open Asset Export Folder.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "core/TextUtil.h"
+#include "frame/ShowWindowHelpers.h"
+#include "platform/Shell.h"
+#include "show/ProjectNames.h"
+#include "show/ShowProject.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
+{
+    const wxString caption = "Move to Resolve";
+    const auto error = [&](const std::string& text) { ShowBuilderBox(text, caption, wxOK | wxICON_ERROR); };
+    try {
+        // A copy still writing into a work folder would be split between the folder and the project.
+        if (const std::string busy = ShowBuilderBusyReason(*this); !busy.empty()) {
+            ShowBuilderBox(busy, caption, wxOK | wxICON_INFORMATION);
+            return;
+        }
+        if (exportFolder.empty()) {
+            error("Export (assets) base folder is not set.");
+            return;
+        }
+        std::string reason;
+        if (!MakeExportFolder(exportFolder, reason)) {
+            LoggerUtils::LogError("Failed to create export base folder: " + reason);
+            error("Failed to create export base folder.");
+            return;
+        }
+        wxTextEntryDialog ask(
+            this, "Enter a name for the assets subfolder (will contain 'image' and 'audio'):", caption,
+            wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
+        if (ask.ShowModal() != wxID_OK) return;
+        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
+        if (!where.ok) {
+            error(where.message);
+            return;
+        }
+        if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
+                                           caption, wxYES_NO | wxICON_WARNING) != wxID_YES)
+            return;
+
+        const ProjectMoveResult moved = MoveWorkFoldersToProject(
+            exportFolder, where.name, where.exists, audioDestinationFolder, imageDestinationFolder);
+        for (const std::string& warning : moved.warnings)
+            LoggerUtils::LogWarning("OnMoveToExportFolderClick: " + warning);
+        if (!moved.ok) {
+            LoggerUtils::LogError("OnMoveToExportFolderClick: " + moved.message);
+            error(moved.message);
+            return;
+        }
+        lastMovedExportName = moved.name;
+        // Finished by the completion receiver after this handler, like a worker's job.
+        wxThreadEvent done(EVT_WORKER_DONE, -1);
+        done.SetInt(100);
+        done.SetExtraLong(WorkerTaskCode::ResolveAssetsMoveCode);
+        done.SetString(wxString::FromUTF8(FormatHms(moved.elapsedSeconds)));
+        wxQueueEvent(this, done.Clone());
+        SetStatusText(wxString::FromUTF8(moved.statusText), 0);
+    } catch (const std::exception& ex) {
+        ReportShowFault("OnMoveToExportFolderClick", caption, ex.what());
+    } catch (...) {
+        ReportShowFault("OnMoveToExportFolderClick", caption, "unknown error");
+    }
+}
+
+void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
+{
+    const wxString caption = "Error";
+    try {
+        std::error_code ec;
+        const fs::path folder = fs::u8path(exportFolder);
+        if (exportFolder.empty() || !fs::exists(folder, ec)) {
+            ShowBuilderBox("The export folder does not exist or is not set.", caption, wxOK | wxICON_ERROR);
+            return;
+        }
+        if (fs::is_directory(folder, ec) && platform::OpenWithDefaultApp(exportFolder)) return;
+        LoggerUtils::LogError("Failed to open the export folder: " + exportFolder);
+        ShowBuilderBox("Failed to open the export folder.", caption, wxOK | wxICON_ERROR);
+    } catch (const std::exception& ex) {
+        ReportShowFault("OnOpenAssetExportFolderClick", caption, ex.what());
+    } catch (...) {
+        ReportShowFault("OnOpenAssetExportFolderClick", caption, "unknown error");
+    }
+}

@@ -1,0 +1,192 @@
+// Random Slide Show (one click from a tree selection and a genre to a finished project)
+// and Random Select Audio (the generated list fitted from the selected songs). The
+// choices, copies and files are made by the core in show/; the handlers gather the
+// window's state, ask what only the user can answer and show the outcome.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "core/WorkFolderGuard.h"
+#include "export/TrackManifest.h"
+#include "frame/ShowWindowHelpers.h"
+#include "show/ProjectNames.h"
+#include "show/ShowProject.h"
+#include "show/SingleSongBatch.h"
+#include "show/SongFitting.h"
+
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include <exception>
+#include <random>
+
+namespace {
+
+const wxString kRandomShowCaption = "Random Slide Show";
+const wxString kSelectAudioCaption = "Random Select Audio";
+
+std::vector<int> ListSelections(wxListBox* list)
+{
+    std::vector<int> rows;
+    if (!list) return rows;
+    wxArrayInt selections;
+    list->GetSelections(selections);
+    rows.assign(selections.begin(), selections.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
+{
+    const auto box = [](const std::string& text, long icon) {
+        ShowBuilderBox(text, kRandomShowCaption, wxOK | icon);
+    };
+    try {
+        if (const std::string busy = ShowBuilderBusyReason(*this); !busy.empty()) {
+            box(busy, wxICON_INFORMATION);
+            return;
+        }
+        if (isPlaying) {
+            box("Stop audio playback before starting the Random Slide Show.", wxICON_INFORMATION);
+            return;
+        }
+        if (exportFolder.empty()) {
+            box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
+            return;
+        }
+        std::string error;
+        if (!MakeExportFolder(exportFolder, error)) {
+            LoggerUtils::LogError("OnRandomSlideShowClick: failed to create export base folder: " + error);
+            box("Failed to create export base folder:\n" + error, wxICON_ERROR);
+            return;
+        }
+        if (!m_imageTree) {
+            box("Image tree is not available.", wxICON_ERROR);
+            return;
+        }
+        wxArrayTreeItemIds selected;
+        if (m_imageTree->GetSelections(selected) == 0) {
+            box("Select at least one image or folder in the tree.", wxICON_WARNING);
+            return;
+        }
+
+        wxTextEntryDialog ask(this, "Enter a name for the slide show (assets subfolder):", kRandomShowCaption,
+                              wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
+        if (ask.ShowModal() != wxID_OK) return;
+        // Every check of the name comes before anything on disk is touched; an existing
+        // project is replaced only when the new one is complete.
+        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
+        if (!where.ok) {
+            box(where.message, wxICON_ERROR);
+            return;
+        }
+        if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
+                                           kRandomShowCaption, wxYES_NO | wxICON_WARNING) != wxID_YES)
+            return;
+
+        RandomShowRequest request;
+        if (!ActiveLibrarySourceFolder(request.librarySourceFolder, error)) {
+            box(error, wxICON_ERROR);
+            return;
+        }
+        request.selection = SelectedTreePicturePaths(m_imageTree, false);
+        const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
+        request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
+        request.pool = SongsOfGenre(audio.audioLibrary, genreChosen ? request.genreLabel : std::string());
+        request.targetSeconds = VideoDurationSpinSeconds(*this);
+        request.uniqueSongs = useUniqueSongs;
+        request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
+        request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
+            audio.generatedTracks = fit.songs;
+            RefreshGeneratedList();
+            UpdateSelectedAudioDuration();
+            ShowVideoDurationSpins(*this, RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
+            UpdateImagesNeeded();
+            // The slides cover the songs actually chosen, so the pictures never end first.
+            ShowSlideCountSpins(*this, slideCount);
+            UpdateCalculatedDuration();
+            UpdateRemainingTimeLabel();
+        };
+        ShowBuildRequest& build = request.build;
+        build.exportFolder = exportFolder;
+        build.projectName = where.name;
+        build.replaceExisting = where.exists;
+        build.audioWorkFolder = audioDestinationFolder;
+        build.imageWorkFolder = imageDestinationFolder;
+        build.guard = CurrentProtectedFolders();
+        build.timeline = CurrentTimelineSettings(*this);
+
+        ShowProgressPump pump(this, kRandomShowCaption, "Preparing...");
+        build.progress = pump.Callback();
+        std::mt19937 generator{std::random_device{}()};
+        const RandomShowResult result = RunRandomSlideShow(std::move(request), generator);
+        pump.Close();
+
+        const ShowBuildResult& built = result.build;
+        for (const std::string& warning : built.warnings)
+            LoggerUtils::LogWarning("Random Slide Show: " + warning);
+        switch (built.status) {
+        case ShowBuildStatus::Cancelled: SetStatusText("Random Slide Show cancelled.", 0); return;
+        case ShowBuildStatus::Refused: box(built.message, wxICON_WARNING); return;
+        case ShowBuildStatus::Failed:
+            LoggerUtils::LogError("OnRandomSlideShowClick: " + built.message);
+            box(built.message, wxICON_ERROR);
+            return;
+        case ShowBuildStatus::Built: break;
+        }
+        if (!built.edlStatus.empty()) SetStatusText(wxString::FromUTF8(built.edlStatus), 0);
+        TrackManifestEntries.clear();
+        if (useUniqueSongs && !built.songsArrived.empty()) MarkSongsUsed(built.songsArrived);
+        box("Random Slide Show created in:\n" + built.projectFolder, wxICON_INFORMATION);
+        SetStatusText("Random Slide Show complete.", 0);
+    } catch (const std::exception& ex) {
+        ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, ex.what());
+    } catch (...) {
+        ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, "unknown error");
+    }
+}
+
+void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
+{
+    try {
+        if (isPlaying) {
+            ShowBuilderBox("Stop audio playback before doing this operation..", "Audio",
+                           wxOK | wxICON_INFORMATION);
+            return;
+        }
+        RandomSelectAudio();
+    } catch (const std::exception& ex) {
+        ReportShowFault("OnRandomSelectAudioClick", kSelectAudioCaption, ex.what());
+    } catch (...) {
+        ReportShowFault("OnRandomSelectAudioClick", kSelectAudioCaption, "unknown error");
+    }
+}
+
+void PictavoBaseFrame::RandomSelectAudio()
+{
+    if (!m_availableAudioList) return;
+    AudioSelection selection;
+    selection.viewMode = audio.audioViewMode;
+    selection.selectedRows = ListSelections(m_availableAudioList);
+    selection.viewTracks = &audio.audioView;
+    selection.groupRows = &audio.audioGroupRows;
+    selection.libraryTracks = &audio.audioLibrary;
+    std::mt19937 generator{std::random_device{}()};
+    const SelectAudioResult result = ::RandomSelectAudio(
+        selection, VideoDurationSpinSeconds(*this), useUniqueSongs,
+        [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
+    if (!result.ok) {
+        ShowBuilderBox(result.message, kSelectAudioCaption,
+                       wxOK | (result.errorIcon ? wxICON_ERROR : wxICON_WARNING));
+        return;
+    }
+    audio.generatedTracks = result.songs;
+    RefreshGeneratedList();
+    UpdateSelectedAudioDuration();
+    BuildTrackManifestEntries(audio.generatedTracks);
+    SetStatusText(wxString::FromUTF8(result.statusText), 0);
+}

@@ -1,0 +1,522 @@
+// The show builders on a real main window: a library of generated pictures scanned into
+// a real image library, generated songs on disk, and every question answered through
+// wxTEST_DIALOG. Random Slide Show end to end, a refused project name, Random Single Song
+// over three songs with Pause and Finish with Selected, Create a Slide Show on its worker
+// (and the refusal of a second run while it copies) followed by Move to Export Folder.
+#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "dialogs/BatchNextActionDialog.h"
+#include "export/TrackManifest.h"
+#include "frame/PictavoBaseFrame.h"
+#include "scan/ImageScan.h"
+#include "scan/ScanQueue.h"
+#include "show/ShowProject.h"
+#include "support/AudioFixtures.h"
+#include "support/ImageFixtures.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageBoxExpect.h"
+#include "support/ModalAnswers.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+#include "threads/SlideShowWorkerThread.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/listbox.h>
+#include <wx/spinctrl.h>
+#include <wx/testing.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <atomic>
+#include <set>
+
+namespace fs = std::filesystem;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::ExpectTextEntry;
+using pictavo_test::SeenMessageBox;
+
+namespace {
+
+class QuietScan : public ScanControl {
+public:
+    bool CancelRequested() override { return false; }
+    void Progress(int, const std::string&, const std::string&, const std::string&,
+                  const std::string&) override
+    {
+    }
+    void Error(const std::string&) override {}
+};
+
+/// Answers the between-songs question of a Random Single Song batch with a button id.
+class ExpectNextAction : public wxExpectModalBase<BatchNextActionDialog, ExpectNextAction> {
+public:
+    explicit ExpectNextAction(int id) : id_(id) {}
+
+protected:
+    int OnInvoked(BatchNextActionDialog*) const override { return id_; }
+
+private:
+    int id_;
+};
+
+std::vector<unsigned char> NoThumbnail(const std::string&, bool)
+{
+    return {1, 2, 3, 4};
+}
+
+/// Names of the entries directly in folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        out.push_back(it->path().filename().u8string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// Every entry below folder (relative, sorted): what a refused run must leave as it was.
+std::vector<std::string> Tree(const std::string& folder)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        out.push_back(fs::relative(it->path(), folder).generic_u8string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::size_t CountPrefixed(const std::vector<std::string>& names, const std::string& prefix)
+{
+    return static_cast<std::size_t>(std::count_if(
+        names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }));
+}
+
+class ShowWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* dbm = nullptr;
+    std::vector<AudioTrack> songs;
+
+    void SetUp() override
+    {
+        pictavo_test::UseSettingsFoldersIn(docs);
+        dbm = DatabaseManager::getInstance();
+        dbm->setDatabaseFolder(databaseFolder);
+        std::error_code ec;
+        fs::remove(GetDatabaseMapPath(), ec);
+        fs::remove(ScanQueuePath(), ec);
+
+        // Six pictures in two folders, scanned into a real image library.
+        const std::string pics = docs.file("Pics");
+        for (int i = 0; i < 6; ++i)
+            pictavo_test::WriteImageFile(pics + (i < 3 ? "/Spring/" : "/Summer/") + "p" + std::to_string(i) +
+                                             (i % 2 ? ".png" : ".jpg"),
+                                         32, 24, i % 2 == 1, i);
+        nlohmann::json map = MakeFreshDatabaseMap(databaseFolder);
+        map["Shows"] = {{"filename", "Shows.db"}, {"source_folder", pics}};
+        ASSERT_TRUE(SaveDatabaseMap(map));
+        dbm->initImageDB("Shows");
+        dbm->setActiveDatabase("Shows");
+        ImageScanRequest scan;
+        scan.sourceFolder = pics;
+        scan.dbName = "Shows";
+        scan.db = dbm;
+        scan.startNanos = ScanClockNanos();
+        QuietScan control;
+        FunctionThumbnailer thumbnails{NoThumbnail};
+        ASSERT_EQ(RunImageScan(scan, control, thumbnails).addedCount, 6);
+        activeLibraryName = "Shows";
+
+        // Three real songs of 4, 5 and 6 seconds.
+        fs::create_directories(audioSourceFolder);
+        const char* titles[] = {"First Light", "Second Wind", "Third Time"};
+        for (int i = 0; i < 3; ++i) {
+            AudioTrack t;
+            t.id = i + 1;
+            t.title = titles[i];
+            t.artist = "Band";
+            t.fileName = "song" + std::to_string(i + 1) + ".wav";
+            t.filePath = audioSourceFolder + "/" + t.fileName;
+            t.duration = 4.0 + i;
+            ASSERT_TRUE(pictavo_test::WriteWavTone(t.filePath, t.duration, 8000.0));
+            songs.push_back(t);
+        }
+
+        frame = pictavo_test::OpenMainWindow();
+        // The window read its settings while it opened: the test's own come after.
+        pictavo_test::UseSettingsFoldersIn(docs);
+        defaultImageDuration = 2;
+        useTransitions = true;
+        transitionMode = 1;
+        transitionDurationSecondsSetting = 0.5;
+        useUniqueSongs = false;
+        resolutionWidth = 1920;
+        resolutionHeight = 1080;
+        frame->PopulateImageTree("Shows");
+        frame->audio.audioLibrary = songs;
+        if (frame->m_exportEdlCheck) frame->m_exportEdlCheck->SetValue(true);
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            pictavo_test::PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; });
+            pictavo_test::DisposeWindow(frame);
+        }
+    }
+
+    /// Selects both picture folders in the tree.
+    void SelectFolders()
+    {
+        wxTreeCtrl* tree = frame->m_imageTree;
+        tree->UnselectAll();
+        std::vector<wxTreeItemId> stack{tree->GetRootItem()};
+        while (!stack.empty()) {
+            const wxTreeItemId item = stack.back();
+            stack.pop_back();
+            auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item));
+            if (data && !data->IsFile()) tree->SelectItem(item, true);
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+                 c = tree->GetNextChild(item, cookie))
+                stack.push_back(c);
+        }
+        wxArrayTreeItemIds selected;
+        ASSERT_GE(tree->GetSelections(selected), 2u);
+    }
+
+    void SetVideoSeconds(int seconds)
+    {
+        frame->m_videoHoursSpin->SetValue(seconds / 3600);
+        frame->m_videoMinutesSpin->SetValue((seconds % 3600) / 60);
+        frame->m_videoSecondsSpin->SetValue(seconds % 60);
+    }
+
+    static wxCommandEvent Click() { return wxCommandEvent(wxEVT_BUTTON); }
+};
+
+TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibrary)
+{
+    SelectFolders();
+    SetVideoSeconds(9);
+    TrackManifestEntries = MakeTrackManifestEntries(songs); // an earlier show's list
+    SeenMessageBox done;
+    wxCommandEvent click = Click();
+    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
+
+    const std::string project = exportFolder + "/My Show";
+    EXPECT_EQ(done.caption, "Random Slide Show");
+    EXPECT_EQ(done.message, "Random Slide Show created in:\n" + project);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Random Slide Show complete.");
+
+    const auto root = Names(project);
+    EXPECT_EQ(root, (std::vector<std::string>{"My Show-sum.txt", "My Show.EDL", "My Show.fcpxml", "audio",
+                                              "image"}));
+    const auto audioFiles = Names(project + "/audio");
+    ASSERT_FALSE(frame->audio.generatedTracks.empty());
+    const std::size_t n = frame->audio.generatedTracks.size();
+    EXPECT_EQ(audioFiles.size(), n + 1);
+    EXPECT_EQ(audioFiles.front().substr(0, 5), "0001_");
+    EXPECT_EQ(std::count(audioFiles.begin(), audioFiles.end(), std::string(kTrackManifestName)), 1);
+    EXPECT_TRUE(pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
+
+    // The slides follow the songs chosen: enough of them to last the music.
+    const auto slides = Names(project + "/image");
+    EXPECT_EQ(slides.front().substr(0, 10), "Slide-0001");
+    ShowTimelineSettings timeline;
+    timeline.imageSeconds = 2;
+    timeline.transitionSeconds = 0.5;
+    EXPECT_EQ(static_cast<int>(slides.size()),
+              SlidesToCover(SumTrackDurations(frame->audio.generatedTracks), ComputeShowTiming(timeline)));
+    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), static_cast<int>(slides.size()));
+    EXPECT_EQ(frame->m_videoSecondsSpin->GetValue() + 60 * frame->m_videoMinutesSpin->GetValue(),
+              static_cast<int>(RoundedSeconds(SumTrackDurations(frame->audio.generatedTracks))));
+    EXPECT_TRUE(TrackManifestEntries.empty());
+    EXPECT_TRUE(Names(audioDestinationFolder).empty());
+    EXPECT_TRUE(Names(imageDestinationFolder).empty());
+}
+
+TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
+{
+    SelectFolders();
+    SetVideoSeconds(9);
+    pictavo_test::WriteFile(exportFolder + "/Old/keep.txt", "kept");
+    auto snapshot = [] {
+        auto all = Tree(exportFolder);
+        for (const auto& work : {Tree(audioDestinationFolder), Tree(imageDestinationFolder)})
+            all.insert(all.end(), work.begin(), work.end());
+        return all;
+    };
+    const auto before = snapshot();
+    for (const char* name : {"..", ".", "../x", "   ", "a/./b"}) {
+        SCOPED_TRACE(name);
+        SeenMessageBox refused;
+        wxCommandEvent click = Click();
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry(name),
+                      ExpectMessageBox(&refused));
+        EXPECT_EQ(refused.caption, "Random Slide Show");
+        EXPECT_TRUE(refused.style & wxICON_ERROR);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(frame->audio.generatedTracks.empty());
+    }
+}
+
+TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
+{
+    SelectFolders();
+    frame->audio.generatedTracks = songs;
+    const wxString ownLabel = frame->m_randomSingleSongButton->GetLabel();
+
+    SeenMessageBox first;
+    wxCommandEvent click = Click();
+    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&first),
+                  ExpectNextAction(wxID_YES));
+    EXPECT_EQ(first.message, "Export created in:\n" + exportFolder + "/First Light");
+    EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), "Continue Next Song");
+    const std::string paused = frame->GetStatusBar()->GetStatusText(0).utf8_string();
+    EXPECT_EQ(paused.rfind("Paused. Next: Second Wind - Band | Dur: 00:05 | Images: ", 0), 0u) << paused;
+    EXPECT_NE(paused.find("Remaining: 2 of 3 (66%)"), std::string::npos) << paused;
+    EXPECT_TRUE(frame->singleSongBatch.active);
+
+    // Finish with Selected: the rest goes without questions, only the last song's box shows.
+    SeenMessageBox second, last;
+    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&second),
+                  ExpectNextAction(wxID_NO), ExpectMessageBox(&last));
+    EXPECT_EQ(second.message, "Export created in:\n" + exportFolder + "/Second Wind");
+    EXPECT_EQ(last.message, "Export created in:\n" + exportFolder + "/Third Time");
+    EXPECT_FALSE(frame->singleSongBatch.active);
+    EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), ownLabel);
+    EXPECT_TRUE(frame->audio.generatedTracks.empty());
+
+    for (int i = 0; i < 3; ++i) {
+        const std::string project = exportFolder + "/" + songs[i].title;
+        SCOPED_TRACE(project);
+        const auto audioFiles = Names(project + "/audio");
+        EXPECT_EQ(audioFiles,
+                  (std::vector<std::string>{"0001_" + songs[i].fileName, std::string(kTrackManifestName)}));
+        EXPECT_GE(CountPrefixed(Names(project + "/image"), "Slide-"), 2u);
+        EXPECT_TRUE(fs::exists(project + "/" + songs[i].title + ".fcpxml"));
+        EXPECT_TRUE(fs::exists(project + "/" + songs[i].title + ".EDL"));
+    }
+}
+
+TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
+{
+    SelectFolders();
+    frame->m_imagesNeededSpin->SetValue(5);
+    frame->m_imageCountSpin->SetValue(5);
+    pictavo_test::WriteFile(imageDestinationFolder + "/leftover.jpg", "old");
+
+    // The second click comes while the first copy is still held: it is refused.
+    SeenMessageBox clear, busy, complete;
+    wxCommandEvent click = Click();
+    wxTEST_DIALOG(
+        {
+            frame->OnCreateSlideShowClick(click);
+            frame->OnCreateSlideShowClick(click);
+            pictavo_test::PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; });
+        },
+        ExpectMessageBox(&clear, wxID_YES), ExpectMessageBox(&busy), ExpectMessageBox(&complete));
+    EXPECT_EQ(clear.caption, "Clear Destination Folder");
+    EXPECT_EQ(busy.message, "Please wait for active scans or copy operations to finish.");
+    EXPECT_EQ(complete.caption, "Slide Show");
+    EXPECT_EQ(complete.message.rfind("Slide show creation complete.", 0), 0u);
+    const auto slides = Names(imageDestinationFolder);
+    ASSERT_EQ(slides.size(), 5u);
+    EXPECT_EQ(CountPrefixed(slides, "slide-0"), 5u);
+
+    // What an audio copy leaves in the audio work folder: the song and its manifest.
+    fs::copy_file(songs[1].filePath, audioDestinationFolder + "/0001_" + songs[1].fileName);
+    ASSERT_TRUE(WriteTrackManifestEntries(audioDestinationFolder, MakeTrackManifestEntries({songs[1]})));
+
+    SeenMessageBox moved;
+    wxTEST_DIALOG(
+        {
+            frame->OnMoveToExportFolderClick(click);
+            pictavo_test::PumpUntil([&] { return !moved.message.empty(); });
+        },
+        ExpectTextEntry("Manual/Set One"), ExpectMessageBox(&moved));
+    const std::string project = exportFolder + "/Manual/Set One";
+    EXPECT_EQ(moved.caption, "Resolve Assets");
+    EXPECT_EQ(frame->lastMovedExportName, "Manual/Set One");
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"audio", "image"}));
+    EXPECT_EQ(Names(project + "/audio"),
+              (std::vector<std::string>{"0001_" + songs[1].fileName, std::string(kTrackManifestName)}));
+    EXPECT_EQ(Names(project + "/image"), slides);
+    EXPECT_TRUE(Names(imageDestinationFolder).empty());
+    EXPECT_EQ(SongsOfProject(project, frame->audio.audioLibrary).size(), 1u);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
+}
+
+TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
+{
+    frame->m_imageGauge->SetValue(40);
+    wxThreadEvent failed(EVT_WORKER_DONE, -1);
+    failed.SetInt(0);
+    failed.SetExtraLong(WorkerTaskCode::SlideCopy);
+    failed.SetString("00:00:01");
+    failed.SetPayload(SlideCopyErrorPayload("disk on fire"));
+    SeenMessageBox box;
+    wxTEST_DIALOG(frame->OnWorkerCompleted(failed), ExpectMessageBox(&box));
+    EXPECT_EQ(box.caption, "Slide Show");
+    EXPECT_EQ(box.message, "Slide show creation failed:\ndisk on fire");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Slide show creation failed.");
+}
+
+TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSongs)
+{
+    frame->audio.audioViewMode = 0;
+    frame->audio.audioView = songs;
+    wxListBox* list = frame->m_availableAudioList;
+    list->Clear();
+    for (const auto& song : songs) list->Append(wxString::FromUTF8(song.title));
+
+    // Refusals first: they leave the generated list alone.
+    const struct {
+        int seconds;
+        bool select;
+        const char* message;
+    } refusals[] = {
+        {0, true, "Video duration is zero. Set a video duration first."},
+        {9, false, "No audio items selected. Select songs/artists/albums first."},
+        {60, true,
+         "Not enough unique songs in the current selection to meet the video duration.\nYou can:\n - Select "
+         "more music (songs/artists/albums),\n - Remove songs from the Used list, or\n - Disable Unique "
+         "Songs "
+         "in Settings."},
+    };
+    wxCommandEvent click = Click();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        SetVideoSeconds(r.seconds);
+        list->SetSelection(wxNOT_FOUND);
+        if (r.select)
+            for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
+        SeenMessageBox box;
+        wxTEST_DIALOG(frame->OnRandomSelectAudioClick(click), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Random Select Audio");
+        EXPECT_EQ(box.message, r.message);
+        EXPECT_TRUE(frame->audio.generatedTracks.empty());
+    }
+
+    // 4 + 5 s is the only pair that meets 9 s exactly; the search finds it.
+    SetVideoSeconds(9);
+    for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
+    frame->OnRandomSelectAudioClick(click);
+    EXPECT_DOUBLE_EQ(SumTrackDurations(frame->audio.generatedTracks), 9.0);
+    EXPECT_EQ(TrackManifestEntries.size(), frame->audio.generatedTracks.size());
+    EXPECT_EQ(
+        frame->GetStatusBar()->GetStatusText(0).utf8_string().rfind("Random match: 2 songs, total 9 sec", 0),
+        0u);
+}
+
+TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgrees)
+{
+    pictavo_test::WriteFile(exportFolder + "/Kept/audio/old.wav", "old");
+    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
+    const auto before = Tree(exportFolder);
+    wxCommandEvent click = Click();
+    SeenMessageBox question;
+    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry(" Kept "),
+                  ExpectMessageBox(&question, wxID_NO));
+    EXPECT_EQ(question.message, "The folder 'Kept' already exists. Overwrite?");
+    pictavo_test::PumpFor(50); // no completion was queued: nothing more is shown
+    EXPECT_EQ(Tree(exportFolder), before);
+    EXPECT_EQ(Names(imageDestinationFolder), (std::vector<std::string>{"slide-01.jpg"}));
+
+    // Yes: the new project replaces the old one only once it is complete.
+    SeenMessageBox yes, done;
+    wxTEST_DIALOG(
+        {
+            frame->OnMoveToExportFolderClick(click);
+            pictavo_test::PumpUntil([&] { return !done.message.empty(); });
+        },
+        ExpectTextEntry("Kept"), ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(Names(exportFolder + "/Kept/audio"), std::vector<std::string>{});
+    EXPECT_EQ(Names(exportFolder + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Kept"}));
+}
+
+/// Stands for an audio copy that is still writing into the audio work folder.
+class HeldWorker : public BaseWorkerThread {
+public:
+    HeldWorker(wxEvtHandler* handler, std::atomic<bool>& release)
+        : BaseWorkerThread(handler), release_(release)
+    {
+    }
+
+protected:
+    ExitCode Entry() override
+    {
+        while (!release_ && !TestDestroy()) wxMilliSleep(5);
+        return nullptr;
+    }
+
+private:
+    std::atomic<bool>& release_;
+};
+
+TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
+{
+    SelectFolders();
+    SetVideoSeconds(9);
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->audio.generatedTracks = songs;
+    std::atomic<bool> release{false};
+    auto* copy = new HeldWorker(frame, release);
+    ASSERT_EQ(copy->Run(), wxTHREAD_NO_ERROR);
+    frame->workers.audioCopyThread = copy;
+    const auto before = Tree(exportFolder);
+
+    using Handler = void (PictavoBaseFrame::*)(wxCommandEvent&);
+    const struct {
+        const char* name;
+        Handler handler;
+    } builders[] = {
+        {"Random Slide Show", &PictavoBaseFrame::OnRandomSlideShowClick},
+        {"Random Single Song", &PictavoBaseFrame::onRandomSingleSongButtonClick},
+        {"Create a Slide Show", &PictavoBaseFrame::OnCreateSlideShowClick},
+        {"Move to Export Folder", &PictavoBaseFrame::OnMoveToExportFolderClick},
+    };
+    for (const auto& b : builders) {
+        SCOPED_TRACE(b.name);
+        SeenMessageBox box;
+        wxCommandEvent click = Click();
+        wxTEST_DIALOG((frame->*b.handler)(click), ExpectMessageBox(&box));
+        EXPECT_EQ(box.message, "Please wait for active scans or copy operations to finish.");
+        EXPECT_EQ(Tree(exportFolder), before);
+    }
+    EXPECT_FALSE(frame->singleSongBatch.active);
+    EXPECT_EQ(frame->audio.generatedTracks.size(), songs.size());
+    release = true;
+    WorkerSet::Release(frame->workers.audioCopyThread);
+}
+
+TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
+{
+    for (const std::string& folder : {std::string(), docs.file("nowhere")}) {
+        SCOPED_TRACE(folder);
+        exportFolder = folder;
+        SeenMessageBox box;
+        wxCommandEvent click = Click();
+        wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
+        EXPECT_FALSE(fs::exists(docs.file("nowhere")));
+    }
+}
+
+} // namespace
