@@ -282,6 +282,8 @@ public:
     void DeleteSelectedAudio();
     /// Deletes audio_library.db and empties the song lists; false (and a box) when the file stays.
     bool DeleteAudioDatabaseFile();
+    /// Copies the generated songs into the audio work folder on a worker (FrameAudioCopy.cpp).
+    void StartAudioCopy();
     /// The ids of the songs behind the available list's selection (songs, artists or albums).
     void CollectSelectedTrackIds(std::vector<int>& out);
     void ShowAvailableAudioMenu(wxContextMenuEvent& event);
