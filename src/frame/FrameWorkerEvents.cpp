@@ -6,6 +6,7 @@
 // handlers here only apply it.
 #include "frame/PictavoBaseFrame.h"
 
+#include "audio/AudioCopy.h"
 #include "audio/AudioDelete.h"
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
@@ -245,15 +246,18 @@ void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
 void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
 {
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    if (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)) {
+    const AudioCopyReport report = DescribeAudioCopyCompletion(JsonPayload(event), event.GetString().utf8_string());
+    // The songs now live in the work folder; a list with songs that did not arrive stays.
+    if (report.everySongArrived &&
+        (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0))) {
         audio.generatedTracks.clear();
         RefreshGeneratedList();
         UpdateSelectedAudioDuration();
     }
-    ShowBox(wxString::Format(_("Audio copy complete!\n\nElapsed Time: %s"), event.GetString()),
-            _("Audio Copy"), wxOK | wxICON_INFORMATION);
     WorkerSet::Release(workers.audioCopyThread);
-    SetStatusText(_("Audio copy complete."), 0);
+    ShowBox(wxString::FromUTF8(report.box), _("Audio Copy"),
+            wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));
+    SetStatusText(wxString::FromUTF8(report.status), 0);
 }
 
 void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)

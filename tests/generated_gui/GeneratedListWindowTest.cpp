@@ -17,7 +17,9 @@
 #include <wx/evtloop.h>
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,12 +202,18 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
     EXPECT_EQ(Label(frame->m_audioRemainingTimeLabel), "Remaining Time: 00:05:00");
 }
 
-TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndSaysTheCopyIsNotThereYet)
+TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
 {
-    Click(frame->m_useGeneratedAudioButton); // empty list: the spins stay
+    pictavo_test::SeenMessageBox empty;
+    wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&empty));
+    EXPECT_EQ(empty.message, "No audio files to copy. The generated list is empty.");
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue() * 3600 + frame->m_videoMinutesSpin->GetValue() * 60, 0);
-    EXPECT_EQ(Status(), "No audio files to copy. The generated list is empty.");
 
+    // Two of the three songs are on disk; the third never arrives.
+    for (const char* song : {"/A/One.mp3", "/B/Two.mp3"}) {
+        std::filesystem::create_directories(std::filesystem::path(audioSourceFolder + song).parent_path());
+        std::ofstream(audioSourceFolder + song) << song;
+    }
     SelectAvailable({"One", "Two", "Three"});
     Click(frame->m_addSelectedButton); // 3725.4 s
     Click(frame->m_useGeneratedAudioButton);
@@ -216,9 +224,27 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndSaysTheCopyIsNo
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 372);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 372);
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "01:02:00");
-    EXPECT_EQ(Status().rfind("Auto sync: 372 images for 01:02:05 (img=10s xf=0.00s OFF) | ", 0), 0u)
-        << Status();
-    EXPECT_NE(Status().find("not available yet"), std::string::npos);
+    EXPECT_EQ(Status(), "Audio copy started: 3 file(s)...");
+
+    pictavo_test::SeenMessageBox done;
+    wxTEST_DIALOG(EXPECT_TRUE(pictavo_test::PumpUntil([&] { return frame->workers.audioCopyThread == nullptr; })),
+                  pictavo_test::ExpectMessageBox(&done));
+    EXPECT_NE(done.message.find("Copied: 2\nFailed: 1"), std::string::npos) << done.message;
+    // Not every song arrived: the list stays for another try.
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    // The copies take their numbered names in list order.
+    std::vector<std::string> copied;
+    for (const auto& entry : std::filesystem::directory_iterator(audioDestinationFolder))
+        copied.push_back(entry.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[2], "ptv_tracks.json");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& name = copied[i];
+        EXPECT_TRUE(name.rfind("000", 0) == 0 && (name.find("_One.mp3") != std::string::npos ||
+                                                  name.find("_Two.mp3") != std::string::npos))
+            << name;
+    }
 }
 
 TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
