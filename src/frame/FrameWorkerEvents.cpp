@@ -453,6 +453,7 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     if (m_audioGauge) m_audioGauge->SetValue(0);
 
     LoadUserGenres();
+    const SharedLibraryRead oneRead(this);
     PopulateGenreChoice();
     if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) {
         audio.selectedGenreId = GetSelectedGenreId();
