@@ -40,6 +40,41 @@ void FitColumnWidth(wxListBox* list, const std::vector<std::string>& rows)
 }
 #endif
 
+constexpr std::size_t kMaxInsertRuns = 8;
+
+/// How many runs of neighbouring indices the ascending indices form.
+std::size_t InsertRuns(const std::vector<std::size_t>& rows)
+{
+    std::size_t runs = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (k == 0 || rows[k] != rows[k - 1] + 1) ++runs;
+    return runs;
+}
+
+/// Removes the rows at the ascending indices. The toolkit's own one-row delete asks for
+/// the whole selection each time, which makes thousands of deletes quadratic; walking the
+/// rows once is linear. Nothing is selected here, so no selection event is lost.
+void RemoveRows(wxListBox* list, const std::vector<std::size_t>& rows)
+{
+#ifdef __WXGTK__
+    GtkTreeModel* model = GTK_TREE_MODEL(list->m_liststore);
+    GtkTreeIter iter;
+    bool valid = model && gtk_tree_model_get_iter_first(model, &iter);
+    std::size_t index = 0, next = 0;
+    while (valid && next < rows.size()) {
+        if (index == rows[next]) {
+            valid = gtk_list_store_remove(list->m_liststore, &iter); // moves on to the next row
+            ++next;
+        } else {
+            valid = gtk_tree_model_iter_next(model, &iter);
+        }
+        ++index;
+    }
+#else
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) list->Delete(static_cast<unsigned>(*it));
+#endif
+}
+
 } // namespace
 
 void UseFixedRowHeight(wxListBox* list)
@@ -68,9 +103,11 @@ void ReplaceListBoxRows(wxListBox* list, std::vector<std::string>& current,
     std::optional<std::vector<std::size_t>> removals, inserts;
     if (inStep) removals = RowsToRemove(current, next);
     if (inStep && !removals) inserts = RowsToInsert(current, next);
+    // Every insert call of the toolkit reads the whole selection first: many scattered runs
+    // cost more than writing the list once.
+    if (inserts && InsertRuns(*inserts) > kMaxInsertRuns) inserts.reset();
     if (removals) {
-        for (auto it = removals->rbegin(); it != removals->rend(); ++it)
-            list->Delete(static_cast<unsigned>(*it));
+        RemoveRows(list, *removals);
     } else if (inserts) {
         // Runs of neighbouring rows go in with one call each, in ascending order, so every
         // position is already final when a run is inserted there.
