@@ -27,6 +27,9 @@ struct AudioPageModel {
     std::optional<std::string> artistFilter;
     std::optional<std::string> albumFilter;
     std::vector<AudioGroupRow> audioGroupRows;
+    /// The audioLibrary index behind each audioView row when the window built the view
+    /// from the library; lets a refill copy prepared row texts.
+    std::vector<std::size_t> audioViewSource;
     /// Lower-cased texts and name ranks of audioLibrary, rebuilt with every load.
     AudioLibraryKeys audioLibraryKeys;
     /// One read of every song with its genres, kept while a shared read is open so a genre

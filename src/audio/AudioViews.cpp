@@ -183,23 +183,40 @@ std::string SongLine(const AudioTrack& t, bool used, DurationText duration)
 }
 
 /// The songs rows shared by every renderer: used songs counted, hidden when asked.
-void RenderSongs(const std::vector<AudioTrack>& library, const std::vector<std::size_t>& songs, bool hideUsed,
+/// Song row texts without the used mark, made once per load: a keystroke only copies them.
+const std::vector<std::string>* CachedRows(const AudioLibraryKeys* keys, DurationText duration)
+{
+    if (!keys) return nullptr;
+    return duration == &FormatDurationShort ? &keys->songRowShort : &keys->songRowHms;
+}
+
+/// The songs rows shared by every renderer: used songs counted, hidden when asked. With
+/// cached texts (index for index with `tracks` through `source`) no row is formatted.
+void RenderSongs(const std::vector<AudioTrack>& tracks, const std::vector<std::size_t>& songs, bool hideUsed,
                  const UsedSongTest& isUsed, DurationText duration, std::vector<std::string>& rows,
-                 std::vector<std::size_t>& shownSongs, std::string& status)
+                 std::vector<std::size_t>& shownSongs, std::string& status,
+                 const std::vector<std::string>* cached = nullptr,
+                 const std::vector<std::size_t>* source = nullptr)
 {
     int shown = 0, usedCount = 0;
     double shownSeconds = 0.0, usedSeconds = 0.0;
     rows.reserve(songs.size());
     shownSongs.reserve(songs.size());
     for (const std::size_t i : songs) {
-        const AudioTrack& t = library[i];
+        const AudioTrack& t = tracks[i];
         const bool used = isUsed && isUsed(t);
         if (used) {
             ++usedCount;
             usedSeconds += t.duration;
             if (hideUsed) continue;
         }
-        rows.push_back(SongLine(t, used, duration));
+        const std::size_t c = source ? (*source)[i] : i;
+        if (cached && c < cached->size()) {
+            rows.push_back((*cached)[c]);
+            if (used) rows.back() += " (Used)";
+        } else {
+            rows.push_back(SongLine(t, used, duration));
+        }
         shownSongs.push_back(i);
         ++shown;
         shownSeconds += t.duration;
@@ -293,6 +310,8 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
     k.album.resize(n);
     k.durationKey.resize(n);
     k.nameRank.resize(n);
+    k.songRowShort.resize(n);
+    k.songRowHms.resize(n);
     std::vector<std::string> nameKey(n);
     for (std::size_t i = 0; i < n; ++i) {
         const AudioTrack& t = library[i];
@@ -310,6 +329,8 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
         k.album[i] = AsciiLower(t.album);
         k.durationKey[i] = DurationSortKey(t.duration);
         nameKey[i] = AsciiLower(t.title.empty() ? t.fileName : t.title);
+        k.songRowShort[i] = SongLine(t, false, &FormatDurationShort);
+        k.songRowHms[i] = SongLine(t, false, &FormatDurationHms);
     }
     std::vector<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
@@ -478,7 +499,7 @@ AvailableList BuildAvailableList(const std::vector<AudioTrack>& library, const A
     if (request.viewMode == 0) {
         SortSongs(songs, keys, byDuration, descending);
         RenderSongs(library, songs, request.hideUsed, isUsed, &FormatDurationHms, out.rows, out.songs,
-                    out.status);
+                    out.status, keys.songRowHms.size() == library.size() ? &keys.songRowHms : nullptr);
         out.hasStatus = true;
         return out;
     }
@@ -596,15 +617,28 @@ std::vector<AudioTrack> ViewTracks(const std::vector<AudioTrack>& library, const
     return out;
 }
 
+static bool ViewFollowsLibrary(const std::vector<AudioTrack>& library, const std::vector<AudioTrack>& view,
+                               const std::vector<std::size_t>& source)
+{
+    if (source.size() != view.size()) return false;
+    for (std::size_t k = 0; k < view.size(); ++k)
+        if (source[k] >= library.size() || library[source[k]].id != view[k].id) return false;
+    return true;
+}
+
 RenderedAudioList RenderAudioListRows(const std::vector<AudioTrack>& library,
                                       const std::vector<AudioTrack>& view, int viewMode, bool uniqueSongs,
-                                      bool hideUsed, const UsedSongTest& isUsed)
+                                      bool hideUsed, const UsedSongTest& isUsed, const AudioLibraryKeys* keys,
+                                      const std::vector<std::size_t>* viewSource)
 {
     RenderedAudioList out;
     if (viewMode == 0) {
         std::vector<std::size_t> all(view.size());
         std::iota(all.begin(), all.end(), std::size_t{0});
-        RenderSongs(view, all, hideUsed, isUsed, &FormatDurationShort, out.rows, out.songs, out.status);
+        const bool cached = keys && viewSource && keys->songRowShort.size() == library.size() &&
+                            ViewFollowsLibrary(library, view, *viewSource);
+        RenderSongs(view, all, hideUsed, isUsed, &FormatDurationShort, out.rows, out.songs, out.status,
+                    cached ? CachedRows(keys, &FormatDurationShort) : nullptr, cached ? viewSource : nullptr);
         out.hasStatus = true;
         return out;
     }

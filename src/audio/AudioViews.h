@@ -65,6 +65,9 @@ struct AudioLibraryKeys {
     /// Position in name order: the title (the file name when there is none) ignoring case,
     /// then the artist ignoring case, then library order. Unique, so sorts are total.
     std::vector<std::uint32_t> nameRank;
+    /// The song's list row without the used mark, with short and with full durations.
+    std::vector<std::string> songRowShort;
+    std::vector<std::string> songRowHms;
     std::size_t size() const { return haystack.size(); }
 };
 AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library);
@@ -174,9 +177,13 @@ struct RenderedAudioList {
 /// Rows after a search or the first load, from the view's tracks: "artist - Total: M:SS",
 /// "album (artist) - Total: ..." with the used part when unique songs are on (used sums
 /// over the whole library); song rows with short durations, used ones hidden when asked.
+/// With the library's keys and the library index behind each view row (viewSource), song
+/// rows are copied from the texts prepared at load instead of being formatted again.
 RenderedAudioList RenderAudioListRows(const std::vector<AudioTrack>& library,
                                       const std::vector<AudioTrack>& view, int viewMode, bool uniqueSongs,
-                                      bool hideUsed, const UsedSongTest& isUsed);
+                                      bool hideUsed, const UsedSongTest& isUsed,
+                                      const AudioLibraryKeys* keys = nullptr,
+                                      const std::vector<std::size_t>* viewSource = nullptr);
 /// Rows after a genre edit or in No-Genre mode (durations HH:MM:SS throughout): No-Genre
 /// artist and album rows from groups, other group rows read like song rows.
 RenderedAudioList RenderNoGenreListRows(const std::vector<AudioTrack>& view,

@@ -130,6 +130,7 @@ void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGe
     a.audioView.clear();
     a.audioView.reserve(list.songs.size());
     for (const std::size_t i : list.songs) a.audioView.push_back(a.audioLibrary[i]);
+    a.audioViewSource = std::move(list.songs);
     a.audioGroupRows = std::move(list.groups);
     frame->ShowAvailableRows(list.rows);
     if (list.hasStatus) frame->SetStatusText(wxString::FromUTF8(list.status), 0);
@@ -206,8 +207,9 @@ void PictavoBaseFrame::RebuildAudioView()
     request.searchText = SearchText(this);
     request.byDuration = RadioIs(m_sortByRadio, 0);
     request.descending = RadioIs(m_sortDirectionRadio, 1);
-    const AudioViewRows view = RebuildAudioViewRows(audio.audioLibrary, audio.audioLibraryKeys, request);
+    AudioViewRows view = RebuildAudioViewRows(audio.audioLibrary, audio.audioLibraryKeys, request);
     audio.audioView = ViewTracks(audio.audioLibrary, view);
+    audio.audioViewSource = std::move(view.songs);
 }
 
 namespace {
@@ -220,8 +222,14 @@ void ApplyRendered(PictavoBaseFrame* frame, RenderedAudioList&& rendered)
         if (rendered.songs.size() != a.audioView.size()) {
             std::vector<AudioTrack> shown;
             shown.reserve(rendered.songs.size());
-            for (const std::size_t i : rendered.songs) shown.push_back(std::move(a.audioView[i]));
+            std::vector<std::size_t> source;
+            const bool follows = a.audioViewSource.size() == a.audioView.size();
+            for (const std::size_t i : rendered.songs) {
+                shown.push_back(std::move(a.audioView[i]));
+                if (follows) source.push_back(a.audioViewSource[i]);
+            }
             a.audioView = std::move(shown);
+            a.audioViewSource = std::move(source);
         }
     } else if (a.audioViewMode == 1 || a.audioViewMode == 2) {
         a.audioGroupRows = std::move(rendered.groups);
@@ -236,7 +244,8 @@ void PictavoBaseFrame::RenderAudioList()
 {
     if (!m_availableAudioList) return;
     ApplyRendered(this, RenderAudioListRows(audio.audioLibrary, audio.audioView, audio.audioViewMode,
-                                            useUniqueSongs, hideUsedSongs, MakeUsedSongTest()));
+                                            useUniqueSongs, hideUsedSongs, MakeUsedSongTest(),
+                                            &audio.audioLibraryKeys, &audio.audioViewSource));
 }
 
 void PictavoBaseFrame::RebuildAudioViewLocked()
@@ -254,6 +263,7 @@ void PictavoBaseFrame::RebuildAudioViewLocked()
                                                           dropRepeats, useUniqueSongs, MakeUsedSongTest());
     if (view.viewMode == 1) audio.audioGroupRows = view.groups;
     audio.audioView = ViewTracks(audio.audioLibrary, view);
+    audio.audioViewSource = view.songs;
     UpdateNoGenreButton();
 }
 
@@ -264,6 +274,7 @@ void PictavoBaseFrame::BuildNoGenreRows()
                              useUniqueSongs, MakeUsedSongTest());
     audio.audioView.clear();
     audio.audioGroupRows.clear();
+    audio.audioViewSource = view.songs;
     if (view.viewMode == 0)
         audio.audioView = ViewTracks(audio.audioLibrary, view);
     else

@@ -402,6 +402,13 @@ TEST_F(AudioViewsTest, SearchRebuildAndItsRows)
     EXPECT_EQ(hidden.status, "Available Songs: 4 (00:09:49) | Hidden Used: 1 (00:03:20)");
     EXPECT_EQ(RenderAudioListRows(library, {}, 0, false, false, nullptr).status,
               "Available Songs: 0 (00:00:00)");
+
+    // Rows copied from the texts prepared at load read as freshly formatted ones.
+    const AudioViewRows all = RebuildAudioViewRows(library, keys, req(0, {}, "", false));
+    const std::vector<AudioTrack> allTracks = ViewTracks(library, all);
+    const UsedSongTest used = UsedTitles({"Waterloo"});
+    EXPECT_EQ(RenderAudioListRows(library, allTracks, 0, false, false, used, &keys, &all.songs).rows,
+              RenderAudioListRows(library, allTracks, 0, false, false, used).rows);
 }
 
 TEST_F(AudioViewsTest, GenreRefreshRebuild)
