@@ -7,22 +7,16 @@
 // with the window (whether it plays or is paused) stays atomic in the window.
 
 #include "audio/AudioTrack.h"
+#include "audio/AudioViews.h"
 #include "audio/UsedSongs.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-/// One row of the artist or album views of the available audio list.
-struct AudioGroupRow {
-    std::string artist;
-    std::string album;
-    double totalSeconds = 0.0; ///< sum of the row's song durations
-    double usedSeconds = 0.0;  ///< sum over the row's used songs; 0 unless unique songs are on
-};
 
 struct AudioPageModel {
     // ---- songs and the available list's views
@@ -34,6 +28,15 @@ struct AudioPageModel {
     std::optional<std::string> artistFilter;
     std::optional<std::string> albumFilter;
     std::vector<AudioGroupRow> audioGroupRows;
+    /// The audioLibrary index behind each audioView row when the window built the view
+    /// from the library; lets a refill copy prepared row texts.
+    std::vector<std::size_t> audioViewSource;
+    /// Lower-cased texts and name ranks of audioLibrary, rebuilt with every load.
+    AudioLibraryKeys audioLibraryKeys;
+    /// One read of every song with its genres, kept while a shared read is open so a genre
+    /// refill and the library load that follows it query the library once.
+    std::shared_ptr<const std::vector<AudioTrackRow>> sharedLibraryRows;
+    int sharedLibraryReadDepth = 0;
 
     // ---- genres
     bool noGenreMode = false;

@@ -14,16 +14,7 @@
 
 std::atomic<std::uint64_t> PlaybackRunId{0};
 
-void PopulateAvailableAudioList(PictavoBaseFrame*, int, bool) {}
-void ResetAudioViewState(PictavoBaseFrame*) {}
 void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>&) {}
-
-void PictavoBaseFrame::PopulateGenreChoice() {}
-int PictavoBaseFrame::GetSelectedGenreId()
-{
-    return -1;
-}
-void PictavoBaseFrame::UpdateNoGenreButton() {}
 
 void PictavoBaseFrame::InitAudioDevices()
 {
@@ -85,8 +76,6 @@ std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std:
     return std::string();
 }
 
-void PictavoBaseFrame::EnsureAudioDataLoaded() {}
-void PictavoBaseFrame::RefreshAudioViews() {}
 void PictavoBaseFrame::LaunchGenreEditorDialog() {}
 
 void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
@@ -97,61 +86,8 @@ void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
 {
     event.Skip();
 }
-void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnGeneratedListBoxSelect(wxCommandEvent& event)
-{
-    event.Skip();
-}
 
-void PictavoBaseFrame::OnSongsViewClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnArtistsViewClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAlbumsViewClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnSortByChanged(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnSortDirectionChanged(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event)
-{
-    event.Skip();
-}
 // Enter in the search field needs no reaction; the event goes no further.
-void PictavoBaseFrame::OnAudioSearchTextEnter(wxCommandEvent&) {}
-void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnGenreFilterChanged(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnHideUsedSongsChanged(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
 void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event)
 {
     event.Skip();
@@ -160,3 +96,5 @@ void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
 {
     out.clear();
 }
+// Enter in the search field needs no reaction; the event goes no further.
+void PictavoBaseFrame::OnAudioSearchTextEnter(wxCommandEvent&) {}

@@ -231,6 +231,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         if (durationControlsExist()) UpdateImagesNeeded(false);
     });
     CallAfter([this] {
+        const SharedLibraryRead oneRead(this);
         EnsureAudioDataLoaded();
         if (m_genreCombo) PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {

@@ -177,6 +177,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
             }
         }
     } else if (page == 1) {
+        const SharedLibraryRead oneRead(this);
         EnsureAudioDataLoaded();
         PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {

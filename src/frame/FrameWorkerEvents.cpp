@@ -510,6 +510,7 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     InvalidateLibraryNameCache();
 
     LoadUserGenres();
+    const SharedLibraryRead oneRead(this);
     PopulateGenreChoice();
     if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) {
         audio.selectedGenreId = GetSelectedGenreId();

@@ -18,12 +18,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 class DatabaseManager;
+struct AudioTrackRow;
 struct ScanQueueEntry;
 class wxChoice;
 
@@ -395,6 +397,40 @@ public:
     void OnUniqueSongsChanged(wxCommandEvent& event) override;
     void OnAudioDeviceChanged(wxCommandEvent& event) override;
 
+    // ---- the available list: loading, views and their handlers (FrameAudioViews.cpp,
+    //      FrameAudioViewHandlers.cpp, FrameAudioGenres.cpp)
+    /// Replaces audioLibrary with every stored song (genre lists by the full rule).
+    void LoadAllAudioFromDB();
+    /// Replaces audioLibrary with the songs of the genre chosen in the genre box.
+    void LoadAudioForSelectedGenre();
+    /// Every song with its genres; read once while a SharedLibraryRead is open.
+    std::shared_ptr<const std::vector<AudioTrackRow>> ReadAllAudioRows();
+    /// Makes tracks the library and prepares its search and sort keys.
+    void SetAudioLibrary(std::vector<AudioTrack> tracks);
+    /// Rebuilds the view after a search or the first load, and writes it into the list.
+    void RebuildAudioView();
+    void RenderAudioList();
+    /// Rebuilds the view after a genre edit, and writes it (also the No-Genre rows).
+    void RebuildAudioViewLocked();
+    void RenderNoGenreList();
+    /// The rows of No-Genre mode for the current view and filters.
+    void BuildNoGenreRows();
+    /// Takes the sort radio boxes' labels and repopulates the list in the current view.
+    void RefreshAudioViewKeepMode();
+    /// Writes the rows into the available list (one freeze, only the rows that change).
+    void ShowAvailableRows(const std::vector<std::string>& rows);
+    /// The used-songs test the view rules take.
+    UsedSongTest MakeUsedSongTest() const;
+    /// Reads the artist (and album) out of the first selected row of the available list.
+    bool ParseSelectedAvailableRow(bool albumRow, std::string& artist, std::string& album) const;
+    /// "Genre: ... - Total ..." with the row count of the current view.
+    void ShowGenreStatusLine();
+    /// The view-button work shared by the three buttons.
+    void ShowAudioView(int viewMode);
+    /// The row texts of the list box, for the change-only refill.
+    std::vector<std::string> availableListShown;
+
+
     // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
     /// Computes the slides needed for the video duration and shows them; announce writes
     /// the count into the status bar (the start-up refresh keeps what start-up reported there).
@@ -534,6 +570,19 @@ void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vecto
 void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGenreMode);
 /// Returns the audio page to the last chosen view without artist or album filter.
 void ResetAudioViewState(PictavoBaseFrame* frame);
+/// While one lives, the window's loads of the audio library share a single read of every
+/// song with its genres, so a genre refill and the library load that follows it do not
+/// each query the whole library.
+class SharedLibraryRead {
+public:
+    explicit SharedLibraryRead(PictavoBaseFrame* frame);
+    ~SharedLibraryRead();
+    SharedLibraryRead(const SharedLibraryRead&) = delete;
+    SharedLibraryRead& operator=(const SharedLibraryRead&) = delete;
+
+private:
+    PictavoBaseFrame* frame_;
+};
 /// Rebuilds the process-wide key set of the generated list.
 void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>& tracks);
 /// Every playback start takes a new value; a completion with an older one is stale.

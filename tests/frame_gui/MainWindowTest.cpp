@@ -343,12 +343,16 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     std::ofstream(MainSettingsPath(), std::ios::trunc) << saved.dump(4);
     std::ofstream(appLog, std::ios::trunc).close();
 
-    frame = Open();
+    // The reason is in the status bar once the window is built; the first fill of the song
+    // list, queued for after construction, writes its own status line over it.
+    frame = new PictavoBaseFrame(nullptr);
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Audio device error: "))
+        << frame->GetStatusBar()->GetStatusText(0);
+    frame->Show();
+    PumpFor(50);
     EXPECT_EQ(frame->audio.audioDeviceType, "ALSA");
     EXPECT_EQ(frame->audio.audioDeviceName, "Missing Card 7");
     EXPECT_FALSE(audio_output::HasOpenDevice(*frame->audioDeviceManager));
-    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Audio device error: "))
-        << frame->GetStatusBar()->GetStatusText(0);
     EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
     EXPECT_EQ(boxes.shown, 0);
     Dispose(frame);

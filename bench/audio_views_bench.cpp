@@ -1,0 +1,265 @@
+// The available audio list over a 20,000-song library with genres: loading it into the
+// views (one read of the library, the tracks, their prepared keys and the first songs
+// view), and one keystroke in the search box (rebuild, row texts and the list box edit).
+// The list-box cases need a display; without one they report an error instead of a time.
+#include "audio/AudioViews.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/ListBoxRows.h"
+#include "support/TestEnv.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/listbox.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+namespace {
+
+constexpr int kSongs = 20000;
+
+const char* const kWords[] = {"love",  "night", "blue",  "river", "fire",  "heart", "road",   "rain",
+                              "dream", "light", "dance", "gold",  "storm", "home",  "summer", "stone",
+                              "wild",  "city",  "moon",  "sky",   "time",  "ocean", "shadow", "echo"};
+
+std::string Words(std::mt19937& rng, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ' ';
+        std::string w = kWords[rng() % (sizeof kWords / sizeof *kWords)];
+        if (i == 0) w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        out += w;
+    }
+    return out;
+}
+
+/// A library of kSongs songs (1,000 artists, 4 albums each) with five genres spread over
+/// them, written with one transaction. The folder lives as long as the process.
+DatabaseManager* LibraryWithGenres()
+{
+    static std::unique_ptr<pictavo_test::TempDir> dir;
+    static DatabaseManager* db = nullptr;
+    if (db) return db;
+    dir = std::make_unique<pictavo_test::TempDir>();
+    if (databaseFolder.empty()) databaseFolder = dir->path();
+    db = DatabaseManager::getInstance();
+    db->setDatabaseFolder(dir->path());
+    db->initAudioDB();
+    sqlite3* h = nullptr;
+    sqlite3_open(db->getAudioDbPath().c_str(), &h);
+    sqlite3_exec(h, "BEGIN;", nullptr, nullptr, nullptr);
+    for (const char* g : {"Rock", "Pop", "Jazz", "Blues", "Folk"}) {
+        const std::string sql = std::string("INSERT INTO genres(name) VALUES('") + g + "');";
+        sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_stmt* song = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO audio_files(file_path, file_name, artist, album, title, duration) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6);",
+                       -1, &song, nullptr);
+    sqlite3_stmt* genre = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO track_genres(track_id, genre_id) VALUES(?1, ?2);", -1, &genre,
+                       nullptr);
+    std::mt19937 rng(11);
+    for (int i = 0; i < kSongs; ++i) {
+        const std::string artist = "Artist " + std::to_string(i / 20) + " " + Words(rng, 1);
+        const std::string album = Words(rng, 2) + " " + std::to_string(i / 5);
+        const std::string title = Words(rng, 3);
+        const std::string file = title + " " + std::to_string(i) + ".mp3";
+        const std::string path = "/music/" + artist + "/" + album + "/" + file;
+        sqlite3_bind_text(song, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 2, file.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 3, artist.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 4, album.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 5, title.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(song, 6, 120.0 + static_cast<double>(rng() % 240));
+        sqlite3_step(song);
+        sqlite3_reset(song);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(h);
+        for (int g = 1; g <= 5; ++g) {
+            if ((i + g) % 3 != 0) continue; // most songs carry one to three genres
+            sqlite3_bind_int64(genre, 1, id);
+            sqlite3_bind_int(genre, 2, g);
+            sqlite3_step(genre);
+            sqlite3_reset(genre);
+        }
+    }
+    sqlite3_finalize(song);
+    sqlite3_finalize(genre);
+    sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return db;
+}
+
+/// Starts the toolkit once; false when there is no display.
+bool EnsureToolkit()
+{
+    static int state = -1;
+    if (state >= 0) return state == 1;
+    state = 0;
+    if (!std::getenv("DISPLAY")) return false;
+    static int argc = 1;
+    static char name[] = "audio_views_bench";
+    static char* argv[] = {name, nullptr};
+    wxDisableAsserts();
+    if (!wxEntryStart(argc, argv)) return false;
+    wxTheApp->CallOnInit();
+    state = 1;
+    return true;
+}
+
+/// A shown frame holding a list box styled like the audio page's available list.
+wxListBox* MakeList()
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
+    auto* list = new wxListBox(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                               wxLB_EXTENDED | wxLB_HSCROLL | wxLB_NEEDED_SB);
+    frame->Show();
+    return list;
+}
+
+void Dispose(wxListBox* list)
+{
+    list->GetParent()->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
+
+struct Loaded {
+    std::vector<AudioTrack> library;
+    AudioLibraryKeys keys;
+};
+
+/// What the window does when it loads the library into the views: one read of every song
+/// with its genres, the tracks, their keys and the first songs view with its row texts.
+Loaded LoadIntoViews(DatabaseManager* db, AvailableList& first)
+{
+    Loaded l;
+    l.library = TracksFromRows(db->getAllAudioWithGenres(-1), GenreListRule::Full);
+    l.keys = PrepareLibraryKeys(l.library);
+    AvailableListRequest request;
+    request.sortField = "Name";
+    first = BuildAvailableList(l.library, l.keys, request, nullptr);
+    return l;
+}
+
+void BM_LoadLibraryIntoViews20k(benchmark::State& state)
+{
+    DatabaseManager* db = LibraryWithGenres();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        AvailableList first;
+        const Loaded l = LoadIntoViews(db, first);
+        rows = first.rows.size();
+        benchmark::DoNotOptimize(l.keys.size());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_LoadLibraryIntoViews20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+/// The same load, then the first fill of the list box (a full fill of every row).
+void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
+{
+    if (!EnsureToolkit()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    DatabaseManager* db = LibraryWithGenres();
+    wxListBox* list = MakeList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> shown;
+        list->Clear(); // the window's first fill finds the list empty
+        state.ResumeTiming();
+        AvailableList first;
+        const Loaded l = LoadIntoViews(db, first);
+        ReplaceListBoxRows(list, shown, first.rows);
+        if (list->GetCount() != first.rows.size()) state.SkipWithError("list incomplete");
+    }
+    Dispose(list);
+}
+BENCHMARK(BM_LoadLibraryIntoViewsAndList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Typing "love", deleting it again, then typing "night": each step is what one keystroke
+// costs the search handler.
+const std::vector<std::string> kTyping = {"l",  "lo",  "lov",  "love",  "lov",  "lo",  "l",  "",  "n",
+                                          "ni", "nig", "nigh", "night", "nigh", "nig", "ni", "n", ""};
+
+/// The rebuild and the row texts of one keystroke, as the handler makes them.
+RenderedAudioList Keystroke(const Loaded& l, const std::string& search, std::vector<AudioTrack>& view)
+{
+    AudioViewRequest request;
+    request.searchText = search;
+    AudioViewRows rows = RebuildAudioViewRows(l.library, l.keys, request);
+    view = ViewTracks(l.library, rows);
+    // A used-songs record of 500 songs, asked by key lookup as the window asks it.
+    static const std::unordered_set<std::string> used = [] {
+        std::unordered_set<std::string> keys;
+        for (int id = 1; id <= kSongs; id += 40) keys.insert("id:" + std::to_string(id));
+        return keys;
+    }();
+    return RenderAudioListRows(
+        l.library, view, 0, false, false,
+        [](const AudioTrack& t) { return used.count("id:" + std::to_string(t.id)) > 0; }, &l.keys,
+        &rows.songs);
+}
+
+void BM_SearchKeystrokeRebuild20k(benchmark::State& state)
+{
+    AvailableList first;
+    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
+    std::vector<AudioTrack> view;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+}
+BENCHMARK(BM_SearchKeystrokeRebuild20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
+
+void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
+{
+    if (!EnsureToolkit()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    AvailableList first;
+    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
+    wxListBox* list = MakeList();
+    std::vector<std::string> shown;
+    std::vector<AudioTrack> view;
+    ReplaceListBoxRows(list, shown, Keystroke(l, "", view).rows);
+    std::size_t k = 0, largest = 0;
+    for (auto _ : state) {
+        const RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
+        largest = std::max(largest, rows.rows.size());
+        ReplaceListBoxRows(list, shown, rows.rows);
+        // The toolkit's own layout and paint after the handler returns count too.
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+    state.counters["largest"] = static_cast<double>(largest);
+    Dispose(list);
+}
+BENCHMARK(BM_SearchKeystrokeRebuildAndList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
+
+} // namespace

@@ -1,0 +1,99 @@
+// The genre side of the available list: the genre choice and its refill, the chosen
+// genre's id, the No-Genre button, and the status line the genre and view buttons write.
+#include "frame/PictavoBaseFrame.h"
+
+#include "audio/AudioViews.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+
+#include <unordered_set>
+
+void PictavoBaseFrame::PopulateGenreChoice()
+{
+    if (!m_genreCombo) return;
+    const std::string previous = m_genreCombo->GetSelection() != wxNOT_FOUND
+                                     ? m_genreCombo->GetStringSelection().utf8_string()
+                                     : audio.selectedGenreName;
+
+    std::unordered_set<int> assigned;
+    try {
+        if (db) {
+            db->initAudioDB();
+            assigned = CollectAssignedGenreIds(*ReadAllAudioRows());
+        }
+    } catch (...) {
+        // Unreadable assignments are taken from the loaded library below.
+    }
+    if (assigned.empty()) {
+        if (audio.audioLibrary.empty()) EnsureAudioDataLoaded();
+        assigned = CollectAssignedGenreIds(audio.audioLibrary);
+    }
+    std::vector<std::pair<int, std::string>> genres;
+    try {
+        if (db) genres = db->getAllGenres();
+    } catch (...) {
+        genres.clear(); // only "All Genres" is offered
+    }
+
+    const GenreChoice choice = BuildGenreChoice(genres, assigned, previous);
+    m_genreCombo->Freeze();
+    m_genreCombo->Clear();
+    wxArrayString items;
+    for (const std::string& item : choice.items) items.push_back(wxString::FromUTF8(item));
+    m_genreCombo->Append(items);
+    audio.genreComboIds = choice.ids;
+    m_genreCombo->SetSelection(choice.selection);
+    m_genreCombo->Thaw();
+    audio.selectedGenreName = choice.items[static_cast<std::size_t>(choice.selection)];
+    audio.selectedGenreId = GetSelectedGenreId();
+}
+
+int PictavoBaseFrame::GetSelectedGenreId()
+{
+    if (!m_genreCombo) return -1;
+    const int selection = m_genreCombo->GetSelection();
+    if (selection <= 0) return -1;
+    const auto slot = static_cast<std::size_t>(selection - 1);
+    if (slot < audio.genreComboIds.size() && audio.genreComboIds[slot] >= 1) return audio.genreComboIds[slot];
+    try {
+        const std::string name = m_genreCombo->GetString(static_cast<unsigned>(selection)).utf8_string();
+        int id = -1;
+        if (!name.empty() && db && db->getOrCreateGenreId(name, id) && id >= 1) return id;
+    } catch (...) {
+        // An unknown genre reads as "All Genres".
+    }
+    return -1;
+}
+
+void PictavoBaseFrame::UpdateNoGenreButton()
+{
+    if (!m_noGenreButton) return;
+    if (CountNoGenreRows(audio.audioLibrary, audio.audioViewMode) == 0) {
+        m_noGenreButton->Disable();
+        m_noGenreButton->SetBackgroundColour(wxColour(255, 255, 255));
+    } else {
+        m_noGenreButton->Enable();
+        m_noGenreButton->SetBackgroundColour(audio.noGenreMode ? wxColour(0, 230, 0) : wxColour(232, 226, 0));
+    }
+    m_noGenreButton->Refresh();
+}
+
+void PictavoBaseFrame::ShowGenreStatusLine()
+{
+    const std::string genre = m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND
+                                  ? m_genreCombo->GetStringSelection().utf8_string()
+                                  : std::string("All Genres");
+    double used = 0.0;
+    if (useUniqueSongs)
+        for (const AudioTrack& t : audio.audioLibrary)
+            if (IsSongUsed(t)) used += t.duration;
+    const std::size_t rows = m_availableAudioList ? m_availableAudioList->GetCount() : 0;
+    SetStatusText(
+        wxString::FromUTF8(FormatGenreStatusLine(genre, SumTrackDurations(audio.audioLibrary), used,
+                                                 useUniqueSongs, ViewCountSuffix(audio.audioViewMode, rows))),
+        0);
+}
