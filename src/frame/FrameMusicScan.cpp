@@ -104,9 +104,19 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
 
         auto* worker = new ScanWorkerThread(&frame, folder, AudioScan, frame.db, std::string());
         workers.audioScanThread = worker;
-        if (worker->Run() != wxTHREAD_NO_ERROR) {
+        const bool started = worker->Run() == wxTHREAD_NO_ERROR;
+        if (!started) {
             delete worker;
             workers.audioScanThread = nullptr;
+        }
+
+        // The refresh writes the song count into the status bar; the scan's own message
+        // comes after it so the user sees that the scan started.
+        PopulateAvailableAudioList(&frame, frame.audio.audioViewMode, frame.audio.noGenreMode);
+        frame.UpdateSelectedAudioDuration();
+        frame.UpdateNoGenreButton();
+
+        if (!started) {
             if (how.logStartFailure) LoggerUtils::LogError(how.startFailText);
             wxMessageBox(wxGetTranslation(how.startFailText), _("Error"), wxOK | wxICON_ERROR);
         } else if (how.announceInBox) {
@@ -115,10 +125,6 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
         } else {
             frame.SetStatusText(_("Audio update scan started..."), 0);
         }
-
-        PopulateAvailableAudioList(&frame, frame.audio.audioViewMode, frame.audio.noGenreMode);
-        frame.UpdateSelectedAudioDuration();
-        frame.UpdateNoGenreButton();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string(how.handler) + ": " + e.what());
         wxMessageBox(wxString::FromUTF8(e.what()), _("Error"), wxOK | wxICON_ERROR);

@@ -96,7 +96,9 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         request.selection = SelectedTreePicturePaths(m_imageTree, false);
         const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
         request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
-        request.pool = SongsOfGenre(audio.audioLibrary, genreChosen ? request.genreLabel : std::string());
+        // The songs of the chosen genre as stored now, not as the list last loaded them.
+        LoadAudioForSelectedGenre();
+        request.pool = audio.audioLibrary;
         request.targetSeconds = VideoDurationSpinSeconds(*this);
         request.uniqueSongs = useUniqueSongs;
         request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };

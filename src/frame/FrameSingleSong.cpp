@@ -85,9 +85,8 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             if (!audio.generatedTracks.empty()) {
                 singleSongBatch.Start(audio.generatedTracks, true);
             } else {
-                const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
-                const std::vector<AudioTrack> pool = SongsOfGenre(
-                    audio.audioLibrary, genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "");
+                LoadAudioForSelectedGenre();
+                const std::vector<AudioTrack> pool = audio.audioLibrary;
                 if (pool.empty()) {
                     Box("No audio tracks available. Scan music or change genre and try again.",
                         wxICON_WARNING);

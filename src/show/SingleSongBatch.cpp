@@ -101,27 +101,3 @@ std::string PausedStatusText(const SingleSongBatchState& batch, int imageSeconds
     return "Paused. Next: " + NextSongStatusName(next) + tail;
 }
 
-namespace {
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) {
-                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
-} // namespace
-
-std::vector<AudioTrack> SongsOfGenre(const std::vector<AudioTrack>& library, const std::string& genre)
-{
-    if (genre.empty()) return library;
-    std::vector<AudioTrack> out;
-    for (const auto& song : library)
-        for (const auto& name : song.genreNames)
-            if (EqualIgnoringAsciiCase(name, genre)) {
-                out.push_back(song);
-                break;
-            }
-    return out;
-}

@@ -55,7 +55,3 @@ int PausedImageEstimate(double seconds, int imageSeconds, bool useTransitions, d
 /// next song. The batch must have a next song.
 std::string PausedStatusText(const SingleSongBatchState& batch, int imageSeconds, bool useTransitions,
                              double transitionSeconds);
-
-/// The show builders' songs of a genre: the whole library for "" (All Genres), else the songs
-/// one of whose genre names equals genre, ASCII case ignored. Library order.
-std::vector<AudioTrack> SongsOfGenre(const std::vector<AudioTrack>& library, const std::string& genre);

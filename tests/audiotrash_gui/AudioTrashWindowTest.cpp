@@ -165,8 +165,9 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
         "Failed: 0");
     EXPECT_FALSE(fs::exists(fs::u8path(amp)));
     EXPECT_TRUE(fs::exists(fs::u8path(audioSourceFolder + "/Band/Salt and Pepper.mp3")));
-    frame->StopPlayback(false);
-    PumpUntil([&] { return !WorkerSet::IsAlive(frame->workers.audioScanThread); }, 10000);
+    // The update scan that follows reports its end in a box of its own.
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.audioScanThread == nullptr; }, 10000)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 
     // Cancelled wizard: nothing changes.
     const std::string other = AddSong("Band/Tom & Jerry.mp3");

@@ -124,17 +124,4 @@ TEST(SingleSongBatch, TheRandomSongComesFromTheCandidates)
     EXPECT_TRUE(DrawSingleSong({}, generator).empty());
 }
 
-TEST(SingleSongBatch, SongsOfAGenre)
-{
-    AudioTrack rock = Song("r", "", "", 1, 1), pop = Song("p", "", "", 1, 2), none = Song("n", "", "", 1, 3);
-    rock.genreNames = {"Rock", "Live"};
-    pop.genreNames = {"pop"};
-    const std::vector<AudioTrack> library = {rock, pop, none};
-    EXPECT_EQ(SongsOfGenre(library, "").size(), 3u);
-    ASSERT_EQ(SongsOfGenre(library, "POP").size(), 1u);
-    EXPECT_EQ(SongsOfGenre(library, "POP")[0].id, 2);
-    EXPECT_EQ(SongsOfGenre(library, "live")[0].id, 1);
-    EXPECT_TRUE(SongsOfGenre(library, "Jazz").empty());
-}
-
 } // namespace
