@@ -1,30 +1,11 @@
 #include "audio/AudioFilenameFix.h"
 
+#include "core/WorkFolderGuard.h"
 #include "database/DatabaseManager.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Whether path lies strictly below root, after resolving links, "." and "..".
-bool LiesBelow(const fs::path& path, const fs::path& root)
-{
-    std::error_code ec;
-    const fs::path p = fs::weakly_canonical(path, ec);
-    if (ec) return false;
-    const fs::path r = fs::weakly_canonical(root, ec);
-    if (ec || r.empty()) return false;
-    auto pi = p.begin();
-    for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
-        if (ri->empty()) continue; // a trailing separator
-        if (pi == p.end() || *pi != *ri) return false;
-    }
-    return pi != p.end();
-}
-
-} // namespace
 
 std::string ReplaceAmpersands(const std::string& name)
 {
@@ -53,7 +34,12 @@ AudioFilenameFixSummary RunAudioFilenameFixes(const std::vector<AudioFilenameFix
 {
     AudioFilenameFixSummary summary;
     summary.total = items.size();
-    const fs::path root = fs::u8path(musicRoot);
+    const std::string root = ResolvedFolderPath(musicRoot);
+    // Strictly below the music folder, after resolving links, "." and "..".
+    auto liesBelowRoot = [&](const fs::path& file) {
+        const std::string resolved = ResolvedFolderPath(file.u8string());
+        return !root.empty() && !resolved.empty() && resolved != root && IsSameOrInside(resolved, root);
+    };
     for (const AudioFilenameFixItem& item : items) {
         if (item.newName == item.fileName) {
             ++summary.skipped;
@@ -64,7 +50,7 @@ AudioFilenameFixSummary RunAudioFilenameFixes(const std::vector<AudioFilenameFix
         // A new name must stay a name: never a way into another folder.
         const bool plainName =
             !item.newName.empty() && fs::u8path(item.newName).filename() == fs::u8path(item.newName);
-        if (!plainName || !fs::exists(src, ec) || !LiesBelow(src, root)) {
+        if (!plainName || !fs::exists(src, ec) || !liesBelowRoot(src)) {
             ++summary.failed;
             continue;
         }
