@@ -164,7 +164,15 @@ protected:
         resolutionWidth = 1920;
         resolutionHeight = 1080;
         frame->PopulateImageTree("Shows");
-        frame->audio.audioLibrary = songs;
+        // The builders take the songs from the audio library as stored.
+        DatabaseManager* db = DatabaseManager::getInstance();
+        db->initAudioDB();
+        for (AudioTrack& t : songs) {
+            ASSERT_TRUE(db->addAudio(t.filePath, t.fileName, t.artist, "", t.title, t.duration));
+            for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
+                if (row.filePath == t.filePath) t.id = row.id;
+        }
+        frame->LoadAllAudioFromDB();
         if (frame->m_exportEdlCheck) frame->m_exportEdlCheck->SetValue(true);
     }
 
@@ -211,6 +219,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     SelectFolders();
     SetVideoSeconds(9);
     TrackManifestEntries = MakeTrackManifestEntries(songs); // an earlier show's list
+    useUniqueSongs = true; // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxCommandEvent click = Click();
     wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
@@ -230,6 +239,9 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_EQ(audioFiles.front().substr(0, 5), "0001_");
     EXPECT_EQ(std::count(audioFiles.begin(), audioFiles.end(), std::string(kTrackManifestName)), 1);
     EXPECT_TRUE(pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
+    // With unique songs on, the songs that reached the project count as used from now on.
+    for (const AudioTrack& song : frame->audio.generatedTracks)
+        EXPECT_TRUE(frame->IsSongUsed(song)) << song.title;
 
     // The slides follow the songs chosen: enough of them to last the music.
     const auto slides = Names(project + "/image");
