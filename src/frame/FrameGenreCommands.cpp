@@ -74,14 +74,16 @@ void PictavoBaseFrame::AssignGenreFromMenu(int id)
         wxMessageBox(_("Failed to assign genre to the selected tracks."), caption, wxOK | wxICON_ERROR, this);
         return;
     }
-    SetStatusText(
-        wxString::Format(_("Assigned genre '%s' to %zu track(s)."), wxString::FromUTF8(name), ids.size()), 0);
-    // The refreshes below all read the library as it now stands: read it once.
+    // The refreshes below all read the library as it now stands: read it once. The outcome
+    // is written after them, so the list's own status text does not hide it.
     const SharedLibraryRead oneRead(this);
     if (!audio.noGenreMode) {
         RefreshAudioViewKeepMode();
         UpdateNoGenreButton();
         PopulateGenreChoice();
+        SetStatusText(
+            wxString::Format(_("Assigned genre '%s' to %zu track(s)."), wxString::FromUTF8(name), ids.size()),
+            0);
         return;
     }
     LoadAudioForSelectedGenre();

@@ -120,8 +120,8 @@ TEST(AvailableMenuTest, LabelsAndEnabledStatesFollowTheState)
 TEST(AvailableMenuTest, SelectedRowsStandForTheirSongs)
 {
     const std::vector<AudioTrack> library = {
-        Song(1, "Band", "First", "a", {"Rock"}), Song(2, "Band", "First", "b"), Song(3, "Band", "Second", "c"),
-        Song(4, "Solo", "Quiet", "d"), Song(-1, "Band", "First", "unsaved")};
+        Song(1, "Band", "First", "a", {"Rock"}), Song(2, "Band", "First", "b"),
+        Song(3, "Band", "Second", "c"), Song(4, "Solo", "Quiet", "d"), Song(-1, "Band", "First", "unsaved")};
     const std::vector<AudioGroupRow> artists = {{"Band", "", 0, 0}, {"", "", 0, 0}};
     const std::vector<AudioGroupRow> albums = {{"Band", "First", 0, 0}};
     const auto text = [](int row) { return row == 1 ? std::string("Solo - (00:01:00)") : std::string(); };
@@ -141,7 +141,8 @@ TEST(AvailableMenuTest, SelectedRowsStandForTheirSongs)
         {"albums in No-Genre mode", 2, true, {0}, albums, {2}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrackIdsForRows(c.mode, c.noGenre, c.rows, library, c.groups, library, text), c.ids) << c.what;
+        EXPECT_EQ(TrackIdsForRows(c.mode, c.noGenre, c.rows, library, c.groups, library, text), c.ids)
+            << c.what;
 
     EXPECT_EQ(TracksForIds(library, {3, 3, 0, 99, 1}).size(), 2u);
     EXPECT_EQ(GenreNamesOfTracks(library, {1, 2}), Names{"Rock"});
@@ -154,7 +155,8 @@ TEST(AvailableMenuTest, SelectedRowsStandForTheirSongs)
 
 TEST(AvailableMenuTest, SelectionKeysFindTheSameRowsAfterReordering)
 {
-    const std::vector<AudioTrack> view = {Song(1, "A", "x", "one"), Song(2, "B", "y", "two"), Song(3, "C", "z", "3")};
+    const std::vector<AudioTrack> view = {Song(1, "A", "x", "one"), Song(2, "B", "y", "two"),
+                                          Song(3, "C", "z", "3")};
     const auto keys = SelectionKeysForRows(0, {0, 2, 7}, view, {});
     const std::vector<AudioTrack> reordered = {view[2], view[1], view[0]};
     EXPECT_EQ(RowsForSelectionKeys(0, keys, reordered, {}), (std::vector<int>{0, 2}));
@@ -202,9 +204,8 @@ TEST(UsedSongsViewTest, StatusFilterAndRows)
                                            {9, 3, "Used Songs: 9 of 3 (100.0% used, 0.0% free)"}})
         EXPECT_EQ(FormatUsedSongsStatus(c.used, c.total), c.text);
 
-    const std::vector<UsedSongEntry> entries = {{"id:1", "Alpha - Band (01:00)"},
-                                                {"id:2", "beta - Solo (02:00)"},
-                                                {"id:3", "Gamma - band (03:00)"}};
+    const std::vector<UsedSongEntry> entries = {
+        {"id:1", "Alpha - Band (01:00)"}, {"id:2", "beta - Solo (02:00)"}, {"id:3", "Gamma - band (03:00)"}};
     EXPECT_EQ(FilterUsedSongEntries(entries, "  BAND "), (std::vector<int>{0, 2}));
     EXPECT_EQ(FilterUsedSongEntries(entries, ""), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(UsedEntriesForRows({0, 2}, {1, 1, 0, 5}), (std::vector<int>{0, 2}));
