@@ -30,6 +30,8 @@ void PictavoBaseFrame::RestoreAvailableSelection(const std::vector<std::string>&
         m_availableAudioList->SetSelection(r, true);
         if (first < 0) first = r;
     }
+    // Selecting from code raises no selection event: the selected-duration label follows here.
+    UpdateSelectedAudioDuration();
     if (first < 0) return;
     m_availableAudioList->SetFirstItem(first);
     m_availableAudioList->SetFocus();

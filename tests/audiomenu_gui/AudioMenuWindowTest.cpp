@@ -166,6 +166,9 @@ TEST_F(AudioMenuWindowTest, MenuFollowsTheViewAndTheSelection)
     EXPECT_EQ(Selected().size(), 4u);
     Command(kMenuDeselectAll);
     EXPECT_TRUE(Selected().empty());
+    pictavo_test::SeenMessageBox box;
+    wxTEST_DIALOG(Command(kMenuDeleteSelected), pictavo_test::ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "No selection to delete.");
 }
 
 TEST_F(AudioMenuWindowTest, GenreCommandsAssignCreateViewAndRemove)
