@@ -76,25 +76,5 @@ std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std:
     return std::string();
 }
 
-void PictavoBaseFrame::LaunchGenreEditorDialog() {}
-
-void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
-{
-    event.Skip();
-}
-
-// Enter in the search field needs no reaction; the event goes no further.
-void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent& event)
-{
-    event.Skip();
-}
-void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
-{
-    out.clear();
-}
 // Enter in the search field needs no reaction; the event goes no further.
 void PictavoBaseFrame::OnAudioSearchTextEnter(wxCommandEvent&) {}

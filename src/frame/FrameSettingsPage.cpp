@@ -352,11 +352,6 @@ void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent&)
                   0);
 }
 
-void PictavoBaseFrame::OnGenreEditorClick(wxCommandEvent&)
-{
-    LaunchGenreEditorDialog();
-}
-
 void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&)
 {
     SaveSettings(true);

@@ -11,6 +11,7 @@
 #include "gui/BaseFrame.h"
 #include "threads/WorkerSet.h"
 
+#include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
@@ -361,6 +362,28 @@ public:
     void CollectSelectedTrackIds(std::vector<int>& out);
     void ShowAvailableAudioMenu(wxContextMenuEvent& event);
     void OnAvailableAudioContextMenuCommand(wxCommandEvent& event);
+
+    // ---- the available list's context menu and its genre commands (FrameAudioMenu.cpp,
+    //      FrameGenreCommands.cpp, FrameGenreEditor.cpp; rules in audio/AvailableAudioMenu)
+    /// The menu for the list's current state; refills audio.genreMenuNames.
+    std::unique_ptr<wxMenu> BuildAvailableAudioMenu();
+    /// The selected rows of the available list, ascending.
+    std::vector<int> SelectedAvailableRows() const;
+    void PlaySelectedAvailableSongs();
+    void AddSelectionToUsedSongs();
+    void OpenSelectedItemLocation();
+    void AssignGenreFromMenu(int id);
+    void CreateGenreForSelection();
+    void RemoveGenreFromSelection();
+    void ViewGenresOfSelection();
+    /// Keys of the selected rows that find them again after a rebuild.
+    std::vector<std::string> AvailableSelectionKeys() const;
+    /// Selects the rows whose keys are given (and only those) and scrolls the first into view.
+    void RestoreAvailableSelection(const std::vector<std::string>& keys);
+    /// What the genre editor asks for after each change: save, refill and reselect.
+    void RefreshAfterGenreEdit(const std::vector<std::string>& selectionKeys);
+    /// "Used Songs: ... of ..." in the status bar, counted against the stored library.
+    void ShowUsedSongsStatus();
     void ShowGeneratedListMenu(wxContextMenuEvent& event);
     void OnGeneratedListMenuCommand(wxCommandEvent& event);
     void OnAudioListKeyDown(wxKeyEvent& event);

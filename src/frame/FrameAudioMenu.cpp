@@ -1,0 +1,223 @@
+// The available list's context menu: building it from the menu rules, and the commands
+// that are not about genres (select, play, mark used, delete, show in the file manager).
+// The genre commands are in FrameGenreCommands.cpp and FrameGenreEditor.cpp.
+#include "frame/PictavoBaseFrame.h"
+
+#include "audio/AvailableAudioMenu.h"
+#include "audio/PlaybackQueue.h"
+#include "core/Settings.h"
+#include "frame/HandlerGuard.h"
+#include "platform/Shell.h"
+
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> BuiltInGenreNames()
+{
+    return std::vector<std::string>(kBuiltInGenres.begin(), kBuiltInGenres.end());
+}
+
+void AppendItems(wxMenu& menu, const std::vector<AvailableMenuItem>& items)
+{
+    for (const AvailableMenuItem& item : items) {
+        switch (item.kind) {
+        case AvailableMenuItem::Kind::Separator: menu.AppendSeparator(); break;
+        case AvailableMenuItem::Kind::Submenu: {
+            auto* sub = new wxMenu;
+            AppendItems(*sub, item.children);
+            menu.AppendSubMenu(sub, wxString::FromUTF8(item.label))->Enable(item.enabled);
+            break;
+        }
+        case AvailableMenuItem::Kind::Item:
+            menu.Append(item.id, wxString::FromUTF8(item.label), wxString())->Enable(item.enabled);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<int> PictavoBaseFrame::SelectedAvailableRows() const
+{
+    std::vector<int> rows;
+    if (!m_availableAudioList) return rows;
+    wxArrayInt selections;
+    m_availableAudioList->GetSelections(selections);
+    rows.assign(selections.begin(), selections.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
+{
+    out.clear();
+    const std::vector<int> rows = SelectedAvailableRows();
+    if (rows.empty()) return;
+    out = TrackIdsForRows(
+        audio.audioViewMode, audio.noGenreMode, rows, audio.audioView, audio.audioGroupRows,
+        audio.audioLibrary, [this](int row) {
+            return static_cast<unsigned>(row) < m_availableAudioList->GetCount()
+                       ? m_availableAudioList->GetString(static_cast<unsigned>(row)).utf8_string()
+                       : std::string();
+        });
+}
+
+std::unique_ptr<wxMenu> PictavoBaseFrame::BuildAvailableAudioMenu()
+{
+    AvailableMenuState state;
+    state.viewMode = audio.audioViewMode;
+    state.rowCount = m_availableAudioList ? m_availableAudioList->GetCount() : 0;
+    state.selectedCount = SelectedAvailableRows().size();
+    state.workerRunning = IsAnyWorkerRunning();
+    audio.genreMenuNames = GenreMenuNames(BuiltInGenreNames(), audio.userGenres);
+    auto menu = std::make_unique<wxMenu>();
+    AppendItems(*menu, BuildAvailableMenuItems(state, audio.genreMenuNames));
+    return menu;
+}
+
+void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
+{
+    if (!m_availableAudioList || event.GetEventObject() != m_availableAudioList) {
+        event.Skip();
+        return;
+    }
+    RunGuardedHandler(this, "ShowAvailableAudioMenu", [&] {
+        const std::unique_ptr<wxMenu> menu = BuildAvailableAudioMenu();
+        PopupMenu(menu.get());
+    });
+}
+
+void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    RunGuardedHandler(this, "OnAvailableAudioContextMenuCommand", [&] {
+        if (id >= kMenuFirstGenre && id <= kMenuLastGenre) {
+            AssignGenreFromMenu(id);
+            return;
+        }
+        switch (id) {
+        case kMenuSelectAll:
+            if (m_availableAudioList)
+                for (unsigned i = 0; i < m_availableAudioList->GetCount(); ++i)
+                    m_availableAudioList->SetSelection(static_cast<int>(i), true);
+            UpdateSelectedAudioDuration();
+            break;
+        case kMenuDeselectAll:
+            if (m_availableAudioList) m_availableAudioList->DeselectAll();
+            UpdateSelectedAudioDuration();
+            break;
+        case kMenuPlaySong: PlaySelectedAvailableSongs(); break;
+        case kMenuAddToUsed: AddSelectionToUsedSongs(); break;
+        case kMenuDeleteSelected: DeleteSelectedAudio(); break;
+        case kMenuOpenLocation: OpenSelectedItemLocation(); break;
+        case kMenuCreateGenre: CreateGenreForSelection(); break;
+        case kMenuRemoveGenre: RemoveGenreFromSelection(); break;
+        case kMenuViewGenre: ViewGenresOfSelection(); break;
+        case kMenuManageGenres: LaunchGenreEditorDialog(); break;
+        default: break;
+        }
+    });
+}
+
+void PictavoBaseFrame::PlaySelectedAvailableSongs()
+{
+    if (IsAnyWorkerRunning()) {
+        wxMessageBox(_("Cannot play audio during scans or copy processes."), _("Audio"),
+                     wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    const std::vector<int> rows = SelectedAvailableRows();
+    if (rows.empty()) return;
+    if (audio.audioViewMode != 0) {
+        wxMessageBox(
+            _("Play from the Available list is supported for Songs view.\nSwitch to Songs, select one "
+              "or more, then Play."),
+            _("Audio"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    std::vector<AudioTrack> queue;
+    for (const int r : rows)
+        if (static_cast<std::size_t>(r) < audio.audioView.size())
+            queue.push_back(audio.audioView[static_cast<std::size_t>(r)]);
+    if (queue.empty()) return;
+    const auto exists = [](const std::string& path) {
+        std::error_code ec;
+        return !path.empty() && std::filesystem::exists(std::filesystem::u8path(path), ec);
+    };
+    ResolveQueuePaths(queue, exists, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+    audio.playbackQueue = std::move(queue);
+    audio.queueIndex = audio.playbackQueue.empty() ? -1 : 0;
+    if (audio.playbackQueue.empty()) {
+        wxMessageBox(_("None of the selected files could be resolved on disk."), _("Audio"),
+                     wxOK | wxICON_WARNING, this);
+        return;
+    }
+    PlayFromIndex(0);
+}
+
+void PictavoBaseFrame::AddSelectionToUsedSongs()
+{
+    if (SelectedAvailableRows().empty()) return;
+    std::vector<int> ids;
+    CollectSelectedTrackIds(ids);
+    const std::vector<AudioTrack> songs = TracksForIds(audio.audioLibrary, ids);
+    if (songs.empty()) {
+        wxMessageBox(_("No songs were found for the current selection."), _("Used Songs"),
+                     wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    MarkSongsUsed(songs);
+    if (audio.noGenreMode) {
+        BuildNoGenreRows();
+        RenderNoGenreList();
+    } else {
+        PopulateAvailableAudioList(this, audio.audioViewMode, false);
+        UpdateSelectedAudioDuration();
+        UpdateNoGenreButton();
+    }
+}
+
+void PictavoBaseFrame::OpenSelectedItemLocation()
+{
+    const std::vector<int> rows = SelectedAvailableRows();
+    if (rows.empty()) return;
+    const wxString caption = _("Open File Location");
+    try {
+        const ItemLocation where = LocateAvailableItem(
+            audio.audioViewMode, rows.front(), audio.audioView, audio.audioGroupRows, audioSourceFolder,
+            [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+        switch (where.kind) {
+        case ItemLocation::Kind::Nothing: return;
+        case ItemLocation::Kind::None:
+            wxMessageBox(_("Unable to resolve location for the selected item."), caption,
+                         wxOK | wxICON_WARNING, this);
+            return;
+        case ItemLocation::Kind::File: {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(std::filesystem::u8path(where.path), ec)) {
+                wxMessageBox(_("File does not exist:\n") + wxString::FromUTF8(where.path), caption,
+                             wxOK | wxICON_WARNING, this);
+                return;
+            }
+            if (!platform::ShowInFileManager(where.path))
+                throw std::runtime_error("file manager did not start");
+            break;
+        }
+        case ItemLocation::Kind::Folder:
+            // The folder is not tested first: the file manager reports a missing one itself.
+            if (!platform::OpenWithDefaultApp(where.path))
+                throw std::runtime_error("folder opener did not start");
+            break;
+        }
+        SetStatusText(wxString::Format(_("Opened location: %s"), wxString::FromUTF8(where.path)), 0);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OpenSelectedItemLocation: ") + e.what());
+        wxMessageBox(_("An error occurred while opening the file location."), caption, wxOK | wxICON_ERROR,
+                     this);
+    }
+}
