@@ -1,7 +1,8 @@
 // The Settings page: filling controls from the settings values, the page's
-// handlers, moving the database and trivia folders, and the application-log
-// viewer (fonts and colours are in FrameAppearance.cpp). The file and text logic
-// lives in core/FileMoves and core/LogText; the handlers here ask, call and report.
+// handlers and the application-log viewer (moving the database and trivia folders
+// is in FrameSettingsFolders.cpp, fonts and colours in FrameAppearance.cpp). The
+// file and text logic lives in core/FileMoves and core/LogText; the handlers here
+// ask, call and report.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AppFolders.h"
@@ -21,8 +22,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <wx/slider.h>
-
 #include <cmath>
 #include <wx/colordlg.h>
 #include <wx/filename.h>
@@ -106,14 +105,6 @@ void PictavoBaseFrame::RefreshPageFromSettings()
 // ---------------------------------------------------------------- helpers
 
 namespace {
-
-/// The file system's own sameness test; a failing test counts as different folders.
-bool SameDirectory(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    const bool same = fs::equivalent(fs::u8path(a), fs::u8path(b), ec);
-    return !ec && same;
-}
 
 int Box(const wxString& message, const wxString& caption, long style)
 {
@@ -355,234 +346,6 @@ void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent&)
 void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&)
 {
     SaveSettings(true);
-}
-
-// ---------------------------------------------------------------- database folder
-
-void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
-{
-    const wxString caption = _("Change Database Folder");
-    const std::string oldFolder = databaseFolder;
-    const wxString picked = event.GetPath();
-    const std::string newFolder = picked.utf8_string();
-    const auto resetPicker = [&] {
-        if (m_databaseFolderPicker) m_databaseFolderPicker->SetPath(wxString::FromUTF8(oldFolder));
-    };
-
-    if (isPlaying) {
-        Box(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
-        return;
-    }
-    if (!IsExistingDirectory(newFolder)) {
-        Box(_("Selected path is invalid."), caption, wxOK | wxICON_ERROR);
-        resetPicker();
-        return;
-    }
-    if (SameDirectory(oldFolder, newFolder)) {
-        Box(_("The selected folder is already the active database folder."), caption,
-            wxOK | wxICON_INFORMATION);
-        return;
-    }
-    if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
-        WorkerSet::IsAlive(workers.audioScanThread)) {
-        Box(_("A database or audio scan is in progress. Please wait until it completes."), caption,
-            wxOK | wxICON_WARNING);
-        resetPicker();
-        return;
-    }
-    // Copies, deletions and the other workers use the database folder as well.
-    if (WorkerSet::IsAlive(workers.audioCopyThread) || WorkerSet::IsAlive(workers.updateCheckThread) ||
-        WorkerSet::IsAlive(workers.playbackThread) || workers.TrackedWorkerCount() > 0) {
-        Box(_("Other work is still running (copying, deleting or checking for updates). Please wait until it "
-              "completes."),
-            caption, wxOK | wxICON_WARNING);
-        resetPicker();
-        return;
-    }
-
-    std::vector<std::string> databases;
-    std::string listError;
-    if (!ListDatabaseFiles(oldFolder, databases, listError)) {
-        Box(wxString::FromUTF8("Failed counting database folder:\n" + listError), caption,
-            wxOK | wxICON_ERROR);
-        resetPicker();
-        return;
-    }
-    const std::vector<FileMovePair> plan = BuildDatabaseMovePlan(databases, newFolder);
-    const std::vector<std::string> clashes = FindMoveClashes(plan);
-    const wxString question =
-        wxString::FromUTF8(DatabaseMoveConfirmationText(oldFolder, newFolder, databases, clashes));
-    if (!clashes.empty()) {
-        // Moving would replace files in the new folder: refuse instead of asking.
-        Box(question, caption, wxOK | wxICON_WARNING);
-        resetPicker();
-        return;
-    }
-    if (Box(question, _("Confirm Database Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) !=
-        wxYES) {
-        resetPicker();
-        return;
-    }
-
-    auto progress = std::make_unique<wxProgressDialog>(_("Moving Database Files"), _("Preparing..."), 100,
-                                                       this, wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
-    const DatabaseMoveOutcome outcome = MoveDatabaseFiles(plan, [&](int percent, const std::string& message) {
-        progress->Update(percent, wxString::FromUTF8(message));
-    });
-    if (!outcome.ok) {
-        progress.reset();
-        Box(wxString::FromUTF8(DatabaseMoveFailureText(outcome, oldFolder)), caption, wxOK | wxICON_ERROR);
-        resetPicker();
-        return;
-    }
-
-    const std::string activeName = db ? db->getActiveDbName() : std::string();
-    databaseFolder = newFolder;
-
-    const fs::path newAudio = fs::u8path(newFolder) / "audio_library.db";
-    const fs::path oldAudio = fs::u8path(oldFolder) / "audio_library.db";
-    std::error_code ec;
-    const bool audioWasThere = fs::exists(newAudio, ec);
-    try {
-        if (!db) throw std::runtime_error("The data layer is not available.");
-        db->setDatabaseFolder(newFolder);
-        if (!fs::exists(newAudio, ec) && fs::exists(oldAudio, ec)) {
-            fs::create_directories(newAudio.parent_path(), ec);
-            std::error_code copyEc;
-            fs::copy_file(oldAudio, newAudio, fs::copy_options::none, copyEc);
-            if (copyEc)
-                LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
-        }
-        db->initAudioDB();
-        audio.audioLibrary.clear();
-        ResetAudioViewState(this);
-    } catch (const std::exception& e) {
-        // Back to the old folder: files, setting and data layer together.
-        databaseFolder = oldFolder;
-        if (db) {
-            try {
-                std::error_code mkEc;
-                fs::create_directories(fs::u8path(oldFolder), mkEc); // the old folder may have gone
-                db->setDatabaseFolder(oldFolder);
-            } catch (const std::exception& back) {
-                // Setting and data layer must name one folder: follow the data layer.
-                LoggerUtils::LogError(std::string("Failed to restore the database folder: ") + back.what());
-                databaseFolder = db->getDatabaseFolder();
-            }
-        }
-        bool audioMoved = false;
-        for (const FileMovePair& pair : plan) audioMoved = audioMoved || fs::u8path(pair.target) == newAudio;
-        if (!audioWasThere && !audioMoved) {
-            // A library made in the new folder during the failed switch is not the user's.
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-                std::error_code rmEc;
-                fs::remove(fs::u8path(newAudio.u8string() + suffix), rmEc);
-            }
-        }
-        DatabaseMoveOutcome back;
-        back.stranded = MoveFilesBack(plan, plan.size());
-        audio.audioLibrary.clear();
-        progress.reset();
-        std::string text = std::string("Database folder internal update failed:\n") + e.what() + "\n\n";
-        if (back.stranded.empty()) {
-            text += "Every database file is back in the old folder:\n" + oldFolder;
-        } else {
-            text += "These files could not be moved back and are now here:\n";
-            for (const std::string& where : back.stranded) text += "  - " + where + "\n";
-            text += "\nEvery other database file is in the old folder:\n" + oldFolder;
-        }
-        Box(wxString::FromUTF8(text), caption, wxOK | wxICON_ERROR);
-        resetPicker();
-        return;
-    }
-
-    try {
-        nlohmann::json registry;
-        if (LoadDatabaseMap(registry) && ReconcileDatabaseMapMeta(registry, databaseFolder))
-            SaveDatabaseMap(registry);
-    } catch (const std::exception&) {
-        // The registry keeps its old record; the switch itself is complete.
-    }
-
-    try {
-        InitializeDatabaseSelection();
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("Failed to refill the library selector: ") + e.what());
-    }
-    if (!activeName.empty() && m_databaseChoice) {
-        const int index = m_databaseChoice->FindString(wxString::FromUTF8(activeName), true);
-        if (index != wxNOT_FOUND) {
-            m_databaseChoice->SetSelection(index);
-            try {
-                db->setActiveDatabase(activeName);
-                PopulateImageTree(activeName);
-            } catch (const std::exception& e) {
-                LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
-            }
-        }
-    }
-    SaveSettings(false);
-    if (m_databaseFolderPicker) m_databaseFolderPicker->SetPath(picked);
-    progress.reset();
-    Box(_("Database folder changed successfully."), caption, wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::Format(_("Database folder moved to: %s"), picked), 0);
-}
-
-// ---------------------------------------------------------------- trivia folder
-
-void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event)
-{
-    const wxString caption = _("Change Trivia Folder");
-    const std::string oldBase = triviaBaseFolder;
-    const wxString picked = event.GetPath();
-    const std::string newBase = picked.utf8_string();
-    const auto resetPicker = [&] {
-        if (m_triviaFolderPicker) m_triviaFolderPicker->SetPath(wxString::FromUTF8(oldBase));
-    };
-
-    if (!IsExistingDirectory(newBase)) {
-        Box(_("Selected path is invalid."), caption, wxOK | wxICON_ERROR);
-        resetPicker();
-        return;
-    }
-    if (!oldBase.empty() && SameDirectory(oldBase, newBase)) {
-        Box(_("The selected folder is already the active trivia base folder."), caption,
-            wxOK | wxICON_INFORMATION);
-        return;
-    }
-    const std::string oldRoot = TriviaRootOf(oldBase);
-    const std::string newRoot = TriviaRootOf(newBase);
-    if (Box(wxString::FromUTF8(TriviaMoveConfirmationText(oldBase, newBase)),
-            _("Confirm Trivia Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
-        resetPicker();
-        return;
-    }
-
-    CheckAndCreateFolder(newRoot);
-    auto progress =
-        std::make_unique<wxProgressDialog>(_("Moving Trivia Folder"), _("Preparing..."), 100, this,
-                                           wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE);
-    const FolderMoveResult result =
-        MoveFolderContents(oldRoot, newRoot, [&](int percent, const std::string& message) {
-            progress->Update(percent, wxString::FromUTF8(message));
-        });
-
-    triviaBaseFolder = newBase;
-    SaveSettings(false);
-    if (m_triviaFolderPicker) m_triviaFolderPicker->SetPath(picked);
-    progress.reset();
-
-    wxString text = wxString::Format(_("Trivia folder move complete.\nMoved: %zu\nFailed: %zu"), result.moved,
-                                     result.failed);
-    if (result.failed > 0)
-        text += wxString::FromUTF8(
-            "\n\nFiles that could not be moved (a file of the same name was already in the "
-            "new folder, or the move failed) stay in:\n" +
-            oldRoot);
-    if (!result.walkError.empty())
-        text += wxString::FromUTF8("\n\nThe old folder could not be read completely: " + result.walkError);
-    Box(text, _("Trivia Folder"), wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::Format(_("Trivia base folder moved to: %s"), picked), 0);
 }
 
 // ---------------------------------------------------------------- application log
