@@ -58,20 +58,21 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
     }
     if (SameDirectory(oldFolder, newFolder)) {
         wxMessageBox(_("The selected folder is already the active database folder."), caption,
-            wxOK | wxICON_INFORMATION);
+                     wxOK | wxICON_INFORMATION);
         return;
     }
     if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
         WorkerSet::IsAlive(workers.audioScanThread)) {
         wxMessageBox(_("A database or audio scan is in progress. Please wait until it completes."), caption,
-            wxOK | wxICON_WARNING);
+                     wxOK | wxICON_WARNING);
         resetPicker();
         return;
     }
     // Copies, deletions and the other workers use the database folder as well.
     if (WorkerSet::IsAlive(workers.audioCopyThread) || WorkerSet::IsAlive(workers.updateCheckThread) ||
         WorkerSet::IsAlive(workers.playbackThread) || workers.TrackedWorkerCount() > 0) {
-        wxMessageBox(_("Other work is still running (copying, deleting or checking for updates). Please wait until it "
+        wxMessageBox(
+            _("Other work is still running (copying, deleting or checking for updates). Please wait until it "
               "completes."),
             caption, wxOK | wxICON_WARNING);
         resetPicker();
@@ -82,7 +83,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
     std::string listError;
     if (!ListDatabaseFiles(oldFolder, databases, listError)) {
         wxMessageBox(wxString::FromUTF8("Failed counting database folder:\n" + listError), caption,
-            wxOK | wxICON_ERROR);
+                     wxOK | wxICON_ERROR);
         resetPicker();
         return;
     }
@@ -96,8 +97,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         resetPicker();
         return;
     }
-    if (wxMessageBox(question, _("Confirm Database Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) !=
-        wxYES) {
+    if (wxMessageBox(question, _("Confirm Database Folder Change"),
+                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
         resetPicker();
         return;
     }
@@ -109,7 +110,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
     });
     if (!outcome.ok) {
         progress.reset();
-        wxMessageBox(wxString::FromUTF8(DatabaseMoveFailureText(outcome, oldFolder)), caption, wxOK | wxICON_ERROR);
+        wxMessageBox(wxString::FromUTF8(DatabaseMoveFailureText(outcome, oldFolder)), caption,
+                     wxOK | wxICON_ERROR);
         resetPicker();
         return;
     }
@@ -225,13 +227,13 @@ void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event)
     }
     if (!oldBase.empty() && SameDirectory(oldBase, newBase)) {
         wxMessageBox(_("The selected folder is already the active trivia base folder."), caption,
-            wxOK | wxICON_INFORMATION);
+                     wxOK | wxICON_INFORMATION);
         return;
     }
     const std::string oldRoot = TriviaRootOf(oldBase);
     const std::string newRoot = TriviaRootOf(newBase);
     if (wxMessageBox(wxString::FromUTF8(TriviaMoveConfirmationText(oldBase, newBase)),
-            _("Confirm Trivia Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
+                     _("Confirm Trivia Folder Change"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES) {
         resetPicker();
         return;
     }
@@ -262,4 +264,3 @@ void PictavoBaseFrame::OnTriviaFolderChanged(wxFileDirPickerEvent& event)
     wxMessageBox(text, _("Trivia Folder"), wxOK | wxICON_INFORMATION);
     SetStatusText(wxString::Format(_("Trivia base folder moved to: %s"), picked), 0);
 }
-

@@ -156,7 +156,7 @@ public:
     bool progressStatusPendingSet = false;
     wxTimer progressStatusTimer;
 
-    // ---- Settings page, fonts and colours, log viewer (FrameSettingsPage.cpp)
+    // ---- Settings page, fonts and colours, log viewer (FrameSettingsPage.cpp, FrameSettingsFolders.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
     void RefreshPageFromSettings();
     void ApplyAllFonts();
