@@ -1,6 +1,8 @@
 // Start-up to a shown main window with an empty library: construction (settings,
-// audio library, selector), the second settings load of start-up, showing the
-// window and running its deferred calls. Needs a display.
+// audio library, selector), showing the window and running its deferred calls.
+// Needs a display. The argument "second_load" 1 repeats what start-up did before it
+// trusted the settings the window read while it was built: a second settings load,
+// applying every font and colour again and laying out every page again.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/TestEnv.h"
@@ -12,6 +14,7 @@
 
 #include <wx/evtloop.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -70,7 +73,7 @@ void BM_StartupToShownWindow(benchmark::State& state)
     }
     for (auto _ : state) {
         auto* frame = new PictavoBaseFrame(nullptr);
-        frame->LoadSettings();
+        if (state.range(0) != 0) frame->LoadSettings();
         frame->ShowSelectedLibraryOnStartup();
         frame->Show(true);
         Pump(); // the deferred calls: relayout, scan check, images needed, audio data
@@ -80,7 +83,12 @@ void BM_StartupToShownWindow(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToShownWindow)
+    ->ArgName("second_load")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 /// Watches how soon the window's thread answers: a ping is a call queued to the thread,
 /// answered when the thread comes back to its event loop. The thread counts as idle from
@@ -149,7 +157,7 @@ void BM_StartupToFirstIdle(benchmark::State& state)
         {
             IdleWatch watch(start, loop);
             frame = new PictavoBaseFrame(nullptr);
-            frame->LoadSettings();
+            if (state.range(0) != 0) frame->LoadSettings();
             frame->ShowSelectedLibraryOnStartup();
             frame->Show(true);
             loop.Run(); // until the watch, its figure taken, stops it
@@ -163,8 +171,21 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     }
     for (double ms : idle)
         if (ms < 0) state.SkipWithError("the window's thread never became idle");
+    // On a shared machine one late ping moves a single start by a whole quiet period:
+    // the median says more than the mean. The first start also pays for the toolkit's
+    // caches (fonts, theme), as a real start of the program does.
+    std::vector<double> sorted = idle;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_idle_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    state.counters["first_idle_ms"] = idle.empty() ? 0.0 : idle.front();
 }
-BENCHMARK(BM_StartupToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_StartupToFirstIdle)
+    ->ArgName("second_load")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseManualTime();
 
 } // namespace
 

@@ -74,8 +74,8 @@ bool PictavoApp::OnInit()
         const wxIconBundle icons = platform::LoadAppIconBundle(platform::kAppIconId);
         if (!icons.IsEmpty()) frame->SetIcons(icons);
 
-        frame->LoadSettings();
-
+        // The window read settings.json and applied it while it was built; reading it again
+        // here would apply every font and colour a second time and lay out every page again.
         ReconcileRegistryWithDatabaseFolder();
 
         if (DatabaseFolderHasFiles(".db")) {

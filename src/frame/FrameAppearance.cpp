@@ -30,8 +30,9 @@ void WalkDescendants(wxWindow* root, Visit visit)
 }
 
 /// Puts font on the frame and every window in it except the tree and the two lists,
-/// which keep their own fonts.
-void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font)
+/// which keep their own fonts. A window still being built is laid out once at the end of
+/// its construction, so only a finished one is laid out and repainted here.
+void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font, bool layout)
 {
     if (!frame || !font.IsOk()) return;
     frame->Freeze();
@@ -41,8 +42,9 @@ void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font)
             return;
         w->SetFont(font);
     });
-    if (frame->GetSizer()) frame->GetSizer()->Layout();
+    if (layout && frame->GetSizer()) frame->GetSizer()->Layout();
     frame->Thaw();
+    if (!layout) return;
     frame->Refresh(true);
     frame->Update();
 }
@@ -76,11 +78,13 @@ int FirstPositive(std::initializer_list<int> sizes)
 
 void PictavoBaseFrame::ApplyAllFonts()
 {
-    if (!font.empty() && fontSize > 0) ApplyFontToWindowTree(this, FontFromSetting(font, fontSize));
+    if (!font.empty() && fontSize > 0)
+        ApplyFontToWindowTree(this, FontFromSetting(font, fontSize), !constructing);
     ApplyTreeFont();
     ApplyListFonts();
-    // Text in another font needs other room: the window's minimum follows.
-    FitToPages();
+    // Text in another font needs other room: the window's minimum follows (a window
+    // being built is fitted to its pages once, when it is complete).
+    if (!constructing) FitToPages();
 }
 
 void PictavoBaseFrame::ApplyTreeFont()

@@ -185,8 +185,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_generatedAudioList)
         m_generatedAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnGeneratedListBoxSelect, this);
 
-    // Also applies the fonts and colours (and fits the window to them): each pass walks every
-    // control and lays out every page, so it is not repeated below.
+    // Also applies the fonts and colours; the window is fitted to them once, below.
     LoadSettings();
     LoadUserGenres();
 
@@ -247,6 +246,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     // The window opens at its opening size, or larger where its pages need
     // more, within the screen's work area, and centred in it.
+    constructing = false;
     FitToPages(true);
     Centre(wxBOTH);
     // Until the window is shown, GTK has neither styled its widgets with the

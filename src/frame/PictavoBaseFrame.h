@@ -72,6 +72,9 @@ public:
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
+    /// True while the constructor runs: the layout passes of the steps it takes are left
+    /// to the one pass at its end.
+    bool constructing = true;
     wxTimer shutdownTimer;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
@@ -452,7 +455,6 @@ public:
     void ShowAudioView(int viewMode);
     /// The row texts of the list box, for the change-only refill.
     std::vector<std::string> availableListShown;
-
 
     // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
     /// Computes the slides needed for the video duration and shows them; announce writes
