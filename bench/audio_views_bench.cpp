@@ -1,11 +1,12 @@
 // The available audio list over a 20,000-song library with genres: loading it into the
 // views (one read of the library, the tracks, their prepared keys and the first songs
-// view), and one keystroke in the search box (rebuild, row texts and the list box edit).
+// view), and one keystroke in the search box (rebuild, row texts and the refill and paint
+// of the available list, which draws only the rows in view).
 // The list-box cases need a display; without one they report an error instead of a time.
 #include "audio/AudioViews.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ListBoxRows.h"
+#include "gui/VirtualListBox.h"
 #include "support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -13,13 +14,13 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
-#include <wx/listbox.h>
 
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,17 +129,26 @@ bool EnsureToolkit()
     return true;
 }
 
-/// A shown frame holding a list box styled like the audio page's available list.
-wxListBox* MakeList()
+/// A shown frame holding a list styled like the audio page's available list.
+VirtualListBox* MakeList()
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
-    auto* list = new wxListBox(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                               wxLB_EXTENDED | wxLB_HSCROLL | wxLB_NEEDED_SB);
+    auto* list =
+        new VirtualListBox(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_EXTENDED | wxLB_HSCROLL);
     frame->Show();
     return list;
 }
 
-void Dispose(wxListBox* list)
+/// What the window does with new rows: one freeze around the refill. The paint follows
+/// when the toolkit runs its loop.
+void ShowRows(VirtualListBox* list, std::vector<std::string> rows)
+{
+    list->Freeze();
+    list->SetRows(std::move(rows));
+    list->Thaw();
+}
+
+void Dispose(VirtualListBox* list)
 {
     list->GetParent()->Destroy();
     wxTheApp->ProcessPendingEvents();
@@ -184,16 +194,16 @@ void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
         return;
     }
     DatabaseManager* db = LibraryWithGenres();
-    wxListBox* list = MakeList();
+    VirtualListBox* list = MakeList();
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::string> shown;
         list->Clear(); // the window's first fill finds the list empty
         state.ResumeTiming();
         AvailableList first;
         const Loaded l = LoadIntoViews(db, first);
-        ReplaceListBoxRows(list, shown, first.rows);
-        if (list->GetCount() != first.rows.size()) state.SkipWithError("list incomplete");
+        const std::size_t count = first.rows.size();
+        ShowRows(list, std::move(first.rows));
+        if (list->GetCount() != count) state.SkipWithError("list incomplete");
     }
     Dispose(list);
 }
@@ -244,15 +254,14 @@ void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
     }
     AvailableList first;
     const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
-    wxListBox* list = MakeList();
-    std::vector<std::string> shown;
+    VirtualListBox* list = MakeList();
     std::vector<AudioTrack> view;
-    ReplaceListBoxRows(list, shown, Keystroke(l, "", view).rows);
+    ShowRows(list, Keystroke(l, "", view).rows);
     std::size_t k = 0, largest = 0;
     for (auto _ : state) {
-        const RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
+        RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
         largest = std::max(largest, rows.rows.size());
-        ReplaceListBoxRows(list, shown, rows.rows);
+        ShowRows(list, std::move(rows.rows));
         // The toolkit's own layout and paint after the handler returns count too.
         wxTheApp->ProcessPendingEvents();
         wxYield();

@@ -36,7 +36,7 @@ void Guarded(PictavoBaseFrame* frame, const char* what, Body&& body)
     }
 }
 
-std::size_t ListCount(const wxListBox* list)
+std::size_t ListCount(const VirtualListBox* list)
 {
     return list ? list->GetCount() : 0;
 }

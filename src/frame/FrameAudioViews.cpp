@@ -7,7 +7,6 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ListBoxRows.h"
 
 #include <wx/combobox.h>
 #include <wx/listbox.h>
@@ -94,10 +93,9 @@ UsedSongTest PictavoBaseFrame::MakeUsedSongTest() const
     return [this](const AudioTrack& track) { return IsSongUsed(track); };
 }
 
-void PictavoBaseFrame::ShowAvailableRows(const std::vector<std::string>& rows)
+void PictavoBaseFrame::ShowAvailableRows(std::vector<std::string> rows)
 {
-    if (!m_availableAudioList) return;
-    ReplaceListBoxRows(m_availableAudioList, availableListShown, rows);
+    if (m_availableAudioList) m_availableAudioList->SetRows(std::move(rows));
 }
 
 void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGenreMode)
@@ -132,7 +130,7 @@ void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGe
     for (const std::size_t i : list.songs) a.audioView.push_back(a.audioLibrary[i]);
     a.audioViewSource = std::move(list.songs);
     a.audioGroupRows = std::move(list.groups);
-    frame->ShowAvailableRows(list.rows);
+    frame->ShowAvailableRows(std::move(list.rows));
     if (list.hasStatus) frame->SetStatusText(wxString::FromUTF8(list.status), 0);
     frame->UpdateSelectedAudioDuration();
     frame->UpdateNoGenreButton();
@@ -234,7 +232,7 @@ void ApplyRendered(PictavoBaseFrame* frame, RenderedAudioList&& rendered)
     } else if (a.audioViewMode == 1 || a.audioViewMode == 2) {
         a.audioGroupRows = std::move(rendered.groups);
     }
-    frame->ShowAvailableRows(rendered.rows);
+    frame->ShowAvailableRows(std::move(rendered.rows));
     if (rendered.hasStatus) frame->SetStatusText(wxString::FromUTF8(rendered.status), 0);
 }
 

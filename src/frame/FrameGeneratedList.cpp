@@ -21,7 +21,9 @@
 
 namespace {
 
-std::vector<int> SelectedRows(wxListBox* list)
+/// Both song lists answer GetSelections alike, though only one is the toolkit's list box.
+template <class List>
+std::vector<int> SelectedRows(List* list)
 {
     std::vector<int> rows;
     if (!list) return rows;

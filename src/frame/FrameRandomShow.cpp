@@ -27,7 +27,7 @@ namespace {
 const wxString kRandomShowCaption = "Random Slide Show";
 const wxString kSelectAudioCaption = "Random Select Audio";
 
-std::vector<int> ListSelections(wxListBox* list)
+std::vector<int> ListSelections(VirtualListBox* list)
 {
     std::vector<int> rows;
     if (!list) return rows;

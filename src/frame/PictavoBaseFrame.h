@@ -443,8 +443,8 @@ public:
     void BuildNoGenreRows();
     /// Takes the sort radio boxes' labels and repopulates the list in the current view.
     void RefreshAudioViewKeepMode();
-    /// Writes the rows into the available list (one freeze, only the rows that change).
-    void ShowAvailableRows(const std::vector<std::string>& rows);
+    /// Hands the rows to the available list, which draws only those in view.
+    void ShowAvailableRows(std::vector<std::string> rows);
     /// The used-songs test the view rules take.
     UsedSongTest MakeUsedSongTest() const;
     /// Reads the artist (and album) out of the first selected row of the available list.
@@ -453,8 +453,6 @@ public:
     void ShowGenreStatusLine();
     /// The view-button work shared by the three buttons.
     void ShowAudioView(int viewMode);
-    /// The row texts of the list box, for the change-only refill.
-    std::vector<std::string> availableListShown;
 
     // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
     /// Computes the slides needed for the video duration and shows them; announce writes

@@ -508,8 +508,8 @@ void BaseFrame::BuildAudioPage()
     m_audioRemainingTimeLabel = MakeLabel(p, _("Remaining Time: 00:00:00"));
     availableInfo->Add(m_audioRemainingTimeLabel, 0, kBeside, 5);
     availableColumn->Add(availableInfo, 0, wxEXPAND, 0);
-    m_availableAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                         wxLB_EXTENDED | wxLB_HSCROLL);
+    m_availableAudioList =
+        new VirtualListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_EXTENDED | wxLB_HSCROLL);
     m_availableAudioList->SetBackgroundColour(wxColour(150, 187, 134));
     availableColumn->Add(m_availableAudioList, 1, wxALL | wxEXPAND, 5);
     listsRow->Add(availableColumn, 1, wxEXPAND, 0);

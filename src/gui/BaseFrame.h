@@ -5,6 +5,8 @@
 // handler whose default body only skips the event. No behaviour lives here;
 // PictavoBaseFrame overrides the handlers it needs.
 
+#include "gui/VirtualListBox.h"
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -137,7 +139,7 @@ public:
     wxStaticText* m_audioVideoDurationLabel = nullptr;
     wxStaticText* m_audioVideoDurationValue = nullptr;
     wxStaticText* m_audioRemainingTimeLabel = nullptr;
-    wxListBox* m_availableAudioList = nullptr;
+    VirtualListBox* m_availableAudioList = nullptr;
     wxButton* m_scanMusicButton = nullptr;
     wxButton* m_updateMusicButton = nullptr;
     wxButton* m_emptyAudioTrashButton = nullptr;

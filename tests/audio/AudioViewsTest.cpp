@@ -2,7 +2,6 @@
 // data layer, loaded the way the window loads it, then searched, filtered, sorted and
 // grouped, with tables of cases.
 #include "audio/AudioViews.h"
-#include "core/RowEdits.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "support/TestEnv.h"
@@ -542,24 +541,4 @@ TEST(AudioViewRules, GenreChoiceOffersAssignedGenresOnce)
     }
     // A chosen genre that lost its last song falls back to "All Genres".
     EXPECT_EQ(BuildGenreChoice(genres, {1}, "Rock").selection, 0);
-}
-
-TEST(RowEdits, NarrowingAndWideningTouchOnlyTheChangedRows)
-{
-    struct Case {
-        Names current, next;
-        std::optional<std::vector<std::size_t>> remove, insert;
-    };
-    const std::vector<Case> cases = {
-        {{"a", "b", "c", "d"}, {"b", "d"}, std::vector<std::size_t>{0, 2}, std::nullopt},
-        {{"b", "d"}, {"a", "b", "c", "d"}, std::nullopt, std::vector<std::size_t>{0, 2}},
-        {{"a", "a", "b"}, {"a", "b"}, std::vector<std::size_t>{1}, std::nullopt},
-        {{"a", "b"}, {"b", "a"}, std::nullopt, std::nullopt},
-        {{"a"}, {"a"}, std::vector<std::size_t>{}, std::vector<std::size_t>{}},
-        {{}, {"x"}, std::nullopt, std::vector<std::size_t>{0}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(RowsToRemove(c.current, c.next), c.remove);
-        EXPECT_EQ(RowsToInsert(c.current, c.next), c.insert);
-    }
 }

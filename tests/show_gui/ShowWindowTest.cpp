@@ -392,7 +392,7 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
 {
     frame->audio.audioViewMode = 0;
     frame->audio.audioView = songs;
-    wxListBox* list = frame->m_availableAudioList;
+    VirtualListBox* list = frame->m_availableAudioList;
     list->Clear();
     for (const auto& song : songs) list->Append(wxString::FromUTF8(song.title));
 

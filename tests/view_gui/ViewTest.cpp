@@ -415,7 +415,7 @@ std::vector<ControlRow> ControlTable(CountingFrame& f)
         {"m_audioVideoDurationValue", f.m_audioVideoDurationValue, wxCLASSINFO(wxStaticText), "00:00:00", ""},
         {"m_audioRemainingTimeLabel", f.m_audioRemainingTimeLabel, wxCLASSINFO(wxStaticText),
          "Remaining Time: 00:00:00", ""},
-        {"m_availableAudioList", f.m_availableAudioList, wxCLASSINFO(wxListBox), nullptr, ""},
+        {"m_availableAudioList", f.m_availableAudioList, wxCLASSINFO(VirtualListBox), nullptr, ""},
         {"m_scanMusicButton", f.m_scanMusicButton, wxCLASSINFO(wxButton), "Scan Music",
          "This will start the scan operation to create the audio database. "},
         {"m_updateMusicButton", f.m_updateMusicButton, wxCLASSINFO(wxButton), "Update Music",
@@ -744,11 +744,13 @@ TEST_F(ViewTest, ControlsStartWithTheirRangesItemsAndStyles)
     EXPECT_TRUE(f.m_showSplashScreenCheck->GetValue());
     EXPECT_TRUE(f.m_exportEdlCheck->GetValue());
 
-    for (wxListBox* list : {f.m_availableAudioList, f.m_generatedAudioList}) {
+    const auto expectEmptyExtended = [](const auto* list) {
         EXPECT_EQ(list->GetCount(), 0u);
         EXPECT_TRUE(list->HasFlag(wxLB_EXTENDED));
         EXPECT_TRUE(list->HasFlag(wxLB_HSCROLL));
-    }
+    };
+    expectEmptyExtended(f.m_availableAudioList);
+    expectEmptyExtended(f.m_generatedAudioList);
     for (wxTextCtrl* text : {f.m_folderSearchText, f.m_audioSearchText}) {
         EXPECT_TRUE(text->IsEmpty());
         EXPECT_TRUE(text->HasFlag(wxTE_PROCESS_ENTER));
