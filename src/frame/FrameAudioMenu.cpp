@@ -2,6 +2,7 @@
 // that are not about genres (select, play, mark used, delete, show in the file manager).
 // The genre commands are in FrameGenreCommands.cpp and FrameGenreEditor.cpp.
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ListSelection.h"
 
 #include "audio/AvailableAudioMenu.h"
 #include "audio/PlaybackQueue.h"
@@ -44,13 +45,7 @@ void AppendItems(wxMenu& menu, const std::vector<AvailableMenuItem>& items)
 
 std::vector<int> PictavoBaseFrame::SelectedAvailableRows() const
 {
-    std::vector<int> rows;
-    if (!m_availableAudioList) return rows;
-    wxArrayInt selections;
-    m_availableAudioList->GetSelections(selections);
-    rows.assign(selections.begin(), selections.end());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return SelectedListRows(m_availableAudioList);
 }
 
 void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)

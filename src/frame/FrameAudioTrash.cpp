@@ -2,6 +2,7 @@
 // Trash, Delete Audio DB, the two folder buttons and the '&' file-name fixer. Each is
 // refused while a worker writes the audio library; the work itself is in audio/.
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ListSelection.h"
 
 #include "audio/AudioDelete.h"
 #include "audio/AudioFilenameFix.h"
@@ -71,12 +72,7 @@ void PictavoBaseFrame::DeleteSelectedAudio()
 
     AudioDeleteRequest request;
     CollectSelectedTrackIds(request.trackIds);
-    std::vector<int> rows;
-    if (m_availableAudioList) {
-        wxArrayInt selections;
-        m_availableAudioList->GetSelections(selections);
-        rows.assign(selections.begin(), selections.end());
-    }
+    const std::vector<int> rows = SelectedListRows(m_availableAudioList);
     const auto& view = audio.audioView;
     auto songAt = [&](int row) -> const AudioTrack* {
         return row >= 0 && static_cast<std::size_t>(row) < view.size() ? &view[static_cast<std::size_t>(row)]

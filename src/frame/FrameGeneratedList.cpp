@@ -2,6 +2,7 @@
 // clearing, its duration labels and handing it on with "Use Generated Audio". The list's
 // rules live in audio/GeneratedList; these methods read the controls and show results.
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ListSelection.h"
 
 #include "audio/GeneratedList.h"
 #include "core/LoggerUtils.h"
@@ -20,19 +21,6 @@
 #include <exception>
 
 namespace {
-
-/// Both song lists answer GetSelections alike, though only one is the toolkit's list box.
-template <class List>
-std::vector<int> SelectedRows(List* list)
-{
-    std::vector<int> rows;
-    if (!list) return rows;
-    wxArrayInt selections;
-    list->GetSelections(selections);
-    rows.assign(selections.begin(), selections.end());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 void ReportHandlerError(wxWindow* parent, const char* handler, const std::exception& e)
 {
@@ -81,7 +69,7 @@ void PictavoBaseFrame::UpdateSelectedAudioDuration()
 {
     if (m_selectedAudioDurationValue) {
         const double selected =
-            SelectedAudioSeconds(audio.audioViewMode, SelectedRows(m_availableAudioList), audio.audioView,
+            SelectedAudioSeconds(audio.audioViewMode, SelectedListRows(m_availableAudioList), audio.audioView,
                                  audio.audioGroupRows, audio.audioLibrary);
         m_selectedAudioDurationValue->SetLabel(FormatDurationCompact(selected));
     }
@@ -122,7 +110,7 @@ void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)
     try {
         // Artist and album rows stand for many songs; only songs are added from the list.
         if (!m_availableAudioList || audio.audioViewMode != 0) return;
-        const std::vector<int> rows = SelectedRows(m_availableAudioList);
+        const std::vector<int> rows = SelectedListRows(m_availableAudioList);
         const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
         const std::vector<int> skipped =
             useUniqueSongs ? UsedRowsInSelection(rows, audio.audioView, isUsed) : std::vector<int>();
@@ -152,7 +140,7 @@ void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent&)
             return;
         }
         if (!m_generatedAudioList) return;
-        RemoveFromGenerated(SelectedRows(m_generatedAudioList));
+        RemoveFromGenerated(SelectedListRows(m_generatedAudioList));
         UpdateRemainingTimeLabel();
     } catch (const std::exception& e) {
         ReportHandlerError(this, "OnRemoveSelectedAudioClick", e);

@@ -2,6 +2,7 @@
 // stopping the playback worker, pause, volume, next and previous, the Space toggle,
 // and the generated list's reordering menu. The rules live in audio/PlaybackQueue.
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ListSelection.h"
 
 #include "audio/PlaybackQueue.h"
 #include "core/LoggerUtils.h"
@@ -20,18 +21,6 @@
 #include <filesystem>
 
 namespace {
-
-/// Both song lists answer GetSelections alike, though only one is the toolkit's list box.
-template <class List>
-std::vector<int> SelectedRows(List* list)
-{
-    std::vector<int> rows;
-    if (!list) return rows;
-    wxArrayInt selections;
-    list->GetSelections(selections);
-    rows.assign(selections.begin(), selections.end());
-    return rows;
-}
 
 bool IsExistingFile(const std::string& path)
 {
@@ -57,8 +46,8 @@ void PictavoBaseFrame::BuildPlaybackQueue()
     const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
     audio.playbackQueue =
         SelectPlaybackSongs(generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
-                            SelectedRows(m_generatedAudioList), audio.audioViewMode, audio.audioView,
-                            SelectedRows(m_availableAudioList));
+                            SelectedListRows(m_generatedAudioList), audio.audioViewMode, audio.audioView,
+                            SelectedListRows(m_availableAudioList));
     const QueuePathReport report = ResolveQueuePaths(
         audio.playbackQueue, IsExistingFile, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
     if (report.fixed > 0 || report.missing > 0)
@@ -237,7 +226,7 @@ enum GeneratedMenuId {
 void PictavoBaseFrame::ShowGeneratedListMenu(wxContextMenuEvent&)
 {
     if (!m_generatedAudioList) return;
-    const bool anySelected = !SelectedRows(m_generatedAudioList).empty();
+    const bool anySelected = !SelectedListRows(m_generatedAudioList).empty();
     wxMenu menu;
     menu.Append(MoveTopId, _("Move to Top"), wxString());
     menu.Append(MoveUpId, _("Move Up"), wxString());
@@ -254,7 +243,7 @@ void PictavoBaseFrame::ShowGeneratedListMenu(wxContextMenuEvent&)
 void PictavoBaseFrame::MoveGeneratedItems(int mode)
 {
     if (!m_generatedAudioList || audio.generatedTracks.empty() || mode < 0 || mode > 3) return;
-    audio.generatedTracks = MoveGeneratedSongs(audio.generatedTracks, SelectedRows(m_generatedAudioList),
+    audio.generatedTracks = MoveGeneratedSongs(audio.generatedTracks, SelectedListRows(m_generatedAudioList),
                                                static_cast<GeneratedMove>(mode));
 }
 

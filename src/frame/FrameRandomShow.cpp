@@ -3,6 +3,7 @@
 // choices, copies and files are made by the core in show/; the handlers gather the
 // window's state, ask what only the user can answer and show the outcome.
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ListSelection.h"
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
@@ -26,17 +27,6 @@ namespace {
 
 const wxString kRandomShowCaption = "Random Slide Show";
 const wxString kSelectAudioCaption = "Random Select Audio";
-
-std::vector<int> ListSelections(VirtualListBox* list)
-{
-    std::vector<int> rows;
-    if (!list) return rows;
-    wxArrayInt selections;
-    list->GetSelections(selections);
-    rows.assign(selections.begin(), selections.end());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 } // namespace
 
@@ -173,7 +163,7 @@ void PictavoBaseFrame::RandomSelectAudio()
     if (!m_availableAudioList) return;
     AudioSelection selection;
     selection.viewMode = audio.audioViewMode;
-    selection.selectedRows = ListSelections(m_availableAudioList);
+    selection.selectedRows = SelectedListRows(m_availableAudioList);
     selection.viewTracks = &audio.audioView;
     selection.groupRows = &audio.audioGroupRows;
     selection.libraryTracks = &audio.audioLibrary;
