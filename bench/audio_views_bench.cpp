@@ -9,6 +9,8 @@
 #include "gui/VirtualListBox.h"
 #include "support/TestEnv.h"
 
+#include "BenchToolkit.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <wx/app.h>
@@ -22,17 +24,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-} // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 namespace {
 
@@ -112,23 +103,6 @@ DatabaseManager* LibraryWithGenres()
     return db;
 }
 
-/// Starts the toolkit once; false when there is no display.
-bool EnsureToolkit()
-{
-    static int state = -1;
-    if (state >= 0) return state == 1;
-    state = 0;
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "audio_views_bench";
-    static char* argv[] = {name, nullptr};
-    wxDisableAsserts();
-    if (!wxEntryStart(argc, argv)) return false;
-    wxTheApp->CallOnInit();
-    state = 1;
-    return true;
-}
-
 /// A shown frame holding a list styled like the audio page's available list.
 VirtualListBox* MakeList()
 {
@@ -189,7 +163,7 @@ BENCHMARK(BM_LoadLibraryIntoViews20k)->Unit(benchmark::kMillisecond)->UseRealTim
 /// The same load, then the first fill of the list box (a full fill of every row).
 void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
 {
-    if (!EnsureToolkit()) {
+    if (!pictavo_bench::EnsureToolkit("audio_views_bench")) {
         state.SkipWithError("no display");
         return;
     }
@@ -248,7 +222,7 @@ BENCHMARK(BM_SearchKeystrokeRebuild20k)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
 {
-    if (!EnsureToolkit()) {
+    if (!pictavo_bench::EnsureToolkit("audio_views_bench")) {
         state.SkipWithError("no display");
         return;
     }

@@ -12,6 +12,8 @@
 
 #include "BenchSupport.h"
 
+#include "BenchToolkit.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -25,35 +27,14 @@
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-} // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
-namespace {
-
 namespace fs = std::filesystem;
 using pictavo_bench::kLibraryRoot;
 using pictavo_bench::MakeStoredPaths;
 
 bool EnsureToolkit()
 {
-    static int state = -1;
-    if (state >= 0) return state == 1;
-    state = 0;
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "imagepage_bench";
-    static char* argv[] = {name, nullptr};
-    wxDisableAsserts();
-    if (!wxEntryStart(argc, argv)) return false;
-    wxTheApp->CallOnInit();
+    if (!pictavo_bench::EnsureToolkit("imagepage_bench")) return false;
     EnsureScanImageHandlers();
-    state = 1;
     return true;
 }
 

@@ -12,6 +12,8 @@
 
 #include "BenchSupport.h"
 
+#include "BenchToolkit.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <wx/app.h>
@@ -23,17 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
-
-namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-} // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 namespace {
 
@@ -97,33 +88,6 @@ BenchLibrary& Library()
     return library;
 }
 
-/// Starts the toolkit once; false when there is no display.
-bool EnsureToolkit()
-{
-    static int state = -1;
-    if (state >= 0) return state == 1;
-    state = 0;
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "imagetrash_bench";
-    static char* argv[] = {name, nullptr};
-    wxDisableAsserts();
-    if (!wxEntryStart(argc, argv)) return false;
-    wxTheApp->CallOnInit();
-    state = 1;
-    return true;
-}
-
-wxTreeCtrl* MakeTree()
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
-    auto* tree =
-        new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxTR_DEFAULT_STYLE | wxTR_MULTIPLE | wxTR_FULL_ROW_HIGHLIGHT | wxTR_LINES_AT_ROOT);
-    frame->Show();
-    return tree;
-}
-
 void BM_MarkTenThousandOfHundredThousand(benchmark::State& state)
 {
     BenchLibrary& lib = Library();
@@ -167,13 +131,13 @@ BENCHMARK(BM_MarkTenThousandOfHundredThousand)->Unit(benchmark::kMillisecond)->U
 /// again and the tree rebuilt from them (as the window's tree rebuild does).
 void BM_TreeRebuildAfterTrash(benchmark::State& state)
 {
-    if (!EnsureToolkit()) {
+    if (!pictavo_bench::EnsureToolkit("imagetrash_bench")) {
         state.SkipWithError("no display");
         return;
     }
     BenchLibrary& lib = Library();
     const ImageTreeModel full = BuildImageTreeModel("Bench", kLibraryRoot, lib.stored);
-    wxTreeCtrl* tree = MakeTree();
+    wxTreeCtrl* tree = pictavo_bench::MakeImageTree();
     for (auto _ : state) {
         state.PauseTiming();
         FillImageTree(tree, full);
@@ -190,14 +154,14 @@ BENCHMARK(BM_TreeRebuildAfterTrash)->Unit(benchmark::kMillisecond)->UseRealTime(
 /// The same update made item by item: one walk maps the 10,000 nodes, then they are dropped.
 void BM_TreeItemRemovalAfterTrash(benchmark::State& state)
 {
-    if (!EnsureToolkit()) {
+    if (!pictavo_bench::EnsureToolkit("imagetrash_bench")) {
         state.SkipWithError("no display");
         return;
     }
     BenchLibrary& lib = Library();
     const ImageTreeModel full = BuildImageTreeModel("Bench", kLibraryRoot, lib.stored);
     const std::vector<std::string> slice = lib.Slice(0);
-    wxTreeCtrl* tree = MakeTree();
+    wxTreeCtrl* tree = pictavo_bench::MakeImageTree();
     for (auto _ : state) {
         state.PauseTiming();
         FillImageTree(tree, full);

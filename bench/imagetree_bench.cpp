@@ -6,6 +6,8 @@
 
 #include "BenchSupport.h"
 
+#include "BenchToolkit.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -16,56 +18,17 @@
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-} // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
-namespace {
-
 using pictavo_bench::kLibraryRoot;
 using pictavo_bench::MakeStoredPaths;
 
-/// Starts the toolkit once; false when there is no display.
-bool EnsureToolkit()
-{
-    static int state = -1;
-    if (state >= 0) return state == 1;
-    state = 0;
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "imagetree_bench";
-    static char* argv[] = {name, nullptr};
-    wxDisableAsserts();
-    if (!wxEntryStart(argc, argv)) return false;
-    wxTheApp->CallOnInit();
-    state = 1;
-    return true;
-}
-
-/// A shown frame holding a tree control styled like the image page's tree.
-wxTreeCtrl* MakeTree()
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
-    auto* tree =
-        new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxTR_DEFAULT_STYLE | wxTR_MULTIPLE | wxTR_FULL_ROW_HIGHLIGHT | wxTR_LINES_AT_ROOT);
-    frame->Show();
-    return tree;
-}
-
 void BM_ImageTreeModelThenFill100k(benchmark::State& state)
 {
-    if (!EnsureToolkit()) {
+    if (!pictavo_bench::EnsureToolkit("imagetree_bench")) {
         state.SkipWithError("no display");
         return;
     }
     const std::vector<std::string> paths = MakeStoredPaths(kLibraryRoot, 100000);
-    wxTreeCtrl* tree = MakeTree();
+    wxTreeCtrl* tree = pictavo_bench::MakeImageTree();
     for (auto _ : state) {
         const ImageTreeModel model = BuildImageTreeModel("Library", kLibraryRoot, paths);
         FillImageTree(tree, model);
@@ -79,13 +42,13 @@ BENCHMARK(BM_ImageTreeModelThenFill100k)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_ImageTreeFillOnly100k(benchmark::State& state)
 {
-    if (!EnsureToolkit()) {
+    if (!pictavo_bench::EnsureToolkit("imagetree_bench")) {
         state.SkipWithError("no display");
         return;
     }
     const ImageTreeModel model =
         BuildImageTreeModel("Library", kLibraryRoot, MakeStoredPaths(kLibraryRoot, 100000));
-    wxTreeCtrl* tree = MakeTree();
+    wxTreeCtrl* tree = pictavo_bench::MakeImageTree();
     for (auto _ : state) FillImageTree(tree, model);
     tree->GetParent()->Destroy();
     wxTheApp->ProcessPendingEvents();
