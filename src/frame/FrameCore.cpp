@@ -25,6 +25,8 @@ namespace {
 
 /// The size the window opens at where its pages need no more (and the screen has it).
 const wxSize kOpeningSize(1400, 775);
+/// How long after the window first falls idle the theme's animations stay off.
+constexpr int kStartupAnimationPauseMs = 1000;
 
 /// The per-user folder that holds settings.json.
 std::string SettingsFolder()
@@ -217,7 +219,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_generatedAudioList)
         m_generatedAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
 
-    CallAfter(&PictavoBaseFrame::DeferredRelayout);
     CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
     const auto durationControlsExist = [this] {
         return m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin && m_imagesNeededSpin &&
@@ -260,7 +261,10 @@ void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
     event.Skip();
     if (!IsShown()) return;
     Unbind(wxEVT_IDLE, &PictavoBaseFrame::OnFirstIdleShown, this);
-    FitToPages(true);
+    RelayoutShown();
+    // The focus arrives from the window manager a moment after the window is mapped: the
+    // fade it would start is skipped, later ones (hover, press) animate again.
+    startupAnimations.ResumeAfter(kStartupAnimationPauseMs);
 }
 
 PictavoBaseFrame::~PictavoBaseFrame()
@@ -341,10 +345,10 @@ void PictavoBaseFrame::FitToPages(bool opening)
     }
 }
 
-void PictavoBaseFrame::DeferredRelayout()
+void PictavoBaseFrame::RelayoutShown()
 {
     Freeze();
-    FitToPages();
+    FitToPages(true);
     if (m_imagePanel) {
         m_imagePanel->SendSizeEvent();
         m_imagePanel->Layout();
@@ -352,8 +356,9 @@ void PictavoBaseFrame::DeferredRelayout()
     LayoutStatusBarFields();
     SendSizeEvent();
     Thaw();
+    // Painted with the toolkit's next frame, not here: the window was painted once
+    // already and a forced paint now would only make the first click wait.
     Refresh(true);
-    Update();
 }
 
 // ---------------------------------------------------------------- settings.json

@@ -9,6 +9,7 @@
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
 #include "gui/BaseFrame.h"
+#include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
 #include <wx/menu.h>
@@ -75,6 +76,8 @@ public:
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
+    /// The theme's animations stay off until the window has opened and been idle a moment.
+    platform::StartupAnimationPause startupAnimations;
     wxTimer shutdownTimer;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
@@ -100,8 +103,9 @@ public:
     /// Sizes the three status-bar fields from the client width.
     void LayoutStatusBarFields();
     void OnSize(wxSizeEvent& event);
-    /// The first deferred call after construction: a full relayout.
-    void DeferredRelayout();
+    /// The full relayout once the window is shown and styled: fitted to its pages with
+    /// the toolkit's real measures, every size handler run once.
+    void RelayoutShown();
     /// Lays out the frame and every notebook page, shown or not.
     void LayoutPages();
     /// Makes the window's minimum the size its pages need with their current fonts
@@ -109,7 +113,7 @@ public:
     /// smaller; an opening window gets its opening size or that minimum, whichever
     /// is larger (again within the work area). The pages are laid out for the result.
     void FitToPages(bool opening = false);
-    /// Fits the window to its pages once more on the first idle time after it is shown.
+    /// Runs RelayoutShown on the first idle time after the window is shown.
     void OnFirstIdleShown(wxIdleEvent& event);
 
     // ---- settings.json (FrameCore.cpp, logic in core/SettingsJson)

@@ -2,12 +2,15 @@
 #include "app/Startup.h"
 #include "platform/AppIcon.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupAnimations.h"
 #include "support/MessageBoxExpect.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 using pictavo_test::TempDir;
 using pictavo_test::WriteFile;
@@ -70,4 +73,37 @@ TEST(StartupTest, SplashSettingIsReadOnlyFromABoolean)
         ReadSplashScreenSetting(path, value);
         EXPECT_EQ(value, c.expected) << (c.content ? c.content : "(no file)");
     }
+}
+
+// The window opens without the theme's fade and gives the animations back afterwards;
+// where they were off already (the user's choice, here an outer pause) they stay off.
+TEST(StartupTest, StartupAnimationPauseGivesBackWhatItTook)
+{
+    ASSERT_TRUE(platform::ThemeAnimationsOn()) << "the toolkit's default is animations on";
+    {
+        platform::StartupAnimationPause outer;
+        EXPECT_TRUE(outer.Paused());
+        EXPECT_FALSE(platform::ThemeAnimationsOn());
+        {
+            platform::StartupAnimationPause inner;
+            EXPECT_FALSE(inner.Paused());
+            inner.Resume();
+            EXPECT_FALSE(platform::ThemeAnimationsOn());
+        }
+        EXPECT_FALSE(platform::ThemeAnimationsOn());
+
+        outer.ResumeAfter(50);
+        const wxLongLong giveUp = wxGetLocalTimeMillis() + 5000;
+        while (outer.Paused() && wxGetLocalTimeMillis() < giveUp) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        EXPECT_FALSE(outer.Paused());
+        EXPECT_TRUE(platform::ThemeAnimationsOn());
+    }
+    {
+        platform::StartupAnimationPause unfinished;
+        unfinished.ResumeAfter(60000);
+    }
+    EXPECT_TRUE(platform::ThemeAnimationsOn()) << "a pause that ends with its owner gives them back";
 }
