@@ -1,8 +1,9 @@
 // Start-up to a shown main window with an empty library: construction (settings,
 // audio library, selector), showing the window and running its deferred calls.
-// Needs a display. The argument "second_load" 1 repeats what start-up did before it
-// trusted the settings the window read while it was built: a second settings load,
-// applying every font and colour again and laying out every page again.
+// Needs a display. The argument "old_path" 1 repeats what start-up did before it was
+// trimmed: a second settings load (applying every font and colour again and laying out
+// every page again), the theme's animations running from the first frame, and a second
+// fit of the shown window with a forced paint.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/TestEnv.h"
@@ -65,6 +66,24 @@ void Pump()
     }
 }
 
+/// The window as start-up builds it; with oldPath, the steps start-up no longer takes.
+PictavoBaseFrame* OpenWindow(bool oldPath)
+{
+    auto* frame = new PictavoBaseFrame(nullptr);
+    if (oldPath) {
+        frame->LoadSettings();
+        frame->startupAnimations.Resume();
+        frame->CallAfter([frame] {
+            frame->FitToPages();
+            frame->Refresh(true);
+            frame->Update();
+        });
+    }
+    frame->ShowSelectedLibraryOnStartup();
+    frame->Show(true);
+    return frame;
+}
+
 void BM_StartupToShownWindow(benchmark::State& state)
 {
     if (!ToolkitReady()) {
@@ -72,10 +91,7 @@ void BM_StartupToShownWindow(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        auto* frame = new PictavoBaseFrame(nullptr);
-        if (state.range(0) != 0) frame->LoadSettings();
-        frame->ShowSelectedLibraryOnStartup();
-        frame->Show(true);
+        PictavoBaseFrame* frame = OpenWindow(state.range(0) != 0);
         Pump(); // the deferred calls: relayout, scan check, images needed, audio data
         state.PauseTiming();
         frame->Destroy();
@@ -84,7 +100,7 @@ void BM_StartupToShownWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupToShownWindow)
-    ->ArgName("second_load")
+    ->ArgName("old_path")
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
@@ -156,10 +172,7 @@ void BM_StartupToFirstIdle(benchmark::State& state)
         PictavoBaseFrame* frame = nullptr;
         {
             IdleWatch watch(start, loop);
-            frame = new PictavoBaseFrame(nullptr);
-            if (state.range(0) != 0) frame->LoadSettings();
-            frame->ShowSelectedLibraryOnStartup();
-            frame->Show(true);
+            frame = OpenWindow(state.range(0) != 0);
             loop.Run(); // until the watch, its figure taken, stops it
             idle.push_back(watch.IdleAfterMs());
             state.PauseTiming();
@@ -180,7 +193,7 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     state.counters["first_idle_ms"] = idle.empty() ? 0.0 : idle.front();
 }
 BENCHMARK(BM_StartupToFirstIdle)
-    ->ArgName("second_load")
+    ->ArgName("old_path")
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
