@@ -10,6 +10,7 @@
 #include "frame/PictavoBaseFrame.h"
 #include "platform/AppIcon.h"
 #include "platform/SingleInstance.h"
+#include "platform/ToolkitStart.h"
 
 #include <wx/image.h>
 #include <wx/splash.h>
@@ -21,6 +22,7 @@ bool PictavoApp::OnInit()
 {
     // The base class's OnInit is deliberately not called: the program takes no
     // command-line options.
+    platform::EndToolkitStart();
     m_instanceGuard = std::make_unique<platform::SingleInstanceGuard>();
     if (!CheckSingleInstance(*m_instanceGuard)) return false;
 

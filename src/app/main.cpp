@@ -1,4 +1,5 @@
 #include "app/PictavoApp.h"
+#include "platform/ToolkitStart.h"
 
 #include <wx/log.h>
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     // reach the user, debug and trace output does not.
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
+    platform::PrepareToolkitStart();
     return wxEntry(argc, argv);
 }
