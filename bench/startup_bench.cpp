@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/TestEnv.h"
+#include "IdleWatch.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -106,57 +107,6 @@ BENCHMARK(BM_StartupToShownWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-/// Watches how soon the window's thread answers: a ping is a call queued to the thread,
-/// answered when the thread comes back to its event loop. The thread counts as idle from
-/// the first ping answered within kAnswerMs after which every ping is, for kQuietMs: a
-/// click at that moment would be served at once.
-class IdleWatch {
-public:
-    static constexpr auto kAnswer = std::chrono::milliseconds(10);
-    static constexpr auto kQuiet = std::chrono::milliseconds(150);
-    static constexpr auto kGiveUp = std::chrono::seconds(10);
-
-    IdleWatch(std::chrono::steady_clock::time_point start, wxEventLoopBase& loop)
-        : start_(start), thread_([this, &loop] { Run(loop); })
-    {
-    }
-    ~IdleWatch() { thread_.join(); }
-    /// Milliseconds from start to idle; negative when the thread never became idle.
-    double IdleAfterMs() const { return idleMs_; }
-
-private:
-    void Run(wxEventLoopBase& loop)
-    {
-        using clock = std::chrono::steady_clock;
-        bool quiet = false;
-        clock::time_point quietSince;
-        while (clock::now() - start_ < kGiveUp) {
-            const clock::time_point sent = clock::now();
-            auto answered = std::make_shared<std::atomic<bool>>(false);
-            wxTheApp->CallAfter([answered] { answered->store(true); });
-            while (!answered->load() && clock::now() - start_ < kGiveUp)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            const clock::time_point got = clock::now();
-            if (got - sent <= kAnswer) {
-                if (!quiet) quietSince = sent;
-                quiet = true;
-                if (got - quietSince >= kQuiet) {
-                    idleMs_ = std::chrono::duration<double, std::milli>(quietSince - start_).count();
-                    break;
-                }
-            } else {
-                quiet = false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        wxTheApp->CallAfter([&loop] { loop.Exit(); });
-    }
-
-    std::chrono::steady_clock::time_point start_;
-    double idleMs_ = -1;
-    std::thread thread_;
-};
-
 // From constructing the main window (empty library) to its thread being idle: construction,
 // showing, GTK's first layout and paint, and the deferred start-up calls all included.
 void BM_StartupToFirstIdle(benchmark::State& state)
@@ -171,7 +121,7 @@ void BM_StartupToFirstIdle(benchmark::State& state)
         wxGUIEventLoop loop;
         PictavoBaseFrame* frame = nullptr;
         {
-            IdleWatch watch(start, loop);
+            pictavo_bench::IdleWatch watch(start, [&loop](double) { wxTheApp->CallAfter([&loop] { loop.Exit(); }); });
             frame = OpenWindow(state.range(0) != 0);
             loop.Run(); // until the watch, its figure taken, stops it
             idle.push_back(watch.IdleAfterMs());

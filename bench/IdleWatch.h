@@ -1,0 +1,73 @@
+#pragma once
+// How soon the window's thread answers, for the start-up benchmarks.
+#include <wx/app.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace pictavo_bench {
+
+/// Watches how soon the window's thread answers: a ping is a call queued to the thread,
+/// answered when the thread comes back to its event loop. The thread counts as idle from
+/// the first ping answered within kAnswer after which every ping is, for kQuiet: a click
+/// at that moment would be served at once. Until the application object exists no ping
+/// can be sent, and the thread counts as busy.
+class IdleWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kAnswer = std::chrono::milliseconds(10);
+    static constexpr auto kQuiet = std::chrono::milliseconds(150);
+    static constexpr auto kGiveUp = std::chrono::seconds(10);
+
+    /// done runs on the watching thread with the milliseconds from start to idle, or a
+    /// negative figure when the thread never became idle.
+    IdleWatch(Clock::time_point start, std::function<void(double)> done)
+        : start_(start), done_(std::move(done)), thread_([this] { Run(); })
+    {
+    }
+    ~IdleWatch() { thread_.join(); }
+    IdleWatch(const IdleWatch&) = delete;
+    IdleWatch& operator=(const IdleWatch&) = delete;
+
+    /// Milliseconds from start to idle; negative when the thread never became idle.
+    double IdleAfterMs() const { return idleMs_; }
+
+private:
+    bool TimeLeft() const { return Clock::now() - start_ < kGiveUp; }
+
+    void Run()
+    {
+        while (!wxTheApp && TimeLeft()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bool quiet = false;
+        Clock::time_point quietSince;
+        while (TimeLeft()) {
+            const Clock::time_point sent = Clock::now();
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            wxTheApp->CallAfter([answered] { answered->store(true); });
+            while (!answered->load() && TimeLeft()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const Clock::time_point got = Clock::now();
+            if (got - sent <= kAnswer) {
+                if (!quiet) quietSince = sent;
+                quiet = true;
+                if (got - quietSince >= kQuiet) {
+                    idleMs_ = std::chrono::duration<double, std::milli>(quietSince - start_).count();
+                    break;
+                }
+            } else {
+                quiet = false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        done_(idleMs_);
+    }
+
+    Clock::time_point start_;
+    std::function<void(double)> done_;
+    std::atomic<double> idleMs_{-1};
+    std::thread thread_;
+};
+
+} // namespace pictavo_bench
