@@ -53,6 +53,25 @@ std::string JoinLines(const std::vector<std::string>& lines)
     return text;
 }
 
+/// What Remove All and Reset All check before they ask: no scan or worker running, the
+/// library registry readable and holding a library. Gives the number of libraries, or 0
+/// once the user has been told why the action stops.
+std::size_t LibrariesForAllAction(const PictavoBaseFrame& frame, nlohmann::json& map, const wxString& caption,
+                                  const wxString& noneText)
+{
+    if (frame.imageScanActive || frame.workers.AnyRunning()) {
+        Box(_("An operation is in progress. Please wait until it completes."), caption, wxOK | wxICON_WARNING);
+        return 0;
+    }
+    if (!LoadDatabaseMap(map)) {
+        Box(_("Failed to load the database mapping file."), caption, wxOK | wxICON_ERROR);
+        return 0;
+    }
+    const std::size_t count = RegisteredLibraryNames(map).size();
+    if (count == 0) Box(noneText, caption, wxOK | wxICON_INFORMATION);
+    return count;
+}
+
 /// Runs one loop of Remove All or Reset All inside its progress dialog.
 template <typename Loop>
 auto WithLibraryProgress(wxWindow* parent, const wxString& title, const char* verb, Loop loop)
@@ -254,21 +273,9 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     const wxString caption = _("Remove All Databases");
     try {
-        if (imageScanActive || workers.AnyRunning()) {
-            Box(_("An operation is in progress. Please wait until it completes."), caption,
-                wxOK | wxICON_WARNING);
-            return;
-        }
         nlohmann::json map;
-        if (!LoadDatabaseMap(map)) {
-            Box(_("Failed to load the database mapping file."), caption, wxOK | wxICON_ERROR);
-            return;
-        }
-        const std::size_t count = RegisteredLibraryNames(map).size();
-        if (count == 0) {
-            Box(_("No image databases to remove."), caption, wxOK | wxICON_INFORMATION);
-            return;
-        }
+        const std::size_t count = LibrariesForAllAction(*this, map, caption, _("No image databases to remove."));
+        if (count == 0) return;
         if (Box(wxString::Format(
                     _("This will remove ALL image databases from the selector and delete their .db "
                       "files.\n\nLibraries: %zu\n\nContinue?"),
@@ -299,21 +306,9 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     const wxString caption = _("Reset All Databases");
     try {
-        if (imageScanActive || workers.AnyRunning()) {
-            Box(_("An operation is in progress. Please wait until it completes."), caption,
-                wxOK | wxICON_WARNING);
-            return;
-        }
         nlohmann::json map;
-        if (!LoadDatabaseMap(map)) {
-            Box(_("Failed to load the database mapping file."), caption, wxOK | wxICON_ERROR);
-            return;
-        }
-        const std::size_t count = RegisteredLibraryNames(map).size();
-        if (count == 0) {
-            Box(_("No image databases to reset."), caption, wxOK | wxICON_INFORMATION);
-            return;
-        }
+        const std::size_t count = LibrariesForAllAction(*this, map, caption, _("No image databases to reset."));
+        if (count == 0) return;
         if (Box(wxString::Format(_("This will clear all records in ALL image databases (files remain and are "
                                    "ready to scan).\n\nLibraries: %zu\n\nContinue?"),
                                  count),
