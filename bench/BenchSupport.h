@@ -1,9 +1,13 @@
 #pragma once
 // Inputs shared by the benchmarks. Header-only: each benchmark is its own program.
+#include "export/LibraryNameLookup.h"
+#include "show/ShowProject.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,36 @@ inline std::vector<std::string> MakeStoredPaths(const std::string& root, std::si
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+/// A file of size bytes, every one of them fill.
+inline void WriteBytes(const std::string& path, std::size_t size, char fill)
+{
+    std::ofstream out(path, std::ios::binary);
+    const std::string bytes(size, fill);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// The songs of the show benchmarks: count files of 200 KB, three minutes each, in folder,
+/// registered as the library's rows the show builders look their names up in.
+inline std::vector<AudioTrack> WriteShowSongs(const std::string& folder, int count)
+{
+    std::vector<AudioTrack> songs;
+    std::vector<LibraryNameRow> rows;
+    for (int j = 0; j < count; ++j) {
+        AudioTrack t;
+        t.id = j + 1;
+        t.artist = "Artist " + std::to_string(j);
+        t.title = "Title " + std::to_string(j);
+        t.fileName = "song " + std::to_string(j) + ".mp3";
+        t.filePath = folder + "/" + t.fileName;
+        t.duration = 180;
+        WriteBytes(t.filePath, 200 * 1024, 'a');
+        rows.push_back({t.filePath, t.fileName, t.artist, t.title});
+        songs.push_back(std::move(t));
+    }
+    SetLibraryRowsLoader([rows] { return rows; });
+    return songs;
 }
 
 /// Runs argv[0] (looked up in PATH) with argv, never through a shell, and gives what it wrote

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
@@ -18,18 +19,21 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 namespace pictavo_bench {
 
-/// Starts the toolkit once for this program; false when there is no display.
+/// Starts the toolkit once for this program; false when there is no display. Log records
+/// go to standard error and are otherwise off: a box waiting for a click would stop the run.
 inline bool EnsureToolkit(const char* programName)
 {
     static int state = -1;
     if (state >= 0) return state == 1;
     state = 0;
-    if (!std::getenv("DISPLAY")) return false;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programName), nullptr};
     wxDisableAsserts();
     if (!wxEntryStart(argc, argv)) return false;
     wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::EnableLogging(false);
     state = 1;
     return true;
 }

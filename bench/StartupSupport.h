@@ -1,5 +1,8 @@
 #pragma once
-// How soon the window's thread answers, for the start-up benchmarks.
+// What the start-up benchmarks share: how soon the window's thread answers, and the steps
+// start-up took before it was trimmed.
+#include "frame/PictavoBaseFrame.h"
+
 #include <wx/app.h>
 
 #include <atomic>
@@ -9,6 +12,21 @@
 #include <thread>
 
 namespace pictavo_bench {
+
+/// Adds back to a window being opened what start-up did before it was trimmed: a second
+/// settings load (every font and colour applied again, every page laid out again), the
+/// theme's animations from the first frame, and a second fit of the shown window with a
+/// forced paint.
+inline void ReplayOldStartSteps(PictavoBaseFrame* frame)
+{
+    frame->LoadSettings();
+    frame->startupAnimations.Resume();
+    frame->CallAfter([frame] {
+        frame->FitToPages();
+        frame->Refresh(true);
+        frame->Update();
+    });
+}
 
 /// Watches how soon the window's thread answers: a ping is a call queued to the thread,
 /// answered when the thread comes back to its event loop. The thread counts as idle from

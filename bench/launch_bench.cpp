@@ -8,7 +8,7 @@
 // window with a forced paint; the settings load comes right after the window is shown,
 // since the program's own start-up cannot be entered earlier); 2 a bare toolkit window
 // in this same program, the floor under any start.
-#include "IdleWatch.h"
+#include "StartupSupport.h"
 
 #include "BenchSupport.h"
 #include "app/PictavoApp.h"
@@ -51,15 +51,7 @@ public:
     bool OnInit() override
     {
         if (!PictavoApp::OnInit()) return false;
-        auto* frame = dynamic_cast<PictavoBaseFrame*>(GetTopWindow());
-        if (!frame) return true;
-        frame->LoadSettings();
-        frame->startupAnimations.Resume();
-        frame->CallAfter([frame] {
-            frame->FitToPages();
-            frame->Refresh(true);
-            frame->Update();
-        });
+        if (auto* frame = dynamic_cast<PictavoBaseFrame*>(GetTopWindow())) pictavo_bench::ReplayOldStartSteps(frame);
         return true;
     }
 };

@@ -1,6 +1,7 @@
 // Per-event cost of the progress receiver. A scan posts one progress event per file,
 // so a burst of 100,000 events must cost little each: the classifier alone, and the
 // whole receiver on a real window when a display is available.
+#include "BenchToolkit.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ProgressRules.h"
@@ -58,31 +59,6 @@ void BM_ClassifyProgress(benchmark::State& state)
 }
 BENCHMARK(BM_ClassifyProgress);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-/// Starts the toolkit once when a display is present; false otherwise.
-bool ToolkitReady()
-{
-    static int ready = -1;
-    if (ready >= 0) return ready == 1;
-    ready = 0;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "progress_bench";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new BenchApp);
-    wxDisableAsserts();
-    if (!wxEntryStart(argc, argv)) return false;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::EnableLogging(false);
-    ready = 1;
-    return true;
-}
-
 /// The receiver as it was: every label text written as soon as it changes. Only the plan,
 /// the labels and the gauge are kept (the status bar is left out), so this is a lower bound.
 void RelabelEachEvent(PictavoBaseFrame* frame, int percent, const wxString& message,
@@ -113,7 +89,7 @@ void RelabelEachEvent(PictavoBaseFrame* frame, int percent, const wxString& mess
 /// by the relabel-on-every-change path the receiver replaced (range(2) == 1).
 void BM_ReceiverBurst(benchmark::State& state)
 {
-    if (!ToolkitReady()) {
+    if (!pictavo_bench::EnsureToolkit("progress_bench")) {
         state.SkipWithError("no display");
         return;
     }

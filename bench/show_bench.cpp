@@ -1,6 +1,7 @@
 // Show building: the song-fitting search over a 20,000-song library, Random Select Audio's
 // search over 20,000 selected songs, and a whole project build of 1,500 slides and 100
 // songs whose moves into the project are renames (one volume).
+#include "BenchSupport.h"
 #include "export/LibraryNameLookup.h"
 #include "show/ShowProject.h"
 #include "show/SongFitting.h"
@@ -94,13 +95,6 @@ void BM_RandomSelectAudio(benchmark::State& state)
 }
 BENCHMARK(BM_RandomSelectAudio)->Unit(benchmark::kMillisecond);
 
-void WriteBytes(const std::string& path, std::size_t size, char fill)
-{
-    std::ofstream out(path, std::ios::binary);
-    const std::string bytes(size, fill);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A project of 1,500 slides (60 KB pictures) and 100 songs (200 KB each): copies into the
 // work folders, renames into the staged project, timeline, EDL and summary, and the swap
 // that replaces the previous iteration's project.
@@ -114,23 +108,10 @@ void BM_BuildShowProject(benchmark::State& state)
     char name[64];
     for (int i = 0; i < 1500; ++i) {
         std::snprintf(name, sizeof name, "/IMG_%05d.jpg", i);
-        WriteBytes(lib + name, 60 * 1024, static_cast<char>(i));
+        pictavo_bench::WriteBytes(lib + name, 60 * 1024, static_cast<char>(i));
         rq.slidePaths.push_back(lib + name);
     }
-    std::vector<LibraryNameRow> rows;
-    for (int j = 0; j < 100; ++j) {
-        AudioTrack t;
-        t.id = j + 1;
-        t.artist = "Artist " + std::to_string(j);
-        t.title = "Title " + std::to_string(j);
-        t.fileName = "song " + std::to_string(j) + ".mp3";
-        t.filePath = music + "/" + t.fileName;
-        t.duration = 180;
-        WriteBytes(t.filePath, 200 * 1024, 'a');
-        rows.push_back({t.filePath, t.fileName, t.artist, t.title});
-        rq.songs.push_back(std::move(t));
-    }
-    SetLibraryRowsLoader([rows] { return rows; });
+    rq.songs = pictavo_bench::WriteShowSongs(music, 100);
     rq.exportFolder = dir.file("export");
     rq.projectName = "Bench Show";
     rq.replaceExisting = true;

@@ -3,6 +3,8 @@
 // builders' modal progress dialog on a real display. Besides the time, it reports how
 // often the dialog ran the event loop and the longest stretch without it: the window
 // repaints and Cancel is answered at least that often.
+#include "BenchSupport.h"
+#include "BenchToolkit.h"
 #include "core/Settings.h"
 #include "export/LibraryNameLookup.h"
 #include "frame/PictavoBaseFrame.h"
@@ -26,42 +28,11 @@
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-bool ToolkitReady()
-{
-    static int ready = -1;
-    if (ready >= 0) return ready == 1;
-    ready = 0;
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "showwindow_bench";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new BenchApp);
-    wxDisableAsserts();
-    if (!wxEntryStart(argc, argv)) return false;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::EnableLogging(false);
-    ready = 1;
-    return true;
-}
-
-void WriteBytes(const std::string& path, std::size_t size, char fill)
-{
-    std::ofstream out(path, std::ios::binary);
-    const std::string bytes(size, fill);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // 1,500 pictures (60 KB) selected in the tree and 100 songs (200 KB, 3 minutes each) for a
 // five-hour video of 12-second slides: every song is fitted and 1,500 slides cover them.
 void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
 {
-    if (!ToolkitReady()) {
+    if (!pictavo_bench::EnsureToolkit("showwindow_bench")) {
         state.SkipWithError("no display");
         return;
     }
@@ -75,23 +46,10 @@ void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
     for (int i = 0; i < 1500; ++i) {
         std::snprintf(name, sizeof name, "Event %02d/IMG_%05d.jpg", i / 100, i);
         std::filesystem::create_directories(lib + "/" + std::string(name).substr(0, 8));
-        WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
+        pictavo_bench::WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
         base.selection.push_back(name);
     }
-    std::vector<LibraryNameRow> rows;
-    for (int j = 0; j < 100; ++j) {
-        AudioTrack t;
-        t.id = j + 1;
-        t.artist = "Artist " + std::to_string(j);
-        t.title = "Title " + std::to_string(j);
-        t.fileName = "song " + std::to_string(j) + ".mp3";
-        t.filePath = music + "/" + t.fileName;
-        t.duration = 180;
-        WriteBytes(t.filePath, 200 * 1024, 'a');
-        rows.push_back({t.filePath, t.fileName, t.artist, t.title});
-        base.pool.push_back(std::move(t));
-    }
-    SetLibraryRowsLoader([rows] { return rows; });
+    base.pool = pictavo_bench::WriteShowSongs(music, 100);
     base.targetSeconds = 100 * 180;
     ShowBuildRequest& rq = base.build;
     rq.exportFolder = dir.file("export");

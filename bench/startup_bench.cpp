@@ -4,10 +4,11 @@
 // trimmed: a second settings load (applying every font and colour again and laying out
 // every page again), the theme's animations running from the first frame, and a second
 // fit of the shown window with a forced paint.
+#include "BenchToolkit.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/TestEnv.h"
-#include "IdleWatch.h"
+#include "StartupSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -27,24 +28,13 @@
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-/// Starts the toolkit once; false when there is no display to start it on.
+/// Starts the toolkit once, with the user's folders in a scratch home; false when there is
+/// no display to start it on.
 bool ToolkitReady()
 {
     static const bool ready = [] {
-        if (!std::getenv("DISPLAY")) return false;
         pictavo_test::IsolateUserFolders();
-        static int argc = 1;
-        static char name[] = "startup_bench";
-        static char* argv[] = {name, nullptr};
-        wxDisableAsserts();
-        if (!wxEntryStart(argc, argv)) return false;
-        wxTheApp->CallOnInit();
-        wxLog::EnableLogging(false); // information lines must not open boxes here
+        if (!pictavo_bench::EnsureToolkit("startup_bench")) return false;
         const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
         databaseFolder = docs + "/database";
         exportFolder = docs + "/export";
@@ -71,15 +61,7 @@ void Pump()
 PictavoBaseFrame* OpenWindow(bool oldPath)
 {
     auto* frame = new PictavoBaseFrame(nullptr);
-    if (oldPath) {
-        frame->LoadSettings();
-        frame->startupAnimations.Resume();
-        frame->CallAfter([frame] {
-            frame->FitToPages();
-            frame->Refresh(true);
-            frame->Update();
-        });
-    }
+    if (oldPath) pictavo_bench::ReplayOldStartSteps(frame);
     frame->ShowSelectedLibraryOnStartup();
     frame->Show(true);
     return frame;
@@ -152,4 +134,3 @@ BENCHMARK(BM_StartupToFirstIdle)
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
