@@ -3,13 +3,16 @@
 // start-up took before it was trimmed.
 #include "frame/PictavoBaseFrame.h"
 
+#include <benchmark/benchmark.h>
 #include <wx/app.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace pictavo_bench {
 
@@ -26,6 +29,18 @@ inline void ReplayOldStartSteps(PictavoBaseFrame* frame)
         frame->Refresh(true);
         frame->Update();
     });
+}
+
+/// The figures of a run of starts, in milliseconds to idle: their median under
+/// "median_idle_ms" (on a shared machine one late ping moves a single start by a whole
+/// quiet period, so the median says more than the mean) and the first start under
+/// firstName (it also pays for the toolkit's caches, as a real start of the program does).
+inline void ReportIdleFigures(benchmark::State& state, const std::vector<double>& idle, const char* firstName)
+{
+    std::vector<double> sorted = idle;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_idle_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    state.counters[firstName] = idle.empty() ? 0.0 : idle.front();
 }
 
 /// Watches how soon the window's thread answers: a ping is a call queued to the thread,

@@ -22,7 +22,6 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,10 +120,7 @@ void BM_LaunchToFirstIdle(benchmark::State& state)
         idle.push_back(std::strtod(out.c_str(), nullptr));
         state.SetIterationTime(idle.back() / 1000.0);
     }
-    std::vector<double> sorted = idle;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["median_idle_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    state.counters["first_start_idle_ms"] = idle.empty() ? 0.0 : idle.front();
+    pictavo_bench::ReportIdleFigures(state, idle, "first_start_idle_ms");
 }
 BENCHMARK(BM_LaunchToFirstIdle)
     ->ArgName("kind")

@@ -17,7 +17,6 @@
 
 #include <wx/evtloop.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -116,13 +115,7 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     }
     for (double ms : idle)
         if (ms < 0) state.SkipWithError("the window's thread never became idle");
-    // On a shared machine one late ping moves a single start by a whole quiet period:
-    // the median says more than the mean. The first start also pays for the toolkit's
-    // caches (fonts, theme), as a real start of the program does.
-    std::vector<double> sorted = idle;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["median_idle_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    state.counters["first_idle_ms"] = idle.empty() ? 0.0 : idle.front();
+    pictavo_bench::ReportIdleFigures(state, idle, "first_idle_ms");
 }
 BENCHMARK(BM_StartupToFirstIdle)
     ->ArgName("old_path")
