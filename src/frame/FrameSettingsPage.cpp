@@ -18,6 +18,7 @@
 #include "dialogs/LogViewerDialog.h"
 #include "library/TreeNavigation.h"
 #include "platform/Shell.h"
+#include "show/ShowDurations.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <algorithm>
@@ -66,10 +67,9 @@ void PictavoBaseFrame::RefreshPageFromSettings()
         if (m_imagesNeededSpin) {
             const long long seconds = defaultVideoDurationHours * 3600LL +
                                       defaultVideoDurationMinutes * 60LL + defaultVideoDurationSeconds;
-            m_imagesNeededSpin->SetValue(
-                defaultImageDuration >= 1
-                    ? static_cast<int>(std::min<long long>(seconds / defaultImageDuration, INT_MAX))
-                    : 0);
+            // Rounded up like every other slide count, so the slides cover the duration.
+            m_imagesNeededSpin->SetValue(ComputeImagesNeeded(
+                static_cast<int>(std::min<long long>(seconds, INT_MAX)), defaultImageDuration, 0.0));
         }
         if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
     } else if (page == 2) {

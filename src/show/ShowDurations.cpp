@@ -1,6 +1,7 @@
 #include "show/ShowDurations.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 double EffectiveTransitionFor(bool useTransitions, int transitionMode, double transitionSeconds)
@@ -16,14 +17,17 @@ int ComputeImagesNeeded(int totalSeconds, int imageSeconds, double transitionSec
     const double i = imageSeconds;
     const double x = transitionSeconds;
     if (x > 0 && x < i && i - x > 1e-9) {
-        long long n = static_cast<long long>(std::floor((t - x) / (i - x)));
+        // The smallest n with n slides lasting at least the video: n*i - (n-1)*x >= t.
+        // Rounding up, so the pictures never end before the music does.
+        const double step = i - x;
+        long long n = static_cast<long long>(std::ceil((t - x) / step));
         if (n < 1) n = 1;
-        // Guards the floor against rounding: n slides must not last longer than the video.
-        if (n > 1 && static_cast<double>(n - 1) * (i - x) + i > t) --n;
-        return static_cast<int>(n);
+        // Guards the division against floating-point error in either direction.
+        if (static_cast<double>(n - 1) * step + i < t) ++n;
+        if (n > 1 && static_cast<double>(n - 2) * step + i >= t) --n;
+        return static_cast<int>(std::min<long long>(n, INT_MAX));
     }
-    if (totalSeconds < imageSeconds) return 1;
-    return std::max(1, totalSeconds / imageSeconds);
+    return std::max(1, totalSeconds / imageSeconds + (totalSeconds % imageSeconds != 0 ? 1 : 0));
 }
 
 long long CalculatedDurationSeconds(int count, int imageSeconds, double transitionSeconds,

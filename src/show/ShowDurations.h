@@ -6,8 +6,9 @@
 /// transitions are off (switched off, mode "None" or no length).
 double EffectiveTransitionFor(bool useTransitions, int transitionMode, double transitionSeconds);
 
-/// The number of slides of imageSeconds each, overlapping by transitionSeconds, that
-/// fit totalSeconds; 0 when either length is below one second.
+/// The fewest slides of imageSeconds each, overlapping by transitionSeconds, that last
+/// at least totalSeconds (so the pictures cover the whole video); 0 when either length
+/// is below one second.
 int ComputeImagesNeeded(int totalSeconds, int imageSeconds, double transitionSeconds);
 
 /// Whole seconds that count slides last: each slide imageSeconds, neighbours

@@ -220,10 +220,10 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
-    EXPECT_EQ(ImagesNeeded, 372);
-    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 372);
-    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 372);
-    EXPECT_EQ(Label(frame->m_calculatedDurationValue), "01:02:00");
+    EXPECT_EQ(ImagesNeeded, 373);
+    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 373);
+    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 373);
+    EXPECT_EQ(Label(frame->m_calculatedDurationValue), "01:02:10");
     EXPECT_EQ(Status(), "Audio copy started: 3 file(s)...");
 
     pictavo_test::SeenMessageBox done;
@@ -262,6 +262,26 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     defaultVideoDurationHours = saved[0];
     defaultVideoDurationMinutes = saved[1];
     defaultVideoDurationSeconds = saved[2];
+
+    // The manual road rounds up as well: 3:00 of 10 s slides overlapping by 0.5 s takes 19
+    // slides (3:01); 18 would end 8.5 s before the music.
+    const int savedMode = transitionMode;
+    const double savedLength = transitionDurationSecondsSetting;
+    useTransitions = true;
+    transitionMode = 1;
+    transitionDurationSecondsSetting = 0.5;
+    RecomputeEffectiveTransition();
+    frame->m_videoHoursSpin->SetValue(0);
+    frame->m_videoMinutesSpin->SetValue(3);
+    frame->m_videoSecondsSpin->SetValue(0);
+    Click(frame->m_calculateImagesFromDurationButton);
+    EXPECT_EQ(ImagesNeeded, 19);
+    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 19);
+    EXPECT_EQ(Label(frame->m_calculatedDurationValue), "00:03:01");
+    transitionMode = savedMode;
+    transitionDurationSecondsSetting = savedLength;
+    useTransitions = false;
+    RecomputeEffectiveTransition();
 
     // 1500 slides of 20 s without transitions last 8:20:00.
     frame->m_defaultImageDurationSpin->SetValue(20);

@@ -10,14 +10,33 @@ TEST(ShowDurations, ImagesNeededForADuration)
         double transition;
         int expected;
     };
+    // Rounded up: the slides last at least the video, so no music is left without a picture.
     const Case cases[] = {
-        {0, 10, 0, 0},    {600, 0, 0, 0},     {5, 10, 0, 1},    {1, 10, 2, 1},
-        {17, 10, 2, 1},   {18, 10, 2, 2},     {600, 10, 0, 60}, {600, 10, 10, 60},
-        {600, 10, 2, 74}, {600, 10, 0.5, 63}, {605, 10, 0, 60}, {600, 10, 12, 60},
+        {0, 10, 0, 0},    {600, 0, 0, 0},    {5, 10, 0, 1},      {1, 10, 2, 1},      {17, 10, 2, 2},
+        {18, 10, 2, 2},   {600, 10, 0, 60},  {600, 10, 10, 60},  {600, 10, 2, 75},   {600, 10, 0.5, 64},
+        {605, 10, 0, 61}, {600, 10, 12, 60}, {180, 10, 0.5, 19}, {3725, 10, 0, 373},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeImagesNeeded(c.total, c.image, c.transition), c.expected)
             << c.total << " s, " << c.image << " s per slide, " << c.transition << " s overlap";
+}
+
+TEST(ShowDurations, ImagesNeededAreTheFewestSlidesThatCoverTheVideo)
+{
+    for (const double xf : {0.0, 0.5, 1.0, 2.5, 4.0})
+        for (int img = 1; img <= 20; ++img) {
+            const bool overlap = xf > 0 && xf < img;
+            // Exact length of n slides, neighbours overlapping by xf.
+            const auto lasts = [&](int n) { return n * img - (overlap && n > 1 ? (n - 1) * xf : 0.0); };
+            for (int total = 1; total <= 2000; ++total) {
+                const int n = ComputeImagesNeeded(total, img, xf);
+                ASSERT_GE(lasts(n), total)
+                    << total << " s, " << img << " s per slide, " << xf << " s overlap";
+                if (n > 1)
+                    ASSERT_LT(lasts(n - 1), total)
+                        << total << " s, " << img << " s per slide, " << xf << " s overlap";
+            }
+        }
 }
 
 TEST(ShowDurations, DurationOfSlidesAndTheEffectiveOverlap)
