@@ -1,6 +1,7 @@
 #include "dialogs/ImageRotateDialog.h"
 
 #include "dialogs/ImageRotation.h"
+#include "library/ExifOrientation.h"
 #include "library/ImagePreview.h"
 #include "threads/ImageDecodePool.h"
 
@@ -54,7 +55,9 @@ ImageRotateDialog::ImageRotateDialog(wxWindow* parent, const wxString& path, int
     if (!imagePath.empty()) {
         EnsureScanImageHandlers();
         wxLogNull quiet; // an unreadable picture is shown as "Failed to load image."
-        loadedImage.LoadFile(imagePath, wxBITMAP_TYPE_ANY);
+        // The viewer's turns start from the picture as the camera meant it to stand.
+        if (loadedImage.LoadFile(imagePath, wxBITMAP_TYPE_ANY))
+            ApplyExifOrientation(loadedImage, ReadExifOrientation(imagePath.utf8_string()));
     }
 
     // The first fit waits until the dialog has its real size.

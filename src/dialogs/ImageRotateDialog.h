@@ -29,7 +29,7 @@ public:
     wxButton* fitButton = nullptr;
     wxButton* zoom100Button = nullptr;
     wxStaticText* statusText = nullptr;
-    wxImage loadedImage;
+    wxImage loadedImage; ///< the file as decoded, stood upright by its EXIF orientation
     wxImage rotatedImage;
 
 private:

@@ -1,6 +1,7 @@
 #include "dialogs/PreviewPicture.h"
 
 #include "dialogs/ImageRotation.h"
+#include "library/ExifOrientation.h"
 #include "threads/ImageDecodePool.h"
 
 #include <wx/log.h>
@@ -35,9 +36,11 @@ wxImage MakePreviewPicture(const StoredPreview& stored, PixelSize area, PreviewP
     if (source) *source = from;
     if (!image.IsOk()) return wxImage();
 
-    // Quarter turns commute with scaling: fit the turned shape, scale, then turn the small
-    // picture (much cheaper than turning the large one).
-    const bool swap = QuarterTurnSwapsSides(stored.orientation);
+    // Quarter turns and mirrors commute with scaling: fit the turned shape, scale, then turn
+    // the small picture (much cheaper than turning the large one). The camera's EXIF
+    // orientation stands the picture upright first; the user's stored turn applies to that.
+    const bool swap =
+        QuarterTurnSwapsSides(stored.orientation) != ExifOrientationSwapsSides(stored.exifOrientation);
     const PixelSize turned = swap ? PixelSize{image.GetHeight(), image.GetWidth()}
                                   : PixelSize{image.GetWidth(), image.GetHeight()};
     const PixelSize fitted = FitPictureToArea(turned, area);
@@ -50,7 +53,9 @@ wxImage MakePreviewPicture(const StoredPreview& stored, PixelSize area, PreviewP
             image.Rescale(2 * scaled.width, 2 * scaled.height, wxIMAGE_QUALITY_NEAREST);
         image.Rescale(scaled.width, scaled.height, wxIMAGE_QUALITY_HIGH);
     }
-    wxImage turnedImage = image;
+    wxImage upright = image;
+    if (!ApplyExifOrientation(upright, stored.exifOrientation) || !upright.IsOk()) upright = image;
+    wxImage turnedImage = upright;
     if (RotateImageByDegrees(turnedImage, stored.orientation) && turnedImage.IsOk()) return turnedImage;
-    return image;
+    return upright;
 }

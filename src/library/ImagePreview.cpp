@@ -3,6 +3,7 @@
 #include "database/DatabaseManager.h"
 #include "database/PathKeys.h"
 #include "database/SqliteUtil.h"
+#include "library/ExifOrientation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,7 +121,9 @@ StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath
 {
     StoredPreview out;
     out.filePath = filePath;
-    if (!db || filePath.empty()) return out;
+    if (filePath.empty()) return out;
+    out.exifOrientation = ReadExifOrientation(filePath);
+    if (!db) return out;
     try {
         if (!LibraryReadableNow(db->getImageDbPath(), out.error)) return out;
     } catch (const std::exception& e) {

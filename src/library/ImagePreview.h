@@ -55,12 +55,14 @@ struct StoredPreview {
     std::vector<unsigned char> thumbnail; ///< empty when the library holds none (or failed)
     bool thumbnailIsPng = false;          ///< decode as PNG (format text exactly "png"), else JPEG
     int orientation = 0;                  ///< stored rotation in degrees; 0 when unreadable
+    int exifOrientation = 1;              ///< the file's EXIF orientation (1..8), applied first
     /// Why the library could not be read ("" when it could); the preview still falls back
     /// to the file.
     std::string error;
 };
 
-/// Reads a picture's thumbnail and rotation from the active library. Never throws: a library
+/// Reads a picture's thumbnail and rotation from the active library, and the EXIF orientation
+/// from the head of its file (the thumbnail keeps the pixels as stored). Never throws: a library
 /// that cannot be opened leaves the thumbnail empty, the rotation 0 and says why in error.
 /// withOrientation false skips the rotation (the viewer knows it already).
 StoredPreview ReadStoredPreview(DatabaseManager* db, const std::string& filePath,

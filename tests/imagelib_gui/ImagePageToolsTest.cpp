@@ -12,6 +12,7 @@
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
+#include "support/ExifFixtures.h"
 #include "support/ImageFixtures.h"
 #include "support/MessageBoxExpect.h"
 #include "support/RecordingLog.h"
@@ -291,6 +292,27 @@ TEST_F(ImagePageToolsTest, ViewerButtonsDriveTheStatusLine)
     EXPECT_EQ(Text(missing.statusText), "Failed to load image.");
     Press(missing.rotateRightButton); // the turn still moves, to be stored on closing
     EXPECT_EQ(missing.orientation, 180);
+}
+
+TEST_F(ImagePageToolsTest, ViewerStandsACameraTurnedPictureUprightBeforeItsOwnTurns)
+{
+    // Stored landscape with the camera's note "turn a quarter to the right".
+    const std::string picture = docs.file("viewer/Portrait.jpg");
+    pictavo_test::WriteFile(
+        picture, pictavo_test::WithExifOrientation(pictavo_test::MakeRedCornerJpegBytes(64, 40), 6));
+    ImageRotateDialog viewer(frame, wxString::FromUTF8(picture), 0, wxSize(900, 700));
+    Press(viewer.fitButton);
+    Press(viewer.zoom100Button);
+    EXPECT_EQ(viewer.imageView->GetBitmap().GetSize(), wxSize(40, 64));
+    EXPECT_TRUE(pictavo_test::IsRedAt(viewer.rotatedImage, 30, 10)); // the corner went to the top right
+    EXPECT_EQ(Text(viewer.statusText), "Orientation: 0\xC2\xB0 | Zoom: 100%");
+
+    // The user's turns start from the upright picture; only they are the stored orientation.
+    Press(viewer.rotateRightButton);
+    EXPECT_EQ(viewer.orientation, 90);
+    ASSERT_EQ(viewer.rotatedImage.GetSize(), wxSize(64, 40));
+    EXPECT_TRUE(pictavo_test::IsRedAt(viewer.rotatedImage, 50, 30));
+    EXPECT_FALSE(pictavo_test::IsRedAt(viewer.rotatedImage, 10, 10));
 }
 
 TEST_F(ImagePageToolsTest, FolderSearchAndLevelButtons)

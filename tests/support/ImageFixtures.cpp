@@ -2,6 +2,7 @@
 
 #include "support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -41,6 +42,30 @@ std::string MakeImageBytes(int width, int height, bool png, int seed)
     std::string bytes(out.GetSize(), '\0');
     if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
     return bytes;
+}
+
+std::string MakeRedCornerJpegBytes(int width, int height)
+{
+    EnsureHandlers();
+    wxImage image(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool corner = x < width / 2 && y < height / 2;
+            image.SetRGB(x, y, corner ? 230 : 20, 20, corner ? 20 : 230);
+        }
+    wxMemoryOutputStream out;
+    if (!image.SaveFile(out, wxBITMAP_TYPE_JPEG)) throw std::runtime_error("could not encode a test picture");
+    std::string bytes(out.GetSize(), '\0');
+    if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+bool IsRedAt(const wxImage& image, int x, int y)
+{
+    const int r = image.GetRed(x, y), b = image.GetBlue(x, y);
+    EXPECT_TRUE((r > 150 && b < 100) || (b > 150 && r < 100))
+        << "neither red nor blue at " << x << "," << y << ": " << r << "/" << b;
+    return r > b;
 }
 
 void WriteImageFile(const std::string& path, int width, int height, bool png, int seed)

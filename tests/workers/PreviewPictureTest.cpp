@@ -6,6 +6,7 @@
 #include "library/ImagePreview.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
+#include "support/ExifFixtures.h"
 #include "support/ImageFixtures.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <wx/init.h>
+#include <wx/mstream.h>
 
 #include <chrono>
 #include <filesystem>
@@ -48,6 +50,10 @@ protected:
         root = pics.file("Pics");
         WriteImageFile(root + "/2019/Wide.jpg", 64, 40, false, 1);
         WriteImageFile(root + "/2019/Tall.png", 30, 50, true, 2);
+        // Stored landscape, 64 x 40, with the camera's note "turn a quarter to the right".
+        pictavo_test::WriteFile(
+            root + "/2019/Portrait.jpg",
+            pictavo_test::WithExifOrientation(pictavo_test::MakeRedCornerJpegBytes(64, 40), 6));
         databaseFolder = dbDir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dbDir.path());
@@ -64,7 +70,7 @@ protected:
         QuietControl control;
         FunctionThumbnailer thumbnails(MakeHalfSizeThumbnail);
         ASSERT_TRUE(RunImageScan(request, control, thumbnails).resultReady);
-        ASSERT_EQ(db->getActiveImagePaths().size(), 2u);
+        ASSERT_EQ(db->getActiveImagePaths().size(), 3u);
     }
     void TearDown() override
     {
@@ -191,4 +197,46 @@ TEST_F(PreviewPictureTest, RotationIsStoredReadBackAndTurnsThePreview)
         EXPECT_EQ(SizeOf(MakePreviewPicture(preview, {400, 400})), shown) << set;
     }
     EXPECT_EQ(db->getImageOrientation(tall), 0); // the other picture keeps its own value
+}
+
+TEST_F(PreviewPictureTest, ACameraTurnedPictureStandsUprightBeforeTheUserTurn)
+{
+    const std::string file = FileOf("2019/Portrait.jpg");
+    const std::string bytesBefore = pictavo_test::ReadFile(file);
+    StoredPreview stored = ReadStoredPreview(db, file);
+    EXPECT_EQ(stored.exifOrientation, 6);
+    // The stored thumbnail keeps the pixels as the camera stored them: landscape.
+    wxImage thumb;
+    wxMemoryInputStream in(stored.thumbnail.data(), stored.thumbnail.size());
+    ASSERT_TRUE(thumb.LoadFile(in, wxBITMAP_TYPE_JPEG));
+    EXPECT_GT(thumb.GetWidth(), thumb.GetHeight());
+
+    // Upright: portrait, the red corner turned from the top left to the top right.
+    wxImage shown = MakePreviewPicture(stored, {400, 400});
+    ASSERT_EQ(SizeOf(shown), (PixelSize{250, 400}));
+    EXPECT_TRUE(pictavo_test::IsRedAt(shown, 190, 100));
+    EXPECT_FALSE(pictavo_test::IsRedAt(shown, 60, 100));
+    EXPECT_FALSE(pictavo_test::IsRedAt(shown, 190, 300));
+
+    // The user's quarter turn comes on top of the camera's: half a turn in all.
+    ASSERT_TRUE(db->setImageOrientation(file, 90));
+    stored = ReadStoredPreview(db, file);
+    shown = MakePreviewPicture(stored, {400, 400});
+    ASSERT_EQ(SizeOf(shown), (PixelSize{400, 250}));
+    EXPECT_TRUE(pictavo_test::IsRedAt(shown, 300, 190));
+    EXPECT_FALSE(pictavo_test::IsRedAt(shown, 100, 60));
+
+    // Drawn from the file when there is no thumbnail: the same upright picture.
+    stored.thumbnail.clear();
+    ASSERT_TRUE(db->setImageOrientation(file, 0));
+    stored.orientation = 0;
+    PreviewPictureSource source = PreviewPictureSource::None;
+    shown = MakePreviewPicture(stored, {400, 400}, &source);
+    EXPECT_EQ(source, PreviewPictureSource::File);
+    ASSERT_EQ(SizeOf(shown), (PixelSize{250, 400}));
+    EXPECT_TRUE(pictavo_test::IsRedAt(shown, 190, 100));
+
+    // Neither the file nor the stored rotation changed by being shown.
+    EXPECT_EQ(pictavo_test::ReadFile(file), bytesBefore);
+    EXPECT_EQ(db->getImageOrientation(file), 0);
 }
