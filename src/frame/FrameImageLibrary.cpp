@@ -403,7 +403,14 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     bool allSelected = true;
     for (const auto& f : folders) allSelected = allSelected && m_imageTree->IsSelected(f);
-    for (const auto& f : folders) m_imageTree->SelectItem(f, !allSelected);
+    if (allSelected) {
+        // Deselect All leaves nothing selected: a picture picked on its own before would
+        // otherwise stay behind, counted and previewed.
+        m_imageTree->UnselectAll();
+    } else {
+        for (const auto& f : folders) m_imageTree->SelectItem(f, true);
+    }
+    ShowTreeSelection();
     if (!allSelected) {
         SetStatusText(_("Selected all top-level folders."), 0);
         wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);

@@ -12,6 +12,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <unordered_set>
+
 namespace {
 
 /// The preview area: the scrolled panel's client area (the control's without one), its whole
@@ -72,13 +74,26 @@ void PictavoBaseFrame::ShowImagePreview(const std::string& filePath, int orienta
 
 void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& /*event*/)
 {
+    ShowTreeSelection();
+}
+
+void PictavoBaseFrame::ShowTreeSelection()
+{
     try {
         if (!m_imageTree) return;
         wxArrayTreeItemIds selected;
         m_imageTree->GetSelections(selected);
-        std::vector<std::string> paths;
+        std::vector<std::string> listed;
         for (std::size_t i = 0; i < selected.size(); ++i)
-            CollectTreeFilePaths(m_imageTree, selected[i], paths);
+            CollectTreeFilePaths(m_imageTree, selected[i], listed);
+        // The count is of pictures, not of selected nodes: a picture selected on its own and
+        // again inside a selected folder is one picture.
+        std::vector<std::string> paths;
+        paths.reserve(listed.size());
+        std::unordered_set<std::string> seen;
+        seen.reserve(listed.size());
+        for (std::string& path : listed)
+            if (seen.insert(path).second) paths.push_back(std::move(path));
         // Selecting never disables the show buttons; other actions do.
         if (paths.size() >= 2 && m_randomSlideShowButton) m_randomSlideShowButton->Enable();
         if (m_randomSingleSongButton) m_randomSingleSongButton->Enable();

@@ -7,6 +7,7 @@
 #include "library/TreeNavigation.h"
 
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -221,7 +222,11 @@ void PictavoBaseFrame::OnFolderSearchEnter(wxCommandEvent& /*event*/)
         }
         const wxTreeItemId item = snap.ids[static_cast<std::size_t>(found)];
         ExpandNodeAndAncestors(m_imageTree, snap, found);
+        // A search picks the folder found, as a click in the tree does; with Ctrl held it is
+        // added to the selection, as a Ctrl-click adds it.
+        if (!wxGetKeyState(WXK_CONTROL)) m_imageTree->UnselectAll();
         m_imageTree->SelectItem(item);
+        ShowTreeSelection();
         m_imageTree->EnsureVisible(item);
         m_imageTree->SetFocus();
     } catch (const std::exception& e) {

@@ -265,6 +265,9 @@ public:
     /// What the last preview was drawn from (PreviewPictureSource: 0 nothing, 1 thumbnail, 2 file).
     int lastPreviewSource = 0;
     void OnImageTreeSelectionChanged(wxTreeEvent& event) override;
+    /// Counts the distinct pictures the tree's selection covers into the label, enables the
+    /// show buttons and previews the picture when there is exactly one.
+    void ShowTreeSelection();
     void OnPreviewRightDClick(wxMouseEvent& event) override;
 
     // ---- scanning (FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp)

@@ -25,6 +25,8 @@
 #include <sqlite3.h>
 #include <wx/evtloop.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <filesystem>
@@ -185,6 +187,45 @@ protected:
 
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
 
+    /// A left click on an item as the tree receives it from the toolkit, Ctrl held when asked.
+    void ClickItem(const wxTreeItemId& item, bool ctrl = false)
+    {
+        wxTreeCtrl* tree = frame->m_imageTree;
+        ASSERT_TRUE(item.IsOk());
+        tree->EnsureVisible(item);
+        wxRect rect;
+        ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent click(type);
+            click.SetPosition(wxPoint(rect.x + 2, rect.y + rect.height / 2));
+            click.SetControlDown(ctrl);
+            click.SetEventObject(tree);
+            tree->ProcessWindowEvent(click);
+        }
+        pictavo_test::PumpFor(10);
+    }
+
+    /// Enter in the Folder Search box; with ctrl the Ctrl key is held down at the display
+    /// meanwhile, as a user holds it.
+    void SearchEnter(bool ctrl)
+    {
+        wxUIActionSimulator sim;
+        if (ctrl) {
+            sim.KeyDown(WXK_CONTROL);
+            ASSERT_TRUE(pictavo_test::PumpUntil([] { return wxGetKeyState(WXK_CONTROL); }, 2000));
+        }
+        wxTextCtrl* box = frame->m_folderSearchText;
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        enter.SetString(box->GetValue());
+        box->ProcessWindowEvent(enter);
+        if (ctrl) {
+            sim.KeyUp(WXK_CONTROL);
+            pictavo_test::PumpUntil([] { return !wxGetKeyState(WXK_CONTROL); }, 2000);
+        }
+        pictavo_test::PumpFor(10);
+    }
+
     void OpenViewer(std::function<void(ImageRotateDialog*)> inside)
     {
         wxMouseEvent click(wxEVT_RIGHT_DCLICK);
@@ -214,11 +255,14 @@ TEST_F(ImagePageToolsTest, PreviewFollowsTheSelectionAndTheViewerKeepsItsTurn)
     EXPECT_GT(preview->GetBitmap().GetWidth(), preview->GetBitmap().GetHeight());
     EXPECT_TRUE(frame->m_randomSingleSongButton->IsEnabled());
 
-    // A folder holding one picture previews it; that folder and its picture count twice.
+    // A folder holding one picture previews it; that folder and its picture are one picture.
     SelectOnly({Item("Day2")});
     EXPECT_EQ(Text(frame->m_selectedImagesValue), "1");
     EXPECT_TRUE(preview->GetBitmap().IsOk());
     SelectOnly({Item("Day2"), Item("Day2/Only.jpg")});
+    EXPECT_EQ(Text(frame->m_selectedImagesValue), "1");
+    EXPECT_TRUE(preview->GetBitmap().IsOk());
+    SelectOnly({Item("Day1"), Item("Day1/Other.png")});
     EXPECT_EQ(Text(frame->m_selectedImagesValue), "2");
     EXPECT_FALSE(preview->GetBitmap().IsOk());
     EXPECT_TRUE(frame->m_randomSlideShowButton->IsEnabled());
@@ -374,6 +418,51 @@ TEST_F(ImagePageToolsTest, FolderSearchAndLevelButtons)
     EXPECT_EQ(Status(), "All nodes expanded; selection cleared.");
     EXPECT_TRUE(tree->IsExpanded(Item("2020/Summer Camp")));
     EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());
+}
+
+TEST_F(ImagePageToolsTest, SelectionCountsDistinctPicturesAndASearchReplacesIt)
+{
+    const std::string root = docs.file("Pictures/Counts");
+    fs::create_directories(root);
+    Register("Counts", root);
+    for (const char* rel : {"2019/Summer/a.jpg", "2019/Summer/b.jpg", "2019/Summer/c.jpg",
+                            "2020/Winter/d.jpg", "2020/Winter/e.jpg", "Camp/f.jpg"})
+        ASSERT_TRUE(
+            dbm->addImage("Counts", root + "/" + rel, "c", "f", fs::path(rel).filename().string(), {}));
+    Select("Counts");
+    Press(frame->m_expandAllButton);
+    const auto count = [&] { return Text(frame->m_selectedImagesValue); };
+
+    // A picture, then its folder with Ctrl: the picture is counted once.
+    ClickItem(Item("2019/Summer/a.jpg"));
+    EXPECT_EQ(count(), "1");
+    ClickItem(Item("2019/Summer"), true);
+    EXPECT_EQ(SelectedLabel(), "<2>");
+    EXPECT_EQ(count(), "3");
+
+    // Select All adds the top-level folders: six pictures, however many nodes hold them.
+    SeenMessageBox box;
+    wxTEST_DIALOG(Press(frame->m_selectAllFoldersButton), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "All top-level folders selected.");
+    EXPECT_EQ(count(), "6");
+    // Deselect All leaves nothing, not the picture picked before.
+    wxTEST_DIALOG(Press(frame->m_selectAllFoldersButton), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message, "All top-level folders deselected.");
+    EXPECT_EQ(SelectedLabel(), "<0>");
+    EXPECT_EQ(count(), "0");
+
+    // Enter in Folder Search picks the folder found in place of the selection...
+    ClickItem(Item("2019/Summer/a.jpg"));
+    frame->m_folderSearchText->SetValue("winter");
+    SearchEnter(false);
+    EXPECT_EQ(SelectedLabel(), "Winter");
+    EXPECT_EQ(count(), "2");
+    // ...and with Ctrl held adds it, as a Ctrl-click in the tree does.
+    frame->m_folderSearchText->SetValue("camp");
+    SearchEnter(true);
+    EXPECT_EQ(SelectedLabel(), "<2>");
+    EXPECT_TRUE(frame->m_imageTree->IsSelected(Item("2020/Winter")));
+    EXPECT_EQ(count(), "3");
 }
 
 TEST_F(ImagePageToolsTest, ScanLogViewerFiltersAndClears)
