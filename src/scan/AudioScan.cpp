@@ -79,7 +79,29 @@ bool IsDiscFolderName(const std::string& name)
                        [&t](const char* w) { return t.find(w) != std::string::npos; });
 }
 
-AudioSongFields AudioSongFieldsFor(const std::string& utf8Path)
+namespace {
+
+/// How many folders the song's folder lies below the music folder (0: directly in it), or -1
+/// when there is no music folder or the song is not inside it.
+int DepthBelowMusicFolder(const fs::path& parent, const std::string& musicFolder)
+{
+    if (musicFolder.empty() || parent.empty()) return -1;
+    fs::path root = fs::u8path(musicFolder).lexically_normal();
+    if (!root.has_filename() && root != root.root_path()) root = root.parent_path(); // "a/b/" is "a/b"
+    const fs::path rel = parent.lexically_normal().lexically_relative(root);
+    if (rel.empty()) return -1;
+    int depth = 0;
+    for (const fs::path& part : rel) {
+        const std::string name = PathToUtf8(part);
+        if (name == "..") return -1;
+        if (!name.empty() && name != ".") ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+AudioSongFields AudioSongFieldsFor(const std::string& utf8Path, const std::string& musicFolder)
 {
     AudioSongFields f;
     f.filePath = utf8Path;
@@ -89,16 +111,23 @@ AudioSongFields AudioSongFieldsFor(const std::string& utf8Path)
     try {
         const fs::path parent = path.parent_path();
         if (parent.empty()) return f;
+        // The folder `up` levels above the song's folder names something only while it is
+        // the music folder or inside it (-1: no bound known).
+        const int depth = DepthBelowMusicFolder(parent, musicFolder);
+        if (depth == 0) return f; // directly in the music folder: no album folder at all
+        const auto nameOf = [depth](const fs::path& folder, int up) {
+            return depth < 0 || up <= depth ? LastComponent(folder) : std::string();
+        };
         const std::string p = LastComponent(parent);
         if (IsDiscFolderName(p)) {
             const fs::path grand = parent.parent_path();
             const fs::path great = grand.empty() ? fs::path() : grand.parent_path();
-            const std::string g = LastComponent(grand);
+            const std::string g = nameOf(grand, 1);
             f.album = g.empty() ? p : g + " - " + p;
-            f.artist = LastComponent(great);
+            f.artist = nameOf(great, 2);
         } else {
             f.album = p;
-            f.artist = LastComponent(parent.parent_path());
+            f.artist = nameOf(parent.parent_path(), 1);
         }
     } catch (...) {
         // The song keeps what was set so far.
@@ -200,7 +229,7 @@ bool AudioScanRun::Import()
                           // is committed when bulk goes
         ++r_.processed;
         const std::string utf8 = PathToUtf8(path);
-        const AudioSongFields f = AudioSongFieldsFor(utf8);
+        const AudioSongFields f = AudioSongFieldsFor(utf8, folder_);
         double duration = 0.0;
         try {
             duration = ReadAudioDuration(path);

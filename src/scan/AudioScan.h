@@ -43,7 +43,10 @@ struct AudioSongFields {
 
 /// The fields of a file path: album from its folder, artist from the folder above; in a disc
 /// folder, album "<album folder> - <disc folder>" and the artist from the folder above that.
-AudioSongFields AudioSongFieldsFor(const std::string& utf8Path);
+/// Names come only from the music folder and the folders inside it: a folder above the music
+/// folder names nothing, and a song lying directly in the music folder has no artist and no
+/// album. An empty musicFolder (or a path outside it) sets no such bound.
+AudioSongFields AudioSongFieldsFor(const std::string& utf8Path, const std::string& musicFolder = {});
 
 /// How a scan went (the counts its last message reports).
 struct AudioScanResult {

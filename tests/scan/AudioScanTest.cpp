@@ -114,23 +114,32 @@ TEST(AudioScanRules, FieldsFromFolders)
 {
     const struct {
         const char* path;
+        const char* music; // the music folder the scan walks
         const char* artist;
         const char* album;
         const char* title;
         const char* fileName;
     } cases[] = {
-        {"/m/Music/Artist/Album/01 Song.mp3", "Artist", "Album", "01 Song", "01 Song.mp3"},
-        {"/m/Music/Artist/Album/CD 2/07 Track.flac", "Artist", "Album - CD 2", "07 Track", "07 Track.flac"},
-        {"/m/Music/Album/Song.wav", "Music", "Album", "Song", "Song.wav"},
-        {"/m/Music/Song.wav", "m", "Music", "Song", "Song.wav"},
-        {"/Disc 1/a.mp3", "", "Disc 1", "a", "a.mp3"},
-        {"Song.mp3", "", "", "Song", "Song.mp3"},
-        {"/m/Sigur Rós/Ágætis byrjun/Svefn-g-englar.live.mp3", "Sigur Rós", "Ágætis byrjun",
+        {"/m/Music/Artist/Album/01 Song.mp3", "/m/Music", "Artist", "Album", "01 Song", "01 Song.mp3"},
+        {"/m/Music/Artist/Album/CD 2/07 Track.flac", "/m/Music", "Artist", "Album - CD 2", "07 Track",
+         "07 Track.flac"},
+        {"/m/Music/Album/Song.wav", "/m/Music", "Music", "Album", "Song", "Song.wav"},
+        // Directly in the music folder: no folder of its own names an artist or an album, and
+        // the folders above the music folder are none of the library's business.
+        {"/m/Music/Song.wav", "/m/Music", "", "", "Song", "Song.wav"},
+        {"/m/Music/Song.wav", "/m/Music/", "", "", "Song", "Song.wav"},
+        {"/m/Music/CD 1/a.mp3", "/m/Music", "", "Music - CD 1", "a", "a.mp3"},
+        {"/m/Music/Album/CD 1/a.mp3", "/m/Music", "Music", "Album - CD 1", "a", "a.mp3"},
+        {"/m/Music/Album/CD 2/x.mp3", "/m/Music/Album", "", "Album - CD 2", "x", "x.mp3"},
+        {"/Disc 1/a.mp3", "", "", "Disc 1", "a", "a.mp3"},
+        {"Song.mp3", "", "", "", "Song", "Song.mp3"},
+        {"/m/Music/Song.wav", "", "m", "Music", "Song", "Song.wav"}, // no bound known
+        {"/m/Sigur Rós/Ágætis byrjun/Svefn-g-englar.live.mp3", "/m", "Sigur Rós", "Ágætis byrjun",
          "Svefn-g-englar.live", "Svefn-g-englar.live.mp3"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const AudioSongFields f = AudioSongFieldsFor(c.path);
+        SCOPED_TRACE(std::string(c.path) + " in " + c.music);
+        const AudioSongFields f = AudioSongFieldsFor(c.path, c.music);
         EXPECT_EQ(f.filePath, c.path);
         EXPECT_EQ(f.artist, c.artist);
         EXPECT_EQ(f.album, c.album);
@@ -184,7 +193,7 @@ TEST_F(AudioScanTest, FirstScanStoresEverySongWithFoldersTitleAndDuration)
         {"/Björk Guðmundsdóttir/Début/Human Behaviour.MP3", "Björk Guðmundsdóttir", "Début",
          "Human Behaviour", 0.008 / 128 * 41700},
         {"/Loose Album/Song.wav", "Music", "Loose Album", "Song", 1.0},
-        {"/At The Top.wav", fs::path(songs.path()).filename().string(), "Music", "At The Top", 1.0},
+        {"/At The Top.wav", "", "", "At The Top", 1.0}, // directly in the music folder
         {"/Other/broken.mp3", "Music", "Other", "broken", 0.0},
     };
     for (const auto& e : expected) {
