@@ -360,7 +360,9 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
                       0);
     }
 
+    // The selection is gone with the count, and a trashed picture must not stay on show.
     if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
+    ClearImagePreview();
     if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
 }
 

@@ -10,6 +10,7 @@
 #include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
+#include "support/ImageFixtures.h"
 #include "support/MessageBoxExpect.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
 #include <wx/testing.h>
 
 #include <cstdio>
@@ -279,6 +281,24 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
     EXPECT_TRUE(TrashButtonYellow());
     fs::remove(databaseFolder + "/Trips.db");
+}
+
+TEST_F(ImageTrashWindowTest, MoveToTrashClearsThePreviewOfTheTrashedPicture)
+{
+    MakeLibrary();
+    // The stored thumbnail is no picture, so the preview draws the file.
+    pictavo_test::WriteImageFile(pictures + "/2020/winter/img_0300.jpg", 64, 40, false);
+    frame->m_imageTree->UnselectAll();
+    frame->m_imageTree->SelectItem(Node("2020/winter/img_0300.jpg")); // the tree tells the window
+    pictavo_test::PumpFor(20);
+    ASSERT_TRUE(frame->m_imagePreview->GetBitmap().IsOk());
+
+    SeenMessageBox confirm;
+    wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
+    ASSERT_TRUE(WaitForDelete());
+    EXPECT_FALSE(Node("2020/winter/img_0300.jpg").IsOk());
+    EXPECT_FALSE(frame->m_imagePreview->GetBitmap().IsOk());
+    EXPECT_EQ(frame->m_selectedImagesValue->GetLabel().utf8_string(), ": 0");
 }
 
 TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
