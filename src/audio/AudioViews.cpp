@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 bool hideUsedSongs = false;
 int lastAudioViewMode = 0;
@@ -290,8 +291,21 @@ std::vector<AudioTrack> TracksFromRows(const std::vector<AudioTrackRow>& rows, G
     std::vector<AudioTrack> out;
     out.reserve(rows.size());
     for (const AudioTrackRow& r : rows)
-        if (genreId < 0 || RowHasGenre(r, genreId)) out.push_back(TrackFromRow(r, rule));
+        if (!r.deleted && (genreId < 0 || RowHasGenre(r, genreId))) out.push_back(TrackFromRow(r, rule));
     return out;
+}
+
+std::size_t DropTrashedSongs(std::vector<AudioTrack>& tracks, const std::vector<AudioTrackRow>& rows)
+{
+    std::unordered_set<int> trashed;
+    for (const AudioTrackRow& r : rows)
+        if (r.deleted) trashed.insert(r.id);
+    if (trashed.empty()) return 0;
+    const auto end = std::remove_if(tracks.begin(), tracks.end(),
+                                    [&](const AudioTrack& t) { return trashed.count(t.id) > 0; });
+    const auto removed = static_cast<std::size_t>(tracks.end() - end);
+    tracks.erase(end, tracks.end());
+    return removed;
 }
 
 // ---- keys ---------------------------------------------------------------------------------

@@ -48,8 +48,13 @@ AudioTrack TrackFromRow(const AudioTrackRow& row, GenreListRule rule);
 bool RowHasGenre(const AudioTrackRow& row, int genreId);
 /// The tracks of one read of the library in row order: every row when genreId < 0, else
 /// the rows that carry genreId, so one read serves both the whole library and a genre.
+/// Songs in the audio trash are left out: they are on their way out of the library, and
+/// nothing may list, add, play, copy or build a show from them until Empty Trash purges them.
 std::vector<AudioTrack> TracksFromRows(const std::vector<AudioTrackRow>& rows, GenreListRule rule,
                                        int genreId = -1);
+/// Removes from a list (the generated list) every song whose row is in the audio trash;
+/// returns how many were removed. The list keeps its order.
+std::size_t DropTrashedSongs(std::vector<AudioTrack>& tracks, const std::vector<AudioTrackRow>& rows);
 
 // ---- keys prepared once per load ----------------------------------------------------------
 

@@ -61,10 +61,18 @@ bool markAudio(const std::string& dbPath, const char* sql, const Items& items, B
 // The song list reads the songs in title order and, in a second pass, every assignment in
 // key order, and joins the two in memory: one scan of each table instead of a grouped join
 // with a DISTINCT pass per song.
-const char* kSongsAll = "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files "
-                        "ORDER BY LOWER(title) ASC;";
+// The trash mark is read where the column exists; a library from before the audio trash has
+// none, and its songs are all outside the trash.
+const char* kSongsAll =
+    "SELECT id, file_path, file_name, artist, album, title, duration, COALESCE(deleted, 0) "
+    "FROM audio_files ORDER BY LOWER(title) ASC;";
+const char* kSongsAllNoTrash = "SELECT id, file_path, file_name, artist, album, title, duration, 0 "
+                               "FROM audio_files ORDER BY LOWER(title) ASC;";
 const char* kSongsOfGenre =
-    "SELECT id, file_path, file_name, artist, album, title, duration FROM audio_files "
+    "SELECT id, file_path, file_name, artist, album, title, duration, COALESCE(deleted, 0) FROM audio_files "
+    "WHERE id IN (SELECT track_id FROM track_genres WHERE genre_id = ?) ORDER BY LOWER(title) ASC;";
+const char* kSongsOfGenreNoTrash =
+    "SELECT id, file_path, file_name, artist, album, title, duration, 0 FROM audio_files "
     "WHERE id IN (SELECT track_id FROM track_genres WHERE genre_id = ?) ORDER BY LOWER(title) ASC;";
 const char* kAssignments = "SELECT tg.track_id, tg.genre_id, g.name FROM track_genres AS tg LEFT JOIN genres "
                            "AS g ON g.id = tg.genre_id "
@@ -173,7 +181,9 @@ std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId)
 {
     std::vector<AudioTrackRow> out;
     Connection db = dbutil::openOrThrow(getAudioDbPath());
-    Statement songs(db.get(), genreId < 0 ? kSongsAll : kSongsOfGenre);
+    const bool hasTrash = dbutil::hasColumn(db.get(), "audio_files", "deleted");
+    Statement songs(db.get(), genreId < 0 ? (hasTrash ? kSongsAll : kSongsAllNoTrash)
+                                          : (hasTrash ? kSongsOfGenre : kSongsOfGenreNoTrash));
     Statement genres(db.get(), kAssignments);
     if (!songs.ok() || !genres.ok()) return out;
     if (genreId >= 0) songs.bind(1, genreId);
@@ -189,6 +199,7 @@ std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId)
         r.album = songs.text(4);
         r.title = songs.text(5);
         r.duration = songs.real(6);
+        r.deleted = songs.integer(7) != 0;
     }
     // Assignments arrive ordered by track id: walk them against the rows ordered by id.
     std::vector<std::pair<int, std::size_t>> byId(out.size());

@@ -40,6 +40,7 @@ struct AudioTrackRow {
     double duration = 0.0;
     std::string directGenreIdsCSV; ///< distinct genre ids joined by commas, "" when none
     std::string allGenreNamesCSV;  ///< distinct genre names joined by commas, "" when none
+    bool deleted = false;          ///< in the audio trash (moved there, not yet purged)
 };
 
 /// What one image-marking call did.

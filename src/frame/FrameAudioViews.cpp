@@ -60,9 +60,7 @@ void PictavoBaseFrame::LoadAllAudioFromDB()
     if (!db) return;
     std::vector<AudioTrack> tracks;
     try {
-        const auto rows = ReadAllAudioRows();
-        tracks.reserve(rows->size());
-        for (const AudioTrackRow& row : *rows) tracks.push_back(TrackFromRow(row, GenreListRule::Full));
+        tracks = TracksFromRows(*ReadAllAudioRows(), GenreListRule::Full);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("LoadAllAudioFromDB failed: ") + e.what());
     }

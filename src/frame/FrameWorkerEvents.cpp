@@ -8,6 +8,7 @@
 
 #include "audio/AudioCopy.h"
 #include "audio/AudioDelete.h"
+#include "audio/AudioViews.h"
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
 #include "scan/ScanQueue.h"
@@ -313,6 +314,16 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
 {
     workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
     if (m_audioGauge) m_audioGauge->SetValue(0);
+    // Songs now in the trash leave the generated list too, so they are neither copied nor
+    // built into a show; the available list drops them as it reloads.
+    try {
+        if (db && DropTrashedSongs(audio.generatedTracks, *ReadAllAudioRows()) > 0) {
+            RefreshGeneratedList();
+            UpdateRemainingTimeLabel();
+        }
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
+    }
     PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
     UpdateSelectedAudioDuration();
     UpdateNoGenreButton();

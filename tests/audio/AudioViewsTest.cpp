@@ -542,3 +542,78 @@ TEST(AudioViewRules, GenreChoiceOffersAssignedGenresOnce)
     // A chosen genre that lost its last song falls back to "All Genres".
     EXPECT_EQ(BuildGenreChoice(genres, {1}, "Rock").selection, 0);
 }
+
+TEST_F(AudioViewsTest, SongsInTheTrashLeaveEveryListUntilTheTrashIsEmptied)
+{
+    // One song by path, one album of an artist: both in the trash now, not yet purged.
+    ASSERT_TRUE(db->markAudioDeletedByPaths({"/m/Band/Lively/Hard Rock.mp3"}));
+    ASSERT_TRUE(db->markAudioDeletedByArtistAlbums({{"ABBA", "Gold"}}));
+    const std::vector<AudioTrackRow> marked = db->getAllAudioWithGenres(-1);
+    ASSERT_EQ(marked.size(), kSongs.size()); // the data layer still returns them, marked
+    std::set<std::string> trashed;
+    for (const AudioTrackRow& r : marked)
+        if (r.deleted) trashed.insert(r.title);
+    EXPECT_EQ(trashed, (std::set<std::string>{"Hard Rock", "Dancing Queen"}));
+
+    const std::vector<AudioTrack> loaded = TracksFromRows(marked, GenreListRule::Full);
+    const AudioLibraryKeys loadedKeys = PrepareLibraryKeys(loaded);
+    const auto titlesOf = [&](const std::vector<AudioTrack>& tracks) {
+        Names out;
+        for (const AudioTrack& t : tracks) out.push_back(t.title);
+        return out;
+    };
+    const auto view = [&](int mode) {
+        AvailableListRequest request;
+        request.viewMode = mode;
+        return BuildAvailableList(loaded, loadedKeys, request, UsedTitles({}));
+    };
+    struct Case {
+        const char* list;
+        Names shown;
+    };
+    const Case cases[] = {
+        {"library", titlesOf(loaded)},
+        {"songs view",
+         [&] {
+             Names out;
+             for (const std::size_t i : view(0).songs) out.push_back(loaded[i].title);
+             return out;
+         }()},
+        {"artists view",
+         [&] {
+             Names out;
+             for (const AudioGroupRow& g : view(1).groups) out.push_back(g.artist);
+             return out;
+         }()},
+        {"albums view",
+         [&] {
+             Names out;
+             for (const AudioGroupRow& g : view(2).groups) out.push_back(g.artist + "|" + g.album);
+             return out;
+         }()},
+        {"Rock genre", titlesOf(TracksFromRows(marked, GenreListRule::Genre, genreIds["Rock"]))},
+        {"Pop genre",
+         titlesOf(TracksFromRows(db->getAllAudioWithGenres(genreIds["Pop"]), GenreListRule::Genre))},
+    };
+    for (const Case& c : cases)
+        for (const std::string& name : c.shown)
+            EXPECT_TRUE(name.find("Hard Rock") == std::string::npos &&
+                        name.find("Dancing Queen") == std::string::npos && name.rfind("ABBA", 0) != 0)
+                << c.list << " still lists " << name;
+    EXPECT_EQ(loaded.size(), kSongs.size() - 2);
+    EXPECT_EQ(view(2).groups.size(), 4u); // Abba|Live - Tokyo, Band|Gold, Band|Live - Paris, Zed|Éclair
+    EXPECT_TRUE(
+        titlesOf(TracksFromRows(db->getAllAudioWithGenres(genreIds["Pop"]), GenreListRule::Genre)).empty());
+
+    // The generated list made before the delete loses exactly the trashed songs, in order.
+    std::vector<AudioTrack> generated = library;
+    EXPECT_EQ(DropTrashedSongs(generated, marked), 2u);
+    EXPECT_EQ(titlesOf(generated), titlesOf(loaded));
+    EXPECT_EQ(DropTrashedSongs(generated, marked), 0u);
+
+    // Empty Trash purges them for good; the rest is as it was.
+    EXPECT_EQ(db->purgeDeletedAudio(), 2);
+    const std::vector<AudioTrackRow> after = db->getAllAudioWithGenres(-1);
+    EXPECT_EQ(titlesOf(TracksFromRows(after, GenreListRule::Full)), titlesOf(loaded));
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const AudioTrackRow& r) { return r.deleted; }));
+}
