@@ -93,6 +93,8 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     AddSong("b.mp3");
     AddSong("c.mp3");
     ShowSongs();
+    frame->audio.generatedTracks = frame->audio.audioView; // all three waiting to be copied
+    frame->RefreshGeneratedList();
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
     frame->DeleteSelectedAudio();
@@ -110,6 +112,16 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
         EXPECT_TRUE(PumpUntil([&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); })),
         pictavo_test::ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Audio delete operation complete.", 0), 0u) << done.message;
+    // The trashed songs are gone from the page at once, not only after Empty Trash.
+    const auto names = [](const std::vector<AudioTrack>& tracks) {
+        std::vector<std::string> out;
+        for (const AudioTrack& t : tracks) out.push_back(t.fileName);
+        return out;
+    };
+    EXPECT_EQ(names(frame->audio.generatedTracks), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(frame->m_generatedAudioList->GetCount(), 1u);
+    EXPECT_EQ(names(frame->audio.audioLibrary), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->audio.audioView), std::vector<std::string>{"b.mp3"});
 
     pictavo_test::SeenMessageBox emptied;
     wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&emptied));
