@@ -263,6 +263,21 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     defaultVideoDurationMinutes = saved[1];
     defaultVideoDurationSeconds = saved[2];
 
+    // Filling the page from the default duration rounds up too: 1:00:00 of 7 s slides is
+    // 515 slides (514 would end 2 s early).
+    defaultVideoDurationHours = 1;
+    defaultVideoDurationMinutes = 0;
+    defaultVideoDurationSeconds = 0;
+    defaultImageDuration = 7;
+    frame->m_notebook->SetSelection(0);
+    frame->RefreshPageFromSettings();
+    EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 515);
+    defaultImageDuration = 10;
+    defaultVideoDurationHours = saved[0];
+    defaultVideoDurationMinutes = saved[1];
+    defaultVideoDurationSeconds = saved[2];
+    frame->m_defaultImageDurationSpin->SetValue(10);
+
     // The manual road rounds up as well: 3:00 of 10 s slides overlapping by 0.5 s takes 19
     // slides (3:01); 18 would end 8.5 s before the music.
     const int savedMode = transitionMode;
