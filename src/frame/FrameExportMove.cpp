@@ -5,6 +5,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "core/TextUtil.h"
+#include "core/WorkFolderGuard.h"
 #include "frame/ShowWindowHelpers.h"
 #include "platform/Shell.h"
 #include "show/ProjectNames.h"
@@ -34,6 +35,11 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             error("Export (assets) base folder is not set.");
             return;
         }
+        const ProtectedFolders guard = CurrentProtectedFolders();
+        if (const std::string why = ExportFolderRefusal(exportFolder, guard); !why.empty()) {
+            error(why);
+            return;
+        }
         std::string reason;
         if (!MakeExportFolder(exportFolder, reason)) {
             LoggerUtils::LogError("Failed to create export base folder: " + reason);
@@ -49,12 +55,16 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             error(where.message);
             return;
         }
+        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
+            ShowBuilderBox(NotAProjectMessage(where.folder), caption, wxOK | wxICON_WARNING);
+            return;
+        }
         if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
                                            caption, wxYES_NO | wxICON_WARNING) != wxID_YES)
             return;
 
         const ProjectMoveResult moved = MoveWorkFoldersToProject(
-            exportFolder, where.name, where.exists, audioDestinationFolder, imageDestinationFolder);
+            exportFolder, where.name, where.exists, audioDestinationFolder, imageDestinationFolder, guard);
         for (const std::string& warning : moved.warnings)
             LoggerUtils::LogWarning("OnMoveToExportFolderClick: " + warning);
         if (!moved.ok) {

@@ -48,6 +48,12 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
+        // A hand-edited settings.json can name any folder: checked before it is even created.
+        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
+            !why.empty()) {
+            box(why, wxICON_ERROR);
+            return;
+        }
         std::string error;
         if (!MakeExportFolder(exportFolder, error)) {
             LoggerUtils::LogError("OnRandomSlideShowClick: failed to create export base folder: " + error);
@@ -72,6 +78,10 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
         if (!where.ok) {
             box(where.message, wxICON_ERROR);
+            return;
+        }
+        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
+            box(NotAProjectMessage(where.folder), wxICON_WARNING);
             return;
         }
         if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",

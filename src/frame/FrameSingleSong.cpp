@@ -73,6 +73,11 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             Box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
+        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
+            !why.empty()) {
+            Box(why, wxICON_ERROR);
+            return;
+        }
         std::string error;
         if (!MakeExportFolder(exportFolder, error)) {
             LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
@@ -159,7 +164,18 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     }
     SingleSongFolder folder = PlanSingleSongFolder(exportFolder, song, singleSongBatch.folderNameUses);
     bool replace = false;
-    if (folder.exists) {
+    if (folder.exists && !IsPictavoProjectFolder(folder.folder)) {
+        // Not a project of ours: never replaced; the song may still get a folder of its own.
+        if (ShowBuilderBox(NotAProjectMessage(folder.folder) +
+                               "\n\nOK = Create a new unique folder\nCancel = Stop",
+                           kCaption, wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
+            return false;
+        folder.name = FirstFreeFolderName(exportFolder, folder.name);
+        if (folder.name.empty()) {
+            Box("Unable to find a unique folder name.", wxICON_ERROR);
+            return false;
+        }
+    } else if (folder.exists) {
         const int answer =
             ShowBuilderBox("The folder '" + folder.name +
                                "' already exists.\n\nYes = Overwrite\nNo = Create a new unique "

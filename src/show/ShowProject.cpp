@@ -236,12 +236,16 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
 
     try {
         // Every check comes before the first change on disk.
+        if (const std::string why = ExportFolderRefusal(rq.exportFolder, rq.guard); !why.empty())
+            return refuse(ShowBuildStatus::Refused, why);
         const ProjectFolderCheck where = CheckProjectFolder(rq.exportFolder, rq.projectName);
         if (!where.ok) return refuse(ShowBuildStatus::Refused, where.message);
         r.projectFolder = where.folder;
         r.folderName = where.folderName;
         if (where.exists && !rq.replaceExisting)
             return refuse(ShowBuildStatus::Refused, "The folder '" + where.name + "' already exists.");
+        if (where.exists && !IsPictavoProjectFolder(where.folder))
+            return refuse(ShowBuildStatus::Refused, NotAProjectMessage(where.folder));
         for (const std::string* work : {&rq.audioWorkFolder, &rq.imageWorkFolder}) {
             const std::string why = WorkFolderRefusal(*work, rq.guard);
             if (!why.empty()) return refuse(ShowBuildStatus::Refused, why);
@@ -554,7 +558,7 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
 
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
-                                           const std::string& imageWorkFolder)
+                                           const std::string& imageWorkFolder, const ProtectedFolders& guard)
 {
     ProjectMoveResult r;
     try {
@@ -562,6 +566,8 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             r.message = "Export (assets) base folder is not set.";
             return r;
         }
+        r.message = ExportFolderRefusal(exportFolder, guard);
+        if (!r.message.empty()) return r;
         std::error_code ec;
         fs::create_directories(fs::u8path(exportFolder), ec);
         if (ec) {
@@ -577,6 +583,10 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
         r.projectFolder = where.folder;
         if (where.exists && !replaceExisting) {
             r.message = "The folder '" + where.name + "' already exists.";
+            return r;
+        }
+        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
+            r.message = NotAProjectMessage(where.folder);
             return r;
         }
         const fs::path final = fs::u8path(where.folder);

@@ -99,7 +99,8 @@ struct ShowBuildResult {
     std::vector<std::string> warnings;
 };
 
-/// Builds the project: checks the name, the project folder and both work folders first,
+/// Builds the project: checks the export folder, the name, the project folder (an existing
+/// one is replaced only when agreed and built by Pictavo) and both work folders first,
 /// empties the work folders through the guard, writes the track manifest and copies the
 /// songs ("0001_...") and slides ("Slide-0001...") there, moves them into a temporary
 /// project, writes <N>.fcpxml (and with exportEdl <N>.EDL and <N>-sum.txt), and swaps the
@@ -168,10 +169,11 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
 
 /// Move to Export Folder as one call: the work folders' files go into a new project
 /// exportFolder/name/{audio,image} (built beside it and swapped in, so an existing project is
-/// replaced, when the user agreed, only once the new one is complete).
+/// replaced, when the user agreed and Pictavo built it, only once the new one is complete).
+/// The export folder and both work folders pass the guard before anything is moved.
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
-                                           const std::string& imageWorkFolder);
+                                           const std::string& imageWorkFolder, const ProtectedFolders& guard);
 
 /// The library songs a project's copies came from, by the source paths its manifest keeps
 /// (in projectFolder/audio, else projectFolder) for copies present in projectFolder/audio. A

@@ -437,7 +437,10 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
 
 TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgrees)
 {
+    // A project an earlier build left: its timeline and the manifest beside its songs.
     pictavo_test::WriteFile(exportFolder + "/Kept/audio/old.wav", "old");
+    pictavo_test::WriteFile(exportFolder + "/Kept/audio/ptv_tracks.json", "{\"files\":[]}");
+    pictavo_test::WriteFile(exportFolder + "/Kept/Kept.fcpxml", "<fcpxml/>");
     pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
     const auto before = Tree(exportFolder);
     wxCommandEvent click = Click();
@@ -460,6 +463,36 @@ TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgre
     EXPECT_EQ(Names(exportFolder + "/Kept/audio"), std::vector<std::string>{});
     EXPECT_EQ(Names(exportFolder + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
     EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Kept"}));
+}
+
+TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
+{
+    pictavo_test::WriteFile(exportFolder + "/Day 1/p1.jpg", "the user's picture");
+    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
+    SelectFolders();
+    SetVideoSeconds(9);
+    const auto before = Tree(docs.path());
+    const std::string refusal = "The folder \"" + exportFolder + "/Day 1\" already exists";
+    wxCommandEvent click = Click();
+    SeenMessageBox moveBox, showBox;
+    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry("Day 1"),
+                  ExpectMessageBox(&moveBox));
+    EXPECT_EQ(moveBox.message.rfind(refusal, 0), 0u) << moveBox.message;
+    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Day 1"), ExpectMessageBox(&showBox));
+    EXPECT_EQ(showBox.message.rfind(refusal, 0), 0u) << showBox.message;
+    pictavo_test::PumpFor(50);
+    EXPECT_EQ(Tree(docs.path()), before);
+
+    // A settings.json edited by hand to name the music folder: every command refuses it.
+    exportFolder = audioSourceFolder;
+    for (auto handler :
+         {&PictavoBaseFrame::OnMoveToExportFolderClick, &PictavoBaseFrame::OnRandomSlideShowClick,
+          &PictavoBaseFrame::onRandomSingleSongButtonClick}) {
+        SeenMessageBox box;
+        wxTEST_DIALOG((frame->*handler)(click), ExpectMessageBox(&box));
+        EXPECT_NE(box.message.find("is the music source folder"), std::string::npos) << box.message;
+    }
+    EXPECT_EQ(Tree(docs.path()), before);
 }
 
 /// Stands for an audio copy that is still writing into the audio work folder.
