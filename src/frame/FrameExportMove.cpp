@@ -40,6 +40,14 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             error(why);
             return;
         }
+        // The same guard as the copies: asked before the name, so a refusal costs no typing.
+        for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder}) {
+            if (work->empty()) continue;
+            if (const std::string why = WorkFolderRefusal(*work, guard); !why.empty()) {
+                error(why);
+                return;
+            }
+        }
         std::string reason;
         if (!MakeExportFolder(exportFolder, reason)) {
             LoggerUtils::LogError("Failed to create export base folder: " + reason);

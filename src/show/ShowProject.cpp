@@ -568,6 +568,13 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
         }
         r.message = ExportFolderRefusal(exportFolder, guard);
         if (!r.message.empty()) return r;
+        // Every file directly in a work folder is moved: one set to the home or the music
+        // folder would carry the user's files into the project. An unset one moves nothing.
+        for (const std::string* work : {&audioWorkFolder, &imageWorkFolder}) {
+            if (work->empty()) continue;
+            r.message = WorkFolderRefusal(*work, guard);
+            if (!r.message.empty()) return r;
+        }
         std::error_code ec;
         fs::create_directories(fs::u8path(exportFolder), ec);
         if (ec) {

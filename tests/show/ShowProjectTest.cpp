@@ -552,3 +552,39 @@ TEST(ShowProject, OverwriteReplacesOnlyAProjectPictavoBuilt)
     EXPECT_EQ(Names(s.exportFolder + "/Older/image"), (std::set<std::string>{"slide-01.jpg"}));
     EXPECT_FALSE(fs::exists(s.exportFolder + "/Older/Older.fcpxml"));
 }
+
+TEST(ShowProject, MoveToExportFolderRefusesAWorkFolderHoldingTheUsersFiles)
+{
+    Studio s;
+    const std::string home = s.dir.file("home");
+    WriteFile(home + "/.bashrc", "alias ll='ls -l'");
+    WriteFile(home + "/notes.txt", "the user's notes");
+    WriteFile(s.music + "/loose.wav", "a song");
+    WriteFile(s.lib + "/top.jpg", "a picture");
+    WriteFile(s.guard.databaseFolder + "/audio_library.db", "database");
+    WriteFile(s.guard.appDataFolder + "/settings.json", "{}");
+    WriteFile(s.imageWork + "/slide-01.jpg", "slide");
+    const std::string dangerous[] = {home,
+                                     s.music,
+                                     s.lib,
+                                     s.guard.databaseFolder,
+                                     s.guard.appDataFolder,
+                                     s.exportFolder,
+                                     s.dir.file("home/Documents")};
+    for (const std::string& work : dangerous) {
+        SCOPED_TRACE(work);
+        for (bool asAudio : {true, false}) {
+            const std::set<std::string> before = Tree(s.dir.path());
+            const ProjectMoveResult moved =
+                asAudio ? MoveWorkFoldersToProject(s.exportFolder, "Day", false, work, s.imageWork, s.guard)
+                        : MoveWorkFoldersToProject(s.exportFolder, "Day", false, s.audioWork, work, s.guard);
+            EXPECT_FALSE(moved.ok);
+            EXPECT_NE(moved.message.find("The work folder \"" + work + "\""), std::string::npos)
+                << moved.message;
+            EXPECT_EQ(Tree(s.dir.path()), before);
+        }
+    }
+    EXPECT_FALSE(fs::exists(s.exportFolder + "/Day"));
+    EXPECT_EQ(ReadFile(home + "/notes.txt"), "the user's notes");
+    EXPECT_EQ(ReadFile(s.imageWork + "/slide-01.jpg"), "slide");
+}

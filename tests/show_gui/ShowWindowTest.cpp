@@ -10,6 +10,7 @@
 #include "dialogs/BatchNextActionDialog.h"
 #include "export/TrackManifest.h"
 #include "frame/PictavoBaseFrame.h"
+#include "platform/PlatformPaths.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
 #include "show/ShowProject.h"
@@ -481,6 +482,18 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Day 1"), ExpectMessageBox(&showBox));
     EXPECT_EQ(showBox.message.rfind(refusal, 0), 0u) << showBox.message;
     pictavo_test::PumpFor(50);
+    EXPECT_EQ(Tree(docs.path()), before);
+
+    // An audio work folder set to the home folder: nothing of home is moved into a project.
+    const std::string keptWork = audioDestinationFolder;
+    pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
+    const auto home = Tree(platform::HomeDir());
+    audioDestinationFolder = platform::HomeDir();
+    SeenMessageBox workBox;
+    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectMessageBox(&workBox));
+    EXPECT_NE(workBox.message.find("The work folder"), std::string::npos) << workBox.message;
+    EXPECT_EQ(Tree(platform::HomeDir()), home);
+    audioDestinationFolder = keptWork;
     EXPECT_EQ(Tree(docs.path()), before);
 
     // A settings.json edited by hand to name the music folder: every command refuses it.
