@@ -388,10 +388,13 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             std::map<std::string, std::string> names;
             ReadTrackDisplayNames(staging, names);
             const std::string edlName = r.folderName + ".EDL";
+            // Written in the staging folder, read in the project: a song the library does not
+            // know is named after the project, never after the hidden staging folder.
             if (WriteEdl((stage / fs::u8path(edlName)).u8string(), r.folderName, r.audioNames, r.audioFrames,
-                         rq.timeline.colorToken, names.empty() ? nullptr : &names)) {
+                         rq.timeline.colorToken, names.empty() ? nullptr : &names, final.u8string())) {
                 r.edlStatus = "EDL generated: " + edlName;
-                WriteSessionSummary((stage / fs::u8path(r.folderName + "-sum.txt")).u8string(), r.audioNames);
+                WriteSessionSummary((stage / fs::u8path(r.folderName + "-sum.txt")).u8string(), r.audioNames,
+                                    final.u8string());
             } else {
                 r.edlStatus = "Failed to generate EDL file.";
             }

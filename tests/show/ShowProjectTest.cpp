@@ -588,3 +588,46 @@ TEST(ShowProject, MoveToExportFolderRefusesAWorkFolderHoldingTheUsersFiles)
     EXPECT_EQ(ReadFile(home + "/notes.txt"), "the user's notes");
     EXPECT_EQ(ReadFile(s.imageWork + "/slide-01.jpg"), "slide");
 }
+
+TEST(ShowProject, ASongTheLibraryDoesNotKnowIsNamedAfterTheProject)
+{
+    Studio s;
+    struct ForgetLibrary {
+        ~ForgetLibrary() { SetLibraryRowsLoader(nullptr); }
+    } forget;
+    const LibraryRowsLoader loaders[] = {
+        [] { return std::vector<LibraryNameRow>{}; },                                    // song not in it
+        []() -> std::vector<LibraryNameRow> { throw std::runtime_error("no library"); }, // cannot be opened
+    };
+    int run = 0;
+    for (const auto& loader : loaders) {
+        SetLibraryRowsLoader(loader);
+        const std::string name = "Named " + std::to_string(++run);
+        std::mt19937 random(7);
+        RandomShowRequest rq = s.Random(name);
+        rq.pool = {s.songs[0]};
+        rq.targetSeconds = 4;
+        const RandomShowResult shown = RunRandomSlideShow(rq, random);
+        ASSERT_EQ(shown.build.status, ShowBuildStatus::Built) << shown.build.message;
+        const std::string p = s.exportFolder + "/" + name;
+        EXPECT_NE(ReadFile(p + "/" + name + ".EDL").find("|M:0001_tune1 - " + name + " |D:1"),
+                  std::string::npos)
+            << ReadFile(p + "/" + name + ".EDL");
+        EXPECT_NE(ReadFile(p + "/" + name + "-sum.txt").find("001 0001_tune1 - " + name + "\n"),
+                  std::string::npos)
+            << ReadFile(p + "/" + name + "-sum.txt");
+
+        // Random Single Song: the project is named after the song.
+        std::map<std::string, int> uses;
+        const SingleSongFolder folder = PlanSingleSongFolder(s.exportFolder, s.songs[1], uses);
+        const std::string single = FirstFreeFolderName(s.exportFolder, folder.name);
+        const RandomShowResult song =
+            ExportSingleSongProject(s.Build(single), s.songs[1], s.lib, s.pictures, random);
+        ASSERT_EQ(song.build.status, ShowBuildStatus::Built) << song.build.message;
+        const std::string edl = ReadFile(s.exportFolder + "/" + single + "/" + single + ".EDL");
+        EXPECT_NE(edl.find("|M:0001_tune2 - " + single + " |D:1"), std::string::npos) << edl;
+        EXPECT_EQ(edl.find(".building-"), std::string::npos);
+        const std::string sum = ReadFile(s.exportFolder + "/" + single + "/" + single + "-sum.txt");
+        EXPECT_NE(sum.find("001 0001_tune2 - " + single + "\n"), std::string::npos) << sum;
+    }
+}
