@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <wx/msgdlg.h>
@@ -48,6 +49,7 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
                 return;
             }
         }
+        CleanUpShowLeftovers(*this);
         std::string reason;
         if (!MakeExportFolder(exportFolder, reason)) {
             LoggerUtils::LogError("Failed to create export base folder: " + reason);
@@ -71,8 +73,9 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
                                            caption, wxYES_NO | wxICON_WARNING) != wxID_YES)
             return;
 
-        const ProjectMoveResult moved = MoveWorkFoldersToProject(
-            exportFolder, where.name, where.exists, audioDestinationFolder, imageDestinationFolder, guard);
+        const ProjectMoveResult moved =
+            MoveWorkFoldersToProject(exportFolder, where.name, where.exists, audioDestinationFolder,
+                                     imageDestinationFolder, guard, ShowBuildJournalPath());
         for (const std::string& warning : moved.warnings)
             LoggerUtils::LogWarning("OnMoveToExportFolderClick: " + warning);
         if (!moved.ok) {

@@ -12,6 +12,7 @@
 #include "frame/ShowWindowHelpers.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -78,6 +79,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             Box(why, wxICON_ERROR);
             return;
         }
+        CleanUpShowLeftovers(*this);
         std::string error;
         if (!MakeExportFolder(exportFolder, error)) {
             LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
@@ -202,6 +204,8 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     build.imageWorkFolder = imageDestinationFolder;
     build.guard = CurrentProtectedFolders();
     build.timeline = CurrentTimelineSettings(*this);
+    build.journalPath = ShowBuildJournalPath();
+    build.marking = BuildUsedMarking(*this);
 
     // The video lasts the song; the slides cover it.
     const double length = std::max(song.duration, 0.0);
@@ -236,8 +240,7 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
         return false;
     case ShowBuildStatus::Built: break;
     }
-    TrackManifestEntries.clear();
-    if (useUniqueSongs && !built.songsArrived.empty()) MarkSongsUsed(built.songsArrived);
+    TrackManifestEntries.clear(); // the songs were marked used before the project went into place
     if (showCompletionBox) Box("Export created in:\n" + built.projectFolder, wxICON_INFORMATION);
     SetStatusText(wxString::FromUTF8("Random Single Song export complete: " + built.folderName), 0);
     return true;

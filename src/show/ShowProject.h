@@ -61,6 +61,18 @@ enum class ShowProgressStyle { RandomShow, SingleSong };
 /// Percent and message; false means the user cancelled.
 using ShowProgress = std::function<bool(int percent, const std::string& message)>;
 
+/// Marking a build's songs used. The build marks them just before its project is swapped in
+/// (so a finished project's songs are always marked) after journalling the record entries
+/// the marking adds (so a project that never appears gives them back at the next start).
+struct ShowUsedMarking {
+    /// The used-songs keys marking these songs would add (songs not used yet).
+    std::function<std::vector<std::string>(const std::vector<AudioTrack>&)> keysToMark;
+    /// Marks the songs used and saves the record.
+    std::function<void(const std::vector<AudioTrack>&)> mark;
+    /// Takes the marks of these keys back and saves (the swap failed).
+    std::function<void(const std::vector<std::string>&)> unmark;
+};
+
 struct ShowBuildRequest {
     std::string exportFolder;
     std::string projectName;      ///< as typed; checked again here
@@ -77,6 +89,15 @@ struct ShowBuildRequest {
     ShowTimelineSettings timeline;
     ShowProgressStyle style = ShowProgressStyle::RandomShow;
     ShowProgress progress;
+    /// Where builds in flight are journalled (ShowBuildJournalPath); "" keeps no journal.
+    std::string journalPath;
+    /// How the arrived songs are marked used; unset marks nothing.
+    ShowUsedMarking marking;
+    /// Stands in for a kill in tests: returning true at a point ("marked": songs marked, not
+    /// swapped; "set-aside": the earlier project renamed aside, the new one not yet in place;
+    /// "swapped": in place, journal not yet cleared) abandons the build there and leaves
+    /// everything as a killed process would.
+    std::function<bool(const char* point)> abandonAt;
 };
 
 enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
@@ -90,6 +111,8 @@ struct ShowBuildResult {
     std::string edlStatus; ///< "EDL generated: <N>.EDL", "Failed to generate EDL file." or ""
     /// The songs whose copy reached the project, in show order: only these count as used.
     std::vector<AudioTrack> songsArrived;
+    /// Whether the build marked them used (through ShowBuildRequest::marking).
+    bool songsMarked = false;
     std::size_t slidesArrived = 0;
     std::vector<std::string> imageNames;
     std::vector<std::string> audioNames;
@@ -173,7 +196,8 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
 /// The export folder and both work folders pass the guard before anything is moved.
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
-                                           const std::string& imageWorkFolder, const ProtectedFolders& guard);
+                                           const std::string& imageWorkFolder, const ProtectedFolders& guard,
+                                           const std::string& journalPath = std::string());
 
 /// The library songs a project's copies came from, by the source paths its manifest keeps
 /// (in projectFolder/audio, else projectFolder) for copies present in projectFolder/audio. A

@@ -14,6 +14,7 @@
 #include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 #include "support/AudioFixtures.h"
 #include "support/ImageFixtures.h"
 #include "support/MainWindowFixture.h"
@@ -578,3 +579,27 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
 }
 
 } // namespace
+
+TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
+{
+    // Killed after marking its songs, before its project went into place; an older kill
+    // left an earlier project only under its hidden name.
+    useUniqueSongs = true;
+    frame->MarkSongsUsed({songs[0]});
+    const std::string staging = exportFolder + "/.Show.building-0000abcd";
+    pictavo_test::WriteFile(staging + "/audio/0001_song1.wav", "copy");
+    ASSERT_TRUE(RecordPendingShowBuild(ShowBuildJournalPath(),
+                                       {exportFolder + "/Show", staging, {MakeUsedSongKey(songs[0])}}));
+    pictavo_test::WriteFile(exportFolder + "/.Old.replaced-12345678/Old.fcpxml", "<fcpxml/>");
+    frame->SaveSettings(false);
+    pictavo_test::DisposeWindow(frame);
+    frame = nullptr;
+
+    frame = pictavo_test::OpenMainWindow();
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Old"}));
+    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    UsedSongsStore onDisk;
+    onDisk.Load(UsedSongsFilePath());
+    EXPECT_FALSE(onDisk.IsUsed(songs[0]));
+    EXPECT_FALSE(fs::exists(ShowBuildJournalPath()));
+}
