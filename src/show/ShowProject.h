@@ -127,9 +127,9 @@ struct ShowBuildResult {
 /// empties the work folders through the guard, writes the track manifest and copies the
 /// songs ("0001_...") and slides ("Slide-0001...") there, moves them into a temporary
 /// project, writes <N>.fcpxml (and with exportEdl <N>.EDL and <N>-sum.txt), and swaps the
-/// project into place, replacing an earlier one only now. Never throws. Touches no state
-/// of the window (TrackManifestEntries included: the caller empties it after a show), so it
-/// may run on a worker thread.
+/// project into place, replacing an earlier one only now (the songs are marked used just
+/// before, through request.marking). Never throws. Touches no state of the window but through
+/// the marking callbacks (TrackManifestEntries included: the caller empties it after a show).
 ShowBuildResult BuildShowProject(const ShowBuildRequest& request);
 
 /// What a Random Slide Show needs beyond a build.
