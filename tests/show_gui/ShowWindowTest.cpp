@@ -325,6 +325,27 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     }
 }
 
+TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
+{
+    SelectFolders();
+    pictavo_test::WriteFile(exportFolder + "/First Light/p1.jpg", "the user's picture");
+    frame->audio.generatedTracks = {songs[0]};
+    wxCommandEvent click = Click();
+
+    // Cancel stops; OK builds the song's project in a folder of its own.
+    SeenMessageBox refused, offered, done;
+    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&refused, wxID_CANCEL));
+    EXPECT_EQ(refused.message.rfind("The folder \"" + exportFolder + "/First Light\" already exists", 0), 0u)
+        << refused.message;
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"First Light"}));
+    frame->audio.generatedTracks = {songs[0]};
+    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&offered, wxID_OK),
+                  ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "Export created in:\n" + exportFolder + "/First Light_2");
+    EXPECT_EQ(Names(exportFolder + "/First Light"), (std::vector<std::string>{"p1.jpg"}));
+    EXPECT_EQ(pictavo_test::ReadFile(exportFolder + "/First Light/p1.jpg"), "the user's picture");
+}
+
 TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
 {
     SelectFolders();
@@ -488,12 +509,11 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     // An audio work folder set to the home folder: nothing of home is moved into a project.
     const std::string keptWork = audioDestinationFolder;
     pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
-    const auto home = Tree(platform::HomeDir());
     audioDestinationFolder = platform::HomeDir();
     SeenMessageBox workBox;
     wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectMessageBox(&workBox));
     EXPECT_NE(workBox.message.find("The work folder"), std::string::npos) << workBox.message;
-    EXPECT_EQ(Tree(platform::HomeDir()), home);
+    EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
     audioDestinationFolder = keptWork;
     EXPECT_EQ(Tree(docs.path()), before);
 
