@@ -431,15 +431,20 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
 
         // The songs are marked before the swap, so a finished project's songs are always
         // marked; the marks are journalled first, so a project that never appears gives them back.
+        // Without the journal a kill could not give the marks back: they follow the swap then.
+        bool markAfterSwap = false;
         if (rq.marking.keysToMark && rq.marking.mark) {
             const std::vector<std::string> keys = rq.marking.keysToMark(r.songsArrived);
             if (!keys.empty()) {
-                if (!rq.journalPath.empty() &&
-                    !RecordPendingShowBuild(rq.journalPath, {final.u8string(), staging, keys}))
+                if (rq.journalPath.empty() ||
+                    RecordPendingShowBuild(rq.journalPath, {final.u8string(), staging, keys})) {
+                    markedKeys = keys;
+                    rq.marking.mark(r.songsArrived);
+                    r.songsMarked = true;
+                } else {
                     r.warnings.push_back("The used songs could not be journalled: " + rq.journalPath);
-                markedKeys = keys;
-                rq.marking.mark(r.songsArrived);
-                r.songsMarked = true;
+                    markAfterSwap = true;
+                }
             }
         }
         if (rq.abandonAt && rq.abandonAt("marked")) return abandoned();
@@ -453,6 +458,10 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             return refuse(ShowBuildStatus::Failed, swapError);
         }
         if (rq.abandonAt && rq.abandonAt("swapped")) return abandoned();
+        if (markAfterSwap) {
+            rq.marking.mark(r.songsArrived);
+            r.songsMarked = true;
+        }
         if (!rq.journalPath.empty()) ForgetPendingShowBuild(rq.journalPath, staging);
         staging.clear();
         r.timelinePath = (final / fs::u8path(r.folderName + ".fcpxml")).u8string();

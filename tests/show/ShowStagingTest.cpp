@@ -267,3 +267,22 @@ TEST(ShowStaging, MarksMadeBeforeTheBuildStayAndAFailedSwapGivesItsOwnBack)
     EXPECT_EQ(Names(b.exportFolder), (std::set<std::string>{"Show"}));
     EXPECT_FALSE(fs::exists(b.journal));
 }
+
+TEST(ShowStaging, WithoutAJournalTheMarksFollowTheSwap)
+{
+    Bench b;
+    WriteFile(b.dir.file("not-a-folder"), "x");
+    ShowBuildRequest rq = b.Build("Show");
+    rq.journalPath = b.dir.file("not-a-folder/show_builds.json"); // cannot be written
+    rq.abandonAt = [](const char* at) { return std::string(at) == "marked"; };
+    BuildShowProject(rq);
+    EXPECT_FALSE(b.MarkedOnDisk(b.songs[0])); // killed before the swap: nothing to give back
+
+    rq.abandonAt = nullptr;
+    const ShowBuildResult r = BuildShowProject(rq);
+    ASSERT_EQ(r.status, ShowBuildStatus::Built) << r.message;
+    EXPECT_TRUE(r.songsMarked);
+    EXPECT_FALSE(r.warnings.empty());
+    EXPECT_TRUE(b.MarkedOnDisk(b.songs[0]));
+    EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+}
