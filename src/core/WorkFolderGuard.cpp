@@ -42,6 +42,8 @@ ProtectedFolders CurrentProtectedFolders()
     guard.appDataFolder = GetAppDataFolder();
     guard.documentsFolder = platform::DocumentsDir();
     guard.homeFolder = platform::HomeDir();
+    for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder})
+        if (!work->empty()) guard.workFolders.push_back(*work);
     nlohmann::json registry;
     LoadDatabaseMap(registry); // a fresh registry on failure: no library sources then
     if (registry.is_object())
@@ -51,48 +53,102 @@ ProtectedFolders CurrentProtectedFolders()
     return guard;
 }
 
+namespace {
+
+/// How a folder may stand to the folder being checked.
+enum class Keep {
+    Apart,   ///< no overlap at all: the folder's content is the user's
+    NotAbove ///< the checked folder may lie below it, never be it or hold it
+};
+
+struct Protected {
+    std::string folder;
+    const char* what;
+    Keep keep;
+};
+
+/// "is", "contains", "lies inside" or nullptr: how the resolved subject overlaps folder.
+const char* Overlap(const std::string& subject, const Protected& p)
+{
+    const std::string resolved = ResolvedFolderPath(p.folder);
+    if (resolved.empty()) return nullptr;
+    if (resolved == subject) return "is";
+    if (IsSameOrInside(resolved, subject)) return "contains";
+    if (p.keep == Keep::Apart && IsSameOrInside(subject, resolved)) return "lies inside";
+    return nullptr;
+}
+
+bool IsFileSystemRoot(const std::string& resolved)
+{
+    const fs::path path = fs::u8path(resolved);
+    return path == path.root_path() || !path.has_relative_path();
+}
+
+/// The user's folders both checks keep clear of, in the order they are reported.
+std::vector<Protected> UsersFolders(const ProtectedFolders& guard)
+{
+    std::vector<Protected> list;
+    list.push_back({guard.musicSourceFolder, "the music source folder", Keep::Apart});
+    for (const auto& source : guard.librarySourceFolders)
+        list.push_back({source, "the image library source folder", Keep::Apart});
+    return list;
+}
+
+void AddSettingsFolders(std::vector<Protected>& list, const ProtectedFolders& guard)
+{
+    list.push_back({guard.databaseFolder, "the database folder", Keep::Apart});
+    list.push_back({guard.appDataFolder, "the program's settings folder", Keep::Apart});
+}
+
+void AddUserRoots(std::vector<Protected>& list, const ProtectedFolders& guard)
+{
+    list.push_back({guard.homeFolder, "the home folder", Keep::NotAbove});
+    list.push_back({guard.documentsFolder, "the documents folder", Keep::NotAbove});
+}
+
+} // namespace
+
 std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFolders& guard)
 {
     if (workFolder.empty()) return "The work folder is not set. Choose a work folder in Settings.";
     const std::string work = ResolvedFolderPath(workFolder);
     const std::string quoted = "\"" + workFolder + "\"";
     if (work.empty()) return "The work folder " + quoted + " cannot be resolved; nothing was deleted.";
-    const fs::path workPath = fs::u8path(work);
-    if (workPath == workPath.root_path() || !workPath.has_relative_path())
+    if (IsFileSystemRoot(work))
         return "The work folder " + quoted + " is a file-system root; nothing was deleted.";
 
-    auto refusal = [&](const std::string& how, const std::string& what, const std::string& folder) {
-        return "The work folder " + quoted + " " + how + " " + what + " \"" + folder +
-               "\"; emptying it would delete your files, so nothing was deleted.\n"
-               "Choose a separate work folder in Settings.";
-    };
-    // Folders whose content is the user's: no overlap at all.
-    auto checkAll = [&](const std::string& folder, const std::string& what) -> std::string {
-        const std::string resolved = ResolvedFolderPath(folder);
-        if (resolved.empty()) return {};
-        if (resolved == work) return refusal("is", what, folder);
-        if (IsSameOrInside(resolved, work)) return refusal("contains", what, folder);
-        if (IsSameOrInside(work, resolved)) return refusal("lies inside", what, folder);
-        return {};
-    };
-    // Folders that hold everything else: the work folder may live below them, never above.
-    auto checkAbove = [&](const std::string& folder, const std::string& what) -> std::string {
-        const std::string resolved = ResolvedFolderPath(folder);
-        if (resolved.empty()) return {};
-        if (resolved == work) return refusal("is", what, folder);
-        if (IsSameOrInside(resolved, work)) return refusal("contains", what, folder);
-        return {};
-    };
+    std::vector<Protected> list = UsersFolders(guard);
+    list.push_back({guard.exportFolder, "the export folder", Keep::Apart});
+    AddSettingsFolders(list, guard);
+    AddUserRoots(list, guard);
+    for (const Protected& p : list)
+        if (const char* how = Overlap(work, p))
+            return "The work folder " + quoted + " " + how + " " + p.what + " \"" + p.folder +
+                   "\"; emptying it would delete your files, so nothing was deleted.\n"
+                   "Choose a separate work folder in Settings.";
+    return {};
+}
 
-    std::string why = checkAll(guard.musicSourceFolder, "the music source folder");
-    for (const auto& source : guard.librarySourceFolders)
-        if (why.empty()) why = checkAll(source, "the image library source folder");
-    if (why.empty()) why = checkAll(guard.exportFolder, "the export folder");
-    if (why.empty()) why = checkAll(guard.databaseFolder, "the database folder");
-    if (why.empty()) why = checkAll(guard.appDataFolder, "the program's settings folder");
-    if (why.empty()) why = checkAbove(guard.homeFolder, "the home folder");
-    if (why.empty()) why = checkAbove(guard.documentsFolder, "the documents folder");
-    return why;
+std::string ExportFolderRefusal(const std::string& exportFolder, const ProtectedFolders& guard)
+{
+    if (exportFolder.empty()) return "Export (assets) base folder is not set. Set it in Settings.";
+    const std::string resolved = ResolvedFolderPath(exportFolder);
+    const std::string quoted = "\"" + exportFolder + "\"";
+    if (resolved.empty()) return "The export folder " + quoted + " cannot be resolved; nothing was changed.";
+    if (IsFileSystemRoot(resolved))
+        return "The export folder " + quoted +
+               " is a file-system root; nothing was changed.\nChoose a separate export folder in Settings.";
+
+    std::vector<Protected> list = UsersFolders(guard);
+    AddSettingsFolders(list, guard);
+    for (const auto& work : guard.workFolders) list.push_back({work, "a work folder", Keep::Apart});
+    AddUserRoots(list, guard);
+    for (const Protected& p : list)
+        if (const char* how = Overlap(resolved, p))
+            return "The export folder " + quoted + " " + how + " " + p.what + " \"" + p.folder +
+                   "\"; projects there are replaced and work folders moved in, which could delete or "
+                   "move your files, so nothing was changed.\nChoose a separate export folder in Settings.";
+    return {};
 }
 
 ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-/// The folders a work folder must keep clear of.
+/// The folders a work folder (and the export folder) must keep clear of.
 struct ProtectedFolders {
     /// Must not equal, contain or lie inside a work folder's path: emptying would reach them.
     std::string musicSourceFolder;
@@ -20,15 +20,26 @@ struct ProtectedFolders {
     /// Must not equal or lie inside a work folder (a work folder below them is fine).
     std::string documentsFolder;
     std::string homeFolder;
+    /// The audio and image work folders: emptied before every build, so the export folder
+    /// keeps clear of them (a work folder is never checked against itself).
+    std::vector<std::string> workFolders;
 };
 
 /// The protected folders of the running program: the folder settings, every image
-/// library's source folder in databases.json and the user's documents and home folders.
+/// library's source folder in databases.json, the two work folders and the user's documents
+/// and home folders.
 ProtectedFolders CurrentProtectedFolders();
 
 /// Empty when workFolder may be emptied; otherwise the message that says why not. An empty
 /// setting, a file-system root, and any overlap with a protected folder are refused.
 std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFolders& guard);
+
+/// Empty when exportFolder may hold projects; otherwise the message that says why not.
+/// Projects under it are replaced and work folders are moved into it, so it must not equal,
+/// contain or lie inside the music folder, an image library's source, the database folder,
+/// the settings folder or a work folder, and must not be (or contain) the home or documents
+/// folder or a file-system root. An empty setting is refused too.
+std::string ExportFolderRefusal(const std::string& exportFolder, const ProtectedFolders& guard);
 
 /// What emptying a folder did.
 struct ClearOutcome {

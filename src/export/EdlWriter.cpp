@@ -48,14 +48,16 @@ std::string SanitizeMarkerName(const std::string& name)
 
 bool WriteEdl(const std::string& edlPath, const std::string& title,
               const std::vector<std::string>& audioNames, const std::map<std::string, long long>& audioFrames,
-              const std::string& colorToken, const std::map<std::string, std::string>* displayNames)
+              const std::string& colorToken, const std::map<std::string, std::string>* displayNames,
+              const std::string& projectFolder)
 {
     try {
         const fs::path edl = fs::u8path(edlPath);
         std::string text;
         text.reserve(64 + audioNames.size() * 160);
         text += "TITLE: " + title + "\nFCM: NON-DROP FRAME\n\n";
-        const fs::path audioFolder = edl.parent_path() / "audio";
+        const fs::path audioFolder =
+            (projectFolder.empty() ? edl.parent_path() : fs::u8path(projectFolder)) / "audio";
         long long running = 0;
         size_t i = 0;
         for (const auto& file : audioNames) {

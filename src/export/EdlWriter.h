@@ -4,11 +4,13 @@
 #include <vector>
 
 /// Writes the EDL: one one-frame event and one coloured marker per song, at its first frame.
-/// displayNames may be null; names missing there come from the library lookup.
+/// displayNames may be null; names missing there come from the library lookup, and a song the
+/// library does not know is named after the project: projectFolder, where the EDL will be found
+/// (a build writes it in a temporary folder first), or the EDL's own folder when empty.
 bool WriteEdl(const std::string& edlPath, const std::string& title,
               const std::vector<std::string>& audioNames, const std::map<std::string, long long>& audioFrames,
-              const std::string& colorToken,
-              const std::map<std::string, std::string>* displayNames = nullptr);
+              const std::string& colorToken, const std::map<std::string, std::string>* displayNames = nullptr,
+              const std::string& projectFolder = std::string());
 
 /// HH:MM:SS:FF at 30 fps, non-drop; negative counts as 0; hours grow past two digits.
 std::string FramesToTimecode(long long frames);

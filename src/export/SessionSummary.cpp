@@ -21,7 +21,8 @@ std::string SummarySessionName(const std::string& summaryPath)
     }
 }
 
-bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::string>& audioNames)
+bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::string>& audioNames,
+                         const std::string& projectFolder)
 {
     try {
         const fs::path summary = fs::u8path(summaryPath);
@@ -31,7 +32,7 @@ bool WriteSessionSummary(const std::string& summaryPath, const std::vector<std::
         const fs::path folder = summary.parent_path();
         std::map<std::string, std::string> names;
         ReadTrackDisplayNames(folder.u8string(), names); // whatever was read is used
-        const fs::path audioFolder = folder / "audio";
+        const fs::path audioFolder = (projectFolder.empty() ? folder : fs::u8path(projectFolder)) / "audio";
         size_t j = 0;
         for (const auto& file : audioNames) {
             const auto it = names.find(file);

@@ -1,6 +1,7 @@
 // The main window's own core: construction, layout, settings.json, the busy
 // state, close and shutdown.
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ShowWindowHelpers.h"
 
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
@@ -200,6 +201,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_genreCombo) PopulateGenreChoice();
     UpdateNoGenreButton();
     LoadUsedSongs();
+    // A build killed last time: its staging folders go, an earlier project it had set aside
+    // comes back, and the songs of a project that never appeared are no longer marked used.
+    CleanUpShowLeftovers(*this);
     RebuildGeneratedTrackKeys(audio.generatedTracks);
 
     if (m_transitionDurationSpin) {

@@ -5,10 +5,12 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "core/TextUtil.h"
+#include "core/WorkFolderGuard.h"
 #include "frame/ShowWindowHelpers.h"
 #include "platform/Shell.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <wx/msgdlg.h>
@@ -34,6 +36,20 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             error("Export (assets) base folder is not set.");
             return;
         }
+        const ProtectedFolders guard = CurrentProtectedFolders();
+        if (const std::string why = ExportFolderRefusal(exportFolder, guard); !why.empty()) {
+            error(why);
+            return;
+        }
+        // The same guard as the copies: asked before the name, so a refusal costs no typing.
+        for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder}) {
+            if (work->empty()) continue;
+            if (const std::string why = WorkFolderRefusal(*work, guard); !why.empty()) {
+                error(why);
+                return;
+            }
+        }
+        CleanUpShowLeftovers(*this);
         std::string reason;
         if (!MakeExportFolder(exportFolder, reason)) {
             LoggerUtils::LogError("Failed to create export base folder: " + reason);
@@ -49,12 +65,17 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             error(where.message);
             return;
         }
+        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
+            ShowBuilderBox(NotAProjectMessage(where.folder), caption, wxOK | wxICON_WARNING);
+            return;
+        }
         if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
                                            caption, wxYES_NO | wxICON_WARNING) != wxID_YES)
             return;
 
-        const ProjectMoveResult moved = MoveWorkFoldersToProject(
-            exportFolder, where.name, where.exists, audioDestinationFolder, imageDestinationFolder);
+        const ProjectMoveResult moved =
+            MoveWorkFoldersToProject(exportFolder, where.name, where.exists, audioDestinationFolder,
+                                     imageDestinationFolder, guard, ShowBuildJournalPath());
         for (const std::string& warning : moved.warnings)
             LoggerUtils::LogWarning("OnMoveToExportFolderClick: " + warning);
         if (!moved.ok) {

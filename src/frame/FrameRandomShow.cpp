@@ -12,6 +12,7 @@
 #include "frame/ShowWindowHelpers.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 #include "show/SingleSongBatch.h"
 #include "show/SongFitting.h"
 
@@ -48,6 +49,13 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
+        // A hand-edited settings.json can name any folder: checked before it is even created.
+        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
+            !why.empty()) {
+            box(why, wxICON_ERROR);
+            return;
+        }
+        CleanUpShowLeftovers(*this);
         std::string error;
         if (!MakeExportFolder(exportFolder, error)) {
             LoggerUtils::LogError("OnRandomSlideShowClick: failed to create export base folder: " + error);
@@ -72,6 +80,10 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
         if (!where.ok) {
             box(where.message, wxICON_ERROR);
+            return;
+        }
+        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
+            box(NotAProjectMessage(where.folder), wxICON_WARNING);
             return;
         }
         if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
@@ -111,6 +123,8 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         build.imageWorkFolder = imageDestinationFolder;
         build.guard = CurrentProtectedFolders();
         build.timeline = CurrentTimelineSettings(*this);
+        build.journalPath = ShowBuildJournalPath();
+        build.marking = BuildUsedMarking(*this);
 
         ShowProgressPump pump(this, kRandomShowCaption, "Preparing...");
         build.progress = pump.Callback();
@@ -131,8 +145,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         case ShowBuildStatus::Built: break;
         }
         if (!built.edlStatus.empty()) SetStatusText(wxString::FromUTF8(built.edlStatus), 0);
-        TrackManifestEntries.clear();
-        if (useUniqueSongs && !built.songsArrived.empty()) MarkSongsUsed(built.songsArrived);
+        TrackManifestEntries.clear(); // the songs were marked used before the project went into place
         box("Random Slide Show created in:\n" + built.projectFolder, wxICON_INFORMATION);
         SetStatusText("Random Slide Show complete.", 0);
     } catch (const std::exception& ex) {

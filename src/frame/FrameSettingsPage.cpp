@@ -13,6 +13,7 @@
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
+#include "core/WorkFolderGuard.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
@@ -225,6 +226,14 @@ void PictavoBaseFrame::OnAudioWorkFolderChanged(wxFileDirPickerEvent& event)
 
 void PictavoBaseFrame::OnExportFolderChanged(wxFileDirPickerEvent& event)
 {
+    // Projects there are replaced and work folders moved in: a folder holding the user's
+    // files is refused and the old setting stays.
+    const std::string why = ExportFolderRefusal(event.GetPath().utf8_string(), CurrentProtectedFolders());
+    if (!why.empty()) {
+        Box(wxString::FromUTF8(why), _("Export Folder"), wxOK | wxICON_ERROR);
+        ShowFolder(m_exportFolderPicker, exportFolder);
+        return;
+    }
     AcceptPickedFolder(this, event, exportFolder, _("Asset folder updated to: %s"));
 }
 

@@ -7,6 +7,7 @@
 #include "frame/PictavoBaseFrame.h"
 #include "library/LibraryRules.h"
 #include "media/AudioLength.h"
+#include "show/ShowStaging.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <nlohmann/json.hpp>
@@ -149,6 +150,49 @@ std::string ShowBuilderBusyReason(const PictavoBaseFrame& frame)
         frame.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
         return "Please wait for active scans or copy operations to finish.";
     return {};
+}
+
+ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame)
+{
+    ShowUsedMarking marking;
+    if (!useUniqueSongs) return marking;
+    marking.keysToMark = [&frame](const std::vector<AudioTrack>& songs) {
+        std::vector<std::string> keys;
+        for (const AudioTrack& song : songs) {
+            const std::string key = MakeUsedSongKey(song);
+            if (!key.empty() && !frame.IsSongUsed(song) &&
+                std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+        return keys;
+    };
+    marking.mark = [&frame](const std::vector<AudioTrack>& songs) { frame.MarkSongsUsed(songs); };
+    marking.unmark = [&frame](const std::vector<std::string>& keys) {
+        if (TakeBackUsedMarks(frame.audio.usedSongStore, keys) > 0) frame.SaveUsedSongs();
+    };
+    return marking;
+}
+
+void CleanUpShowLeftovers(PictavoBaseFrame& frame)
+{
+    try {
+        const StagingCleanup done =
+            CleanUpShowStaging(exportFolder, CurrentProtectedFolders(), ShowBuildJournalPath(),
+                               [&frame](const std::vector<std::string>& keys) {
+                                   if (TakeBackUsedMarks(frame.audio.usedSongStore, keys) > 0)
+                                       frame.SaveUsedSongs();
+                               });
+        for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
+        if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||
+            !done.usedKeysToTakeBack.empty())
+            LoggerUtils::LogInfo("Show clean-up: removed " + std::to_string(done.buildingRemoved) +
+                                 " unfinished build(s), put back " + std::to_string(done.replacedRestored) +
+                                 " earlier project(s), removed " + std::to_string(done.replacedRemoved) +
+                                 " replaced project(s), took back " +
+                                 std::to_string(done.usedKeysToTakeBack.size()) + " used mark(s).");
+    } catch (const std::exception& ex) {
+        LoggerUtils::LogWarning(std::string("Show clean-up: ") + ex.what());
+    }
 }
 
 bool MakeExportFolder(const std::string& folder, std::string& error)

@@ -12,6 +12,7 @@
 #include "frame/ShowWindowHelpers.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -73,6 +74,12 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             Box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
+        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
+            !why.empty()) {
+            Box(why, wxICON_ERROR);
+            return;
+        }
+        CleanUpShowLeftovers(*this);
         std::string error;
         if (!MakeExportFolder(exportFolder, error)) {
             LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
@@ -159,7 +166,18 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     }
     SingleSongFolder folder = PlanSingleSongFolder(exportFolder, song, singleSongBatch.folderNameUses);
     bool replace = false;
-    if (folder.exists) {
+    if (folder.exists && !IsPictavoProjectFolder(folder.folder)) {
+        // Not a project of ours: never replaced; the song may still get a folder of its own.
+        if (ShowBuilderBox(NotAProjectMessage(folder.folder) +
+                               "\n\nOK = Create a new unique folder\nCancel = Stop",
+                           kCaption, wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
+            return false;
+        folder.name = FirstFreeFolderName(exportFolder, folder.name);
+        if (folder.name.empty()) {
+            Box("Unable to find a unique folder name.", wxICON_ERROR);
+            return false;
+        }
+    } else if (folder.exists) {
         const int answer =
             ShowBuilderBox("The folder '" + folder.name +
                                "' already exists.\n\nYes = Overwrite\nNo = Create a new unique "
@@ -186,6 +204,8 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     build.imageWorkFolder = imageDestinationFolder;
     build.guard = CurrentProtectedFolders();
     build.timeline = CurrentTimelineSettings(*this);
+    build.journalPath = ShowBuildJournalPath();
+    build.marking = BuildUsedMarking(*this);
 
     // The video lasts the song; the slides cover it.
     const double length = std::max(song.duration, 0.0);
@@ -220,8 +240,7 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
         return false;
     case ShowBuildStatus::Built: break;
     }
-    TrackManifestEntries.clear();
-    if (useUniqueSongs && !built.songsArrived.empty()) MarkSongsUsed(built.songsArrived);
+    TrackManifestEntries.clear(); // the songs were marked used before the project went into place
     if (showCompletionBox) Box("Export created in:\n" + built.projectFolder, wxICON_INFORMATION);
     SetStatusText(wxString::FromUTF8("Random Single Song export complete: " + built.folderName), 0);
     return true;

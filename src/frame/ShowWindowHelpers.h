@@ -71,6 +71,15 @@ int CurrentSlideCount(const PictavoBaseFrame& frame);
 /// Why a show builder may not start now (a scan, the audio copy or the slide copy runs), or "".
 std::string ShowBuilderBusyReason(const PictavoBaseFrame& frame);
 
+/// How a build marks its songs used: through the window's used-songs record when Unique
+/// Songs is on, not at all otherwise.
+ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame);
+
+/// Cleans up what killed builds left behind (staging folders, an earlier project renamed
+/// aside, the used marks of projects that never appeared) and logs what it did. Run at
+/// start-up and before each build.
+void CleanUpShowLeftovers(PictavoBaseFrame& frame);
+
 /// Creates the export folder with its parents when it is missing; false with the reason.
 bool MakeExportFolder(const std::string& folder, std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include "core/WorkFolderGuard.h"
 #include "export/LibraryNameLookup.h"
+#include "export/TrackManifest.h"
 #include "export/TrackTitles.h"
 
 #include <filesystem>
@@ -87,6 +88,28 @@ ProjectFolderCheck CheckProjectFolder(const std::string& exportFolder, const std
     r.exists = fs::exists(st);
     r.ok = true;
     return r;
+}
+
+bool IsPictavoProjectFolder(const std::string& folder)
+{
+    if (folder.empty()) return false;
+    const fs::path dir = fs::u8path(folder);
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) return false;
+    auto isFile = [&](const fs::path& p) {
+        std::error_code fileEc;
+        return fs::is_regular_file(fs::symlink_status(p, fileEc));
+    };
+    const fs::path name = dir.filename().empty() ? dir.parent_path().filename() : dir.filename();
+    if (!isFile(dir / fs::u8path(name.u8string() + ".fcpxml"))) return false;
+    return isFile(dir / "audio" / kTrackManifestName) || isFile(dir / "audio" / kLegacyTrackManifestName);
+}
+
+std::string NotAProjectMessage(const std::string& folder)
+{
+    return "The folder \"" + folder +
+           "\" already exists and is not a project built by Pictavo, so it is not replaced; nothing "
+           "was moved or deleted.\nChoose another name.";
 }
 
 std::string SongDisplayName(const AudioTrack& song)

@@ -38,6 +38,15 @@ struct ProjectFolderCheck {
 /// inside the resolved export folder. Creates and removes nothing.
 ProjectFolderCheck CheckProjectFolder(const std::string& exportFolder, const std::string& typedName);
 
+/// Whether folder is a project Pictavo built, the only kind "Overwrite?" may replace: a real
+/// folder (not a link) holding the timeline named after it, <N>.fcpxml, and the track
+/// manifest in its "audio" subfolder ("ptv_tracks.json", or "tracks.json" of older builds).
+/// Projects of every earlier version have both; a folder of the user's has not.
+bool IsPictavoProjectFolder(const std::string& folder);
+
+/// The refusal for an existing folder of the project's name that Pictavo did not build.
+std::string NotAProjectMessage(const std::string& folder);
+
 /// A song's name for its project: its title, else its file name without the extension, else "Untitled".
 std::string SongDisplayName(const AudioTrack& song);
 

@@ -9,6 +9,7 @@
 #include "export/TrackManifest.h"
 #include "show/ProjectNames.h"
 #include "show/ShowDurations.h"
+#include "show/ShowStaging.h"
 #include "show/SlideList.h"
 
 #include <algorithm>
@@ -150,8 +151,10 @@ fs::path AsideName(const fs::path& final)
 /// Puts the staged project at final; an existing entry there goes only once the new one is
 /// in place. False with error when nothing changed.
 bool SwapIntoPlace(const fs::path& staged, const fs::path& final, bool replaceExisting, std::string& error,
-                   std::vector<std::string>& warnings)
+                   std::vector<std::string>& warnings, const std::function<bool(const char*)>& abandonAt,
+                   bool& abandoned)
 {
+    abandoned = false;
     std::error_code ec;
     const bool exists = fs::exists(fs::symlink_status(final, ec));
     if (!exists) {
@@ -171,6 +174,10 @@ bool SwapIntoPlace(const fs::path& staged, const fs::path& final, bool replaceEx
     fs::rename(final, aside, ec);
     if (ec) {
         error = "Failed to delete existing folder:\n" + ec.message();
+        return false;
+    }
+    if (abandonAt && abandonAt("set-aside")) {
+        abandoned = true;
         return false;
     }
     fs::rename(staged, final, ec);
@@ -205,6 +212,12 @@ bool ListRegularFiles(const fs::path& folder, std::vector<fs::path>& files, std:
     return true;
 }
 
+bool Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 fs::path JoinRelative(const std::string& root, std::string relative)
 {
     while (!relative.empty() && (relative.front() == '/' || relative.front() == '\\')) relative.erase(0, 1);
@@ -218,11 +231,21 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
     ShowBuildResult r;
     const Stages& st = rq.style == ShowProgressStyle::SingleSong ? kSingleSongStages : kRandomShowStages;
     std::string staging;
+    std::vector<std::string> markedKeys;
     auto dropStaging = [&] {
         if (staging.empty()) return;
+        if (!markedKeys.empty() && rq.marking.unmark) rq.marking.unmark(markedKeys);
         std::error_code ec;
         fs::remove_all(fs::u8path(staging), ec);
+        if (!rq.journalPath.empty()) ForgetPendingShowBuild(rq.journalPath, staging);
         staging.clear();
+    };
+    // A kill stands here: everything stays as a killed process leaves it.
+    auto abandoned = [&] {
+        staging.clear();
+        r.status = ShowBuildStatus::Failed;
+        r.message = "abandoned";
+        return r;
     };
     auto refuse = [&](ShowBuildStatus status, const std::string& message) {
         dropStaging();
@@ -236,12 +259,16 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
 
     try {
         // Every check comes before the first change on disk.
+        if (const std::string why = ExportFolderRefusal(rq.exportFolder, rq.guard); !why.empty())
+            return refuse(ShowBuildStatus::Refused, why);
         const ProjectFolderCheck where = CheckProjectFolder(rq.exportFolder, rq.projectName);
         if (!where.ok) return refuse(ShowBuildStatus::Refused, where.message);
         r.projectFolder = where.folder;
         r.folderName = where.folderName;
         if (where.exists && !rq.replaceExisting)
             return refuse(ShowBuildStatus::Refused, "The folder '" + where.name + "' already exists.");
+        if (where.exists && !IsPictavoProjectFolder(where.folder))
+            return refuse(ShowBuildStatus::Refused, NotAProjectMessage(where.folder));
         for (const std::string* work : {&rq.audioWorkFolder, &rq.imageWorkFolder}) {
             const std::string why = WorkFolderRefusal(*work, rq.guard);
             if (!why.empty()) return refuse(ShowBuildStatus::Refused, why);
@@ -263,6 +290,10 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         staging = MakeSiblingFolder(final, "building", error);
         if (staging.empty())
             return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + error);
+        // Journalled, so a kill leaves nothing the next start does not find.
+        if (!rq.journalPath.empty() &&
+            !RecordPendingShowBuild(rq.journalPath, {final.u8string(), staging, {}}))
+            r.warnings.push_back("The build could not be journalled: " + rq.journalPath);
         const fs::path stage = fs::u8path(staging);
         fs::create_directory(stage / "audio", ec);
         if (!ec) fs::create_directory(stage / "image", ec);
@@ -384,10 +415,13 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             std::map<std::string, std::string> names;
             ReadTrackDisplayNames(staging, names);
             const std::string edlName = r.folderName + ".EDL";
+            // Written in the staging folder, read in the project: a song the library does not
+            // know is named after the project, never after the hidden staging folder.
             if (WriteEdl((stage / fs::u8path(edlName)).u8string(), r.folderName, r.audioNames, r.audioFrames,
-                         rq.timeline.colorToken, names.empty() ? nullptr : &names)) {
+                         rq.timeline.colorToken, names.empty() ? nullptr : &names, final.u8string())) {
                 r.edlStatus = "EDL generated: " + edlName;
-                WriteSessionSummary((stage / fs::u8path(r.folderName + "-sum.txt")).u8string(), r.audioNames);
+                WriteSessionSummary((stage / fs::u8path(r.folderName + "-sum.txt")).u8string(), r.audioNames,
+                                    final.u8string());
             } else {
                 r.edlStatus = "Failed to generate EDL file.";
             }
@@ -395,9 +429,40 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         fs::remove(stage / kTrackManifestName, ec);
         fs::remove(stage / kLegacyTrackManifestName, ec);
 
+        // The songs are marked before the swap, so a finished project's songs are always
+        // marked; the marks are journalled first, so a project that never appears gives them back.
+        // Without the journal a kill could not give the marks back: they follow the swap then.
+        bool markAfterSwap = false;
+        if (rq.marking.keysToMark && rq.marking.mark) {
+            const std::vector<std::string> keys = rq.marking.keysToMark(r.songsArrived);
+            if (!keys.empty()) {
+                if (rq.journalPath.empty() ||
+                    RecordPendingShowBuild(rq.journalPath, {final.u8string(), staging, keys})) {
+                    markedKeys = keys;
+                    rq.marking.mark(r.songsArrived);
+                    r.songsMarked = true;
+                } else {
+                    r.warnings.push_back("The used songs could not be journalled: " + rq.journalPath);
+                    markAfterSwap = true;
+                }
+            }
+        }
+        if (rq.abandonAt && rq.abandonAt("marked")) return abandoned();
+
         std::string swapError;
-        if (!SwapIntoPlace(stage, final, rq.replaceExisting, swapError, r.warnings))
+        bool swapAbandoned = false;
+        if (!SwapIntoPlace(stage, final, rq.replaceExisting, swapError, r.warnings, rq.abandonAt,
+                           swapAbandoned)) {
+            if (swapAbandoned) return abandoned();
+            r.songsMarked = false;
             return refuse(ShowBuildStatus::Failed, swapError);
+        }
+        if (rq.abandonAt && rq.abandonAt("swapped")) return abandoned();
+        if (markAfterSwap) {
+            rq.marking.mark(r.songsArrived);
+            r.songsMarked = true;
+        }
+        if (!rq.journalPath.empty()) ForgetPendingShowBuild(rq.journalPath, staging);
         staging.clear();
         r.timelinePath = (final / fs::u8path(r.folderName + ".fcpxml")).u8string();
         r.status = ShowBuildStatus::Built;
@@ -554,13 +619,23 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
 
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
-                                           const std::string& imageWorkFolder)
+                                           const std::string& imageWorkFolder, const ProtectedFolders& guard,
+                                           const std::string& journalPath)
 {
     ProjectMoveResult r;
     try {
         if (exportFolder.empty()) {
             r.message = "Export (assets) base folder is not set.";
             return r;
+        }
+        r.message = ExportFolderRefusal(exportFolder, guard);
+        if (!r.message.empty()) return r;
+        // Every file directly in a work folder is moved: one set to the home or the music
+        // folder would carry the user's files into the project. An unset one moves nothing.
+        for (const std::string* work : {&audioWorkFolder, &imageWorkFolder}) {
+            if (work->empty()) continue;
+            r.message = WorkFolderRefusal(*work, guard);
+            if (!r.message.empty()) return r;
         }
         std::error_code ec;
         fs::create_directories(fs::u8path(exportFolder), ec);
@@ -579,6 +654,10 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             r.message = "The folder '" + where.name + "' already exists.";
             return r;
         }
+        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
+            r.message = NotAProjectMessage(where.folder);
+            return r;
+        }
         const fs::path final = fs::u8path(where.folder);
         fs::create_directories(final.parent_path(), ec);
         std::string error;
@@ -587,6 +666,7 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             r.message = "Failed to create export subfolders.";
             return r;
         }
+        if (!journalPath.empty()) RecordPendingShowBuild(journalPath, {final.u8string(), staging, {}});
         const fs::path stage = fs::u8path(staging);
         fs::create_directory(stage / "audio", ec);
         fs::create_directory(stage / "image", ec);
@@ -602,11 +682,23 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
                 if (fs::exists(left, ec))
                     MoveFileWithFallback(left.u8string(), (stage / manifest).u8string(), ignored);
             }
-        if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings)) {
-            // The moved files stay together where the user can find them.
-            r.message = error + "\nThe moved files are in " + staging;
+        bool swapAbandoned = false;
+        if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings, {}, swapAbandoned)) {
+            // The moved files stay together where the user can find them, under a name the
+            // clean-up of unfinished builds leaves alone.
+            std::string kept = staging;
+            const fs::path visible =
+                final.parent_path() / fs::u8path(final.filename().u8string() + " (not moved in)");
+            std::error_code renameEc;
+            if (!Exists(visible)) {
+                fs::rename(stage, visible, renameEc);
+                if (!renameEc) kept = visible.u8string();
+            }
+            if (!journalPath.empty()) ForgetPendingShowBuild(journalPath, staging);
+            r.message = error + "\nThe moved files are in " + kept;
             return r;
         }
+        if (!journalPath.empty()) ForgetPendingShowBuild(journalPath, staging);
         r.elapsedSeconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
                 .count();

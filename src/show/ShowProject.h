@@ -61,6 +61,18 @@ enum class ShowProgressStyle { RandomShow, SingleSong };
 /// Percent and message; false means the user cancelled.
 using ShowProgress = std::function<bool(int percent, const std::string& message)>;
 
+/// Marking a build's songs used. The build marks them just before its project is swapped in
+/// (so a finished project's songs are always marked) after journalling the record entries
+/// the marking adds (so a project that never appears gives them back at the next start).
+struct ShowUsedMarking {
+    /// The used-songs keys marking these songs would add (songs not used yet).
+    std::function<std::vector<std::string>(const std::vector<AudioTrack>&)> keysToMark;
+    /// Marks the songs used and saves the record.
+    std::function<void(const std::vector<AudioTrack>&)> mark;
+    /// Takes the marks of these keys back and saves (the swap failed).
+    std::function<void(const std::vector<std::string>&)> unmark;
+};
+
 struct ShowBuildRequest {
     std::string exportFolder;
     std::string projectName;      ///< as typed; checked again here
@@ -77,6 +89,15 @@ struct ShowBuildRequest {
     ShowTimelineSettings timeline;
     ShowProgressStyle style = ShowProgressStyle::RandomShow;
     ShowProgress progress;
+    /// Where builds in flight are journalled (ShowBuildJournalPath); "" keeps no journal.
+    std::string journalPath;
+    /// How the arrived songs are marked used; unset marks nothing.
+    ShowUsedMarking marking;
+    /// Stands in for a kill in tests: returning true at a point ("marked": songs marked, not
+    /// swapped; "set-aside": the earlier project renamed aside, the new one not yet in place;
+    /// "swapped": in place, journal not yet cleared) abandons the build there and leaves
+    /// everything as a killed process would.
+    std::function<bool(const char* point)> abandonAt;
 };
 
 enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
@@ -90,6 +111,8 @@ struct ShowBuildResult {
     std::string edlStatus; ///< "EDL generated: <N>.EDL", "Failed to generate EDL file." or ""
     /// The songs whose copy reached the project, in show order: only these count as used.
     std::vector<AudioTrack> songsArrived;
+    /// Whether the build marked them used (through ShowBuildRequest::marking).
+    bool songsMarked = false;
     std::size_t slidesArrived = 0;
     std::vector<std::string> imageNames;
     std::vector<std::string> audioNames;
@@ -99,13 +122,14 @@ struct ShowBuildResult {
     std::vector<std::string> warnings;
 };
 
-/// Builds the project: checks the name, the project folder and both work folders first,
+/// Builds the project: checks the export folder, the name, the project folder (an existing
+/// one is replaced only when agreed and built by Pictavo) and both work folders first,
 /// empties the work folders through the guard, writes the track manifest and copies the
 /// songs ("0001_...") and slides ("Slide-0001...") there, moves them into a temporary
 /// project, writes <N>.fcpxml (and with exportEdl <N>.EDL and <N>-sum.txt), and swaps the
-/// project into place, replacing an earlier one only now. Never throws. Touches no state
-/// of the window (TrackManifestEntries included: the caller empties it after a show), so it
-/// may run on a worker thread.
+/// project into place, replacing an earlier one only now (the songs are marked used just
+/// before, through request.marking). Never throws. Touches no state of the window but through
+/// the marking callbacks (TrackManifestEntries included: the caller empties it after a show).
 ShowBuildResult BuildShowProject(const ShowBuildRequest& request);
 
 /// What a Random Slide Show needs beyond a build.
@@ -168,10 +192,12 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
 
 /// Move to Export Folder as one call: the work folders' files go into a new project
 /// exportFolder/name/{audio,image} (built beside it and swapped in, so an existing project is
-/// replaced, when the user agreed, only once the new one is complete).
+/// replaced, when the user agreed and Pictavo built it, only once the new one is complete).
+/// The export folder and both work folders pass the guard before anything is moved.
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
-                                           const std::string& imageWorkFolder);
+                                           const std::string& imageWorkFolder, const ProtectedFolders& guard,
+                                           const std::string& journalPath = std::string());
 
 /// The library songs a project's copies came from, by the source paths its manifest keeps
 /// (in projectFolder/audio, else projectFolder) for copies present in projectFolder/audio. A

@@ -409,8 +409,6 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
 
 TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
 {
-    const std::string folder = docs.file("picked");
-    fs::create_directories(folder);
     WriteFile(docs.file("file.txt"), "x");
     struct Case {
         wxDirPickerCtrl* picker;
@@ -431,6 +429,9 @@ TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
+        // A folder of its own each: the export folder may not be a work folder.
+        const std::string folder = docs.file(std::string("picked-") + c.key);
+        fs::create_directories(folder);
         const std::string before = *c.setting;
         SeenMessageBox seen;
         wxFileDirPickerEvent bad = Picked(c.picker, docs.file("file.txt"));
@@ -444,7 +445,49 @@ TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
         EXPECT_EQ(SettingsFile()[c.key], folder);
         EXPECT_EQ(Status(), c.status + folder);
     }
-    EXPECT_EQ(SettingsFile()["exportFolder"], folder);
+    EXPECT_EQ(SettingsFile()["exportFolder"], docs.file("picked-assetFolder"));
+}
+
+TEST_F(SettingsPageTest, ExportFolderPickerRefusesFoldersHoldingTheUsersFiles)
+{
+    const std::string kept = docs.file("export");
+    fs::create_directories(kept);
+    exportFolder = kept;
+    frame->SaveSettings(false);
+    const std::string library = docs.file("Pictures");
+    fs::create_directories(library);
+    WriteFile(library + "/Day 1/a.jpg", "picture");
+    nlohmann::json map = MakeFreshDatabaseMap(databaseFolder);
+    map["Trip"] = {{"filename", "Trip.db"}, {"source_folder", library}};
+    ASSERT_TRUE(SaveDatabaseMap(map));
+    fs::create_directories(audioSourceFolder);
+    fs::create_directories(docs.file("links"));
+    fs::create_directory_symlink(library, docs.file("links/pictures"));
+
+    const std::string picks[] = {
+        audioSourceFolder,               // the music folder
+        library,                         // a library's source
+        library + "/Day 1/",             // inside it, trailing separator
+        docs.file("links/pictures"),     // through a link
+        docs.file("export/../Pictures"), // through ".."
+        databaseFolder,                  // the database folder
+        audioDestinationFolder,          // a work folder
+        platform::HomeDir(),             // home
+        "/",                             // a file-system root
+    };
+    for (const std::string& pick : picks) {
+        SCOPED_TRACE(pick);
+        SeenMessageBox seen;
+        wxFileDirPickerEvent ev = Picked(frame->m_exportFolderPicker, pick);
+        wxTEST_DIALOG(frame->m_exportFolderPicker->GetEventHandler()->ProcessEvent(ev),
+                      ExpectMessageBox(&seen));
+        EXPECT_NE(seen.message.find("The export folder"), std::string::npos) << seen.message;
+        EXPECT_EQ(seen.caption, "Export Folder");
+        EXPECT_EQ(exportFolder, kept);
+        EXPECT_EQ(SettingsFile()["exportFolder"], kept);
+        EXPECT_EQ(frame->m_exportFolderPicker->GetPath().utf8_string(), kept);
+    }
+    EXPECT_EQ(pictavo_test::ReadFile(library + "/Day 1/a.jpg"), "picture");
 }
 
 TEST_F(SettingsPageTest, TransitionModeSwitchesTheDurationSpin)

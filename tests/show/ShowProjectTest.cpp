@@ -1,6 +1,7 @@
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
 #include "export/TrackManifest.h"
+#include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "support/TestEnv.h"
 
@@ -122,6 +123,18 @@ struct Studio {
         guard.exportFolder = exportFolder;
         guard.homeFolder = dir.file("home");
         guard.documentsFolder = dir.file("home/Documents");
+        guard.databaseFolder = dir.file("home/Documents/Pictavo/database");
+        guard.appDataFolder = dir.file("home/.config/Pictavo");
+        guard.workFolders = {audioWork, imageWork};
+    }
+
+    /// A project as an earlier build left it: its timeline and its track manifest.
+    void EarlierProject(const std::string& name) const
+    {
+        const fs::path p = fs::u8path(exportFolder) / fs::u8path(name);
+        WriteFile((p / fs::u8path(p.filename().u8string() + ".fcpxml")).u8string(), "<fcpxml/>");
+        WriteFile((p / "audio" / "ptv_tracks.json").u8string(), "{\"files\":[]}");
+        WriteFile((p / "keep.txt").u8string(), "earlier project");
     }
 
     ShowBuildRequest Build(const std::string& name) const
@@ -301,7 +314,7 @@ TEST(ShowProject, AnEarlierProjectGoesOnlyWhenTheNewOneIsComplete)
 {
     Studio s;
     const std::string p = s.exportFolder + "/Show";
-    WriteFile(p + "/keep.txt", "earlier project");
+    s.EarlierProject("Show");
     std::mt19937 random(1);
 
     struct Case {
@@ -401,7 +414,7 @@ TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
     WriteFile(s.imageWork + "/sub/kept.jpg", "y");
 
     ProjectMoveResult moved =
-        MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork);
+        MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork, s.guard);
     ASSERT_TRUE(moved.ok) << moved.message;
     const std::string p = s.exportFolder + "/set/one";
     EXPECT_EQ(moved.projectFolder, p);
@@ -423,13 +436,198 @@ TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
     ASSERT_EQ(byName.size(), 1u);
     EXPECT_EQ(byName[0].id, 3);
 
-    // A project of that name is replaced only when agreed, and empty work folders still make one.
-    EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork).ok);
+    // A project of that name is replaced only when agreed, and only once it is a project
+    // Pictavo built (Generate XML has written its timeline); empty work folders still make one.
+    EXPECT_FALSE(
+        MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork, s.guard).ok);
+    EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "set/one", true, s.audioWork, "", s.guard).ok);
     EXPECT_TRUE(fs::exists(p + "/audio/0001_same.wav"));
-    moved = MoveWorkFoldersToProject(s.exportFolder, "set/one", true, s.audioWork, "");
+    WriteFile(p + "/one.fcpxml", "<fcpxml/>");
+    moved = MoveWorkFoldersToProject(s.exportFolder, "set/one", true, s.audioWork, "", s.guard);
     ASSERT_TRUE(moved.ok) << moved.message;
     EXPECT_TRUE(fs::is_empty(p + "/audio"));
     EXPECT_EQ(Names(s.exportFolder + "/set"), (std::set<std::string>{"one"}));
-    EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "..", true, s.audioWork, s.imageWork).ok);
-    EXPECT_FALSE(MoveWorkFoldersToProject("", "x", true, s.audioWork, s.imageWork).ok);
+    EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "..", true, s.audioWork, s.imageWork, s.guard).ok);
+    EXPECT_FALSE(MoveWorkFoldersToProject("", "x", true, s.audioWork, s.imageWork, s.guard).ok);
+}
+
+TEST(ShowProject, ADangerousExportFolderRefusesEveryCommandAndChangesNothing)
+{
+    Studio s;
+    WriteFile(s.lib + "/Trip/Day 1/p1.jpg", "original picture");
+    WriteFile(s.music + "/Band/Album/keep.txt", "the user's notes");
+    fs::create_directories(s.dir.file("home/links"));
+    fs::create_directory_symlink(s.lib, s.dir.file("home/links/pictures"));
+    WriteFile(s.audioWork + "/0001_tune1.wav", "copied song");
+    WriteFile(s.imageWork + "/Slide-0001.jpg", "copied slide");
+    struct Case {
+        std::string exportFolder;
+        const char* project; // a folder of the user's that "Overwrite?" would have replaced
+    };
+    const Case cases[] = {
+        {s.lib + "/Trip", "Day 1"},                         // inside a library's source
+        {s.lib, "Trip"},                                    // a library's source
+        {s.music, "Band"},                                  // the music folder
+        {s.music + "/Band/", "Album"},                      // inside it, trailing separator
+        {s.dir.file("home/links/pictures"), "Trip"},        // through a link
+        {s.exportFolder + "/../../../Pictures", "Trip"},    // through ".."
+        {s.dir.file("home"), "Music"},                      // the home folder
+        {s.dir.file("home/Documents/Pictavo"), "database"}, // holds the database folder
+        {s.dir.file("home/Documents"), "Pictavo"},          // the documents folder
+        {s.audioWork, "x"},                                 // a work folder
+        {"/", "tmp"},                                       // a file-system root
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exportFolder);
+        const std::set<std::string> before = Tree(s.dir.path());
+        RandomShowRequest rq = s.Random(c.project);
+        rq.build.exportFolder = c.exportFolder;
+        rq.build.replaceExisting = true; // as if the user answered Yes
+        std::mt19937 random(3);
+        const RandomShowResult shown = RunRandomSlideShow(rq, random);
+        EXPECT_EQ(shown.build.status, ShowBuildStatus::Refused);
+        EXPECT_NE(shown.build.message.find("The export folder"), std::string::npos) << shown.build.message;
+
+        const ProjectMoveResult moved =
+            MoveWorkFoldersToProject(c.exportFolder, c.project, true, s.audioWork, s.imageWork, s.guard);
+        EXPECT_FALSE(moved.ok);
+        EXPECT_NE(moved.message.find("The export folder"), std::string::npos) << moved.message;
+        EXPECT_EQ(Tree(s.dir.path()), before);
+    }
+    EXPECT_EQ(ReadFile(s.lib + "/Trip/Day 1/p1.jpg"), "original picture");
+    EXPECT_EQ(ReadFile(s.audioWork + "/0001_tune1.wav"), "copied song");
+}
+
+TEST(ShowProject, OverwriteReplacesOnlyAProjectPictavoBuilt)
+{
+    Studio s;
+    // A folder of the user's with the project's name, a file, and a link to a project.
+    WriteFile(s.exportFolder + "/Day 1/p1.jpg", "original picture");
+    WriteFile(s.exportFolder + "/Notes", "a file");
+    s.EarlierProject("Real");
+    fs::create_directory_symlink(s.exportFolder + "/Real", s.exportFolder + "/Linked");
+    WriteFile(s.imageWork + "/slide-01.jpg", "new slide");
+    for (const char* name : {"Day 1", "Notes", "Linked"}) {
+        SCOPED_TRACE(name);
+        const std::set<std::string> before = Tree(s.dir.path());
+        const std::string folder = s.exportFolder + "/" + name;
+        EXPECT_FALSE(IsPictavoProjectFolder(folder));
+        RandomShowRequest rq = s.Random(name);
+        rq.build.replaceExisting = true;
+        std::mt19937 random(5);
+        const RandomShowResult shown = RunRandomSlideShow(rq, random);
+        EXPECT_EQ(shown.build.status, ShowBuildStatus::Refused);
+        EXPECT_EQ(shown.build.message, NotAProjectMessage(folder));
+        const ProjectMoveResult moved =
+            MoveWorkFoldersToProject(s.exportFolder, name, true, s.audioWork, s.imageWork, s.guard);
+        EXPECT_FALSE(moved.ok);
+        EXPECT_NE(moved.message.find("\"" + folder + "\""), std::string::npos) << moved.message;
+        EXPECT_EQ(Tree(s.dir.path()), before);
+    }
+
+    // What makes a project Pictavo's: its timeline and the manifest beside its songs.
+    WriteFile(s.exportFolder + "/TimelineOnly/TimelineOnly.fcpxml", "<fcpxml/>");
+    WriteFile(s.exportFolder + "/ManifestOnly/audio/ptv_tracks.json", "{}");
+    WriteFile(s.exportFolder + "/Older/Older.fcpxml", "<fcpxml/>");
+    WriteFile(s.exportFolder + "/Older/audio/tracks.json", "{}");
+    WriteFile(s.exportFolder + "/Other/Another.fcpxml", "<fcpxml/>");
+    WriteFile(s.exportFolder + "/Other/audio/ptv_tracks.json", "{}");
+    EXPECT_FALSE(IsPictavoProjectFolder(s.exportFolder + "/TimelineOnly"));
+    EXPECT_FALSE(IsPictavoProjectFolder(s.exportFolder + "/ManifestOnly"));
+    EXPECT_FALSE(IsPictavoProjectFolder(s.exportFolder + "/Other"));
+    EXPECT_TRUE(IsPictavoProjectFolder(s.exportFolder + "/Older"));
+    EXPECT_TRUE(IsPictavoProjectFolder(s.exportFolder + "/Real/"));
+
+    // A project Pictavo built is replaced by both commands.
+    RandomShowRequest rq = s.Random("Real");
+    rq.build.replaceExisting = true;
+    std::mt19937 random(6);
+    ASSERT_EQ(RunRandomSlideShow(rq, random).build.status, ShowBuildStatus::Built);
+    EXPECT_FALSE(fs::exists(s.exportFolder + "/Real/keep.txt"));
+    EXPECT_TRUE(IsPictavoProjectFolder(s.exportFolder + "/Real"));
+    WriteFile(s.imageWork + "/slide-01.jpg", "new slide");
+    const ProjectMoveResult moved =
+        MoveWorkFoldersToProject(s.exportFolder, "Older", true, s.audioWork, s.imageWork, s.guard);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    EXPECT_EQ(Names(s.exportFolder + "/Older/image"), (std::set<std::string>{"slide-01.jpg"}));
+    EXPECT_FALSE(fs::exists(s.exportFolder + "/Older/Older.fcpxml"));
+}
+
+TEST(ShowProject, MoveToExportFolderRefusesAWorkFolderHoldingTheUsersFiles)
+{
+    Studio s;
+    const std::string home = s.dir.file("home");
+    WriteFile(home + "/.bashrc", "alias ll='ls -l'");
+    WriteFile(home + "/notes.txt", "the user's notes");
+    WriteFile(s.music + "/loose.wav", "a song");
+    WriteFile(s.lib + "/top.jpg", "a picture");
+    WriteFile(s.guard.databaseFolder + "/audio_library.db", "database");
+    WriteFile(s.guard.appDataFolder + "/settings.json", "{}");
+    WriteFile(s.imageWork + "/slide-01.jpg", "slide");
+    const std::string dangerous[] = {home,
+                                     s.music,
+                                     s.lib,
+                                     s.guard.databaseFolder,
+                                     s.guard.appDataFolder,
+                                     s.exportFolder,
+                                     s.dir.file("home/Documents")};
+    for (const std::string& work : dangerous) {
+        SCOPED_TRACE(work);
+        for (bool asAudio : {true, false}) {
+            const std::set<std::string> before = Tree(s.dir.path());
+            const ProjectMoveResult moved =
+                asAudio ? MoveWorkFoldersToProject(s.exportFolder, "Day", false, work, s.imageWork, s.guard)
+                        : MoveWorkFoldersToProject(s.exportFolder, "Day", false, s.audioWork, work, s.guard);
+            EXPECT_FALSE(moved.ok);
+            EXPECT_NE(moved.message.find("The work folder \"" + work + "\""), std::string::npos)
+                << moved.message;
+            EXPECT_EQ(Tree(s.dir.path()), before);
+        }
+    }
+    EXPECT_FALSE(fs::exists(s.exportFolder + "/Day"));
+    EXPECT_EQ(ReadFile(home + "/notes.txt"), "the user's notes");
+    EXPECT_EQ(ReadFile(s.imageWork + "/slide-01.jpg"), "slide");
+}
+
+TEST(ShowProject, ASongTheLibraryDoesNotKnowIsNamedAfterTheProject)
+{
+    Studio s;
+    struct ForgetLibrary {
+        ~ForgetLibrary() { SetLibraryRowsLoader(nullptr); }
+    } forget;
+    const LibraryRowsLoader loaders[] = {
+        [] { return std::vector<LibraryNameRow>{}; },                                    // song not in it
+        []() -> std::vector<LibraryNameRow> { throw std::runtime_error("no library"); }, // cannot be opened
+    };
+    int run = 0;
+    for (const auto& loader : loaders) {
+        SetLibraryRowsLoader(loader);
+        const std::string name = "Named " + std::to_string(++run);
+        std::mt19937 random(7);
+        RandomShowRequest rq = s.Random(name);
+        rq.pool = {s.songs[0]};
+        rq.targetSeconds = 4;
+        const RandomShowResult shown = RunRandomSlideShow(rq, random);
+        ASSERT_EQ(shown.build.status, ShowBuildStatus::Built) << shown.build.message;
+        const std::string p = s.exportFolder + "/" + name;
+        EXPECT_NE(ReadFile(p + "/" + name + ".EDL").find("|M:0001_tune1 - " + name + " |D:1"),
+                  std::string::npos)
+            << ReadFile(p + "/" + name + ".EDL");
+        EXPECT_NE(ReadFile(p + "/" + name + "-sum.txt").find("001 0001_tune1 - " + name + "\n"),
+                  std::string::npos)
+            << ReadFile(p + "/" + name + "-sum.txt");
+
+        // Random Single Song: the project is named after the song.
+        std::map<std::string, int> uses;
+        const SingleSongFolder folder = PlanSingleSongFolder(s.exportFolder, s.songs[1], uses);
+        const std::string single = FirstFreeFolderName(s.exportFolder, folder.name);
+        const RandomShowResult song =
+            ExportSingleSongProject(s.Build(single), s.songs[1], s.lib, s.pictures, random);
+        ASSERT_EQ(song.build.status, ShowBuildStatus::Built) << song.build.message;
+        const std::string edl = ReadFile(s.exportFolder + "/" + single + "/" + single + ".EDL");
+        EXPECT_NE(edl.find("|M:0001_tune2 - " + single + " |D:1"), std::string::npos) << edl;
+        EXPECT_EQ(edl.find(".building-"), std::string::npos);
+        const std::string sum = ReadFile(s.exportFolder + "/" + single + "/" + single + "-sum.txt");
+        EXPECT_NE(sum.find("001 0001_tune2 - " + single + "\n"), std::string::npos) << sum;
+    }
 }

@@ -126,3 +126,57 @@ TEST(WorkFolderGuard, ClearEmptiesTheWorkFolderAndLeavesLinkedFilesAlone)
     EXPECT_FALSE(ClearFolderContents(l.dir.file("home/work/file"), l.guard).ok);
     EXPECT_EQ(ReadFile(l.dir.file("home/work/file")), "x");
 }
+
+TEST(ExportFolderGuard, RefusesEveryFolderThatHoldsTheUsersFiles)
+{
+    Layout l;
+    l.guard.exportFolder.clear(); // the folder being checked
+    l.guard.workFolders = {l.dir.file("home/work/audio"), l.dir.file("home/work/image")};
+    fs::create_directory_symlink(l.dir.file("home/Pictures/lib"), l.dir.file("home/pics-link"));
+    struct Case {
+        std::string exportFolder;
+        const char* why; // a phrase the message must hold; "" when accepted
+    };
+    const Case cases[] = {
+        {"", "not set"},
+        {"/", "file-system root"},
+        {"//", "file-system root"},
+        {l.dir.file("home/Music"), "is the music source folder"},
+        {l.dir.file("home/Music/Artist"), "lies inside the music source folder"},
+        {l.dir.file("home/Music/Artist/"), "lies inside the music source folder"},
+        {l.dir.file("home/Pictures"), "contains the image library source folder"},
+        {l.dir.file("home/Pictures/lib/Trip"), "lies inside the image library source folder"},
+        {l.dir.file("home/pics-link"), "is the image library source folder"},
+        {l.dir.file("home/pics-link/Trip"), "lies inside the image library source folder"},
+        {l.dir.file("home/Documents/Pictavo/export/../../../Music/"), "is the music source folder"},
+        {l.dir.file("home/Documents/Pictavo/database"), "is the database folder"},
+        {l.dir.file("home/Documents/Pictavo"), "contains the database folder"},
+        {l.dir.file("home/.config/Pictavo/exports"), "lies inside the program's settings folder"},
+        {l.dir.file("home/work/audio"), "is a work folder"},
+        {l.dir.file("home/work"), "contains a work folder"},
+        {l.dir.file("home/work/image/projects"), "lies inside a work folder"},
+        {l.dir.file("home"), "contains the music source folder"},
+        {l.dir.file("home/Documents"), "contains the database folder"},
+        {l.dir.path(), "contains the"},
+        {l.dir.file("home/Documents/Pictavo/export"), ""},
+        {l.dir.file("home/Documents/Pictavo/export/"), ""},
+        {l.dir.file("home/Videos/projects"), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string why = ExportFolderRefusal(c.exportFolder, l.guard);
+        if (*c.why == '\0') {
+            EXPECT_EQ(why, "") << c.exportFolder;
+        } else {
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.exportFolder << ": " << why;
+        }
+    }
+    // The home and documents folders themselves, whatever they hold; below them is fine.
+    ProtectedFolders user;
+    user.homeFolder = l.dir.file("home");
+    user.documentsFolder = l.dir.file("home/Documents");
+    EXPECT_NE(ExportFolderRefusal(l.dir.file("home/"), user).find("is the home folder"), std::string::npos);
+    EXPECT_NE(ExportFolderRefusal(l.dir.file("home/Documents/"), user).find("is the documents folder"),
+              std::string::npos);
+    EXPECT_NE(ExportFolderRefusal(l.dir.path(), user).find("contains the home folder"), std::string::npos);
+    EXPECT_EQ(ExportFolderRefusal(l.dir.file("home/Documents/exports"), user), "");
+}

@@ -10,9 +10,11 @@
 #include "dialogs/BatchNextActionDialog.h"
 #include "export/TrackManifest.h"
 #include "frame/PictavoBaseFrame.h"
+#include "platform/PlatformPaths.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
 #include "show/ShowProject.h"
+#include "show/ShowStaging.h"
 #include "support/AudioFixtures.h"
 #include "support/ImageFixtures.h"
 #include "support/MainWindowFixture.h"
@@ -323,6 +325,27 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     }
 }
 
+TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
+{
+    SelectFolders();
+    pictavo_test::WriteFile(exportFolder + "/First Light/p1.jpg", "the user's picture");
+    frame->audio.generatedTracks = {songs[0]};
+    wxCommandEvent click = Click();
+
+    // Cancel stops; OK builds the song's project in a folder of its own.
+    SeenMessageBox refused, offered, done;
+    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&refused, wxID_CANCEL));
+    EXPECT_EQ(refused.message.rfind("The folder \"" + exportFolder + "/First Light\" already exists", 0), 0u)
+        << refused.message;
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"First Light"}));
+    frame->audio.generatedTracks = {songs[0]};
+    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&offered, wxID_OK),
+                  ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "Export created in:\n" + exportFolder + "/First Light_2");
+    EXPECT_EQ(Names(exportFolder + "/First Light"), (std::vector<std::string>{"p1.jpg"}));
+    EXPECT_EQ(pictavo_test::ReadFile(exportFolder + "/First Light/p1.jpg"), "the user's picture");
+}
+
 TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
 {
     SelectFolders();
@@ -437,7 +460,10 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
 
 TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgrees)
 {
+    // A project an earlier build left: its timeline and the manifest beside its songs.
     pictavo_test::WriteFile(exportFolder + "/Kept/audio/old.wav", "old");
+    pictavo_test::WriteFile(exportFolder + "/Kept/audio/ptv_tracks.json", "{\"files\":[]}");
+    pictavo_test::WriteFile(exportFolder + "/Kept/Kept.fcpxml", "<fcpxml/>");
     pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
     const auto before = Tree(exportFolder);
     wxCommandEvent click = Click();
@@ -460,6 +486,47 @@ TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgre
     EXPECT_EQ(Names(exportFolder + "/Kept/audio"), std::vector<std::string>{});
     EXPECT_EQ(Names(exportFolder + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
     EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Kept"}));
+}
+
+TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
+{
+    pictavo_test::WriteFile(exportFolder + "/Day 1/p1.jpg", "the user's picture");
+    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
+    SelectFolders();
+    SetVideoSeconds(9);
+    const auto before = Tree(docs.path());
+    const std::string refusal = "The folder \"" + exportFolder + "/Day 1\" already exists";
+    wxCommandEvent click = Click();
+    SeenMessageBox moveBox, showBox;
+    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry("Day 1"),
+                  ExpectMessageBox(&moveBox));
+    EXPECT_EQ(moveBox.message.rfind(refusal, 0), 0u) << moveBox.message;
+    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Day 1"), ExpectMessageBox(&showBox));
+    EXPECT_EQ(showBox.message.rfind(refusal, 0), 0u) << showBox.message;
+    pictavo_test::PumpFor(50);
+    EXPECT_EQ(Tree(docs.path()), before);
+
+    // An audio work folder set to the home folder: nothing of home is moved into a project.
+    const std::string keptWork = audioDestinationFolder;
+    pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
+    audioDestinationFolder = platform::HomeDir();
+    SeenMessageBox workBox;
+    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectMessageBox(&workBox));
+    EXPECT_NE(workBox.message.find("The work folder"), std::string::npos) << workBox.message;
+    EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
+    audioDestinationFolder = keptWork;
+    EXPECT_EQ(Tree(docs.path()), before);
+
+    // A settings.json edited by hand to name the music folder: every command refuses it.
+    exportFolder = audioSourceFolder;
+    for (auto handler :
+         {&PictavoBaseFrame::OnMoveToExportFolderClick, &PictavoBaseFrame::OnRandomSlideShowClick,
+          &PictavoBaseFrame::onRandomSingleSongButtonClick}) {
+        SeenMessageBox box;
+        wxTEST_DIALOG((frame->*handler)(click), ExpectMessageBox(&box));
+        EXPECT_NE(box.message.find("is the music source folder"), std::string::npos) << box.message;
+    }
+    EXPECT_EQ(Tree(docs.path()), before);
 }
 
 /// Stands for an audio copy that is still writing into the audio work folder.
@@ -532,3 +599,27 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
 }
 
 } // namespace
+
+TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
+{
+    // Killed after marking its songs, before its project went into place; an older kill
+    // left an earlier project only under its hidden name.
+    useUniqueSongs = true;
+    frame->MarkSongsUsed({songs[0]});
+    const std::string staging = exportFolder + "/.Show.building-0000abcd";
+    pictavo_test::WriteFile(staging + "/audio/0001_song1.wav", "copy");
+    ASSERT_TRUE(RecordPendingShowBuild(ShowBuildJournalPath(),
+                                       {exportFolder + "/Show", staging, {MakeUsedSongKey(songs[0])}}));
+    pictavo_test::WriteFile(exportFolder + "/.Old.replaced-12345678/Old.fcpxml", "<fcpxml/>");
+    frame->SaveSettings(false);
+    pictavo_test::DisposeWindow(frame);
+    frame = nullptr;
+
+    frame = pictavo_test::OpenMainWindow();
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Old"}));
+    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    UsedSongsStore onDisk;
+    onDisk.Load(UsedSongsFilePath());
+    EXPECT_FALSE(onDisk.IsUsed(songs[0]));
+    EXPECT_FALSE(fs::exists(ShowBuildJournalPath()));
+}

@@ -1,0 +1,72 @@
+#pragma once
+// What a killed show build leaves behind, and how the next start puts it right.
+//
+// A build works in a hidden folder beside its project (".<name>.building-<8 hex>") and,
+// when it replaces an earlier project, first renames that one aside
+// (".<name>.replaced-<8 hex>") before renaming the new one in. A kill leaves the staging
+// folder (often large), and a kill between the two renames leaves the earlier project only
+// under its hidden name. A small journal in the per-user folder records each build in
+// flight: its project, its staging folder and the used-song marks it made just before the
+// swap. The clean-up at start-up (and before each build) removes staging folders, puts an
+// earlier project back when the new one never arrived, and hands back the marks of every
+// build whose project never appeared, so used songs and projects always agree.
+
+#include "audio/UsedSongs.h"
+#include "core/WorkFolderGuard.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// One build in flight.
+struct PendingShowBuild {
+    std::string projectFolder;
+    std::string stagingFolder;
+    /// Used-songs entries (their keys) the build marked for its project.
+    std::vector<std::string> usedKeys;
+};
+
+/// show_builds.json in the per-user folder.
+std::string ShowBuildJournalPath();
+
+/// Adds the build to the journal (replacing one of the same staging folder), written
+/// atomically. False when the journal could not be written.
+bool RecordPendingShowBuild(const std::string& journalPath, const PendingShowBuild& build);
+
+/// Drops the build of that staging folder from the journal (the file goes with the last one).
+bool ForgetPendingShowBuild(const std::string& journalPath, const std::string& stagingFolder);
+
+/// The builds the journal holds; none when it is missing or cannot be read.
+std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath);
+
+/// Whether entryName is a staging name: ".<project>.building-<8 hex>" or
+/// ".<project>.replaced-<8 hex>". Sets project and whether it is a replaced project.
+bool ParseStagingName(const std::string& entryName, std::string& project, bool& replaced);
+
+/// Takes back (and saves) the used-song marks of builds whose project never appeared.
+using TakeBackMarks = std::function<void(const std::vector<std::string>& keys)>;
+
+/// What a clean-up did.
+struct StagingCleanup {
+    std::size_t buildingRemoved = 0;
+    std::size_t replacedRestored = 0;
+    std::size_t replacedRemoved = 0;
+    /// Marks of builds whose project never appeared (handed to takeBack).
+    std::vector<std::string> usedKeysToTakeBack;
+    /// What could not be done (logged by the caller).
+    std::vector<std::string> problems;
+};
+
+/// Cleans up after killed builds: first the journal's builds (a mark is kept only when its
+/// staging folder is gone and its project exists; the others go to takeBack, before any
+/// folder is touched, so a kill during the clean-up repeats it the same way), then every
+/// staging folder directly in the export folder (when the guard accepts it) and in the
+/// folders the journal named, and last the journal itself. A "building" folder is removed;
+/// a "replaced" folder is renamed back when its project is missing and removed otherwise.
+/// Only real folders (not links) with these exact names are touched. Never throws.
+StagingCleanup CleanUpShowStaging(const std::string& exportFolder, const ProtectedFolders& guard,
+                                  const std::string& journalPath, const TakeBackMarks& takeBack);
+
+/// Drops the used-songs entries with these keys; how many went.
+int TakeBackUsedMarks(UsedSongsStore& store, const std::vector<std::string>& keys);

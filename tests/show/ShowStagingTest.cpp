@@ -1,0 +1,288 @@
+#include "audio/UsedSongs.h"
+#include "show/ProjectNames.h"
+#include "show/ShowProject.h"
+#include "show/ShowStaging.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+using pictavo_test::ReadFile;
+using pictavo_test::TempDir;
+using pictavo_test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.insert(e.path().filename().u8string());
+    return names;
+}
+
+/// A picture library, a music folder with three songs, an export folder and two work folders.
+struct Bench {
+    TempDir dir;
+    std::string music, lib, exportFolder, audioWork, imageWork, journal, usedFile;
+    std::vector<AudioTrack> songs;
+    ProtectedFolders guard;
+    UsedSongsStore used;
+
+    Bench()
+    {
+        music = dir.file("home/Music");
+        lib = dir.file("home/Pictures");
+        exportFolder = dir.file("home/Documents/Pictavo/export");
+        audioWork = dir.file("home/Documents/Pictavo/audio-work");
+        imageWork = dir.file("home/Documents/Pictavo/image");
+        journal = dir.file("home/.config/Pictavo/show_builds.json");
+        usedFile = dir.file("home/.config/Pictavo/used_songs.json");
+        for (const auto& f : {exportFolder, audioWork, imageWork, dir.file("home/.config/Pictavo")})
+            fs::create_directories(f);
+        for (int id = 1; id <= 3; ++id) {
+            AudioTrack t;
+            t.id = id;
+            t.artist = "Band";
+            t.title = "Tune " + std::to_string(id);
+            t.fileName = "tune" + std::to_string(id) + ".mp3";
+            t.filePath = music + "/" + t.fileName;
+            t.duration = 4;
+            WriteFile(t.filePath, "song " + std::to_string(id));
+            songs.push_back(t);
+        }
+        WriteFile(lib + "/a.jpg", "a");
+        WriteFile(lib + "/b.jpg", "b");
+        guard.musicSourceFolder = music;
+        guard.librarySourceFolders = {lib};
+        guard.exportFolder = exportFolder;
+        guard.homeFolder = dir.file("home");
+        guard.documentsFolder = dir.file("home/Documents");
+        guard.workFolders = {audioWork, imageWork};
+    }
+
+    /// The window's marking, over a record saved to its file like the window saves it.
+    ShowUsedMarking Marking()
+    {
+        ShowUsedMarking m;
+        m.keysToMark = [this](const std::vector<AudioTrack>& list) {
+            std::vector<std::string> keys;
+            for (const auto& song : list)
+                if (!used.IsUsed(song)) keys.push_back(MakeUsedSongKey(song));
+            return keys;
+        };
+        m.mark = [this](const std::vector<AudioTrack>& list) {
+            used.Mark(list);
+            used.Save(usedFile, music);
+        };
+        m.unmark = [this](const std::vector<std::string>& keys) {
+            TakeBackUsedMarks(used, keys);
+            used.Save(usedFile, music);
+        };
+        return m;
+    }
+
+    ShowBuildRequest Build(const std::string& name)
+    {
+        ShowBuildRequest b;
+        b.exportFolder = exportFolder;
+        b.projectName = name;
+        b.audioWorkFolder = audioWork;
+        b.imageWorkFolder = imageWork;
+        b.guard = guard;
+        b.songs = {songs[0], songs[1]};
+        b.slidePaths = {lib + "/a.jpg", lib + "/b.jpg"};
+        b.journalPath = journal;
+        b.marking = Marking();
+        return b;
+    }
+
+    /// The next start: a fresh record read from the file, then the clean-up.
+    StagingCleanup NextStart()
+    {
+        used = UsedSongsStore();
+        used.Load(usedFile);
+        return CleanUpShowStaging(exportFolder, guard, journal, [this](const std::vector<std::string>& keys) {
+            TakeBackUsedMarks(used, keys);
+            used.Save(usedFile, music);
+        });
+    }
+
+    /// Whether the record on disk holds the song.
+    bool MarkedOnDisk(const AudioTrack& song) const
+    {
+        UsedSongsStore onDisk;
+        onDisk.Load(usedFile);
+        return onDisk.IsUsed(song);
+    }
+};
+
+/// A project as a build leaves it: its timeline and its manifest.
+void WriteProject(const std::string& folder, const std::string& marker)
+{
+    const std::string name = fs::u8path(folder).filename().u8string();
+    WriteFile(folder + "/" + name + ".fcpxml", "<fcpxml/>");
+    WriteFile(folder + "/audio/ptv_tracks.json", "{}");
+    WriteFile(folder + "/keep.txt", marker);
+}
+
+} // namespace
+
+TEST(ShowStaging, StagingNamesAreRecognisedExactly)
+{
+    struct Case {
+        const char* name;
+        bool ok;
+        const char* project;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {".Day 1.building-0123abcd", true, "Day 1", false}, {".a.b.replaced-ffffffff", true, "a.b", true},
+        {".Day.building-0123ABCD", false, "", false}, // upper-case hex is never written
+        {".Day.building-0123abc", false, "", false},        {"Day.building-0123abcd", false, "", false},
+        {"..building-0123abcd", false, "", false},          {"...building-0123abcd", false, "", false},
+        {".Day.kept-0123abcd", false, "", false},           {".Day.building-0123abcd.txt", false, "", false},
+    };
+    for (const auto& c : cases) {
+        std::string project;
+        bool replaced = false;
+        EXPECT_EQ(ParseStagingName(c.name, project, replaced), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(project, c.project) << c.name;
+            EXPECT_EQ(replaced, c.replaced) << c.name;
+        }
+    }
+}
+
+TEST(ShowStaging, StartUpCleansEveryKindOfLeftover)
+{
+    Bench b;
+    const std::string& e = b.exportFolder;
+    WriteFile(e + "/.Killed.building-0000abcd/audio/0001_tune1.mp3", "89 MB of copies");
+    WriteProject(e + "/.Lost.replaced-1234abcd", "the earlier project"); // its project is missing
+    WriteProject(e + "/Done", "the new project");                        // swapped in, aside left
+    WriteProject(e + "/.Done.replaced-5678abcd", "the old project");
+    WriteProject(e + "/set/.one.replaced-9abc0123", "a nested earlier project"); // found through the journal
+    WriteFile(e + "/set/.one.building-00000001/x", "nested copies");
+    ASSERT_TRUE(RecordPendingShowBuild(b.journal, {e + "/set/one", e + "/set/.one.building-00000001", {}}));
+    // Look-alikes of the user's are left alone: a file, a link, names that are not ours.
+    WriteFile(e + "/.Note.building-0000abcd", "a file of the user's");
+    fs::create_directory_symlink(b.lib, e + "/.Pics.building-0000abcd");
+    WriteFile(e + "/.Mine.building-XYZ/keep", "mine");
+    WriteFile(e + "/Trip/.Deep.building-0000abcd/keep", "not recorded anywhere");
+
+    const StagingCleanup done = b.NextStart();
+    EXPECT_EQ(done.buildingRemoved, 2u);
+    EXPECT_EQ(done.replacedRestored, 2u);
+    EXPECT_EQ(done.replacedRemoved, 1u);
+    EXPECT_TRUE(done.problems.empty());
+    EXPECT_EQ(Names(e), (std::set<std::string>{"Done", "Lost", "set", "Trip", ".Note.building-0000abcd",
+                                               ".Pics.building-0000abcd", ".Mine.building-XYZ"}));
+    EXPECT_EQ(ReadFile(e + "/Lost/keep.txt"), "the earlier project");
+    EXPECT_EQ(ReadFile(e + "/Done/keep.txt"), "the new project");
+    EXPECT_EQ(Names(e + "/set"), (std::set<std::string>{"one"}));
+    EXPECT_EQ(ReadFile(e + "/set/one/keep.txt"), "a nested earlier project");
+    EXPECT_EQ(ReadFile(e + "/Trip/.Deep.building-0000abcd/keep"), "not recorded anywhere");
+    EXPECT_EQ(Names(b.lib), (std::set<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_FALSE(fs::exists(b.journal));
+
+    // An export folder the guard refuses is not searched at all.
+    WriteFile(b.lib + "/.Album.building-0000abcd/a.jpg", "the user's picture");
+    const StagingCleanup refused = CleanUpShowStaging(b.lib, b.guard, b.journal, nullptr);
+    EXPECT_EQ(refused.buildingRemoved, 0u);
+    EXPECT_EQ(ReadFile(b.lib + "/.Album.building-0000abcd/a.jpg"), "the user's picture");
+}
+
+TEST(ShowStaging, UsedMarksAndTheProjectAgreeAfterAKillAnywhere)
+{
+    struct Case {
+        const char* killAt;
+        bool earlierProject; // replacing one
+        bool projectIsNew;   // the new project is in place after the next start
+    };
+    const Case cases[] = {
+        {"marked", false, false}, {"marked", true, false}, {"set-aside", true, false},
+        {"swapped", false, true}, {"swapped", true, true}, {"", true, true}, // not killed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.killAt) + (c.earlierProject ? " replacing" : ""));
+        Bench b;
+        const std::string p = b.exportFolder + "/Show";
+        if (c.earlierProject) WriteProject(p, "earlier");
+        ShowBuildRequest rq = b.Build("Show");
+        rq.replaceExisting = c.earlierProject;
+        const std::string point = c.killAt;
+        rq.abandonAt = [&](const char* at) { return point == at; };
+        const ShowBuildResult r = BuildShowProject(rq);
+        if (point.empty()) {
+            ASSERT_EQ(r.status, ShowBuildStatus::Built) << r.message;
+        }
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[0])); // marked before the swap, whatever came next
+
+        const StagingCleanup done = b.NextStart();
+        EXPECT_TRUE(done.problems.empty());
+        // One project or none, never a hidden folder.
+        EXPECT_EQ(Names(b.exportFolder), (c.projectIsNew || c.earlierProject ? std::set<std::string>{"Show"}
+                                                                             : std::set<std::string>{}));
+        if (c.projectIsNew) {
+            EXPECT_TRUE(IsPictavoProjectFolder(p));
+            EXPECT_FALSE(fs::exists(p + "/keep.txt"));
+        } else if (c.earlierProject) {
+            EXPECT_EQ(ReadFile(p + "/keep.txt"), "earlier");
+        }
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[0]), c.projectIsNew);
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[1]), c.projectIsNew);
+        EXPECT_FALSE(b.MarkedOnDisk(b.songs[2]));
+        EXPECT_FALSE(fs::exists(b.journal));
+    }
+}
+
+TEST(ShowStaging, MarksMadeBeforeTheBuildStayAndAFailedSwapGivesItsOwnBack)
+{
+    Bench b;
+    // A song used by an earlier show stays used whatever happens to this build.
+    b.used.Mark({b.songs[1]});
+    b.used.Save(b.usedFile, b.music);
+    ShowBuildRequest rq = b.Build("Show");
+    rq.abandonAt = [](const char* at) { return std::string(at) == "marked"; };
+    BuildShowProject(rq);
+    b.NextStart();
+    EXPECT_FALSE(b.MarkedOnDisk(b.songs[0]));
+    EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+
+    // The swap fails (a file of the project's name appears meanwhile): the marks go back at once.
+    ShowBuildRequest clash = b.Build("Show");
+    clash.abandonAt = [&](const char* at) {
+        if (std::string(at) == "marked") WriteFile(b.exportFolder + "/Show", "appeared meanwhile");
+        return false;
+    };
+    const ShowBuildResult r = BuildShowProject(clash);
+    EXPECT_EQ(r.status, ShowBuildStatus::Failed);
+    EXPECT_FALSE(r.songsMarked);
+    EXPECT_FALSE(b.MarkedOnDisk(b.songs[0]));
+    EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+    EXPECT_EQ(Names(b.exportFolder), (std::set<std::string>{"Show"}));
+    EXPECT_FALSE(fs::exists(b.journal));
+}
+
+TEST(ShowStaging, WithoutAJournalTheMarksFollowTheSwap)
+{
+    Bench b;
+    WriteFile(b.dir.file("not-a-folder"), "x");
+    ShowBuildRequest rq = b.Build("Show");
+    rq.journalPath = b.dir.file("not-a-folder/show_builds.json"); // cannot be written
+    rq.abandonAt = [](const char* at) { return std::string(at) == "marked"; };
+    BuildShowProject(rq);
+    EXPECT_FALSE(b.MarkedOnDisk(b.songs[0])); // killed before the swap: nothing to give back
+
+    rq.abandonAt = nullptr;
+    const ShowBuildResult r = BuildShowProject(rq);
+    ASSERT_EQ(r.status, ShowBuildStatus::Built) << r.message;
+    EXPECT_TRUE(r.songsMarked);
+    EXPECT_FALSE(r.warnings.empty());
+    EXPECT_TRUE(b.MarkedOnDisk(b.songs[0]));
+    EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+}
