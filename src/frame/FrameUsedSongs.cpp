@@ -10,6 +10,7 @@
 #include "database/DatabaseManager.h"
 
 #include <exception>
+#include <filesystem>
 
 void PictavoBaseFrame::LoadUserGenres()
 {
@@ -35,6 +36,9 @@ void PictavoBaseFrame::LoadUsedSongs()
 {
     try {
         audio.usedSongStore.Load(UsedSongsFilePath());
+        // A hold that a restart interrupted goes on: the next audio scan reconciles it.
+        if (audio.usedSongStore.ResumeHold(UsedSongsHoldFilePath()))
+            LoggerUtils::LogInfo("Used songs held until the audio library has been scanned again.");
     } catch (const std::exception& e) {
         LoggerUtils::LogWarning(std::string("LoadUsedSongs: ") + e.what());
     }
@@ -43,12 +47,23 @@ void PictavoBaseFrame::LoadUsedSongs()
 void PictavoBaseFrame::SaveUsedSongs()
 {
     try {
-        if (audio.usedSongStore.Save(UsedSongsFilePath(), audioSourceFolder) ==
-            UsedSongsStore::SaveResult::Failed)
+        const UsedSongsStore::SaveResult saved =
+            audio.usedSongStore.Save(UsedSongsFilePath(), audioSourceFolder);
+        if (saved == UsedSongsStore::SaveResult::Failed)
             LoggerUtils::LogWarning("SaveUsedSongs: used_songs.json could not be written.");
+        // The record on disk is current again: a hold left behind would take it back.
+        if (saved == UsedSongsStore::SaveResult::Saved) RemoveUsedSongsHold();
     } catch (const std::exception& e) {
         LoggerUtils::LogWarning(std::string("SaveUsedSongs: ") + e.what());
     }
+}
+
+void PictavoBaseFrame::RemoveUsedSongsHold()
+{
+    std::error_code ec;
+    const std::filesystem::path hold = std::filesystem::u8path(UsedSongsHoldFilePath());
+    if (std::filesystem::exists(hold, ec) && !std::filesystem::remove(hold, ec))
+        LoggerUtils::LogWarning("used_songs.hold.json could not be removed: " + ec.message());
 }
 
 void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>& tracks)
@@ -95,6 +110,9 @@ void PictavoBaseFrame::HoldUsedSongsForRebuild()
     }
     if (before.empty()) before = audio.audioLibrary;
     audio.usedSongStore.Hold(before);
+    // Written before the library goes, so a kill at any later point still reconciles.
+    if (!audio.usedSongStore.SaveHold(UsedSongsHoldFilePath()))
+        LoggerUtils::LogWarning("HoldUsedSongsForRebuild: used_songs.hold.json could not be written.");
 }
 
 void PictavoBaseFrame::ReconcileUsedSongsAfterRebuild()
