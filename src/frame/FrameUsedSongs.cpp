@@ -9,17 +9,27 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 
+#include <wx/msgdlg.h>
+
 #include <exception>
 #include <filesystem>
 
 void PictavoBaseFrame::LoadUserGenres()
 {
+    std::string keptAs;
     try {
-        audio.userGenres = LoadUserGenresFile(UserGenresFilePath());
+        audio.userGenres = LoadUserGenresFile(UserGenresFilePath(), &keptAs);
     } catch (const std::exception& e) {
         audio.userGenres.clear();
         LoggerUtils::LogWarning(std::string("LoadUserGenres: ") + e.what());
     }
+    // Told once: the damaged file is no longer there for the next load to find.
+    if (!keptAs.empty())
+        wxMessageBox(
+            wxString::Format(_("user_genres.json could not be read. It was kept as\n%s\nand your own "
+                               "genre names start empty."),
+                             wxString::FromUTF8(keptAs)),
+            _("Genres"), wxOK | wxICON_WARNING);
 }
 
 void PictavoBaseFrame::SaveUserGenres()
@@ -34,8 +44,14 @@ void PictavoBaseFrame::SaveUserGenres()
 
 void PictavoBaseFrame::LoadUsedSongs()
 {
+    std::string keptAs;
     try {
-        audio.usedSongStore.Load(UsedSongsFilePath());
+        audio.usedSongStore.Load(UsedSongsFilePath(), &keptAs);
+        if (!keptAs.empty())
+            wxMessageBox(wxString::Format(_("used_songs.json could not be read. It was kept as\n%s\nand the "
+                                            "used songs read before the damage (%zu) are kept."),
+                                          wxString::FromUTF8(keptAs), audio.usedSongStore.Entries().size()),
+                         _("Used Songs"), wxOK | wxICON_WARNING);
         // A hold that a restart interrupted goes on: the next audio scan reconciles it.
         if (audio.usedSongStore.ResumeHold(UsedSongsHoldFilePath()))
             LoggerUtils::LogInfo("Used songs held until the audio library has been scanned again.");

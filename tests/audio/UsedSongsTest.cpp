@@ -322,3 +322,36 @@ TEST(UsedSongs, AHoldSurvivesARestartAndReconcilesAtTheNextScan)
     EXPECT_FALSE(plain.ReconcilePending());
     EXPECT_TRUE(std::filesystem::exists(holdPath + ".corrupt"));
 }
+
+TEST(UsedSongs, ADamagedFileIsKeptAsideWithEveryEntry)
+{
+    TempDir dir;
+    const std::string path = dir.file("used_songs.json");
+    std::vector<AudioTrack> songs;
+    for (int i = 1; i <= 200; ++i) songs.push_back(Song(i, "Artist", "Song " + std::to_string(i)));
+    UsedSongsStore store;
+    store.Mark(songs);
+    ASSERT_EQ(store.Save(path, "/m"), UsedSongsStore::SaveResult::Saved);
+    std::string text = ReadFile(path);
+    text.pop_back(); // one byte cut off the end
+    WriteFile(path, text);
+
+    UsedSongsStore reread;
+    std::string keptAs;
+    reread.Load(path, &keptAs);
+    EXPECT_EQ(keptAs, path + ".corrupt");
+    EXPECT_EQ(ReadFile(keptAs), text); // all 200 entries are still there for the user
+    // The next save cannot reach the kept copy.
+    reread.Mark({Song(500, "New", "Song")});
+    ASSERT_EQ(reread.Save(path, "/m"), UsedSongsStore::SaveResult::Saved);
+    EXPECT_EQ(ReadFile(keptAs), text);
+
+    // A second damage gets the next number; a readable file is left where it is.
+    WriteFile(path, "[1,2]");
+    reread.Load(path, &keptAs);
+    EXPECT_EQ(keptAs, path + ".corrupt.2");
+    WriteFile(path, R"({"songs":[]})");
+    EXPECT_TRUE(reread.Load(path, &keptAs));
+    EXPECT_EQ(keptAs, "");
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
