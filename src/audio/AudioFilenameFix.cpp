@@ -139,8 +139,11 @@ AudioFilenameFixSummary RunAudioFilenameFixes(const std::vector<AudioFilenameFix
     if (planned.empty()) return summary;
 
     const bool journalled = !journalPath.empty();
+    // Entries an earlier recovery could not settle stay in the journal beside this pass's.
+    const std::vector<AudioRenameJournalEntry> earlier =
+        journalled ? ReadAudioRenameJournal(journalPath) : std::vector<AudioRenameJournalEntry>{};
     if (journalled) {
-        std::vector<AudioRenameJournalEntry> entries;
+        std::vector<AudioRenameJournalEntry> entries = earlier;
         for (const Planned& p : planned)
             entries.push_back({p.item->trackId, p.src.u8string(), p.dst.u8string()});
         // Without its journal a pass cut short could leave a renamed file behind a row
@@ -182,7 +185,12 @@ AudioFilenameFixSummary RunAudioFilenameFixes(const std::vector<AudioFilenameFix
         }
         ++summary.renamed;
     }
-    if (journalled) RemoveJournal(journalPath);
+    if (journalled) {
+        if (earlier.empty())
+            RemoveJournal(journalPath);
+        else if (!WriteJournal(journalPath, earlier))
+            LoggerUtils::LogWarning("The audio rename journal could not be rewritten: " + journalPath);
+    }
     return summary;
 }
 

@@ -198,18 +198,18 @@ void UsedSongsStore::Clear()
 
 namespace {
 
-enum class ReadOutcome { Absent, Read, Damaged };
-
-ReadOutcome ReadWhole(const std::string& path, std::string& text)
+/// The whole file; false when there is no regular file to read. The file is closed on
+/// return, so it can be moved aside.
+bool ReadWhole(const std::string& path, std::string& text)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return ReadOutcome::Absent;
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return false;
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return ReadOutcome::Absent;
+    if (!in) return false;
     std::ostringstream out;
     out << in.rdbuf();
     text = out.str();
-    return ReadOutcome::Read;
+    return true;
 }
 
 std::string KeepAside(const std::string& path, const char* what)
@@ -230,7 +230,7 @@ bool UsedSongsStore::Load(const std::string& path, std::string* keptAsideAs)
     root_.clear();
     if (keptAsideAs) keptAsideAs->clear();
     std::string text;
-    if (ReadWhole(path, text) == ReadOutcome::Absent) return false;
+    if (!ReadWhole(path, text)) return false;
     try {
         const json doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not an object");
@@ -320,7 +320,7 @@ bool UsedSongsStore::SaveHold(const std::string& path) const
 bool UsedSongsStore::ResumeHold(const std::string& path)
 {
     std::string text;
-    if (ReadWhole(path, text) == ReadOutcome::Absent) return false;
+    if (!ReadWhole(path, text)) return false;
     std::vector<UsedSongEntry> entries;
     std::unordered_set<std::string> keys;
     std::unordered_map<std::string, Identity> identities;

@@ -159,6 +159,8 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     frame = pictavo_test::OpenMainWindow();
     EXPECT_TRUE(frame->audio.usedSongStore.ReconcilePending());
     EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
+    std::error_code ec;
+    fs::remove(fs::u8path(UsedSongsHoldFilePath()), ec); // later tests start without a hold
 }
 
 TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsTheCounts)
