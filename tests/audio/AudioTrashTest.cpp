@@ -5,10 +5,12 @@
 #include "audio/UsedSongs.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "database/SqliteUtil.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -243,6 +245,59 @@ TEST_F(AudioTrashTest, ARenamePassCutShortIsFinishedFromItsJournal)
     EXPECT_EQ(RecoverAudioRenames(journal, *db).moved, 0);
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_TRUE(fs::exists(journal + ".corrupt"));
+}
+
+TEST_F(AudioTrashTest, AJournalEntryWhoseRowCannotMoveYetIsKeptForTheNextStart)
+{
+    const std::string music = dir.file("music");
+    fs::create_directories(music + "/Band");
+    const std::string first = music + "/Band/A & B.mp3";
+    const std::string second = music + "/Band/C & D.mp3";
+    for (const auto& p : {first, second}) {
+        std::ofstream(p) << "x";
+        ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X", "T", 1.0));
+    }
+    std::vector<AudioTrack> library;
+    for (const auto& row : db->getAllAudioWithGenres(-1)) {
+        AudioTrack t;
+        t.id = row.id;
+        t.filePath = row.filePath;
+        t.fileName = row.fileName;
+        library.push_back(t);
+    }
+    std::vector<AudioTrack> firstOnly, secondOnly;
+    for (const auto& t : library) (t.filePath == first ? firstOnly : secondOnly).push_back(t);
+    const std::string journal = dir.file("renames.journal.json");
+    struct Killed {};
+    EXPECT_THROW(
+        RunAudioFilenameFixes(PlanAudioFilenameFixes(firstOnly), music, db, journal,
+                              [](const AudioFilenameFixItem&, const std::string&) { throw Killed{}; }),
+        Killed);
+
+    // Another writer holds the library: the row cannot move, so its entry stays.
+    dbutil::SetBusyTimeoutMs(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(RecoverAudioRenames(journal, *db).failed, 1);
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    dbutil::SetBusyTimeoutMs(dbutil::kBusyTimeoutMs);
+    ASSERT_EQ(ReadAudioRenameJournal(journal).size(), 1u);
+
+    // A later pass keeps that entry beside its own, and leaves it behind when it ends.
+    EXPECT_EQ(RunAudioFilenameFixes(PlanAudioFilenameFixes(secondOnly), music, db, journal).renamed, 1u);
+    const auto left = ReadAudioRenameJournal(journal);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].oldPath, first);
+
+    const AudioRenameRecovery r = RecoverAudioRenames(journal, *db);
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_FALSE(fs::exists(journal));
+    for (const auto& row : db->getAllAudioWithGenres(-1))
+        EXPECT_TRUE(row.filePath == music + "/Band/A and B.mp3" ||
+                    row.filePath == music + "/Band/C and D.mp3")
+            << row.filePath;
 }
 
 } // namespace
