@@ -34,15 +34,16 @@ AudioCopyPlan PrepareAudioCopy(const std::vector<AudioTrack>& songs, const std::
                        (cleared.failed == 1 ? "y" : "ies") + " could not be removed.";
         return plan;
     }
-    WriteTrackManifestEntries(workFolder, MakeTrackManifestEntries(songs));
     if (songs.empty()) {
         plan.message = "No audio files to copy. The generated list is empty.";
         return plan;
     }
+    // The manifest itself is written by the copy, as the songs arrive.
+    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs);
     for (std::size_t i = 0; i < songs.size(); ++i) {
         std::string source = ResolveTrackFilePath(songs[i], musicSourceFolder);
         if (source.empty()) source = songs[i].filePath;
-        plan.items.push_back({source, SongCopyName(i + 1, songs[i], source)});
+        plan.items.push_back({source, SongCopyName(i + 1, songs[i], source), entries[i]});
     }
     plan.ok = true;
     return plan;
@@ -50,11 +51,13 @@ AudioCopyPlan PrepareAudioCopy(const std::vector<AudioTrack>& songs, const std::
 
 AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const std::string& folder,
                                 const std::function<bool()>& stop,
-                                const std::function<void(int percent, const std::string& text)>& progress)
+                                const std::function<void(int percent, const std::string& text)>& progress,
+                                const std::function<void(const std::string& unfinishedPath)>& beforeRename)
 {
     AudioCopyOutcome outcome;
     const std::size_t count = items.size();
     const fs::path target = fs::u8path(folder);
+    std::vector<std::pair<std::string, TrackManifestEntry>> arrived;
     for (std::size_t i = 0; i < count; ++i) {
         if (stop && stop()) {
             outcome.stopped = true;
@@ -62,18 +65,29 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
         }
         std::error_code ec;
         const fs::path source = fs::u8path(items[i].source);
+        const fs::path unfinished = target / fs::u8path(UnfinishedCopyName(items[i].targetName));
+        bool copied = false;
         if (fs::is_regular_file(source, ec) &&
-            fs::copy_file(source, target / fs::u8path(items[i].targetName),
-                          fs::copy_options::overwrite_existing, ec) &&
-            !ec)
-            ++outcome.copied;
-        else
+            fs::copy_file(source, unfinished, fs::copy_options::overwrite_existing, ec) && !ec) {
+            if (beforeRename) beforeRename(unfinished.u8string());
+            fs::rename(unfinished, target / fs::u8path(items[i].targetName), ec);
+            copied = !ec;
+        }
+        if (!copied) {
+            std::error_code gone;
+            fs::remove(unfinished, gone);
             ++outcome.failed;
+        } else {
+            ++outcome.copied;
+            arrived.emplace_back(items[i].targetName, items[i].manifest);
+            WriteTrackManifestNamedEntries(folder, arrived);
+        }
         const std::size_t done = i + 1;
         const int percent = static_cast<int>(done * 100 / count);
         progress(percent, "Audio copy: " + std::to_string(done) + "/" + std::to_string(count) + " (" +
                               std::to_string(percent) + "%)");
     }
+    if (arrived.empty()) WriteTrackManifestNamedEntries(folder, arrived); // nothing arrived: says so
     return outcome;
 }
 

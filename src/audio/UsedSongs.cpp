@@ -2,6 +2,8 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/FileMoves.h"
+#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 using nlohmann::json;
 
@@ -88,6 +91,11 @@ bool StartsWith(const std::string& s, const char* prefix)
 std::string UsedSongsFilePath()
 {
     return GetAppDataFolder() + "/used_songs.json";
+}
+
+std::string UsedSongsHoldFilePath()
+{
+    return GetAppDataFolder() + "/used_songs.hold.json";
 }
 
 std::string FormatUsedSongDisplay(const AudioTrack& track)
@@ -188,17 +196,44 @@ void UsedSongsStore::Clear()
     extraKeys_.clear();
 }
 
-bool UsedSongsStore::Load(const std::string& path)
+namespace {
+
+/// The whole file; false when there is no regular file to read. The file is closed on
+/// return, so it can be moved aside.
+bool ReadWhole(const std::string& path, std::string& text)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return false;
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return true;
+}
+
+std::string KeepAside(const std::string& path, const char* what)
+{
+    const std::string aside = KeepCorruptFileAside(path);
+    if (aside.empty())
+        LoggerUtils::LogError(std::string(what) + " could not be read and could not be kept aside: " + path);
+    else
+        LoggerUtils::LogWarning(std::string(what) + " could not be read; kept as " + aside);
+    return aside;
+}
+
+} // namespace
+
+bool UsedSongsStore::Load(const std::string& path, std::string* keptAsideAs)
 {
     Clear();
     root_.clear();
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
+    if (keptAsideAs) keptAsideAs->clear();
+    std::string text;
+    if (!ReadWhole(path, text)) return false;
     try {
-        const json doc = json::parse(text.str());
-        if (!doc.is_object()) return false;
+        const json doc = json::parse(text);
+        if (!doc.is_object()) throw std::runtime_error("not an object");
         if (doc.contains("audio_source_root")) root_ = doc.at("audio_source_root").get<std::string>();
         if (!doc.contains("songs") || !doc.at("songs").is_array()) return true;
         for (const json& item : doc.at("songs")) {
@@ -212,7 +247,10 @@ bool UsedSongsStore::Load(const std::string& path)
         }
         return true;
     } catch (const std::exception&) {
-        // A damaged file keeps what was read before the damage, without a report.
+        // A damaged file keeps what was read before the damage; the file itself is kept
+        // aside, since the next save would write only that part.
+        const std::string aside = KeepAside(path, "used_songs.json");
+        if (keptAsideAs) *keptAsideAs = aside;
         return !entries_.empty();
     }
 }
@@ -260,6 +298,60 @@ void UsedSongsStore::Hold(const std::vector<AudioTrack>& songsBeforeDelete)
         if (found == byKey.end()) continue;
         heldIdentities_[e.key] = {MusicFolderKey(found->second->filePath), ArtistTitleKey(*found->second)};
     }
+}
+
+bool UsedSongsStore::SaveHold(const std::string& path) const
+{
+    if (!reconcilePending_) return false;
+    json identities = json::object();
+    for (const auto& [key, id] : heldIdentities_)
+        identities[key] = {{"artist_title", id.artistTitleKey}, {"path", id.pathKey}};
+    json songs = json::array();
+    for (const auto& e : entries_) songs.push_back({{"display", e.display}, {"key", e.key}});
+    const json doc = {
+        {"audio_source_root", root_}, {"identities", identities}, {"songs", songs}, {"version", 1}};
+    try {
+        return WriteFileAtomically(path, doc.dump(2, ' ', false, json::error_handler_t::replace));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool UsedSongsStore::ResumeHold(const std::string& path)
+{
+    std::string text;
+    if (!ReadWhole(path, text)) return false;
+    std::vector<UsedSongEntry> entries;
+    std::unordered_set<std::string> keys;
+    std::unordered_map<std::string, Identity> identities;
+    std::string root;
+    try {
+        const json doc = json::parse(text);
+        if (!doc.is_object() || !doc.contains("songs") || !doc.at("songs").is_array())
+            throw std::runtime_error("not a held record");
+        root = doc.value("audio_source_root", std::string());
+        for (const json& item : doc.at("songs")) {
+            const std::string key = item.at("key").get<std::string>();
+            if (key.empty() || !keys.insert(key).second) continue;
+            entries.push_back({key, item.value("display", std::string())});
+        }
+        if (doc.contains("identities"))
+            for (const auto& [key, id] : doc.at("identities").items())
+                identities[key] = {id.value("path", std::string()), id.value("artist_title", std::string())};
+    } catch (const std::exception&) {
+        KeepAside(path, "used_songs.hold.json");
+        return false;
+    }
+    // The held record is what the reconcile must start from: used_songs.json was not
+    // written while the hold lasted, and the identities belong to these entries' keys.
+    entries_ = std::move(entries);
+    keys_ = std::move(keys);
+    extraKeys_.clear();
+    heldIdentities_ = std::move(identities);
+    root_ = std::move(root);
+    reconcilePending_ = true;
+    saveFrozen_ = true;
+    return true;
 }
 
 int UsedSongsStore::Reconcile(const std::vector<AudioTrack>& rebuiltLibrary)

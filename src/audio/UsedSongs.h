@@ -22,6 +22,9 @@ struct UsedSongEntry {
 
 /// used_songs.json in the per-user folder (the folder is made to exist).
 std::string UsedSongsFilePath();
+/// used_songs.hold.json in the per-user folder: the record as it stood when the audio
+/// library was deleted, kept until the rebuilt library has been reconciled.
+std::string UsedSongsHoldFilePath();
 
 /// "title - artist (MM:SS)": the title, else the file name without folder and extension.
 std::string FormatUsedSongDisplay(const AudioTrack& track);
@@ -69,9 +72,12 @@ public:
     void Clear();
 
     // ---- used_songs.json
-    /// Replaces the record with the file's content. A missing or malformed file gives an
-    /// empty (or partly read) record without any report. False when nothing could be read.
-    bool Load(const std::string& path);
+    /// Replaces the record with the file's content. A missing file gives an empty record.
+    /// A damaged file (not JSON, not an object, a value of the wrong kind) gives what was
+    /// read before the damage and is kept aside as path.corrupt (numbered, never replacing
+    /// an earlier copy) so the next save cannot lose it; keptAsideAs (when given) receives
+    /// where, "" otherwise. False when nothing could be read.
+    bool Load(const std::string& path, std::string* keptAsideAs = nullptr);
     enum class SaveResult { Saved, Frozen, Failed };
     /// Writes the record for the music folder sourceFolder, atomically. When the stored
     /// record belongs to another folder, it is emptied first. Nothing is written while held.
@@ -85,6 +91,14 @@ public:
     /// artist and title) from songsBeforeDelete, so the rebuilt library can be matched by
     /// what the songs are, not by their new row ids.
     void Hold(const std::vector<AudioTrack>& songsBeforeDelete);
+    /// Writes the held record (entries, the songs they meant, the music folder) to path,
+    /// atomically, so a restart before the reconcile resumes the hold. False when not held
+    /// or not written.
+    bool SaveHold(const std::string& path) const;
+    /// Resumes a hold written by SaveHold: the record becomes the held one and saving stays
+    /// frozen until Reconcile. False (the record unchanged) when there is no such file; an
+    /// unreadable one is kept aside like a damaged used_songs.json.
+    bool ResumeHold(const std::string& path);
     bool ReconcilePending() const { return reconcilePending_; }
     bool SaveFrozen() const { return saveFrozen_; }
     /// After the rebuild: keeps, in order, the entries whose song is in the rebuilt

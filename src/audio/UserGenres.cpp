@@ -2,6 +2,8 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/FileMoves.h"
+#include "core/LoggerUtils.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,9 +18,10 @@ std::string UserGenresFilePath()
     return GetAppDataFolder() + "/user_genres.json";
 }
 
-std::vector<std::string> ParseUserGenresJson(const std::string& text)
+std::vector<std::string> ParseUserGenresJson(const std::string& text, bool* unreadable)
 {
     std::vector<std::string> names;
+    if (unreadable) *unreadable = false;
     try {
         const json doc = json::parse(text);
         const json* list = nullptr;
@@ -26,12 +29,13 @@ std::vector<std::string> ParseUserGenresJson(const std::string& text)
             list = &doc.at("genres");
         else if (doc.is_array())
             list = &doc;
+        if (unreadable && !doc.is_object() && !doc.is_array()) *unreadable = true;
         if (!list) return names;
         for (const json& item : *list)
             if (item.is_string() && !item.get_ref<const std::string&>().empty())
                 names.push_back(item.get<std::string>());
     } catch (const std::exception&) {
-        // A damaged file keeps what was read; genres are never worth a message.
+        if (unreadable) *unreadable = true;
     }
     return names;
 }
@@ -42,13 +46,28 @@ std::string UserGenresJson(const std::vector<std::string>& names)
     return doc.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
-std::vector<std::string> LoadUserGenresFile(const std::string& path)
+std::vector<std::string> LoadUserGenresFile(const std::string& path, std::string* keptAsideAs)
 {
+    if (keptAsideAs) keptAsideAs->clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return {};
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return {};
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseUserGenresJson(text.str());
+    in.close();
+    bool unreadable = false;
+    std::vector<std::string> names = ParseUserGenresJson(text.str(), &unreadable);
+    if (unreadable) {
+        // The next save would write the list as it is now: the user's file is kept first.
+        const std::string aside = KeepCorruptFileAside(path);
+        if (aside.empty())
+            LoggerUtils::LogError("user_genres.json could not be read and could not be kept aside: " + path);
+        else
+            LoggerUtils::LogWarning("user_genres.json could not be read; kept as " + aside);
+        if (keptAsideAs) *keptAsideAs = aside;
+    }
+    return names;
 }
 
 bool SaveUserGenresFile(const std::string& path, const std::vector<std::string>& names)

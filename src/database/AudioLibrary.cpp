@@ -7,6 +7,7 @@
 #include "core/LoggerUtils.h"
 #include "database/AudioBulkInsert.h"
 #include "database/DatabaseManager.h"
+#include "database/PathKeys.h"
 #include "database/SqliteUtil.h"
 
 namespace fs = std::filesystem;
@@ -251,15 +252,90 @@ bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& pa
                      paths, [](Statement& st, const std::string& p) { st.bind(1, p); });
 }
 
-bool DatabaseManager::renameAudioFile(int id, const std::string& newPath, const std::string& newName)
+bool DatabaseManager::renameAudioFile(int id, const std::string& newPath, const std::string& newName,
+                                      const std::string& newTitle)
 {
     Connection db = dbutil::openOrThrow(getAudioDbPath());
-    Statement st(db.get(), "UPDATE audio_files SET file_path=?1, file_name=?2 WHERE id=?3;");
+    Statement st(db.get(), "UPDATE audio_files SET file_path=?1, file_name=?2, title=?3 WHERE id=?4;");
     if (!st.ok()) return false;
     st.bind(1, newPath);
     st.bind(2, newName);
-    st.bind(3, id);
+    st.bind(3, newTitle);
+    st.bind(4, id);
     return st.step() == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+}
+
+DatabaseManager::RenameSettled DatabaseManager::settleRenamedAudioFile(int id, const std::string& oldPath,
+                                                                       const std::string& newPath,
+                                                                       const std::string& newName,
+                                                                       const std::string& newTitle)
+{
+    try {
+        initAudioDB();
+        Connection db = dbutil::openOrThrow(getAudioDbPath());
+        if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return RenameSettled::Failed;
+        auto fail = [&] {
+            db.exec("ROLLBACK;");
+            return RenameSettled::Failed;
+        };
+        const std::string oldKey = normalizeCachePathKey(oldPath);
+        const std::string newKey = normalizeCachePathKey(newPath);
+        std::string stored;
+        {
+            Statement q(db.get(), "SELECT file_path FROM audio_files WHERE id = ?;");
+            if (!q.ok()) return fail();
+            q.bind(1, id);
+            const int rc = q.step();
+            if (rc == SQLITE_DONE) {
+                db.exec("ROLLBACK;");
+                return RenameSettled::NotFound;
+            }
+            if (rc != SQLITE_ROW) return fail();
+            stored = normalizeCachePathKey(q.text(0));
+        }
+        if (stored == newKey) {
+            db.exec("ROLLBACK;");
+            return RenameSettled::AlreadyThere;
+        }
+        if (stored != oldKey) {
+            db.exec("ROLLBACK;");
+            return RenameSettled::NotFound;
+        }
+        // Rows of the new file that an update scan added while this row still named the
+        // old one: the song is this row, which keeps its id, genres and used marks.
+        std::vector<int> duplicates;
+        {
+            Statement q(db.get(), "SELECT id, file_path FROM audio_files WHERE id <> ? AND file_name = ? "
+                                  "COLLATE NOCASE;");
+            if (!q.ok()) return fail();
+            q.bind(1, id);
+            q.bind(2, newName);
+            while (q.stepRow())
+                if (normalizeCachePathKey(q.text(1)) == newKey) duplicates.push_back(q.integer(0));
+        }
+        for (int dup : duplicates) {
+            Statement dg(db.get(), "DELETE FROM track_genres WHERE track_id = ?;");
+            Statement df(db.get(), "DELETE FROM audio_files WHERE id = ?;");
+            if (!dg.ok() || !df.ok()) return fail();
+            dg.bind(1, dup);
+            df.bind(1, dup);
+            if (!dg.stepDone() || !df.stepDone()) return fail();
+        }
+        {
+            Statement up(db.get(),
+                         "UPDATE audio_files SET file_path=?1, file_name=?2, title=?3 WHERE id=?4;");
+            if (!up.ok()) return fail();
+            up.bind(1, newPath);
+            up.bind(2, newName);
+            up.bind(3, newTitle);
+            up.bind(4, id);
+            if (!up.stepDone() || sqlite3_changes(db.get()) != 1) return fail();
+        }
+        return db.commitOrRollback() ? RenameSettled::Moved : RenameSettled::Failed;
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("settleRenamedAudioFile: ") + e.what());
+        return RenameSettled::Failed;
+    }
 }
 
 int DatabaseManager::purgeDeletedAudio()

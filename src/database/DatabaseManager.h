@@ -192,8 +192,18 @@ public:
     bool markAudioDeletedByPaths(const std::vector<std::string>& paths);
     /// Deletes every song in the audio trash; returns how many (0 on failure).
     int purgeDeletedAudio();
-    /// Points the song with this id at its renamed file, keeping its row, genres and id.
-    bool renameAudioFile(int id, const std::string& newPath, const std::string& newName);
+    /// Points the song with this id at its renamed file, keeping its row, genres and id; the
+    /// title becomes newTitle.
+    bool renameAudioFile(int id, const std::string& newPath, const std::string& newName,
+                         const std::string& newTitle);
+    /// What settleRenamedAudioFile did.
+    enum class RenameSettled { Moved, AlreadyThere, NotFound, Failed };
+    /// Finishes a rename the program was stopped in: when the song with this id still
+    /// points at oldPath, it is pointed at newPath (name and title too), keeping its id and
+    /// genres; a second row that an update scan may have added for newPath meanwhile is
+    /// removed in the same transaction. NotFound when no song of that id holds either path.
+    RenameSettled settleRenamedAudioFile(int id, const std::string& oldPath, const std::string& newPath,
+                                         const std::string& newName, const std::string& newTitle);
 
     // ---- genres and genre cache ------------------------------------------------------------
     /// Finds or creates the genre of that name (ASCII case ignored); id -1 and false on failure.
@@ -209,12 +219,21 @@ public:
     /// Removes a genre and all its assignments.
     bool deleteGenre(int genreId);
     /// Writes every (path key, genre name) pair into the genre cache; count = pairs written.
+    /// While a restore is pending the pairs are added to the cache, not put in its place.
     bool backupGenresToCache(int& count);
     /// Puts the cached genres back onto the songs of the audio library; count = assignments written.
-    bool restoreGenresFromCache(int& count);
+    /// keepExisting adds them to the assignments already there instead of replacing those.
+    /// A committed restore takes the pending mark away.
+    bool restoreGenresFromCache(int& count, bool keepExisting = false);
+    /// Records in the genre cache that its genres wait for the rebuilt audio library, so
+    /// the next audio scan restores them whatever state the library is in.
+    bool markGenreRestorePending();
+    /// Whether the genre cache still waits to be restored (false without a cache).
+    bool isGenreRestorePending();
     /// Deletes the genre cache file (true also when there is none).
     bool removeGenreCacheFile();
-    /// Backs the genres up into the cache, then deletes audio_library.db.
+    /// Backs the genres up into the cache, marks their restore pending, then deletes
+    /// audio_library.db.
     bool deleteAudioDatabase();
 
     // ---- collaborators ---------------------------------------------------------------------

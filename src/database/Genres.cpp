@@ -45,6 +45,18 @@ const char* kCreateCache =
     "CREATE TABLE IF NOT EXISTS track_genre_cache (file_path TEXT NOT NULL, genre_name TEXT NOT NULL, "
     "PRIMARY KEY (file_path, genre_name));";
 
+// One row while the cached genres still wait to be given back to a rebuilt audio library.
+// It lives in the cache file itself, so it survives a kill and moves with the cache.
+const char* kCreatePending =
+    "CREATE TABLE IF NOT EXISTS genre_restore_pending (id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "since TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+
+bool PendingRowIn(const Connection& cache)
+{
+    Statement q(cache.get(), "SELECT 1 FROM genre_restore_pending WHERE id = 1;");
+    return q.ok() && q.stepRow(); // no table: nothing pending
+}
+
 } // namespace
 
 bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id)
@@ -156,6 +168,9 @@ bool DatabaseManager::backupGenresToCache(int& count)
         Connection cache;
         if (!cache.open(getGenreCachePath())) return false;
         if (!cache.exec(kCreateCache)) return false;
+        // Genres still waiting for a rebuilt library are not in that library yet: its pairs
+        // are added to the cache instead of replacing it.
+        const bool merge = PendingRowIn(cache);
         if (pairs.empty()) {
             // A library that lost its assignments must not wipe the copy that could bring them back.
             const auto held = dbutil::queryInt(cache.get(), "SELECT COUNT(1) FROM track_genre_cache;", 0);
@@ -167,7 +182,7 @@ bool DatabaseManager::backupGenresToCache(int& count)
             }
         }
         if (!cache.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
-        if (!cache.exec("DELETE FROM track_genre_cache;")) {
+        if (!merge && !cache.exec("DELETE FROM track_genre_cache;")) {
             cache.exec("ROLLBACK;");
             return false;
         }
@@ -201,7 +216,7 @@ bool DatabaseManager::backupGenresToCache(int& count)
     }
 }
 
-bool DatabaseManager::restoreGenresFromCache(int& count)
+bool DatabaseManager::restoreGenresFromCache(int& count, bool keepExisting)
 {
     count = 0;
     try {
@@ -228,7 +243,7 @@ bool DatabaseManager::restoreGenresFromCache(int& count)
                        "SELECT file_path, genre_name FROM track_genre_cache ORDER BY file_path, genre_name");
         if (!rows.ok()) return false;
         if (!audio.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
-        if (!audio.exec("DELETE FROM track_genres;")) {
+        if (!keepExisting && !audio.exec("DELETE FROM track_genres;")) {
             audio.exec("ROLLBACK;");
             return false;
         }
@@ -280,9 +295,41 @@ bool DatabaseManager::restoreGenresFromCache(int& count)
             count = 0;
             return false;
         }
+        rows.finalize();
+        // Only now that the genres are in the library is the pending mark taken away: a
+        // kill before this line restores once more, which changes nothing.
+        if (!cache.exec("DELETE FROM genre_restore_pending;") && PendingRowIn(cache))
+            LoggerUtils::LogWarning(
+                "restoreGenresFromCache: the pending genre restore could not be cleared.");
         return true;
     } catch (const std::exception&) {
         count = 0;
+        return false;
+    }
+}
+
+bool DatabaseManager::markGenreRestorePending()
+{
+    try {
+        Connection cache;
+        if (!cache.open(getGenreCachePath())) return false;
+        return cache.exec(kCreateCache) && cache.exec(kCreatePending) &&
+               cache.exec("INSERT OR IGNORE INTO genre_restore_pending(id) VALUES(1);");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool DatabaseManager::isGenreRestorePending()
+{
+    try {
+        const std::string path = getGenreCachePath();
+        std::error_code ec;
+        if (!fs::exists(fs::u8path(path), ec)) return false;
+        Connection cache;
+        if (!cache.open(path, true, /*create=*/false)) return false;
+        return PendingRowIn(cache);
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -308,6 +355,10 @@ bool DatabaseManager::deleteAudioDatabase()
     int count = 0;
     if (!backupGenresToCache(count))
         LoggerUtils::LogWarning("Failed to backup track genres to cache before delete.");
+    // Recorded before the file goes, so a rebuild interrupted at any point still gets the
+    // genres back at its next scan.
+    else if (!markGenreRestorePending())
+        LoggerUtils::LogWarning("The pending genre restore could not be recorded.");
     try {
         if (!fs::exists(path)) {
             LoggerUtils::LogError("Audio database file does not exist: " + path);

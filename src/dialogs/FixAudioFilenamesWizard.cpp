@@ -37,7 +37,8 @@ FixAudioFilenamesWizard::IntroPage::IntroPage(wxWizard* wizard) : wxWizardPageSi
               "This wizard finds such files under your audio source folder, and prepares a safe rename:\n"
               " - '&' is replaced by the word 'and' within the filename (extension preserved)\n"
               " - You will see the list before making any changes\n"
-              " - After renaming, the old DB records are deleted and purged\n"
+              " - After renaming, each song keeps its library entry, updated in place: its genres and "
+              "used mark stay, its title follows the new name\n"
               " - Finally, an Audio Update Scan runs to refresh the database\n\n"
               "Click Next to review the affected files.")),
         1, wxEXPAND | wxALL, 8);

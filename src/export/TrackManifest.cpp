@@ -126,6 +126,19 @@ bool WriteTrackManifestEntries(const std::string& folder, const std::vector<Trac
     }
 }
 
+bool WriteTrackManifestNamedEntries(const std::string& folder,
+                                    const std::vector<std::pair<std::string, TrackManifestEntry>>& files)
+{
+    try {
+        json top = {{"version", 1}, {"files", json::array()}};
+        for (const auto& [name, e] : files)
+            top["files"].push_back(EntryObject(name, e.title, e.artist, e.display, e.sourcePath));
+        return WriteManifestObject(folder, top);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool WriteTrackManifestForFiles(const std::string& folder,
                                 const std::vector<std::pair<std::string, std::string>>& files)
 {

@@ -34,6 +34,11 @@ void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks);
 /// Writes folder/ptv_tracks.json from entries (names get their order prefix; any thread).
 bool WriteTrackManifestEntries(const std::string& folder, const std::vector<TrackManifestEntry>& entries);
 
+/// Writes folder/ptv_tracks.json listing each entry under the stored file name paired with
+/// it, as given (any thread).
+bool WriteTrackManifestNamedEntries(const std::string& folder,
+                                    const std::vector<std::pair<std::string, TrackManifestEntry>>& files);
+
 /// Writes folder/ptv_tracks.json from TrackManifestEntries (names get their order prefix).
 bool WriteTrackManifest(const std::string& folder);
 

@@ -133,6 +133,7 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
     }
     if (!gone) {
         audio.usedSongStore = beforeHold;
+        RemoveUsedSongsHold();
         SetStatusText(_("The audio database could not be deleted."), 0);
         wxMessageBox(_("The audio database could not be deleted. See the application log for the reason."),
                      _("Audio DB"), wxOK | wxICON_ERROR);
@@ -210,9 +211,13 @@ void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
     }
     int pairs = 0;
     bool refreshed = false;
-    try {
-        db->removeGenreCacheFile();
-    } catch (...) {
+    // A cache still waiting for an interrupted rebuild holds genres the library has not got
+    // back yet: it is kept, and the backup adds to it.
+    if (!db->isGenreRestorePending()) {
+        try {
+            db->removeGenreCacheFile();
+        } catch (...) {
+        }
     }
     if (opened) {
         try {
@@ -273,6 +278,20 @@ void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
         wxMessageBox(_("Failed to open audio destination folder."), _("Error"), wxOK | wxICON_ERROR);
 }
 
+void PictavoBaseFrame::FinishInterruptedRenames()
+{
+    if (!db) return;
+    try {
+        const AudioRenameRecovery r = RecoverAudioRenames(AudioRenameJournalPath(), *db);
+        if (r.hadJournal)
+            LoggerUtils::LogInfo("Interrupted file-name fix finished: " + std::to_string(r.moved) +
+                                 " moved, " + std::to_string(r.unchanged) + " unchanged, " +
+                                 std::to_string(r.failed) + " failed.");
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("FinishInterruptedRenames: ") + e.what());
+    }
+}
+
 void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
 {
     const std::string root = audioSourceFolder;
@@ -282,6 +301,7 @@ void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
         return;
     }
     if (RefuseWhileAudioLibraryBusy(_("fix file names"), _("Fix Audio Filenames"))) return;
+    FinishInterruptedRenames();
     std::vector<AudioFilenameFixItem> items;
     try {
         std::vector<AudioTrack> library;
@@ -310,7 +330,7 @@ void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
     FixAudioFilenamesWizard wizard(this, items);
     if (!wizard.RunWizard(wizard.FirstPage())) return; // cancelled: nothing changes
 
-    const AudioFilenameFixSummary summary = RunAudioFilenameFixes(items, root, db);
+    const AudioFilenameFixSummary summary = RunAudioFilenameFixes(items, root, db, AudioRenameJournalPath());
     wxMessageBox(wxString::FromUTF8(FormatAudioFilenameFixSummary(summary)), _("Fix Audio Filenames"),
                  wxOK | wxICON_INFORMATION);
     // Renamed rows already point at their new files; the update scan catalogues anything

@@ -197,6 +197,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("initAudioDB on startup failed: ") + e.what());
     }
+    FinishInterruptedRenames();
 
     if (m_genreCombo) PopulateGenreChoice();
     UpdateNoGenreButton();

@@ -101,6 +101,8 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
             wxMessageBox(wxGetTranslation(how.dbFailText), _("Error"), wxOK | wxICON_ERROR);
             return;
         }
+        // A renamed file whose row still names the old one would be added as a second song.
+        frame.FinishInterruptedRenames();
 
         auto* worker = new ScanWorkerThread(&frame, folder, AudioScan, frame.db, std::string());
         workers.audioScanThread = worker;

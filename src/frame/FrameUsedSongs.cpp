@@ -9,16 +9,27 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 
+#include <wx/msgdlg.h>
+
 #include <exception>
+#include <filesystem>
 
 void PictavoBaseFrame::LoadUserGenres()
 {
+    std::string keptAs;
     try {
-        audio.userGenres = LoadUserGenresFile(UserGenresFilePath());
+        audio.userGenres = LoadUserGenresFile(UserGenresFilePath(), &keptAs);
     } catch (const std::exception& e) {
         audio.userGenres.clear();
         LoggerUtils::LogWarning(std::string("LoadUserGenres: ") + e.what());
     }
+    // Told once: the damaged file is no longer there for the next load to find.
+    if (!keptAs.empty())
+        wxMessageBox(
+            wxString::Format(_("user_genres.json could not be read. It was kept as\n%s\nand your own "
+                               "genre names start empty."),
+                             wxString::FromUTF8(keptAs)),
+            _("Genres"), wxOK | wxICON_WARNING);
 }
 
 void PictavoBaseFrame::SaveUserGenres()
@@ -33,8 +44,17 @@ void PictavoBaseFrame::SaveUserGenres()
 
 void PictavoBaseFrame::LoadUsedSongs()
 {
+    std::string keptAs;
     try {
-        audio.usedSongStore.Load(UsedSongsFilePath());
+        audio.usedSongStore.Load(UsedSongsFilePath(), &keptAs);
+        if (!keptAs.empty())
+            wxMessageBox(wxString::Format(_("used_songs.json could not be read. It was kept as\n%s\nand the "
+                                            "used songs read before the damage (%zu) are kept."),
+                                          wxString::FromUTF8(keptAs), audio.usedSongStore.Entries().size()),
+                         _("Used Songs"), wxOK | wxICON_WARNING);
+        // A hold that a restart interrupted goes on: the next audio scan reconciles it.
+        if (audio.usedSongStore.ResumeHold(UsedSongsHoldFilePath()))
+            LoggerUtils::LogInfo("Used songs held until the audio library has been scanned again.");
     } catch (const std::exception& e) {
         LoggerUtils::LogWarning(std::string("LoadUsedSongs: ") + e.what());
     }
@@ -43,12 +63,23 @@ void PictavoBaseFrame::LoadUsedSongs()
 void PictavoBaseFrame::SaveUsedSongs()
 {
     try {
-        if (audio.usedSongStore.Save(UsedSongsFilePath(), audioSourceFolder) ==
-            UsedSongsStore::SaveResult::Failed)
+        const UsedSongsStore::SaveResult saved =
+            audio.usedSongStore.Save(UsedSongsFilePath(), audioSourceFolder);
+        if (saved == UsedSongsStore::SaveResult::Failed)
             LoggerUtils::LogWarning("SaveUsedSongs: used_songs.json could not be written.");
+        // The record on disk is current again: a hold left behind would take it back.
+        if (saved == UsedSongsStore::SaveResult::Saved) RemoveUsedSongsHold();
     } catch (const std::exception& e) {
         LoggerUtils::LogWarning(std::string("SaveUsedSongs: ") + e.what());
     }
+}
+
+void PictavoBaseFrame::RemoveUsedSongsHold()
+{
+    std::error_code ec;
+    const std::filesystem::path hold = std::filesystem::u8path(UsedSongsHoldFilePath());
+    if (std::filesystem::exists(hold, ec) && !std::filesystem::remove(hold, ec))
+        LoggerUtils::LogWarning("used_songs.hold.json could not be removed: " + ec.message());
 }
 
 void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>& tracks)
@@ -95,6 +126,9 @@ void PictavoBaseFrame::HoldUsedSongsForRebuild()
     }
     if (before.empty()) before = audio.audioLibrary;
     audio.usedSongStore.Hold(before);
+    // Written before the library goes, so a kill at any later point still reconciles.
+    if (!audio.usedSongStore.SaveHold(UsedSongsHoldFilePath()))
+        LoggerUtils::LogWarning("HoldUsedSongsForRebuild: used_songs.hold.json could not be written.");
 }
 
 void PictavoBaseFrame::ReconcileUsedSongsAfterRebuild()

@@ -302,7 +302,8 @@ public:
     void LoadUserGenres();
     /// Writes audio.userGenres to user_genres.json.
     void SaveUserGenres();
-    /// Replaces the used-songs record with used_songs.json.
+    /// Replaces the used-songs record with used_songs.json, and resumes a hold that a
+    /// restart interrupted.
     void LoadUsedSongs();
     /// Writes the used-songs record (nothing while it is held for an audio-library rebuild).
     void SaveUsedSongs();
@@ -315,6 +316,11 @@ public:
     /// After the audio scan that rebuilt the library: keeps the used marks of the songs
     /// that are still there, saves and says so in the status bar.
     void ReconcileUsedSongsAfterRebuild();
+    /// Drops used_songs.hold.json once used_songs.json is current again.
+    void RemoveUsedSongsHold();
+    /// Points the rows of files that a cut-short "Fix Audio Filenames" renamed at their new
+    /// names (the rename journal); at start-up and before a fix or an audio scan.
+    void FinishInterruptedRenames();
 
     // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
     /// Appends the songs behind these rows of the available list (songs view).

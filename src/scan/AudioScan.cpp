@@ -151,6 +151,7 @@ private:
     enum class Walk { Done, Stopped, Failed };
     Walk Collect();
     bool Import();
+    void RestoreGenres();
     void Report(int percent, const std::string& message);
 
     const std::string& folder_;
@@ -264,6 +265,24 @@ bool AudioScanRun::Import()
     return true;
 }
 
+void AudioScanRun::RestoreGenres()
+{
+    // A first scan into an empty library gives the songs the genres the backup kept for
+    // their paths. So does any scan while a restore is still pending from an audio-library
+    // delete, even when an interrupted scan has already filled part of the library; then
+    // the genres given since are kept. A backup that cannot be opened ends the scan through
+    // the caller's error path.
+    const bool pending = db_.isGenreRestorePending();
+    if (!r_.initial && !pending) return;
+    int pairs = 0;
+    if (db_.restoreGenresFromCache(pairs, /*keepExisting=*/!r_.initial)) {
+        r_.genrePairs = pairs;
+        AppendScanLog("audio genres restored | pairs=" + std::to_string(pairs));
+    } else {
+        LoggerUtils::LogWarning("Audio genre restore failed.");
+    }
+}
+
 AudioScanResult AudioScanRun::Run()
 {
     try {
@@ -286,6 +305,7 @@ AudioScanResult AudioScanRun::Run()
     }
     const int existing = static_cast<int>(known_.size());
     if (!r_.initial && candidates_.empty()) {
+        RestoreGenres();
         control_.Progress(
             100,
             Printf("No new audio files to add. (existing=%d total on disk=%d)", existing, r_.totalOnDisk),
@@ -302,18 +322,7 @@ AudioScanResult AudioScanRun::Run()
                           kZero, kZero, kZero);
     importStart_ = ScanClockNanos();
     if (!Import()) return r_;
-
-    if (r_.initial) {
-        // Songs of a rebuilt library get the genres the backup kept for their paths. A
-        // backup that cannot be opened ends the scan through the caller's error path.
-        int pairs = 0;
-        if (db_.restoreGenresFromCache(pairs)) {
-            r_.genrePairs = pairs;
-            AppendScanLog("audio genres restored | pairs=" + std::to_string(pairs));
-        } else {
-            LoggerUtils::LogWarning("Audio genre restore failed.");
-        }
-    }
+    RestoreGenres();
     const std::string elapsed = FormatHms((ScanClockNanos() - importStart_) / 1000000000LL);
     control_.Progress(100,
                       Printf("Audio Scan complete. Scan mode=%s Total=%d processed=%d inserted=%d skipped=%d "

@@ -607,6 +607,7 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
     if (!fs::is_directory(fs::u8path(source), ec) || !ListRegularFiles(fs::u8path(source), files, error))
         return {0, 0};
     for (const auto& file : files) {
+        if (IsUnfinishedCopyName(file.filename().u8string())) continue; // a copy a kill cut short
         const std::string to = (fs::u8path(target) / file.filename()).u8string();
         std::string moveError;
         if (MoveFileWithFallback(file.u8string(), to, moveError))

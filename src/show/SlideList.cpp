@@ -97,6 +97,22 @@ std::string SongCopyName(std::size_t position, const AudioTrack& song, const std
     return MakeOrderPrefix(position) + name;
 }
 
+namespace {
+const std::string kUnfinishedSuffix = ".copying";
+}
+
+std::string UnfinishedCopyName(const std::string& name)
+{
+    return "." + name + kUnfinishedSuffix;
+}
+
+bool IsUnfinishedCopyName(const std::string& name)
+{
+    return name.size() > 1 + kUnfinishedSuffix.size() && name.front() == '.' &&
+           name.compare(name.size() - kUnfinishedSuffix.size(), kUnfinishedSuffix.size(),
+                        kUnfinishedSuffix) == 0;
+}
+
 std::string ResolveTrackFilePath(const AudioTrack& song, const std::string& musicSourceFolder)
 {
     if (!song.filePath.empty()) {

@@ -44,6 +44,12 @@ std::string WorkerSlideName(std::size_t position, const std::string& sourcePath)
 /// "0003_Intro.mp3": the order prefix and the song's file name (else the source's last component).
 std::string SongCopyName(std::size_t position, const AudioTrack& song, const std::string& sourcePath);
 
+/// ".0003_Intro.mp3.copying": where a song is copied before it takes its name, so a copy
+/// cut short never carries the final name.
+std::string UnfinishedCopyName(const std::string& name);
+/// Whether a work-folder file is such an unfinished copy (never moved into a project).
+bool IsUnfinishedCopyName(const std::string& name);
+
 /// A song's file on disk: its stored path when that exists, else the file found under
 /// musicSourceFolder; "" when none.
 std::string ResolveTrackFilePath(const AudioTrack& song, const std::string& musicSourceFolder);

@@ -2,12 +2,15 @@
 // library and real files.
 #include "audio/AudioDelete.h"
 #include "audio/AudioFilenameFix.h"
+#include "audio/UsedSongs.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "database/SqliteUtil.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,7 +140,9 @@ TEST_F(AudioTrashTest, AmpersandsAreRenamedInsideTheMusicFolderOnly)
 
     const auto items = PlanAudioFilenameFixes(library);
     ASSERT_EQ(items.size(), 4u);
-    const auto summary = RunAudioFilenameFixes(items, music + "/", db);
+    const std::string journal = dir.file("renames.journal.json");
+    const auto summary = RunAudioFilenameFixes(items, music + "/", db, journal);
+    EXPECT_FALSE(fs::exists(journal)); // the pass ended: nothing left to finish
     EXPECT_EQ(summary.renamed, 1u);
     EXPECT_EQ(summary.collisions, 1u);
     EXPECT_EQ(summary.failed, 2u);
@@ -157,8 +162,142 @@ TEST_F(AudioTrashTest, AmpersandsAreRenamedInsideTheMusicFolderOnly)
         found = true;
         EXPECT_EQ(row.fileName, "Salt and Pepper.mp3");
         EXPECT_EQ(row.filePath, music + "/Band/Salt and Pepper.mp3");
+        EXPECT_EQ(row.title, "Salt and Pepper"); // the title a scan gives the new name
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(AudioTrashTest, ARenamePassCutShortIsFinishedFromItsJournal)
+{
+    const std::string music = dir.file("music");
+    fs::create_directories(music + "/Band");
+    const std::string first = music + "/Band/Money & Money.flac";
+    const std::string second = music + "/Band/Tom & Jerry.mp3";
+    for (const auto& p : {first, second}) {
+        std::ofstream(p) << "x";
+        ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X",
+                                 fs::u8path(p).stem().u8string(), 1.0));
+    }
+    std::vector<AudioTrack> library;
+    for (const auto& row : db->getAllAudioWithGenres(-1)) {
+        AudioTrack t;
+        t.id = row.id;
+        t.filePath = row.filePath;
+        t.fileName = row.fileName;
+        t.artist = row.artist;
+        t.title = row.title;
+        library.push_back(t);
+    }
+    ASSERT_EQ(library.size(), 2u);
+    const AudioTrack song = library[0].filePath == first ? library[0] : library[1];
+    int genre = 0;
+    ASSERT_TRUE(db->getOrCreateGenreId("Jazz", genre));
+    ASSERT_TRUE(db->addGenreToTracks({song.id}, genre));
+    UsedSongsStore used;
+    used.Mark({song});
+
+    // The pass stops right after the first file took its new name, before its row followed.
+    const std::string journal = dir.file("renames.journal.json");
+    struct Killed {};
+    EXPECT_THROW(
+        RunAudioFilenameFixes(PlanAudioFilenameFixes(library), music, db, journal,
+                              [](const AudioFilenameFixItem&, const std::string&) { throw Killed{}; }),
+        Killed);
+    const std::string renamed = music + "/Band/Money and Money.flac";
+    ASSERT_TRUE(fs::exists(renamed));
+    ASSERT_FALSE(fs::exists(first));
+    ASSERT_TRUE(fs::exists(second)); // never reached
+    ASSERT_EQ(ReadAudioRenameJournal(journal).size(), 2u);
+    // An update scan that ran meanwhile stored the renamed file as a song of its own.
+    ASSERT_TRUE(db->addAudio(renamed, "Money and Money.flac", "Band", "X", "Money and Money", 1.0));
+
+    // The next start: the row moves to the new file, the stray row goes, the journal too.
+    const AudioRenameRecovery r = RecoverAudioRenames(journal, *db);
+    EXPECT_TRUE(r.hadJournal);
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_EQ(r.unchanged, 1); // its old file is still there: never renamed
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_FALSE(fs::exists(journal));
+    const auto rows = db->getAllAudioWithGenres(-1);
+    ASSERT_EQ(rows.size(), 2u);
+    bool found = false;
+    for (const auto& row : rows) {
+        if (row.filePath != renamed) {
+            EXPECT_EQ(row.filePath, second);
+            continue;
+        }
+        found = true;
+        EXPECT_EQ(row.id, song.id);
+        EXPECT_EQ(row.fileName, "Money and Money.flac");
+        EXPECT_EQ(row.title, "Money and Money");
+        EXPECT_EQ(row.allGenreNamesCSV, "Jazz");
+        AudioTrack now = song;
+        now.filePath = row.filePath;
+        now.fileName = row.fileName;
+        now.title = row.title;
+        EXPECT_TRUE(used.IsUsed(now));
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(RecoverAudioRenames(journal, *db).hadJournal);
+
+    // A journal that cannot be read is kept aside, never acted on.
+    pictavo_test::WriteFile(journal, "{\"renames\": [");
+    EXPECT_EQ(RecoverAudioRenames(journal, *db).moved, 0);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(fs::exists(journal + ".corrupt"));
+}
+
+TEST_F(AudioTrashTest, AJournalEntryWhoseRowCannotMoveYetIsKeptForTheNextStart)
+{
+    const std::string music = dir.file("music");
+    fs::create_directories(music + "/Band");
+    const std::string first = music + "/Band/A & B.mp3";
+    const std::string second = music + "/Band/C & D.mp3";
+    for (const auto& p : {first, second}) {
+        std::ofstream(p) << "x";
+        ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X", "T", 1.0));
+    }
+    std::vector<AudioTrack> library;
+    for (const auto& row : db->getAllAudioWithGenres(-1)) {
+        AudioTrack t;
+        t.id = row.id;
+        t.filePath = row.filePath;
+        t.fileName = row.fileName;
+        library.push_back(t);
+    }
+    std::vector<AudioTrack> firstOnly, secondOnly;
+    for (const auto& t : library) (t.filePath == first ? firstOnly : secondOnly).push_back(t);
+    const std::string journal = dir.file("renames.journal.json");
+    struct Killed {};
+    EXPECT_THROW(
+        RunAudioFilenameFixes(PlanAudioFilenameFixes(firstOnly), music, db, journal,
+                              [](const AudioFilenameFixItem&, const std::string&) { throw Killed{}; }),
+        Killed);
+
+    // Another writer holds the library: the row cannot move, so its entry stays.
+    dbutil::SetBusyTimeoutMs(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(RecoverAudioRenames(journal, *db).failed, 1);
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    dbutil::SetBusyTimeoutMs(dbutil::kBusyTimeoutMs);
+    ASSERT_EQ(ReadAudioRenameJournal(journal).size(), 1u);
+
+    // A later pass keeps that entry beside its own, and leaves it behind when it ends.
+    EXPECT_EQ(RunAudioFilenameFixes(PlanAudioFilenameFixes(secondOnly), music, db, journal).renamed, 1u);
+    const auto left = ReadAudioRenameJournal(journal);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].oldPath, first);
+
+    const AudioRenameRecovery r = RecoverAudioRenames(journal, *db);
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_FALSE(fs::exists(journal));
+    for (const auto& row : db->getAllAudioWithGenres(-1))
+        EXPECT_TRUE(row.filePath == music + "/Band/A and B.mp3" ||
+                    row.filePath == music + "/Band/C and D.mp3")
+            << row.filePath;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -272,4 +273,85 @@ TEST(UsedSongs, RebuildKeepsOnlyMarksOfTheSameSongs)
             EXPECT_EQ(store.IsUsed(t), std::find(keys.begin(), keys.end(), MakeUsedSongKey(t)) != keys.end())
                 << t.title;
     }
+}
+
+TEST(UsedSongs, AHoldSurvivesARestartAndReconcilesAtTheNextScan)
+{
+    TempDir dir;
+    const std::string path = dir.file("used_songs.json");
+    const std::string holdPath = dir.file("used_songs.hold.json");
+    const std::vector<AudioTrack> before{Song(1, "A", "One", "/m/A/One.mp3"),
+                                         Song(2, "B", "Two", "/m/B/Two.mp3")};
+    {
+        UsedSongsStore store;
+        store.Mark(before);
+        ASSERT_EQ(store.Save(path, "/m"), UsedSongsStore::SaveResult::Saved);
+        store.Hold(before);
+        ASSERT_TRUE(store.SaveHold(holdPath));
+        // The program ends here, before any scan rebuilt the library.
+    }
+    const std::string stored = ReadFile(path);
+
+    // The next start: the hold goes on, nothing is written until the rebuild is reconciled.
+    UsedSongsStore store;
+    store.Load(path);
+    ASSERT_TRUE(store.ResumeHold(holdPath));
+    EXPECT_TRUE(store.ReconcilePending());
+    EXPECT_EQ(store.Save(path, "/m"), UsedSongsStore::SaveResult::Frozen);
+    EXPECT_EQ(ReadFile(path), stored);
+
+    // Rebuilt with new ids: the marks follow their songs by path, not by the old ids.
+    const std::vector<AudioTrack> rebuilt{Song(1, "B", "Two", "/m/B/Two.mp3"),
+                                          Song(7, "A", "One", "/m/A/One.mp3")};
+    EXPECT_EQ(store.Reconcile(rebuilt), 2);
+    std::vector<std::string> keys;
+    for (const auto& e : store.Entries()) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id:7", "id:1"}));
+    EXPECT_EQ(store.Save(path, "/m"), UsedSongsStore::SaveResult::Saved);
+
+    // No hold file: nothing is resumed and the record stays as loaded.
+    UsedSongsStore plain;
+    plain.Load(path);
+    EXPECT_FALSE(plain.ResumeHold(dir.file("absent.hold.json")));
+    EXPECT_FALSE(plain.ReconcilePending());
+    EXPECT_EQ(plain.Entries().size(), 2u);
+
+    // A damaged hold is kept aside and resumes nothing.
+    WriteFile(holdPath, "{\"songs\":[{\"key\":");
+    EXPECT_FALSE(plain.ResumeHold(holdPath));
+    EXPECT_FALSE(plain.ReconcilePending());
+    EXPECT_TRUE(std::filesystem::exists(holdPath + ".corrupt"));
+}
+
+TEST(UsedSongs, ADamagedFileIsKeptAsideWithEveryEntry)
+{
+    TempDir dir;
+    const std::string path = dir.file("used_songs.json");
+    std::vector<AudioTrack> songs;
+    for (int i = 1; i <= 200; ++i) songs.push_back(Song(i, "Artist", "Song " + std::to_string(i)));
+    UsedSongsStore store;
+    store.Mark(songs);
+    ASSERT_EQ(store.Save(path, "/m"), UsedSongsStore::SaveResult::Saved);
+    std::string text = ReadFile(path);
+    text.pop_back(); // one byte cut off the end
+    WriteFile(path, text);
+
+    UsedSongsStore reread;
+    std::string keptAs;
+    reread.Load(path, &keptAs);
+    EXPECT_EQ(keptAs, path + ".corrupt");
+    EXPECT_EQ(ReadFile(keptAs), text); // all 200 entries are still there for the user
+    // The next save cannot reach the kept copy.
+    reread.Mark({Song(500, "New", "Song")});
+    ASSERT_EQ(reread.Save(path, "/m"), UsedSongsStore::SaveResult::Saved);
+    EXPECT_EQ(ReadFile(keptAs), text);
+
+    // A second damage gets the next number; a readable file is left where it is.
+    WriteFile(path, "[1,2]");
+    reread.Load(path, &keptAs);
+    EXPECT_EQ(keptAs, path + ".corrupt.2");
+    WriteFile(path, R"({"songs":[]})");
+    EXPECT_TRUE(reread.Load(path, &keptAs));
+    EXPECT_EQ(keptAs, "");
+    EXPECT_TRUE(std::filesystem::exists(path));
 }

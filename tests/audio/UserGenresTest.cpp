@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 using pictavo_test::ReadFile;
 using pictavo_test::TempDir;
 using pictavo_test::WriteFile;
@@ -49,4 +52,38 @@ TEST(UserGenres, SavesTheObjectFormAndReadsItBack)
     EXPECT_EQ(ReadFile(path), "{\n  \"genres\": [],\n  \"version\": 1\n}");
     // A folder where the file should be: nothing is written and nothing throws.
     EXPECT_FALSE(SaveUserGenresFile(dir.path(), {"x"}));
+}
+
+TEST(UserGenres, ADamagedFileIsKeptAsideAndNeverReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.file("user_genres.json");
+    const struct {
+        const char* text;
+        const char* keptAs; ///< "" when the file is ours and stays
+    } cases[] = {
+        {R"({"genres":["Chill","Du)", ".corrupt"}, // cut short
+        {"42", ".corrupt.2"},                      // an earlier copy is never replaced
+        {"", ".corrupt.3"},
+        {R"({"version":1})", ""}, // readable, just without names
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(path, c.text);
+        std::string keptAs = "stale";
+        EXPECT_TRUE(LoadUserGenresFile(path, &keptAs).empty());
+        if (*c.keptAs) {
+            EXPECT_EQ(keptAs, path + c.keptAs);
+            EXPECT_EQ(ReadFile(keptAs), c.text);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            EXPECT_EQ(keptAs, "");
+            EXPECT_EQ(ReadFile(path), c.text);
+        }
+    }
+    // Gone aside, the file is not found again: the user is told once.
+    std::remove(path.c_str());
+    std::string keptAs;
+    EXPECT_TRUE(LoadUserGenresFile(path, &keptAs).empty());
+    EXPECT_EQ(keptAs, "");
 }

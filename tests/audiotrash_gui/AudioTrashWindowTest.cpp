@@ -1,8 +1,11 @@
 // The audio page's destructive commands on the real window and a real audio library:
 // deleting songs to the trash, emptying it, deleting the library (Yes, No, Cancel), the
 // refusal while another delete runs, and the '&' fixer through its wizard.
+#include "audio/AudioFilenameFix.h"
+#include "audio/UsedSongs.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "dialogs/FixAudioFilenamesWizard.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
@@ -15,6 +18,7 @@
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/wizard.h>
 
@@ -159,6 +163,16 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     EXPECT_TRUE(fs::exists(cache));
     EXPECT_EQ(report.message.rfind("Audio database deleted.\n\nGenre recovery cache refresh: OK", 0), 0u)
         << report.message;
+
+    // Both waits are on disk: a restart before the rescan still restores and reconciles.
+    EXPECT_TRUE(db->isGenreRestorePending());
+    EXPECT_TRUE(fs::exists(fs::u8path(UsedSongsHoldFilePath())));
+    pictavo_test::DisposeWindow(frame);
+    frame = pictavo_test::OpenMainWindow();
+    EXPECT_TRUE(frame->audio.usedSongStore.ReconcilePending());
+    EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
+    std::error_code ec;
+    fs::remove(fs::u8path(UsedSongsHoldFilePath()), ec); // later tests start without a hold
 }
 
 TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsTheCounts)
@@ -181,10 +195,45 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
     wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.audioScanThread == nullptr; }, 10000)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 
+    // The wizard says what happens to the renamed songs' entries now.
+    FixAudioFilenamesWizard wizard(frame, {});
+    bool saysInPlace = false;
+    for (wxWindow* child : wizard.introPage->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            saysInPlace = saysInPlace || text->GetLabel().Contains("updated in place");
+    EXPECT_TRUE(saysInPlace);
+
     // Cancelled wizard: nothing changes.
     const std::string other = AddSong("Band/Tom & Jerry.mp3");
     wxTEST_DIALOG(frame->OnFixAudioFilenamesClick(click), ExpectWizard(wxID_CANCEL));
     EXPECT_TRUE(fs::exists(fs::u8path(other)));
+}
+
+TEST_F(AudioTrashWindowTest, ARenameCutShortIsFinishedWhenTheProgramStartsAgain)
+{
+    const std::string amp = AddSong("Band/Money & Money.flac");
+    const std::string renamed = audioSourceFolder + "/Band/Money and Money.flac";
+    const int id = db->getAllAudioWithGenres(-1).front().id;
+    AudioTrack song;
+    song.id = id;
+    song.filePath = amp;
+    song.fileName = "Money & Money.flac";
+    struct Killed {};
+    EXPECT_THROW(
+        RunAudioFilenameFixes(PlanAudioFilenameFixes({song}), audioSourceFolder, db, AudioRenameJournalPath(),
+                              [](const AudioFilenameFixItem&, const std::string&) { throw Killed{}; }),
+        Killed);
+    ASSERT_TRUE(fs::exists(fs::u8path(renamed)));
+    ASSERT_EQ(db->getAllAudioWithGenres(-1).front().filePath, amp);
+
+    pictavo_test::DisposeWindow(frame);
+    frame = pictavo_test::OpenMainWindow();
+    const auto rows = db->getAllAudioWithGenres(-1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().id, id);
+    EXPECT_EQ(rows.front().filePath, renamed);
+    EXPECT_EQ(rows.front().title, "Money and Money");
+    EXPECT_FALSE(fs::exists(fs::u8path(AudioRenameJournalPath())));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The main window under a real toolkit: construction, settings.json on first
 // and later starts, the status-bar layout, the busy state and closing with and
 // without running workers.
+#include "audio/UsedSongs.h"
+#include "audio/UserGenres.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
+#include "support/MessageBoxExpect.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -189,6 +192,43 @@ TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("unreadable settings box"));
     EXPECT_TRUE(json::parse(pictavo_test::ReadFile(MainSettingsPath())).is_object());
     EXPECT_EQ(pictavo_test::ReadFile(MainSettingsPath() + ".corrupt"), "{broken");
+    Dispose(frame);
+}
+
+TEST_F(MainWindowTest, DamagedUsedSongsAndGenreFilesAreKeptAsideAndReportedOnce)
+{
+    const std::string used = UsedSongsFilePath();
+    const std::string genres = UserGenresFilePath();
+    pictavo_test::WriteFile(used, R"({"audio_source_root":"","songs":[{"display":"a","key":"id:1"})");
+    pictavo_test::WriteFile(genres, R"({"genres":["Chill","Du)");
+    pictavo_test::SeenMessageBox genreBox, usedBox;
+    PictavoBaseFrame* frame = nullptr;
+    wxTEST_DIALOG(frame = Open(), pictavo_test::ExpectMessageBox(&genreBox),
+                  pictavo_test::ExpectMessageBox(&usedBox));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(genreBox.message.rfind(
+                  "user_genres.json could not be read. It was kept as\n" + genres + ".corrupt", 0),
+              0u)
+        << genreBox.message;
+    EXPECT_EQ(
+        usedBox.message.rfind("used_songs.json could not be read. It was kept as\n" + used + ".corrupt", 0),
+        0u)
+        << usedBox.message;
+    EXPECT_TRUE(fs::exists(genres + ".corrupt"));
+    EXPECT_TRUE(fs::exists(used + ".corrupt"));
+
+    // Saving and loading again neither touches the kept copies nor asks a second time.
+    frame->SaveUsedSongs();
+    frame->SaveUserGenres();
+    {
+        CountingDialogHook boxes;
+        frame->LoadUserGenres();
+        frame->LoadUsedSongs();
+        EXPECT_EQ(boxes.shown, 0);
+    }
+    EXPECT_EQ(pictavo_test::ReadFile(genres + ".corrupt"), R"({"genres":["Chill","Du)");
+    EXPECT_FALSE(fs::exists(genres + ".corrupt.2"));
+    EXPECT_FALSE(fs::exists(used + ".corrupt.2"));
     Dispose(frame);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
+#include "database/SqliteUtil.h"
 #include "scan/AudioScan.h"
 #include "support/SongFiles.h"
 #include "support/TestEnv.h"
@@ -263,6 +264,103 @@ TEST_F(AudioScanTest, GenresComeBackFromTheBackupAfterTheLibraryWasDeleted)
     std::string log;
     ASSERT_TRUE(ReadScanLog(log));
     EXPECT_NE(log.find("audio genres restored | pairs=3"), std::string::npos);
+}
+
+TEST_F(AudioScanTest, ARebuildStoppedPartWayGetsItsGenresBackAtTheNextScan)
+{
+    Scan();
+    int rock = -1, jazz = -1;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    std::vector<int> ids;
+    for (const AudioTrackRow& t : db->getAllAudioWithGenres(-1)) ids.push_back(t.id);
+    ASSERT_TRUE(db->addGenreToTracks(ids, rock));
+    ASSERT_TRUE(db->deleteAudioDatabase());
+    EXPECT_TRUE(db->isGenreRestorePending());
+
+    // The rebuilding scan ends after two songs, where a kill would have ended it.
+    control = RecordingControl();
+    control.stopAfter = 3;
+    const AudioScanResult stopped = RunAudioScan(music, *db, control);
+    EXPECT_EQ(stopped.genrePairs, -1);
+    ASSERT_EQ(db->getAllAudio().size(), 2u);
+    EXPECT_TRUE(db->isGenreRestorePending());
+    // A genre given meanwhile to a song already back stays beside the restored ones.
+    ASSERT_TRUE(db->getOrCreateGenreId("Jazz", jazz));
+    const int early = db->getAllAudioWithGenres(-1).front().id;
+    ASSERT_TRUE(db->addGenreToTracks({early}, jazz));
+
+    // The next scan finds a library that is not empty, and restores all the same.
+    const AudioScanResult next = Scan();
+    EXPECT_FALSE(next.initial);
+    EXPECT_EQ(next.genrePairs, 7);
+    EXPECT_FALSE(db->isGenreRestorePending());
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock)); // created again in the rebuilt library
+    EXPECT_EQ(db->getAllAudioWithGenres(rock).size(), 7u);
+    const std::vector<AudioTrackRow> jazzSongs = db->getAllAudioWithGenres(jazz);
+    ASSERT_EQ(jazzSongs.size(), 1u);
+    EXPECT_EQ(jazzSongs.front().id, early);
+
+    // Once restored, later scans leave the genres alone.
+    ASSERT_TRUE(db->removeGenreFromTracks({early}, rock));
+    EXPECT_EQ(Scan().genrePairs, -1);
+    const std::vector<AudioTrackRow> rockSongs = db->getAllAudioWithGenres(rock);
+    EXPECT_EQ(rockSongs.size(), 6u);
+}
+
+TEST_F(AudioScanTest, APendingRestoreStaysUntilItHasCommitted)
+{
+    Scan();
+    int rock = -1;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    const std::vector<AudioTrackRow> songs = db->getAllAudioWithGenres(-1);
+    ASSERT_TRUE(db->addGenreToTracks({songs.front().id}, rock));
+    // Stopped after the songs were stored but before the genres came back.
+    int pairs = 0;
+    ASSERT_TRUE(db->backupGenresToCache(pairs));
+    ASSERT_TRUE(db->removeGenreFromTracks({songs.front().id}, rock));
+    ASSERT_TRUE(db->markGenreRestorePending());
+
+    // The library is locked by another writer: the restore fails and stays pending.
+    dbutil::SetBusyTimeoutMs(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(Scan().genrePairs, -1);
+    EXPECT_TRUE(db->isGenreRestorePending());
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    dbutil::SetBusyTimeoutMs(dbutil::kBusyTimeoutMs);
+
+    // Nothing new on disk: the scan still restores, then the mark is gone.
+    EXPECT_EQ(Scan().genrePairs, 1);
+    EXPECT_EQ(control.texts.back(), "No new audio files to add. (existing=7 total on disk=7)");
+    EXPECT_FALSE(db->isGenreRestorePending());
+    EXPECT_EQ(db->getAllAudioWithGenres(rock).size(), 1u);
+}
+
+TEST_F(AudioScanTest, ABackupWhileARestoreIsPendingKeepsTheWaitingGenres)
+{
+    Scan();
+    int rock = -1;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    std::vector<int> ids;
+    for (const AudioTrackRow& t : db->getAllAudioWithGenres(-1)) ids.push_back(t.id);
+    ASSERT_TRUE(db->addGenreToTracks(ids, rock));
+    ASSERT_TRUE(db->deleteAudioDatabase());
+    control = RecordingControl();
+    control.stopAfter = 3;
+    RunAudioScan(music, *db, control); // two songs back, no genres yet
+    int jazz = -1;
+    ASSERT_TRUE(db->getOrCreateGenreId("Jazz", jazz));
+    const AudioTrackRow early = db->getAllAudioWithGenres(-1).front();
+    ASSERT_TRUE(db->addGenreToTracks({early.id}, jazz));
+
+    // Deleting the half-built library again must not trade the cache for its one pair.
+    ASSERT_TRUE(db->deleteAudioDatabase());
+    EXPECT_EQ(Scan().genrePairs, 8);
+    EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 7u);
+    for (const AudioTrackRow& t : db->getAllAudioWithGenres(-1))
+        EXPECT_NE(t.allGenreNamesCSV.find("Rock"), std::string::npos) << t.filePath;
 }
 
 TEST_F(AudioScanTest, MissingEmptyAndStoppedScans)
