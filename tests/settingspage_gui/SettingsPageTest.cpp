@@ -608,4 +608,35 @@ TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
     EXPECT_LT(fs::file_size(path), 200u);
 }
 
+TEST_F(SettingsPageTest, LogWhoseStateCannotBeReadIsReportedNotFatal)
+{
+    pictavo_test::TempDir logs;
+    LoggerUtils::Init(logs.path());
+    const std::string path = LoggerUtils::GetLogFilePath();
+    const auto click = [](wxButton* button) {
+        wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
+        ev.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(ev);
+    };
+
+    // A viewer opened on a good log; then app.log becomes a link to itself.
+    LogViewerDialog dialog(frame, wxString::FromUTF8(path), "good text");
+    fs::remove(path);
+    fs::create_symlink("app.log", path);
+
+    SeenMessageBox seen;
+    wxTEST_DIALOG(click(frame->m_viewAppLogButton), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "View Log");
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_EQ(seen.message.rfind("Failed to read the log file.\n\n", 0), 0u) << seen.message;
+    EXPECT_NE(seen.message.find("cannot be read"), std::string::npos) << seen.message;
+
+    SeenMessageBox refresh;
+    wxTEST_DIALOG(click(dialog.GetRefreshButton()), ExpectMessageBox(&refresh));
+    EXPECT_EQ(refresh.caption, "Log");
+    EXPECT_EQ(refresh.message.rfind("Failed to refresh log.\n\n", 0), 0u) << refresh.message;
+    EXPECT_EQ(dialog.GetTextArea()->GetValue(), "good text");
+    fs::remove(path);
+}
+
 } // namespace
