@@ -199,8 +199,9 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
              frame->isPlaying = true;
              return neu;
          },
-         [&] { frame->isPlaying = false; }, wxID_OK, "Stop audio playback before starting a scan.", "Scan",
-         wxICON_INFORMATION, false},
+         [&] { frame->isPlaying = false; }, wxID_OK,
+         "Stop audio playback before changing the database folder.", "Change Database Folder",
+         wxICON_INFORMATION, true},
         {"missing folder",
          [&] { return docs.file("nope"); },
          {},
