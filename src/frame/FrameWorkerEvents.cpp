@@ -424,7 +424,9 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     // exactly when a cancel was requested.
     const ScanCompletionInfo info = ParseScanCompletion(payload);
     const bool canceled = info.canceledKnown ? info.canceled : cancelScanOnExit;
-    const std::string library = CurrentScanLibraryName();
+    // The library the scan wrote into, as it reports it: the user may have selected another
+    // one meanwhile, whose resume record is not this scan's to clear.
+    const std::string library = info.db.empty() ? CurrentScanLibraryName() : info.db;
     const char* type = update ? "UpdateScan" : "ImageScan";
     std::string canceledStatus;
 
@@ -438,7 +440,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         // it got that far), else what the scan reported.
         int next = info.next;
         int total = info.total;
-        if (const auto recorded = RecordedResumeEntry(info.db.empty() ? library : info.db, type)) {
+        if (const auto recorded = RecordedResumeEntry(library, type)) {
             next = recorded->nextIndex;
             total = recorded->total;
         }

@@ -389,6 +389,34 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     EXPECT_EQ(Status(), "Image scan canceled. It will resume at 72 of 300.");
 }
 
+TEST_F(ScanLifeCycleTest, AFinishedScanClearsTheQueueEntryOfItsOwnLibrary)
+{
+    const std::string a = Library("A", 1, 0);
+    const std::string b = Library("B", 1, 0);
+    ASSERT_TRUE(WriteScanResumeRecord("A", a, "ImageScan", {"img_0.jpg"}, 0, 1));
+    ASSERT_TRUE(WriteScanResumeRecord("B", b, "ImageScan", {"img_0.jpg"}, 0, 1));
+    // The scan wrote into A; B is the library selected when its completion arrives.
+    Select("B");
+    auto* finished = new HeldScan(frame);
+    finished->release = true;
+    finished->Run();
+    finished->Wait();
+    frame->workers.imageScanThread = finished;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+    done.SetInt(100);
+    done.SetExtraLong(WorkerTaskCode::ImageScan);
+    done.SetString("00:00:01");
+    done.SetPayload<WorkerJsonPayload>(R"({"db":"A","lib":"A","added":1,"completed":true,"canceled":false})");
+    SeenMessageBox seen;
+    wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Image Scan");
+    const json queue = Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0]["db"], "B"); // the selected library's resume record stays
+}
+
 TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)
 {
     const std::string lib = Library("Lib", 3, 1);
