@@ -1,6 +1,7 @@
 #include "frame/FolderFieldCommit.h"
 
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <memory>
 
@@ -20,6 +21,11 @@ void DeliverDraft(wxDirPickerCtrl* picker, DraftState& state)
 {
     wxTextCtrl* text = picker->GetTextCtrl();
     if (!text || state.delivering || !state.edited) return;
+    // A window on its way out (closing, hidden while it waits for its workers) takes no
+    // folder: the focus leaves the field because the window goes, not because the user
+    // committed the path.
+    const wxWindow* top = wxGetTopLevelParent(picker);
+    if (top && (top->IsBeingDeleted() || !top->IsShown())) return;
     const wxString draft = text->GetValue();
     if (draft == picker->GetPath()) {
         state.edited = false;

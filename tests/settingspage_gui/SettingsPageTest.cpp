@@ -710,7 +710,9 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
         EXPECT_EQ(*c.setting, folder);
         EXPECT_EQ(SettingsFile()[c.key], folder);
         EXPECT_EQ(Status(), c.status + folder);
-        if (c.picker == frame->m_exportFolderPicker) EXPECT_EQ(SettingsFile()["exportFolder"], folder);
+        if (c.picker == frame->m_exportFolderPicker) {
+            EXPECT_EQ(SettingsFile()["exportFolder"], folder);
+        }
 
         // A path that is no folder: one refusal at the commit, none when the field is left again.
         *c.setting = before;
@@ -724,6 +726,15 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
         PressEnter(field);
         EXPECT_EQ(again.shown, 0);
     }
+
+    // A window on its way out takes no folder from the field that loses the focus with it.
+    wxTextCtrl* field = frame->m_exportFolderPicker->GetTextCtrl();
+    const std::string kept = exportFolder;
+    TypeOver(field, docs.path());
+    frame->Hide();
+    LeaveField(field);
+    EXPECT_EQ(exportFolder, kept);
+    frame->Show();
 }
 
 TEST_F(SettingsPageTest, TypedDatabaseAndTriviaFoldersAskOnlyWhenCommitted)
