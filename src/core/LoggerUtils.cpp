@@ -3,11 +3,13 @@
 #include "core/AppFolders.h"
 #include "core/LogText.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -112,17 +114,33 @@ void LoggerUtils::LogError(const std::string& message)
     }
 }
 
-bool LoggerUtils::ReadLogTail(std::string& out)
+bool LoggerUtils::ReadLogTail(std::string& out, std::string* why)
 {
     out.clear();
+    const auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     std::lock_guard<std::mutex> lock(LogMutex());
-    if (g_logFilePath.empty()) return false;
+    if (g_logFilePath.empty()) return fail("The application log has not been started.");
+    // The file's state is asked without exceptions: a link loop, a refused folder or an I/O
+    // error must come back as a reason, not end the program.
     const fs::path file = fs::u8path(g_logFilePath);
-    if (!fs::exists(file)) return false;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return fail("The log file does not exist.");
+    if (ec) return fail("The log file's state cannot be read: " + ec.message());
+    if (!fs::is_regular_file(status)) return fail("The log path is not a regular file.");
     try {
+        errno = 0;
         std::ifstream in(file, std::ios::binary | std::ios::ate);
-        if (!in) return false;
-        const std::uintmax_t size = static_cast<std::uintmax_t>(in.tellg());
+        if (!in) {
+            const std::string reason = errno != 0 ? std::generic_category().message(errno) : "open failed";
+            return fail("The log file cannot be opened: " + reason);
+        }
+        const std::streamoff end = in.tellg();
+        if (end < 0) return fail("The log file's size cannot be read.");
+        const std::uintmax_t size = static_cast<std::uintmax_t>(end);
         std::uintmax_t start = 0;
         if (size > kTailBytes) {
             start = size - kTailBytes;
@@ -131,11 +149,16 @@ bool LoggerUtils::ReadLogTail(std::string& out)
         in.seekg(static_cast<std::streamoff>(start));
         std::string body(static_cast<std::size_t>(size - start), '\0');
         in.read(body.data(), static_cast<std::streamsize>(body.size()));
+        if (in.bad()) {
+            out.clear();
+            return fail("The log file cannot be read.");
+        }
         body.resize(static_cast<std::size_t>(in.gcount()));
         out += body;
         return true;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        out.clear();
+        return fail(std::string("The log file cannot be read: ") + e.what());
     }
 }
 

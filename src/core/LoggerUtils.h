@@ -20,8 +20,10 @@ public:
     static void LogInfo(const std::string& message, bool quiet = false);
     static void LogWarning(const std::string& message);
     static void LogError(const std::string& message);
-    /// The whole file, or its last 204800 bytes behind a truncation line.
-    static bool ReadLogTail(std::string& out);
+    /// The whole file, or its last 204800 bytes behind a truncation line. On false, why
+    /// (when given) says what stood in the way: no log path, no file, or the system's reason
+    /// the file's state or contents could not be read. Never throws.
+    static bool ReadLogTail(std::string& out, std::string* why = nullptr);
     /// Empties the file, leaving the line "Log cleared by user.".
     static bool ClearLog();
     /// The current log file path (empty before Init).

@@ -1,6 +1,7 @@
 #include "core/ScanLog.h"
 
 #include "core/AppFolders.h"
+#include "core/CaseFold.h"
 #include "core/LogText.h"
 #include "core/TextUtil.h"
 
@@ -79,14 +80,16 @@ std::string FilterScanLogText(const std::string& text, const std::string& search
     const char* blanks = " \t\r\n\v\f";
     const std::size_t first = search.find_first_not_of(blanks);
     if (first == std::string::npos) return text;
-    const std::string wanted = AsciiLower(search.substr(first, search.find_last_not_of(blanks) - first + 1));
+    // Search and line go through the one case folding, so "Été", "été" and "ÉTÉ" find
+    // each other whatever the process locale.
+    const std::string wanted = FoldCase(search.substr(first, search.find_last_not_of(blanks) - first + 1));
     std::string out;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (AsciiLower(line).find(wanted) != std::string::npos) out += line + "\n";
+        if (FoldCase(line).find(wanted) != std::string::npos) out += line + "\n";
         start = end + 1;
     }
     return out;

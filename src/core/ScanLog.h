@@ -12,6 +12,6 @@ bool ReadScanLog(std::string& out);
 /// Truncates scan.log (creating it when missing); false when it cannot be opened.
 bool ClearScanLog();
 
-/// The lines of a scan log that contain search (trimmed, ASCII case ignored), each followed
+/// The lines of a scan log that contain search (trimmed, case ignored through FoldCase), each followed
 /// by "\n", in their order; the whole text unchanged when search is blank.
 std::string FilterScanLogText(const std::string& text, const std::string& search);

@@ -70,8 +70,11 @@ void LogViewerDialog::OnClearLog(wxCommandEvent&)
 void LogViewerDialog::OnRefresh(wxCommandEvent&)
 {
     std::string tail;
-    if (!LoggerUtils::ReadLogTail(tail)) {
-        wxMessageBox(_("Failed to refresh log."), _("Log"), wxOK | wxICON_ERROR);
+    std::string why;
+    if (!LoggerUtils::ReadLogTail(tail, &why)) {
+        // The view keeps its last good text; the box says why it could not be renewed.
+        wxMessageBox(_("Failed to refresh log.") + "\n\n" + wxString::FromUTF8(why), _("Log"),
+                     wxOK | wxICON_ERROR);
         return;
     }
     textArea_->SetValue(LogTextForDisplay(tail));

@@ -74,8 +74,8 @@ ScanLogViewerDialog::~ScanLogViewerDialog() = default;
 
 void ScanLogViewerDialog::ApplyFilter()
 {
-    // Letters beyond ASCII are folded by the toolkit first; the filter folds ASCII itself.
-    const std::string search = searchField->GetValue().Lower().utf8_string();
+    // The filter folds case itself, the search and every line alike.
+    const std::string search = searchField->GetValue().utf8_string();
     const std::string shown = FilterScanLogText(fullText_, search);
     logView->ChangeValue(wxString::FromUTF8(shown));
 }

@@ -9,6 +9,7 @@
 #include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
+#include "frame/FolderFieldCommit.h"
 #include "platform/PlatformPaths.h"
 #include "platform/ToolkitMetrics.h"
 #include "threads/BaseWorkerThread.h"
@@ -117,6 +118,11 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     }
     if (m_folderSearchText)
         m_folderSearchText->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnFolderSearchEnter, this);
+    // A folder typed into a Settings field is taken on Enter or on leaving the field, never
+    // per keystroke: a half-typed path is neither saved nor refused nor moved to.
+    for (wxDirPickerCtrl* picker : {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker,
+                                    m_exportFolderPicker, m_audioSourceFolderPicker, m_triviaFolderPicker})
+        CommitTypedFolderOnly(picker);
 
     SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
 

@@ -344,14 +344,9 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
     activeLibraryName = name;
 
     if (m_databaseChoice) {
-        m_databaseChoice->Append(wxString::FromUTF8(name));
-        const wxString wanted = wxString::FromUTF8(name);
-        for (unsigned i = 0; i < m_databaseChoice->GetCount(); ++i) {
-            if (m_databaseChoice->GetString(i).IsSameAs(wanted, false)) {
-                m_databaseChoice->SetSelection(static_cast<int>(i));
-                break;
-            }
-        }
+        // Selected by its exact text, the name the data layer now has active.
+        const int added = m_databaseChoice->Append(wxString::FromUTF8(name));
+        m_databaseChoice->SetSelection(added);
     }
     if (m_libraryPathLabel) m_libraryPathLabel->SetLabel(wxString::FromUTF8("Library Path: " + folder));
     wxMessageBox(_("Database created successfully!"), _("Success"), wxOK | wxICON_INFORMATION);

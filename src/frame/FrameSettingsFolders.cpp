@@ -48,7 +48,12 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
     };
 
     if (isPlaying) {
-        wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+        // Playback reads a song through the audio library of the current folder; the move
+        // waits for it to stop. No scan is involved, and the field goes back to the folder
+        // that stays in use.
+        wxMessageBox(_("Stop audio playback before changing the database folder."), caption,
+                     wxOK | wxICON_INFORMATION);
+        resetPicker();
         return;
     }
     if (!IsExistingDirectory(newFolder)) {

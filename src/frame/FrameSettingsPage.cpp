@@ -371,8 +371,10 @@ void PictavoBaseFrame::OnViewLogButtonClick(wxCommandEvent&)
         return;
     }
     std::string tail;
-    if (!LoggerUtils::ReadLogTail(tail)) {
-        Box(_("Failed to read the log file."), _("View Log"), wxOK | wxICON_ERROR);
+    std::string why;
+    if (!LoggerUtils::ReadLogTail(tail, &why)) {
+        Box(_("Failed to read the log file.") + "\n\n" + wxString::FromUTF8(why), _("View Log"),
+            wxOK | wxICON_ERROR);
         return;
     }
     LogViewerDialog dialog(this, wxString::FromUTF8(path), LogTextForDisplay(tail));

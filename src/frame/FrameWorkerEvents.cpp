@@ -145,7 +145,12 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     wxString status = message;
     if (plan.appendPercent) status << " (" << percent << "%)";
 
-    if (plan.showResumeBox) ShowBox(message, _("Scan Resume"), wxOK | wxICON_INFORMATION);
+    // The resume box comes last, after this event's status is settled: its modal loop lets
+    // the scan's completion run, and the completion's status ("... It will resume at ...")
+    // must be the one that stays.
+    const auto showResumeBox = [&] {
+        if (plan.showResumeBox) ShowBox(message, _("Scan Resume"), wxOK | wxICON_INFORMATION);
+    };
 
     if (due) {
         progressStatusPendingSet = false;
@@ -153,6 +158,7 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
             if (GetStatusBar()->GetStatusText(0) != status) SetStatusText(status, 0);
             progressStatusWritten = status;
         }
+        showResumeBox();
         return;
     }
     // Too soon after the last write: keep the newest texts and write them when the interval
@@ -169,6 +175,7 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
             std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStatusWrittenAt).count();
         progressStatusTimer.StartOnce(std::max<int>(1, kProgressStatusIntervalMs - static_cast<int>(waited)));
     }
+    showResumeBox();
 }
 
 void PictavoBaseFrame::DeferProgressLabel(wxStaticText* label, const wxString& text)
@@ -430,7 +437,9 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     // exactly when a cancel was requested.
     const ScanCompletionInfo info = ParseScanCompletion(payload);
     const bool canceled = info.canceledKnown ? info.canceled : cancelScanOnExit;
-    const std::string library = CurrentScanLibraryName();
+    // The library the scan wrote into, as it reports it: the user may have selected another
+    // one meanwhile, whose resume record is not this scan's to clear.
+    const std::string library = info.db.empty() ? CurrentScanLibraryName() : info.db;
     const char* type = update ? "UpdateScan" : "ImageScan";
     std::string canceledStatus;
 
@@ -444,7 +453,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         // it got that far), else what the scan reported.
         int next = info.next;
         int total = info.total;
-        if (const auto recorded = RecordedResumeEntry(info.db.empty() ? library : info.db, type)) {
+        if (const auto recorded = RecordedResumeEntry(library, type)) {
             next = recorded->nextIndex;
             total = recorded->total;
         }
@@ -535,12 +544,10 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
     if (audio.usedSongStore.ReconcilePending()) ReconcileUsedSongsAfterRebuild();
 
-    if (!scanBatch.batchSummaryEnabled)
-        ShowBox(wxString::Format(_("Audio scan complete.\n\nElapsed Time: %s"), elapsed), _("Audio Scan"),
-                wxOK | wxICON_INFORMATION);
-    SetStatusText(_("Audio scan complete. (100%)"), 0);
-
     // An audio scan is no part of the image-side scan state: an image scan or batch that
-    // runs beside it keeps its flags, its cancel request and its place in the batch.
-    SetStatusText(_("Scan complete. (100%)"), 0);
+    // runs beside it keeps its flags, its cancel request and its place in the batch. Its
+    // box is its own too: an image batch's summary replaces only the image scans' boxes.
+    ShowBox(wxString::Format(_("Audio scan complete.\n\nElapsed Time: %s"), elapsed), _("Audio Scan"),
+            wxOK | wxICON_INFORMATION);
+    SetStatusText(_("Audio scan complete. (100%)"), 0);
 }

@@ -1,6 +1,7 @@
 #include "library/LibraryRules.h"
 
 #include "scan/ScanPaths.h"
+#include "core/CaseFold.h"
 #include "core/TextUtil.h"
 #include "database/LibraryName.h"
 
@@ -40,8 +41,18 @@ LibraryRuleCheck CheckNewLibraryName(const std::string& name)
 
 LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const std::string& name)
 {
-    if (registry.is_object() && registry.contains(name))
-        return {false, "A database with that name already exists in the mapping."};
+    if (!registry.is_object()) return {};
+    if (registry.contains(name)) return {false, "A database with that name already exists in the mapping."};
+    // Names that differ only in letter case would name one database file on a file system
+    // that ignores case, and a selector matching either would show one library while the
+    // data layer works on the other: such a name is refused as well.
+    const std::string folded = FoldCase(name);
+    for (const auto& [key, value] : registry.items()) {
+        if (key.empty() || key[0] == '_' || FoldCase(key) != folded) continue;
+        return {false, "A library named \"" + key +
+                           "\" already exists.\n\nLibrary names must differ in more "
+                           "than letter case."};
+    }
     return {};
 }
 

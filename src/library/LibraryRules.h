@@ -24,7 +24,8 @@ struct LibraryRuleCheck {
 /// data layer accepts as a database file name.
 LibraryRuleCheck CheckNewLibraryName(const std::string& name);
 
-/// Checks that name is not already a member of the databases.json document (exact match).
+/// Checks that name is not already a member of the databases.json document, neither exactly
+/// nor ignoring letter case (FoldCase).
 LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const std::string& name);
 
 /// A picture folder text without trailing separators ("/" itself stays "/").

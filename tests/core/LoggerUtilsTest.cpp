@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,37 @@ TEST(LoggerUtilsTest, TailKeepsExactlyTheLast204800Bytes)
     ASSERT_TRUE(LoggerUtils::ReadLogTail(out));
     EXPECT_NE(out.find("] INFO: Log cleared by user.\n"), std::string::npos);
     EXPECT_EQ(out.find('\n'), out.size() - 1);
+}
+
+TEST(LoggerUtilsTest, TailOfALogWhoseStateCannotBeReadIsARefusalWithItsReason)
+{
+    // Each case leaves something at app.log's place that is not a readable file; the read
+    // must come back false with a reason instead of throwing.
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> make;
+        const char* reasonHas;
+    };
+    const Case cases[] = {
+        {"a link to itself",
+         [](const TempDir& d) { std::filesystem::create_symlink("app.log", d.file("app.log")); },
+         "cannot be read"},
+        {"a folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("app.log")); },
+         "not a regular file"},
+        {"nothing", [](const TempDir&) {}, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        LoggerUtils::Init(dir.path());
+        std::filesystem::remove(dir.file("app.log"));
+        c.make(dir);
+        std::string out = "stale";
+        std::string why;
+        EXPECT_FALSE(LoggerUtils::ReadLogTail(out, &why));
+        EXPECT_EQ(out, "");
+        EXPECT_NE(why.find(c.reasonHas), std::string::npos) << why;
+    }
 }
 
 TEST(LoggerUtilsTest, LinesFromManyThreadsLandWhole)

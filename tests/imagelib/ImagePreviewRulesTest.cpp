@@ -102,3 +102,12 @@ TEST(ScanLogFilter, KeepsTheMatchingLinesInOrder)
     for (const Case& c : cases) EXPECT_EQ(FilterScanLogText(log, c.search), c.shown) << c.search;
     EXPECT_EQ(FilterScanLogText("", "x"), "");
 }
+
+TEST(ScanLogFilter, LettersBeyondAsciiMatchInAnyCase)
+{
+    // "Été", "été" and "ÉTÉ" are one search; a line in any of the three matches each.
+    const std::string log = "[1] \xC3\x89t\xC3\xA9 photos\n[2] other\n[3] \xC3\xA9T\xC3\x89\n[4] ETE plain\n";
+    const std::string shown = "[1] \xC3\x89t\xC3\xA9 photos\n[3] \xC3\xA9T\xC3\x89\n";
+    for (const char* search : {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"})
+        EXPECT_EQ(FilterScanLogText(log, search), shown) << search;
+}

@@ -37,15 +37,36 @@ TEST(LibraryRules, NewLibraryNames)
     EXPECT_EQ(TrimLibraryName("\t Holiday \n"), "Holiday");
 }
 
-TEST(LibraryRules, DuplicateNamesAreExactMatches)
+TEST(LibraryRules, NamesEqualIgnoringCaseAreDuplicates)
 {
-    const json registry = {{"_meta", {{"version", 1}}},
-                           {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", "/p"}}}};
-    EXPECT_FALSE(CheckLibraryNotRegistered(registry, "Alpha").ok);
-    EXPECT_EQ(CheckLibraryNotRegistered(registry, "Alpha").message,
-              "A database with that name already exists in the mapping.");
-    EXPECT_TRUE(CheckLibraryNotRegistered(registry, "alpha").ok);
-    EXPECT_TRUE(CheckLibraryNotRegistered(registry, "Beta").ok);
+    const json registry = {
+        {"_meta", {{"version", 1}}},
+        {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", "/p"}}},
+        {"\xC3\xA9t\xC3\xA9", {{"filename", "\xC3\xA9t\xC3\xA9.db"}, {"source_folder", "/q"}}}};
+    const std::string sameInCase =
+        "A library named \"Alpha\" already exists.\n\nLibrary names must differ in "
+        "more than letter case.";
+    struct Case {
+        const char* name;
+        bool ok;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Alpha", false, "A database with that name already exists in the mapping."},
+        {"alpha", false, sameInCase},
+        {"ALPHA", false, sameInCase},
+        {"\xC3\x89T\xC3\x89", false, // "ÉTÉ" against "été"
+         "A library named \"\xC3\xA9t\xC3\xA9\" already exists.\n\nLibrary names must differ in more than "
+         "letter case."},
+        {"Alphas", true, ""},
+        {"Beta", true, ""},
+        {"_META", true, ""}, // meta keys are no libraries (such a name is refused by its own rule)
+    };
+    for (const Case& c : cases) {
+        const LibraryRuleCheck check = CheckLibraryNotRegistered(registry, c.name);
+        EXPECT_EQ(check.ok, c.ok) << c.name;
+        EXPECT_EQ(check.message, c.message) << c.name;
+    }
 }
 
 // The folder's own name of the same texts is in the FolderOwnName table.

@@ -249,6 +249,42 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
     expectUnchanged("duplicate");
 }
 
+TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgreesWithTheDataLayer)
+{
+    const std::string pictures = docs.file("Pictures");
+    fs::create_directories(pictures);
+    Register("holiday", pictures);
+    Select("holiday");
+    const std::string registryBefore = pictavo_test::ReadFile(GetDatabaseMapPath());
+
+    // The button's click goes through the button's own event handling, as a real click does.
+    const auto clickAdd = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, frame->m_addNewDatabaseButton->GetId());
+        click.SetEventObject(frame->m_addNewDatabaseButton);
+        frame->m_addNewDatabaseButton->GetEventHandler()->ProcessEvent(click);
+    };
+    SeenMessageBox refusal;
+    wxTEST_DIALOG(clickAdd(), ExpectTextEntry("Holiday"), ExpectDirChoice(wxString::FromUTF8(pictures)),
+                  ExpectMessageBox(&refusal));
+    EXPECT_EQ(
+        refusal.message,
+        "A library named \"holiday\" already exists.\n\nLibrary names must differ in more than letter case.");
+    EXPECT_EQ(refusal.caption, "Error");
+    EXPECT_FALSE(fs::exists(databaseFolder + "/Holiday.db"));
+    EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore);
+    EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "holiday");
+    EXPECT_EQ(dbm->getActiveDbName(), "holiday");
+    EXPECT_EQ(activeLibraryName, "holiday");
+
+    // A new name is selected by its exact text, even after a library whose name folds alike.
+    SeenMessageBox success;
+    wxTEST_DIALOG(clickAdd(), ExpectTextEntry("Holidays"), ExpectDirChoice(wxString::FromUTF8(pictures)),
+                  ExpectMessageBox(&success));
+    EXPECT_EQ(success.message, "Database created successfully!");
+    EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Holidays");
+    EXPECT_EQ(dbm->getActiveDbName(), "Holidays");
+}
+
 TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath)
 {
     const std::string a = docs.file("Pictures/Alpha"), b = docs.file("Pictures/beta");

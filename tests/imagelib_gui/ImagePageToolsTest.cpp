@@ -518,6 +518,19 @@ TEST_F(ImagePageToolsTest, ScanLogViewerFiltersAndClears)
     EXPECT_EQ(viewer.logView->GetValue(), "");
 }
 
+TEST_F(ImagePageToolsTest, ScanLogSearchFoldsLettersBeyondAsciiLikeTheLines)
+{
+    const std::string text = "[1] \xC3\x89t\xC3\xA9 2019\n[2] Hiver\n[3] \xC3\xA9t\xC3\xA9 2020\n";
+    ScanLogViewerDialog viewer(frame, "scan.log", wxString::FromUTF8(text));
+    // Typed into the search field: the field's own change event runs the filter.
+    for (const char* search : {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\x89t\xC3\xA9"}) {
+        viewer.searchField->SetValue(wxString::FromUTF8(search));
+        EXPECT_EQ(viewer.logView->GetValue().utf8_string(),
+                  "[1] \xC3\x89t\xC3\xA9 2019\n[3] \xC3\xA9t\xC3\xA9 2020\n")
+            << search;
+    }
+}
+
 TEST_F(ImagePageToolsTest, ReturningToTheImagePageDuringAScanNeitherWaitsNorShowsAnEmptyTree)
 {
     const std::string folder = docs.file("Pictures/Busy");

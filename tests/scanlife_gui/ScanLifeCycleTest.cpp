@@ -64,6 +64,26 @@ private:
     int removeRow_;
 };
 
+/// Answers a message box the way a person would after a while: the box's own modal loop
+/// runs first, so events queued meanwhile (a worker's completion) are handled inside it.
+class ExpectMessageBoxWhileEventsRun
+    : public wxExpectModalBase<wxMessageDialog, ExpectMessageBoxWhileEventsRun> {
+public:
+    explicit ExpectMessageBoxWhileEventsRun(SeenMessageBox* seen) : seen_(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        seen_->message = dlg->GetMessage().utf8_string();
+        seen_->caption = dlg->GetCaption().utf8_string();
+        pictavo_test::PumpFor(50);
+        return wxID_OK;
+    }
+
+private:
+    SeenMessageBox* seen_;
+};
+
 /// A scan worker that runs until it is released, binding the cancel request like a scan.
 class HeldScan : public BaseWorkerThread {
 public:
@@ -330,6 +350,71 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
     EXPECT_NE(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
     ASSERT_EQ(Queue().size(), 1u); // kept for resuming
     EXPECT_EQ(Queue()[0]["next_index"], 2);
+}
+
+TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
+{
+    Library("Lib", 1, 0);
+    Select("Lib");
+    std::vector<std::string> paths(300, "x.jpg");
+    ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", paths, 72, 300));
+    auto* finished = new HeldScan(frame);
+    finished->release = true;
+    finished->Run();
+    finished->Wait();
+    frame->workers.imageScanThread = finished;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    frame->cancelScanOnExit = true;
+
+    // What a canceled scan sends, in its order: the resume record's message, then its end.
+    wxThreadEvent saved(EVT_WORKER_PROGRESS, wxID_ANY);
+    saved.SetInt(0);
+    saved.SetString("resume saved: db=Lib type=ImageScan (72/300)");
+    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+    done.SetInt(100);
+    done.SetExtraLong(WorkerTaskCode::ImageScan);
+    done.SetString("00:00:09");
+    done.SetPayload<WorkerJsonPayload>(
+        R"({"db":"Lib","lib":"Lib","added":72,"completed":false,"canceled":true,"next_index":72,"total":300})");
+    wxQueueEvent(frame, saved.Clone());
+    wxQueueEvent(frame, done.Clone());
+
+    SeenMessageBox resume, canceled;
+    wxTEST_DIALOG(ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr; })),
+                  ExpectMessageBoxWhileEventsRun(&resume), ExpectMessageBox(&canceled));
+    EXPECT_EQ(resume.caption, "Scan Resume");
+    EXPECT_EQ(canceled.caption, "Image Scan");
+    pictavo_test::PumpFor(600); // past any deferred status write
+    EXPECT_EQ(Status(), "Image scan canceled. It will resume at 72 of 300.");
+}
+
+TEST_F(ScanLifeCycleTest, AFinishedScanClearsTheQueueEntryOfItsOwnLibrary)
+{
+    const std::string a = Library("A", 1, 0);
+    const std::string b = Library("B", 1, 0);
+    ASSERT_TRUE(WriteScanResumeRecord("A", a, "ImageScan", {"img_0.jpg"}, 0, 1));
+    ASSERT_TRUE(WriteScanResumeRecord("B", b, "ImageScan", {"img_0.jpg"}, 0, 1));
+    // The scan wrote into A; B is the library selected when its completion arrives.
+    Select("B");
+    auto* finished = new HeldScan(frame);
+    finished->release = true;
+    finished->Run();
+    finished->Wait();
+    frame->workers.imageScanThread = finished;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+    done.SetInt(100);
+    done.SetExtraLong(WorkerTaskCode::ImageScan);
+    done.SetString("00:00:01");
+    done.SetPayload<WorkerJsonPayload>(R"({"db":"A","lib":"A","added":1,"completed":true,"canceled":false})");
+    SeenMessageBox seen;
+    wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Image Scan");
+    const json queue = Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0]["db"], "B"); // the selected library's resume record stays
 }
 
 TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)

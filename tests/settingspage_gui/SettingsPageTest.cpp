@@ -199,8 +199,9 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
              frame->isPlaying = true;
              return neu;
          },
-         [&] { frame->isPlaying = false; }, wxID_OK, "Stop audio playback before starting a scan.", "Scan",
-         wxICON_INFORMATION, false},
+         [&] { frame->isPlaying = false; }, wxID_OK,
+         "Stop audio playback before changing the database folder.", "Change Database Folder",
+         wxICON_INFORMATION, true},
         {"missing folder",
          [&] { return docs.file("nope"); },
          {},
@@ -649,6 +650,175 @@ TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
     dialog.OnRefresh(ev);
     EXPECT_NE(dialog.GetTextArea()->GetValue().Find("Log cleared by user."), wxNOT_FOUND);
     EXPECT_LT(fs::file_size(path), 200u);
+}
+
+TEST_F(SettingsPageTest, LogWhoseStateCannotBeReadIsReportedNotFatal)
+{
+    pictavo_test::TempDir logs;
+    LoggerUtils::Init(logs.path());
+    const std::string path = LoggerUtils::GetLogFilePath();
+    const auto click = [](wxButton* button) {
+        wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
+        ev.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(ev);
+    };
+
+    // A viewer opened on a good log; then app.log becomes a link to itself.
+    LogViewerDialog dialog(frame, wxString::FromUTF8(path), "good text");
+    fs::remove(path);
+    fs::create_symlink("app.log", path);
+
+    SeenMessageBox seen;
+    wxTEST_DIALOG(click(frame->m_viewAppLogButton), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "View Log");
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+    EXPECT_EQ(seen.message.rfind("Failed to read the log file.\n\n", 0), 0u) << seen.message;
+    EXPECT_NE(seen.message.find("cannot be read"), std::string::npos) << seen.message;
+
+    SeenMessageBox refresh;
+    wxTEST_DIALOG(click(dialog.GetRefreshButton()), ExpectMessageBox(&refresh));
+    EXPECT_EQ(refresh.caption, "Log");
+    EXPECT_EQ(refresh.message.rfind("Failed to refresh log.\n\n", 0), 0u) << refresh.message;
+    EXPECT_EQ(dialog.GetTextArea()->GetValue(), "good text");
+    fs::remove(path);
+}
+
+// ---------------------------------------------------------------- typed folders
+
+/// Selects the field's whole text and types text over it as keystrokes arrive: one
+/// change event per character ("/", "/t", "/tm", ...).
+void TypeOver(wxTextCtrl* field, const std::string& text)
+{
+    field->SelectAll();
+    for (char c : text) field->WriteText(wxString(c));
+}
+
+void PressEnter(wxTextCtrl* field)
+{
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_RETURN;
+    key.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(key);
+}
+
+void LeaveField(wxTextCtrl* field)
+{
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetId());
+    lost.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(lost);
+    pictavo_test::PumpFor(30);
+}
+
+TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
+{
+    const std::string folder = docs.file("typed");
+    fs::create_directories(folder);
+    frame->SaveSettings(false);
+    struct Case {
+        wxDirPickerCtrl* picker;
+        std::string* setting;
+        const char* key;
+        const char* status;
+        bool byEnter; // commit with Enter, else by leaving the field
+    };
+    const Case cases[] = {
+        {frame->m_exportFolderPicker, &exportFolder, "assetFolder", "Asset folder updated to: ", true},
+        {frame->m_imageWorkFolderPicker, &imageDestinationFolder, "imageDestinationFolder",
+         "Image destination folder updated to: ", false},
+        {frame->m_audioWorkFolderPicker, &audioDestinationFolder, "audioDestinationFolder",
+         "Audio destination folder updated to: ", true},
+        {frame->m_audioSourceFolderPicker, &audioSourceFolder, "audioSourceFolder",
+         "Audio source folder updated to: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        wxTextCtrl* field = c.picker->GetTextCtrl();
+        ASSERT_NE(field, nullptr);
+        const std::string before = *c.setting;
+        const std::string fileBefore = ReadFile(pictavo_test::MainSettingsPath());
+        {
+            // Select the whole text and type the new path over it, key by key: "/", "/t", ...
+            pictavo_test::CountingDialogHook boxes;
+            TypeOver(field, folder);
+            EXPECT_EQ(field->GetValue().utf8_string(), folder);
+            EXPECT_EQ(boxes.shown, 0);
+        }
+        EXPECT_EQ(*c.setting, before);
+        EXPECT_EQ(ReadFile(pictavo_test::MainSettingsPath()), fileBefore);
+
+        if (c.byEnter)
+            PressEnter(field);
+        else
+            LeaveField(field);
+        EXPECT_EQ(*c.setting, folder);
+        EXPECT_EQ(SettingsFile()[c.key], folder);
+        EXPECT_EQ(Status(), c.status + folder);
+        if (c.picker == frame->m_exportFolderPicker) {
+            EXPECT_EQ(SettingsFile()["exportFolder"], folder);
+        }
+
+        // A path that is no folder: one refusal at the commit, none when the field is left again.
+        *c.setting = before;
+        TypeOver(field, docs.file("nope"));
+        SeenMessageBox seen;
+        wxTEST_DIALOG(PressEnter(field), ExpectMessageBox(&seen));
+        EXPECT_EQ(seen.message, "The selected path is not a valid directory.");
+        EXPECT_EQ(*c.setting, before);
+        pictavo_test::CountingDialogHook again;
+        LeaveField(field);
+        PressEnter(field);
+        EXPECT_EQ(again.shown, 0);
+    }
+
+    // A window on its way out takes no folder from the field that loses the focus with it.
+    wxTextCtrl* field = frame->m_exportFolderPicker->GetTextCtrl();
+    const std::string kept = exportFolder;
+    TypeOver(field, docs.path());
+    frame->Hide();
+    LeaveField(field);
+    EXPECT_EQ(exportFolder, kept);
+    frame->Show();
+}
+
+TEST_F(SettingsPageTest, TypedDatabaseAndTriviaFoldersAskOnlyWhenCommitted)
+{
+    const std::string oldDb = databaseFolder;
+    const std::string neu = docs.file("newdb");
+    fs::create_directories(neu);
+    frame->m_databaseFolderPicker->SetPath(wxString::FromUTF8(oldDb));
+    const std::string oldTrivia = docs.file("trivia-old");
+    fs::create_directories(oldTrivia);
+    triviaBaseFolder = oldTrivia;
+    frame->m_triviaFolderPicker->SetPath(wxString::FromUTF8(oldTrivia));
+
+    struct Case {
+        wxDirPickerCtrl* picker;
+        const char* confirmCaption;
+        std::string old;
+    };
+    const Case cases[] = {
+        {frame->m_databaseFolderPicker, "Confirm Database Folder Change", oldDb},
+        {frame->m_triviaFolderPicker, "Confirm Trivia Folder Change", oldTrivia},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.confirmCaption);
+        wxTextCtrl* field = c.picker->GetTextCtrl();
+        {
+            pictavo_test::CountingDialogHook boxes;
+            TypeOver(field, neu);
+            EXPECT_EQ(boxes.shown, 0); // no "invalid", no confirmation for "/", "/t", ...
+        }
+        SeenMessageBox confirm;
+        wxTEST_DIALOG(PressEnter(field), ExpectMessageBox(&confirm, wxID_NO));
+        EXPECT_EQ(confirm.caption, c.confirmCaption);
+        EXPECT_TRUE(SamePath(c.picker->GetPath(), c.old)); // answered No: back to the old folder
+        EXPECT_TRUE(SamePath(field->GetValue(), c.old));
+        pictavo_test::CountingDialogHook again;
+        LeaveField(field);
+        EXPECT_EQ(again.shown, 0);
+    }
+    EXPECT_EQ(databaseFolder, oldDb);
+    EXPECT_EQ(triviaBaseFolder, oldTrivia);
 }
 
 } // namespace

@@ -134,5 +134,5 @@ TEST_F(MusicScanTest, UpdateMusicStartsEvenForAMissingFolderAndReportsInTheStatu
     SeenMessageBox done;
     ASSERT_TRUE(AwaitCompletion(done));
     EXPECT_EQ(done.caption, "Audio Scan");
-    EXPECT_EQ(Status(), "Scan complete. (100%)");
+    EXPECT_EQ(Status(), "Audio scan complete. (100%)");
 }

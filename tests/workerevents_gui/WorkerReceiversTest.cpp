@@ -448,7 +448,8 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     frame->imageScanActive = true;
     frame->cancelScanOnExit = true;
     frame->workers.audioScanThread = FinishedWorker(frame);
-    frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = false;
+    // An image batch with its summary on: the audio scan still shows its own box.
+    frame->scanBatch.batchSummaryEnabled = true;
     frame->scanBatch.firstScanBatchActive = true;
     frame->scanBatch.firstScanQueue = {Entry("A"), Entry("B")};
     frame->scanBatch.batchScansActive = true;
@@ -466,7 +467,8 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     EXPECT_EQ(frame->scanBatch.firstScanQueue.size(), 2u);
     EXPECT_EQ(frame->scanBatch.batchDone, 0);
     EXPECT_TRUE(frame->scanBatch.batchScansActive && frame->scanBatch.firstScanBatchActive);
-    EXPECT_EQ(Status(), "Scan complete. (100%)");
+    EXPECT_TRUE(frame->scanBatch.batchSummaryEnabled);
+    EXPECT_EQ(Status(), "Audio scan complete. (100%)");
 }
 
 TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
