@@ -190,6 +190,12 @@ void CleanUpShowLeftovers(PictavoBaseFrame& frame)
                                  " earlier project(s), removed " + std::to_string(done.replacedRemoved) +
                                  " replaced project(s), took back " +
                                  std::to_string(done.usedKeysToTakeBack.size()) + " used mark(s).");
+        if (done.filesMovedBack > 0)
+            LoggerUtils::LogInfo("Show clean-up: put " + std::to_string(done.filesMovedBack) +
+                                 " file(s) of an unfinished move back into the work folders.");
+        for (const std::string& kept : done.keptVisible)
+            LoggerUtils::LogWarning(
+                "Show clean-up: files of an unfinished move that could not go back are in " + kept);
     } catch (const std::exception& ex) {
         LoggerUtils::LogWarning(std::string("Show clean-up: ") + ex.what());
     }

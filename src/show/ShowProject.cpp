@@ -212,12 +212,6 @@ bool ListRegularFiles(const fs::path& folder, std::vector<fs::path>& files, std:
     return true;
 }
 
-bool Exists(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
 fs::path JoinRelative(const std::string& root, std::string relative)
 {
     while (!relative.empty() && (relative.front() == '/' || relative.front() == '\\')) relative.erase(0, 1);
@@ -597,7 +591,8 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
     return out;
 }
 
-std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target)
+std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
+                                                    const std::function<bool()>& stopAfterEach)
 {
     std::size_t moved = 0, failed = 0;
     if (source.empty()) return {0, 0};
@@ -614,6 +609,7 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
             ++moved;
         else
             ++failed;
+        if (stopAfterEach && stopAfterEach()) break;
     }
     return {moved, failed};
 }
@@ -621,7 +617,8 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
                                            const std::string& imageWorkFolder, const ProtectedFolders& guard,
-                                           const std::string& journalPath)
+                                           const std::string& journalPath,
+                                           const std::function<bool(const char*)>& abandonAt)
 {
     ProjectMoveResult r;
     try {
@@ -667,15 +664,33 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             r.message = "Failed to create export subfolders.";
             return r;
         }
-        if (!journalPath.empty()) RecordPendingShowBuild(journalPath, {final.u8string(), staging, {}});
+        // Journalled before the first file moves: the staging folder then holds the user's own
+        // files, which the next start puts back into the work folders after a kill. Without
+        // the journal that start leaves the folder alone, as it cannot tell what it holds.
+        PendingShowBuild pending{final.u8string(), staging, {}};
+        pending.kind = StagingKind::WorkFolderMove;
+        pending.audioWorkFolder = audioWorkFolder;
+        pending.imageWorkFolder = imageWorkFolder;
+        if (!journalPath.empty() && !RecordPendingShowBuild(journalPath, pending))
+            r.warnings.push_back("The move could not be journalled: " + journalPath);
         const fs::path stage = fs::u8path(staging);
         fs::create_directory(stage / "audio", ec);
         fs::create_directory(stage / "image", ec);
         const auto started = std::chrono::steady_clock::now();
+        // A kill stands here in tests: everything stays as a killed process leaves it.
+        bool killed = false;
+        const auto afterEachFile = [&] { return killed = abandonAt && abandonAt("file-moved"); };
+        auto abandoned = [&] {
+            r.ok = false;
+            r.message = "abandoned";
+            return r;
+        };
         std::tie(r.audioMoved, r.audioFailed) =
-            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string());
+            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(), afterEachFile);
+        if (killed) return abandoned();
         std::tie(r.imageMoved, r.imageFailed) =
-            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string());
+            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(), afterEachFile);
+        if (killed) return abandoned();
         if (!audioWorkFolder.empty())
             for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {
                 const fs::path left = fs::u8path(audioWorkFolder) / manifest;
@@ -684,21 +699,17 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
                     MoveFileWithFallback(left.u8string(), (stage / manifest).u8string(), ignored);
             }
         bool swapAbandoned = false;
-        if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings, {}, swapAbandoned)) {
+        if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings, abandonAt, swapAbandoned)) {
+            if (swapAbandoned) return abandoned();
             // The moved files stay together where the user can find them, under a name the
-            // clean-up of unfinished builds leaves alone.
-            std::string kept = staging;
-            const fs::path visible =
-                final.parent_path() / fs::u8path(final.filename().u8string() + " (not moved in)");
-            std::error_code renameEc;
-            if (!Exists(visible)) {
-                fs::rename(stage, visible, renameEc);
-                if (!renameEc) kept = visible.u8string();
-            }
-            if (!journalPath.empty()) ForgetPendingShowBuild(journalPath, staging);
-            r.message = error + "\nThe moved files are in " + kept;
+            // clean-up of unfinished builds leaves alone; while they are still hidden, the
+            // journal keeps them for the next start to put back.
+            const std::string visible = KeepStagingVisible(staging, final.u8string());
+            if (!visible.empty() && !journalPath.empty()) ForgetPendingShowBuild(journalPath, staging);
+            r.message = error + "\nThe moved files are in " + (visible.empty() ? staging : visible);
             return r;
         }
+        if (abandonAt && abandonAt("swapped")) return abandoned();
         if (!journalPath.empty()) ForgetPendingShowBuild(journalPath, staging);
         r.elapsedSeconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)

@@ -187,17 +187,24 @@ struct ProjectMoveResult {
 };
 
 /// Moves the regular files directly inside source into target (created when missing), one by
-/// one; (moved, failed). A missing source moves nothing.
-std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target);
+/// one; (moved, failed). A missing source moves nothing. stopAfterEach, when set, is asked
+/// after each file and stops the move by returning true.
+std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
+                                                    const std::function<bool()>& stopAfterEach = {});
 
 /// Move to Export Folder as one call: the work folders' files go into a new project
 /// exportFolder/name/{audio,image} (built beside it and swapped in, so an existing project is
 /// replaced, when the user agreed and Pictavo built it, only once the new one is complete).
-/// The export folder and both work folders pass the guard before anything is moved.
+/// The export folder and both work folders pass the guard before anything is moved. The move
+/// is journalled in journalPath ("" keeps no journal) before its first file moves, so the
+/// next start's clean-up puts the files of a killed move back (CleanUpShowStaging).
+/// abandonAt stands in for a kill in tests: returning true at "file-moved" (after any file),
+/// "set-aside" or "swapped" (as for a build) leaves everything as a killed process would.
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
                                            const std::string& imageWorkFolder, const ProtectedFolders& guard,
-                                           const std::string& journalPath = std::string());
+                                           const std::string& journalPath = std::string(),
+                                           const std::function<bool(const char* point)>& abandonAt = {});
 
 /// The library songs a project's copies came from, by the source paths its manifest keeps
 /// (in projectFolder/audio, else projectFolder) for copies present in projectFolder/audio. A

@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/FileMoves.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,16 @@ std::vector<PendingShowBuild> Parse(const std::string& text)
         if (item.contains("used") && item["used"].is_array())
             for (const auto& key : item["used"])
                 if (key.is_string()) b.usedKeys.push_back(key.get<std::string>());
+        const std::string kind =
+            item.contains("kind") && item["kind"].is_string() ? item["kind"].get<std::string>() : "";
+        b.kind = kind == "show"   ? StagingKind::ShowBuild
+                 : kind == "move" ? StagingKind::WorkFolderMove
+                                  : StagingKind::Unknown;
+        if (item.contains("moved_from") && item["moved_from"].is_object()) {
+            const json& from = item["moved_from"];
+            if (from.contains("audio") && from["audio"].is_string()) b.audioWorkFolder = from["audio"];
+            if (from.contains("image") && from["image"].is_string()) b.imageWorkFolder = from["image"];
+        }
         if (!b.stagingFolder.empty()) builds.push_back(std::move(b));
     }
     return builds;
@@ -44,9 +55,15 @@ bool Write(const std::string& journalPath, const std::vector<PendingShowBuild>& 
         return !ec;
     }
     json top = {{"version", 1}, {"builds", json::array()}};
-    for (const auto& b : builds)
-        top["builds"].push_back(
-            {{"project", b.projectFolder}, {"staging", b.stagingFolder}, {"used", b.usedKeys}});
+    for (const auto& b : builds) {
+        json item = {{"project", b.projectFolder}, {"staging", b.stagingFolder}, {"used", b.usedKeys}};
+        if (b.kind == StagingKind::ShowBuild) item["kind"] = "show";
+        if (b.kind == StagingKind::WorkFolderMove) {
+            item["kind"] = "move";
+            item["moved_from"] = {{"audio", b.audioWorkFolder}, {"image", b.imageWorkFolder}};
+        }
+        top["builds"].push_back(std::move(item));
+    }
     return WriteFileAtomically(journalPath, top.dump(2));
 }
 
@@ -62,8 +79,81 @@ bool Exists(const fs::path& path)
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-/// Cleans the staging folders directly in folder.
-void CleanFolder(const fs::path& folder, StagingCleanup& out)
+/// Whether a staging folder nobody vouches for shows it is a show build's: nothing in it
+/// but folders, or a timeline at its top. A move puts only the work folders' files in
+/// "audio" and "image" and the track manifests at the top, never a timeline. Anything that
+/// cannot be read counts as a move's.
+bool ShowsItIsAShowBuild(const fs::path& staging)
+{
+    bool holdsFiles = false;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code st;
+        const fs::file_status status = it->symlink_status(st);
+        if (st) return false;
+        if (fs::is_directory(status)) continue;
+        if (it.depth() == 0 && fs::is_regular_file(status) && it->path().extension() == ".fcpxml")
+            return true;
+        holdsFiles = true;
+    }
+    return !ec && !holdsFiles;
+}
+
+/// The same folder however it is spelled, so journal paths and listed entries compare.
+std::string SameFolderKey(const fs::path& path)
+{
+    return ResolvedFolderPath(path.u8string());
+}
+
+/// Moves every entry but folders directly in from into the work folder, never over one there.
+void PutBack(const fs::path& from, const std::string& workFolder, StagingCleanup& out)
+{
+    if (workFolder.empty() || !IsRealFolder(from)) return;
+    const fs::path to = fs::u8path(workFolder);
+    std::error_code ec;
+    // Only into the folder the files came from, as it still stands; a missing one is not
+    // made up again, its files stay with the rest.
+    if (!to.is_absolute() || !fs::is_directory(to, ec)) return;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code st;
+        if (!fs::is_directory(it->symlink_status(st)) && !st) files.push_back(it->path());
+    }
+    for (const auto& file : files) {
+        std::string error;
+        if (MoveFileWithFallback(file.u8string(), (to / file.filename()).u8string(), error))
+            ++out.filesMovedBack;
+    }
+}
+
+/// Puts a killed move's files back into their work folders and keeps what stays visible.
+/// True when its staging folder is settled: gone, or renamed where the user sees it.
+bool SettleKilledMove(const PendingShowBuild& move, StagingCleanup& out)
+{
+    const fs::path stage = fs::u8path(move.stagingFolder);
+    if (!IsRealFolder(stage)) return true; // swapped in (or never made): nothing to put back
+    PutBack(stage / "audio", move.audioWorkFolder, out);
+    PutBack(stage / "image", move.imageWorkFolder, out);
+    PutBack(stage, move.audioWorkFolder, out); // the track manifests came from the audio folder
+    std::error_code ec;
+    fs::remove(stage / "audio", ec); // each only when empty
+    fs::remove(stage / "image", ec);
+    fs::remove(stage, ec);
+    if (!Exists(stage)) return true;
+    const std::string visible = KeepStagingVisible(move.stagingFolder, move.projectFolder);
+    if (visible.empty()) {
+        out.problems.push_back("Could not make the files of an unfinished move visible; they are in " +
+                               move.stagingFolder);
+        return false;
+    }
+    out.keptVisible.push_back(visible);
+    return true;
+}
+
+/// Cleans the staging folders directly in folder. showBuilds are the journal's show builds
+/// (removed as they are); moves are its moves (settled before, never touched here).
+void CleanFolder(const fs::path& folder, const std::set<std::string>& showBuilds,
+                 const std::set<std::string>& moves, StagingCleanup& out)
 {
     std::vector<fs::path> entries;
     std::error_code ec;
@@ -76,6 +166,13 @@ void CleanFolder(const fs::path& folder, StagingCleanup& out)
         bool replaced = false;
         if (!ParseStagingName(entry.filename().u8string(), project, replaced) || replaced) continue;
         if (!IsRealFolder(entry)) continue;
+        const std::string key = SameFolderKey(entry);
+        if (moves.count(key)) continue;
+        if (!showBuilds.count(key) && !ShowsItIsAShowBuild(entry)) {
+            out.problems.push_back("Left alone an unfinished build that may hold moved files: " +
+                                   entry.u8string());
+            continue;
+        }
         std::error_code rm;
         fs::remove_all(entry, rm);
         if (rm)
@@ -156,6 +253,21 @@ bool ForgetPendingShowBuild(const std::string& journalPath, const std::string& s
     }
 }
 
+std::string KeepStagingVisible(const std::string& stagingFolder, const std::string& projectFolder)
+{
+    const fs::path project = fs::u8path(projectFolder);
+    for (int n = 1; n <= 100; ++n) {
+        const std::string suffix = n == 1 ? " (not moved in)" : " (not moved in " + std::to_string(n) + ")";
+        const fs::path visible = project.parent_path() / fs::u8path(project.filename().u8string() + suffix);
+        // Checked first: renaming onto an empty folder would silently replace it.
+        if (Exists(visible)) continue;
+        std::error_code ec;
+        fs::rename(fs::u8path(stagingFolder), visible, ec);
+        return ec ? std::string() : visible.u8string();
+    }
+    return {};
+}
+
 bool ParseStagingName(const std::string& name, std::string& project, bool& replaced)
 {
     // "." + project + "." + tag + "-" + 8 hex digits
@@ -182,6 +294,8 @@ StagingCleanup CleanUpShowStaging(const std::string& exportFolder, const Protect
     StagingCleanup out;
     try {
         std::set<fs::path> folders;
+        std::set<std::string> showBuilds, moves;
+        std::vector<const PendingShowBuild*> killedMoves;
         if (!exportFolder.empty() && ExportFolderRefusal(exportFolder, guard).empty() &&
             IsRealFolder(fs::u8path(ResolvedFolderPath(exportFolder))))
             folders.insert(fs::u8path(ResolvedFolderPath(exportFolder)));
@@ -202,14 +316,20 @@ StagingCleanup CleanUpShowStaging(const std::string& exportFolder, const Protect
                 out.usedKeysToTakeBack.insert(out.usedKeysToTakeBack.end(), b.usedKeys.begin(),
                                               b.usedKeys.end());
             if (IsRealFolder(staging.parent_path())) folders.insert(staging.parent_path());
+            if (b.kind == StagingKind::ShowBuild) showBuilds.insert(SameFolderKey(staging));
+            if (b.kind == StagingKind::WorkFolderMove) {
+                moves.insert(SameFolderKey(staging));
+                killedMoves.push_back(&b);
+            }
         }
         if (!out.usedKeysToTakeBack.empty() && takeBack) takeBack(out.usedKeysToTakeBack);
-        for (const auto& folder : folders) CleanFolder(folder, out);
-        if (!builds.empty()) {
-            std::error_code ec;
-            fs::remove(fs::u8path(journalPath), ec);
-            if (ec) out.problems.push_back("Could not clear " + journalPath + ": " + ec.message());
-        }
+        // A move that cannot be settled stays in the journal, so the next start tries again.
+        std::vector<PendingShowBuild> unsettled;
+        for (const PendingShowBuild* move : killedMoves)
+            if (!SettleKilledMove(*move, out)) unsettled.push_back(*move);
+        for (const auto& folder : folders) CleanFolder(folder, showBuilds, moves, out);
+        if (!builds.empty() && !Write(journalPath, unsettled))
+            out.problems.push_back("Could not clear " + journalPath);
     } catch (const std::exception& ex) {
         out.problems.push_back(std::string("Clean-up of unfinished builds stopped: ") + ex.what());
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 using pictavo_test::ReadFile;
@@ -162,6 +163,7 @@ TEST(ShowStaging, StartUpCleansEveryKindOfLeftover)
     Bench b;
     const std::string& e = b.exportFolder;
     WriteFile(e + "/.Killed.building-0000abcd/audio/0001_tune1.mp3", "89 MB of copies");
+    WriteFile(e + "/.Killed.building-0000abcd/Killed.fcpxml", "<fcpxml/>"); // a build's, not a move's
     WriteProject(e + "/.Lost.replaced-1234abcd", "the earlier project"); // its project is missing
     WriteProject(e + "/Done", "the new project");                        // swapped in, aside left
     WriteProject(e + "/.Done.replaced-5678abcd", "the old project");
@@ -285,4 +287,163 @@ TEST(ShowStaging, WithoutAJournalTheMarksFollowTheSwap)
     EXPECT_FALSE(r.warnings.empty());
     EXPECT_TRUE(b.MarkedOnDisk(b.songs[0]));
     EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+}
+
+namespace {
+
+/// The work folders' files before a Move to Export Folder: path -> contents.
+std::map<std::string, std::string> FillWorkFolders(const Bench& b)
+{
+    const std::map<std::string, std::string> files = {
+        {b.audioWork + "/0001_tune1.mp3", "the user's song 1"},
+        {b.audioWork + "/0002_tune2.mp3", "the user's song 2"},
+        {b.audioWork + "/ptv_tracks.json", "{\"files\":[]}"},
+        {b.imageWork + "/p1.jpg", "picture 1"},
+        {b.imageWork + "/p2.jpg", "picture 2"},
+    };
+    for (const auto& [path, bytes] : files) WriteFile(path, bytes);
+    return files;
+}
+
+/// Every file under folder, relative path -> contents.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(fs::u8path(folder), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file())
+            tree[fs::relative(it->path(), fs::u8path(folder)).generic_u8string()] =
+                ReadFile(it->path().u8string());
+    return tree;
+}
+
+} // namespace
+
+TEST(ShowStaging, AKilledMoveToExportFolderPutsEveryFileBack)
+{
+    struct Case {
+        const char* killAt;
+        int nth;             // the kill comes at this call of that point
+        bool earlierProject; // replacing one
+        bool projectIsNew;   // the files are in the new project after the next start
+        std::size_t movedBack;
+    };
+    const Case cases[] = {
+        {"file-moved", 1, false, false, 1}, {"file-moved", 4, true, false, 4}, // mid-audio, mid-images
+        {"file-moved", 5, false, false, 5}, {"set-aside", 1, true, false, 5},  // all moved, not swapped
+        {"swapped", 1, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.killAt) + " #" + std::to_string(c.nth) +
+                     (c.earlierProject ? " replacing" : ""));
+        Bench b;
+        const auto before = FillWorkFolders(b);
+        const std::string p = b.exportFolder + "/Day";
+        if (c.earlierProject) WriteProject(p, "earlier");
+        int calls = 0;
+        const std::string point = c.killAt;
+        const ProjectMoveResult killed = MoveWorkFoldersToProject(
+            b.exportFolder, "Day", c.earlierProject, b.audioWork, b.imageWork, b.guard, b.journal,
+            [&](const char* at) { return point == at && ++calls == c.nth; });
+        ASSERT_EQ(killed.message, "abandoned");
+
+        const StagingCleanup done = b.NextStart();
+        EXPECT_TRUE(done.problems.empty());
+        EXPECT_TRUE(done.keptVisible.empty());
+        EXPECT_EQ(done.buildingRemoved, 0u); // never removed: emptied back into the work folders
+        EXPECT_FALSE(fs::exists(b.journal));
+        EXPECT_EQ(Names(b.exportFolder), (c.projectIsNew || c.earlierProject ? std::set<std::string>{"Day"}
+                                                                             : std::set<std::string>{}));
+        if (c.projectIsNew) {
+            EXPECT_EQ(Tree(p),
+                      (std::map<std::string, std::string>{{"audio/0001_tune1.mp3", "the user's song 1"},
+                                                          {"audio/0002_tune2.mp3", "the user's song 2"},
+                                                          {"audio/ptv_tracks.json", "{\"files\":[]}"},
+                                                          {"image/p1.jpg", "picture 1"},
+                                                          {"image/p2.jpg", "picture 2"}}));
+            EXPECT_TRUE(fs::is_empty(b.audioWork));
+            EXPECT_TRUE(fs::is_empty(b.imageWork));
+            continue;
+        }
+        EXPECT_EQ(done.filesMovedBack, c.movedBack);
+        for (const auto& [path, bytes] : before) EXPECT_EQ(ReadFile(path), bytes) << path;
+        EXPECT_EQ(Names(b.audioWork).size() + Names(b.imageWork).size(), before.size());
+        if (c.earlierProject) {
+            EXPECT_EQ(ReadFile(p + "/keep.txt"), "earlier");
+        }
+    }
+}
+
+TEST(ShowStaging, AKilledMoveNeverPutsAFileBackOverOneThere)
+{
+    Bench b;
+    const auto before = FillWorkFolders(b);
+    // An earlier failure's folder is never added to: the next free name is taken.
+    WriteFile(b.exportFolder + "/Day (not moved in)/audio/old.mp3", "kept from before");
+    int calls = 0;
+    MoveWorkFoldersToProject(b.exportFolder, "Day", false, b.audioWork, b.imageWork, b.guard, b.journal,
+                             [&](const char* at) { return std::string(at) == "file-moved" && ++calls == 4; });
+    // Meanwhile the user puts new files of the same names into the work folders.
+    std::map<std::string, std::string> movedOut;
+    for (const auto& [path, bytes] : before)
+        if (!fs::exists(path)) movedOut[path] = bytes;
+    ASSERT_EQ(movedOut.size(), 4u);
+    for (const auto& [path, bytes] : movedOut) WriteFile(path, "new " + bytes);
+
+    const StagingCleanup done = b.NextStart();
+    EXPECT_TRUE(done.problems.empty());
+    EXPECT_EQ(done.filesMovedBack, 0u);
+    const std::string kept = b.exportFolder + "/Day (not moved in 2)";
+    EXPECT_EQ(done.keptVisible, std::vector<std::string>{kept});
+    EXPECT_EQ(Names(b.exportFolder), (std::set<std::string>{"Day (not moved in)", "Day (not moved in 2)"}));
+    EXPECT_EQ(ReadFile(b.exportFolder + "/Day (not moved in)/audio/old.mp3"), "kept from before");
+    // Both versions of each file exist: the new one in its work folder, the moved one kept.
+    for (const auto& [path, bytes] : before) {
+        const bool wasMoved = movedOut.count(path) > 0;
+        EXPECT_EQ(ReadFile(path), wasMoved ? "new " + bytes : bytes) << path;
+    }
+    std::set<std::string> keptBytes;
+    for (const auto& [rel, bytes] : Tree(kept)) keptBytes.insert(bytes);
+    std::set<std::string> movedBytes;
+    for (const auto& [path, bytes] : movedOut) movedBytes.insert(bytes);
+    EXPECT_EQ(keptBytes, movedBytes);
+    EXPECT_FALSE(fs::exists(b.journal));
+}
+
+TEST(ShowStaging, AnUnfinishedBuildNobodyVouchesForIsKeptWhenItMayHoldMovedFiles)
+{
+    Bench b;
+    const std::string& e = b.exportFolder;
+    fs::create_directories(e + "/.Empty.building-00000001/audio");
+    fs::create_directories(e + "/.Empty.building-00000001/image");
+    WriteFile(e + "/.Built.building-00000002/Built.fcpxml", "<fcpxml/>");
+    WriteFile(e + "/.Built.building-00000002/audio/0001_tune1.mp3", "a copy");
+    WriteFile(e + "/.Files.building-00000003/audio/0001_tune1.mp3", "may be the user's");
+    // Journalled without saying what it is, as an earlier version wrote it.
+    WriteFile(e + "/.Old.building-00000004/image/p1.jpg", "may be the user's");
+    WriteFile(b.journal, "{\"version\":1,\"builds\":[{\"project\":\"" + e + "/Old\",\"staging\":\"" + e +
+                             "/.Old.building-00000004\",\"used\":[]}]}");
+    // A move that could not be journalled, killed part-way.
+    FillWorkFolders(b);
+    WriteFile(b.dir.file("not-a-folder"), "x");
+    int calls = 0;
+    const ProjectMoveResult killed = MoveWorkFoldersToProject(
+        e, "Day", false, b.audioWork, b.imageWork, b.guard, b.dir.file("not-a-folder/show_builds.json"),
+        [&](const char* at) { return std::string(at) == "file-moved" && ++calls == 2; });
+    ASSERT_EQ(killed.message, "abandoned");
+    std::string dayStaging;
+    for (const auto& name : Names(e))
+        if (name.rfind(".Day.building-", 0) == 0) dayStaging = e + "/" + name;
+    ASSERT_FALSE(dayStaging.empty());
+    const auto moved = Tree(dayStaging);
+    ASSERT_EQ(moved.size(), 2u);
+
+    const StagingCleanup done = b.NextStart();
+    EXPECT_EQ(done.buildingRemoved, 2u); // the empty one and the one with a timeline
+    EXPECT_EQ(done.problems.size(), 3u);
+    EXPECT_EQ(Names(e), (std::set<std::string>{".Files.building-00000003", ".Old.building-00000004",
+                                               fs::u8path(dayStaging).filename().u8string()}));
+    EXPECT_EQ(ReadFile(e + "/.Files.building-00000003/audio/0001_tune1.mp3"), "may be the user's");
+    EXPECT_EQ(ReadFile(e + "/.Old.building-00000004/image/p1.jpg"), "may be the user's");
+    EXPECT_EQ(Tree(dayStaging), moved);
 }
