@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 
 namespace dbutil {
@@ -77,6 +78,21 @@ Connection openOrThrow(const std::string& path)
     Connection c;
     if (!c.open(path)) throw std::runtime_error("Failed to open database: " + path);
     return c;
+}
+
+Connection openOrCreateOrThrow(const std::string& path)
+{
+    Connection c;
+    if (!c.open(path, false, /*create=*/true)) throw std::runtime_error("Failed to open database: " + path);
+    return c;
+}
+
+bool openExisting(Connection& c, const std::string& path, bool readOnly)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::u8path(path), ec) && !ec) return false;
+    if (!c.open(path, readOnly)) throw std::runtime_error("Failed to open database: " + path);
+    return true;
 }
 
 void applyBusyTimeout(sqlite3* db)

@@ -67,6 +67,17 @@ bool DatabaseFileExists(const std::string& name)
     return fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec);
 }
 
+/// Gives a library its file and schema before a scan writes into it: a missing file is
+/// created (and the library made active), an existing one gets any table or column it lacks
+/// (an empty file left behind by a read must not pass for a library). Throws on failure.
+void PrepareLibraryFile(DatabaseManager& db, const std::string& name)
+{
+    if (!DatabaseFileExists(name))
+        db.initImageDB(name);
+    else
+        db.ensureImageDB(name);
+}
+
 } // namespace
 
 void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
@@ -105,14 +116,12 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
                      _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    if (!DatabaseFileExists(name)) {
-        try {
-            db->initImageDB(name);
-        } catch (const std::exception& e) {
-            LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-            wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
-            return;
-        }
+    try {
+        PrepareLibraryFile(*db, name);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+        wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
+        return;
     }
 
     std::vector<ScanQueueEntry> pending;
@@ -255,15 +264,13 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     const int images = counted.count.images;
     const int folders = counted.count.folders;
     dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
-    if (!DatabaseFileExists(libraryName)) {
-        try {
-            db->initImageDB(libraryName);
-        } catch (const std::exception& e) {
-            LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-            dialog.reset();
-            wxMessageBox(_("Failed to create database file."), _("Batch Scan"), wxOK | wxICON_ERROR);
-            return false;
-        }
+    try {
+        PrepareLibraryFile(*db, libraryName);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+        dialog.reset();
+        wxMessageBox(_("Failed to create database file."), _("Batch Scan"), wxOK | wxICON_ERROR);
+        return false;
     }
     g_scanTotalImages = images;
     g_scanTotalFolders = folders;

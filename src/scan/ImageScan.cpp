@@ -77,7 +77,8 @@ public:
     void updateScan(std::int64_t startNanos);
     ImageScanResult Result() const
     {
-        return ImageScanResult{resultReady, addedCount, libraryName, canceled, resumeNext, resumeTotal};
+        return ImageScanResult{resultReady, addedCount,  libraryName, canceled,
+                               resumeNext,  resumeTotal, failure};
     }
 
 private:
@@ -86,8 +87,18 @@ private:
         int added = 0; ///< imported rows whose path the library did not hold before
         int errors = 0;
         int processed = 0;
+        int insertFailures = 0; ///< rows the library refused (or lost with a failed commit)
         bool canceled = false;
+        /// Pictures were handed to the library and it took none of them.
+        bool everyInsertFailed() const { return imported == 0 && insertFailures > 0; }
     };
+
+    /// Gives the library file its schema (creating the file when missing) before anything is
+    /// read from or written to it; false, reported, when that fails.
+    bool prepareLibrary(bool update);
+    /// Ends a scan whose every insert failed: reported as failed, its queue entry kept.
+    void finishFailedImport(bool update, const ImportCounts& counts, int folders, int total,
+                            const std::string& elapsed);
 
     void saveResumeState(const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
@@ -137,8 +148,45 @@ private:
     bool canceled = false;
     int resumeNext = 0;
     int resumeTotal = 0;
+    std::string failure;
     std::unordered_set<std::string> addedPaths; ///< rows this run added (not held before)
 };
+
+bool ScanRun::prepareLibrary(bool update)
+{
+    try {
+        db->ensureImageDB(dbName);
+        return true;
+    } catch (const std::exception& e) {
+        failure = std::string("the library file cannot be prepared: ") + e.what();
+    } catch (...) {
+        failure = "the library file cannot be prepared";
+    }
+    AppendScanLog(std::string(update ? "update scan" : "image scan") + " failed: " + failure);
+    control.Error(std::string(update ? "performUpdateScan: " : "performImageScan: ") + failure);
+    control.Progress(0,
+                     update ? "Update scan failed: the library file cannot be prepared."
+                            : "Image scan failed: the library file cannot be prepared.",
+                     kZero, kZero, kZero);
+    return false;
+}
+
+void ScanRun::finishFailedImport(bool update, const ImportCounts& counts, int folders, int total,
+                                 const std::string& elapsed)
+{
+    // Nothing reached the library (a file that is not a library, a full disk, a lock): the
+    // scan must not pass for complete, and its queue entry stays so that it can run again.
+    failure = "no picture could be stored in library '" + dbName + "' (" + std::to_string(counts.errors) +
+              " errors)";
+    AppendScanLog(std::string(update ? "update scan" : "image scan") + " failed: " + failure +
+                  " | elapsed=" + elapsed);
+    control.Progress(
+        100,
+        update ? Printf("update failed. new folders=%d new files=%d errors=%d", folders, total, counts.errors)
+               : Printf("Scan failed. Total Folders: %d, Total Images: %d, Imported: 0, Errors: %d", folders,
+                        total, counts.errors),
+        elapsed, elapsed, kZero);
+}
 
 std::unordered_set<std::string> ScanRun::storedPaths()
 {
@@ -325,6 +373,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
         for (const auto& path : lost) {
             --counts.imported;
             ++counts.errors;
+            ++counts.insertFailures;
             if (addedPaths.erase(path)) --counts.added;
             AppendScanLog(std::string(update ? "add failed (update): " : "add failed: ") + path +
                           " | reason=commit failed");
@@ -383,6 +432,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
                     if (!stored.count(row.filePath) && addedPaths.insert(row.filePath).second) ++counts.added;
                 } else {
                     ++counts.errors;
+                    ++counts.insertFailures;
                     AppendScanLog(failPrefix + row.filePath + " | reason=insert returned failure");
                 }
                 if (bulk && db->bulkDiscardedCount() > 0) accountDiscarded(db->takeBulkDiscardedPaths());
@@ -394,9 +444,11 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
                 }
             } catch (const std::exception& e) {
                 failedWithException = true;
+                ++counts.insertFailures;
                 reason = e.what();
             } catch (...) {
                 failedWithException = true;
+                ++counts.insertFailures;
                 reason = "unknown";
             }
         }
@@ -437,6 +489,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
     std::string what;
     ScanKeyMaker keys(root);
     if (!walkImages(root, true, canceled, what, items, keys, nullptr)) {
+        failure = "the picture folder could not be read: " + what;
         AppendScanLog("count phase exception: " + what);
         control.Error("performImageScan: counting phase failed: " + what);
         control.Progress(0, "Image scan aborted (count failure).", kZero, kZero, kZero);
@@ -471,6 +524,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
     control.Progress(0, Printf("image scan start | total images=%d | total folders=%d", total, folders),
                      kZero, kZero, kZero);
 
+    if (!prepareLibrary(false)) return;
     db->takeBulkDiscardedPaths(); // losses of an earlier run are not this scan's
     const std::unordered_set<std::string> stored = storedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
@@ -488,9 +542,14 @@ void ScanRun::imageScan(std::int64_t startNanos)
         for (const auto& path : lost) {
             --counts.imported;
             ++counts.errors;
+            ++counts.insertFailures;
             if (addedPaths.erase(path)) --counts.added;
             AppendScanLog("add failed: " + path + " | reason=commit failed");
         }
+    }
+    if (counts.everyInsertFailed()) {
+        finishFailedImport(false, counts, folders, total, elapsed);
+        return;
     }
     try {
         WorkerRemoveScanQueueEntry(dbName, "ImageScan");
@@ -518,6 +577,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
     const std::string libName = FolderNameText(root);
     ScanKeyMaker keys(root);
 
+    if (!prepareLibrary(true)) return;
     // Keys of every stored row (trashed ones too), made without a file-system call each.
     std::unordered_set<std::string> known;
     const std::unordered_set<std::string> stored = [&] {
@@ -550,6 +610,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
         bool canceled = false;
         std::string what;
         if (!walkImages(root, false, canceled, what, found, keys, &parents)) {
+            failure = "the picture folder could not be read: " + what;
             AppendScanLog("update count phase exception: " + what);
             control.Error("performUpdateScan: counting phase failed: " + what);
             control.Progress(0, "Update scan aborted (count failure).", kZero, kZero, kZero);
@@ -593,9 +654,15 @@ void ScanRun::updateScan(std::int64_t startNanos)
     const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed (update)");
     for (const auto& path : db->takeBulkDiscardedPaths()) {
+        --counts.imported;
         ++counts.errors;
+        ++counts.insertFailures;
         if (addedPaths.erase(path)) --counts.added;
         AppendScanLog("add failed (update): " + path + " | reason=commit failed");
+    }
+    if (counts.everyInsertFailed()) {
+        finishFailedImport(true, counts, folders, n, elapsed);
+        return;
     }
     try {
         WorkerRemoveScanQueueEntry(dbName, "UpdateScan");
