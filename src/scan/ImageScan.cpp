@@ -6,6 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "scan/ScanPaths.h"
 #include "scan/ScanQueue.h"
+#include "scan/ScanWalk.h"
 
 #include <algorithm>
 #include <chrono>
@@ -254,54 +255,39 @@ bool ScanRun::walkImages(const fs::path& root, bool countFolders, bool& canceled
     canceled = false;
     const std::string rootText = WithoutTrailingSlashes(root.native());
     const std::size_t prefix = rootText == "/" ? 1 : rootText.size() + 1;
-    try {
-        fs::recursive_directory_iterator it(fs::path(rootText),
-                                            fs::directory_options::skip_permission_denied);
-        const fs::recursive_directory_iterator end;
-        while (it != end) {
-            if (control.CancelRequested()) {
-                canceled = true;
-                return true;
+    ScanWalkHandlers walk;
+    walk.beforeEntry = [&] { return !control.CancelRequested(); };
+    walk.folder = [&](const fs::path&) {
+        if (countFolders) g_scanTotalFolders.fetch_add(1);
+    };
+    walk.file = [&](const fs::directory_entry& entry) {
+        try {
+            const std::string& full = entry.path().native();
+            const ScanFileKind kind = ClassifyScanFile(full);
+            if (kind == ScanFileKind::UnstorableName) {
+                // The counting pass left it out as well; say why it is missing.
+                const std::string shown = EscapeInvalidUtf8(full);
+                LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " + shown);
+                AppendScanLog("skipped file name that is not valid UTF-8: " + shown);
+                return;
             }
-            try {
-                const fs::directory_entry& entry = *it;
-                std::error_code ec;
-                const fs::file_status st = entry.status(ec); // follows links
-                if (!ec) {
-                    if (fs::is_directory(st)) {
-                        if (countFolders) g_scanTotalFolders.fetch_add(1);
-                    } else if (fs::is_regular_file(st)) {
-                        const std::string& full = entry.path().native();
-                        const ScanFileKind kind = ClassifyScanFile(full);
-                        const std::string rel = kind == ScanFileKind::Picture && full.size() > prefix
-                                                    ? full.substr(prefix)
-                                                    : std::string();
-                        if (kind == ScanFileKind::UnstorableName) {
-                            // The counting pass left it out as well; say why it is missing.
-                            const std::string shown = EscapeInvalidUtf8(full);
-                            LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " +
-                                                    shown);
-                            AppendScanLog("skipped file name that is not valid UTF-8: " + shown);
-                        } else if (!rel.empty()) {
-                            std::string key = keys.Key(full);
-                            if (!key.empty()) {
-                                if (parentKeys) {
-                                    const std::size_t slash = full.rfind('/');
-                                    parentKeys->push_back(
-                                        keys.Key(slash == 0 ? std::string("/") : full.substr(0, slash)));
-                                }
-                                items.push_back(ScanItem{std::move(key), rel});
-                            }
-                        }
-                    }
-                }
-            } catch (...) {
-                // One entry that cannot be read is skipped.
+            if (kind != ScanFileKind::Picture || full.size() <= prefix) return;
+            std::string key = keys.Key(full);
+            if (key.empty()) return;
+            if (parentKeys) {
+                const std::size_t slash = full.rfind('/');
+                parentKeys->push_back(keys.Key(slash == 0 ? std::string("/") : full.substr(0, slash)));
             }
-            std::error_code ec;
-            it.increment(ec);
-            if (ec) throw fs::filesystem_error("directory walk failed", ec);
+            items.push_back(ScanItem{std::move(key), full.substr(prefix)});
+        } catch (...) {
+            // One entry that cannot be read is skipped.
         }
+    };
+    walk.skipped = [&](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
+        AppendScanLog(ScanWalkSkipLine(parentKeys ? "update scan" : "image scan", path, why, reason));
+    };
+    try {
+        canceled = !WalkScanTree(fs::path(rootText), walk);
         return true;
     } catch (const std::exception& e) {
         what = e.what();
