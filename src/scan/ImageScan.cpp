@@ -407,7 +407,13 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
         ThumbnailResult thumb = thumbnails.Take(static_cast<std::size_t>(i));
         bool failedWithException = thumb.exception;
         std::string reason = thumb.unknownException ? "unknown" : thumb.error;
-        if (!failedWithException) {
+        if (thumb.unreadable) {
+            // Not what its name says (text, empty, cut, absurd size): no row, an error, and
+            // its name in the log so the user can find it.
+            ++counts.errors;
+            AppendScanLog(std::string(update ? "unreadable picture (update): " : "unreadable picture: ") +
+                          row.filePath + " | reason=" + thumb.error);
+        } else if (!failedWithException) {
             try {
                 const bool ok = bulk ? db->bulkInsertImageInto(dbName, lib, row.filePath, row.category,
                                                                row.folder, row.fileName, thumb.bytes)
