@@ -61,20 +61,18 @@ CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std:
     return out;
 }
 
-bool DatabaseFileExists(const std::string& name)
-{
-    std::error_code ec;
-    return fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec);
-}
-
 /// Gives a library its file and schema before a scan writes into it: a missing file is
-/// created (and the library made active), an existing one gets any table or column it lacks
-/// (an empty file left behind by a read must not pass for a library). Throws on failure.
+/// created (and the library made active), an empty one (left behind by an older version's
+/// read) gets its schema. Any other file is not opened here, where a lock held by another
+/// connection would stall the window: the scan itself adds what the file lacks, on its own
+/// thread. Throws on failure.
 void PrepareLibraryFile(DatabaseManager& db, const std::string& name)
 {
-    if (!DatabaseFileExists(name))
+    std::error_code ec;
+    const fs::path file = fs::u8path(databaseFolder) / fs::u8path(name + ".db");
+    if (!fs::exists(file, ec))
         db.initImageDB(name);
-    else
+    else if (fs::file_size(file, ec) == 0 && !ec)
         db.ensureImageDB(name);
 }
 
