@@ -89,8 +89,12 @@ Connection openOrCreateOrThrow(const std::string& path)
 
 bool openExisting(Connection& c, const std::string& path, bool readOnly)
 {
+    const std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::u8path(path), ec) && !ec) return false;
+    // A file missing from its folder is simply not there yet; a folder that has gone is a
+    // failure the open reports.
+    if (!std::filesystem::exists(file, ec) && !ec && std::filesystem::is_directory(file.parent_path(), ec))
+        return false;
     if (!c.open(path, readOnly)) throw std::runtime_error("Failed to open database: " + path);
     return true;
 }

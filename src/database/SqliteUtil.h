@@ -62,8 +62,9 @@ private:
 Connection openOrThrow(const std::string& path);
 /// The same, creating the file when it is missing (for the calls that create a schema).
 Connection openOrCreateOrThrow(const std::string& path);
-/// Opens path into c when the file exists: false when it does not (nothing is created), and
-/// std::runtime_error "Failed to open database: " + path when it exists but cannot be opened.
+/// Opens path into c when the file exists: false when its folder does not hold it (nothing
+/// is created), and std::runtime_error "Failed to open database: " + path when it cannot be
+/// opened (its folder has gone, it is no database, ...).
 bool openExisting(Connection& c, const std::string& path, bool readOnly = false);
 
 /// Sets the busy timeout on a connection opened elsewhere.
