@@ -434,4 +434,25 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     ASSERT_EQ(Queue().size(), 1u);
 }
 
+TEST_F(ScanLifeCycleTest, StartScanOverAFolderThatLinksBackToItselfCountsWhatItStores)
+{
+    const std::string folder = Library("Loop", 2, 0);
+    fs::create_directory_symlink(".", folder + "/x");   // counted forever when followed
+    fs::create_directory_symlink("..", folder + "/up"); // and so is the way up
+    Select("Loop");
+    SeenMessageBox done;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
+            click.SetEventObject(frame->m_startScanButton);
+            frame->m_startScanButton->ProcessWindowEvent(click);
+            EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 2");
+            EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 0");
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&done));
+    EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
+    EXPECT_EQ(Rows("Loop"), 2u);
+}
+
 } // namespace
