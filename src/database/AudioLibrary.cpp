@@ -39,7 +39,8 @@ template <typename Items, typename Binder>
 bool markAudio(const std::string& dbPath, const char* sql, const Items& items, Binder bindItem)
 {
     if (items.empty()) return true;
-    Connection db = dbutil::openOrThrow(dbPath);
+    Connection db;
+    if (!dbutil::openExisting(db, dbPath)) return false;
     // An audio library made before the trash existed gains the column here too.
     ensureAudioDeletedColumn(db.get());
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
@@ -85,7 +86,7 @@ void DatabaseManager::initAudioDB()
 {
     const std::string path = getAudioDbPath();
     const bool existed = fs::exists(path);
-    Connection db = dbutil::openOrThrow(path);
+    Connection db = dbutil::openOrCreateOrThrow(path);
     std::string err;
     if (!db.exec(kCreateAudioFiles, &err)) throw std::runtime_error("Error creating audio table: " + err);
     if (!dbutil::ensureColumn(db.get(), "audio_files", "album_art",
@@ -164,7 +165,8 @@ bool DatabaseManager::addAudio(const std::string& filePath, const std::string& f
 std::vector<AudioFileRow> DatabaseManager::getAllAudio()
 {
     std::vector<AudioFileRow> out;
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
     Statement st(db.get(), "SELECT file_path, file_name, artist, album, title, duration FROM audio_files");
     if (!st.ok()) return out;
     while (st.stepRow())
@@ -174,14 +176,16 @@ std::vector<AudioFileRow> DatabaseManager::getAllAudio()
 
 std::vector<std::string> DatabaseManager::getAllAudioPaths()
 {
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return {};
     return dbutil::queryTexts(db.get(), "SELECT file_path FROM audio_files ORDER BY file_path");
 }
 
 std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId)
 {
     std::vector<AudioTrackRow> out;
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
     const bool hasTrash = dbutil::hasColumn(db.get(), "audio_files", "deleted");
     Statement songs(db.get(), genreId < 0 ? (hasTrash ? kSongsAll : kSongsAllNoTrash)
                                           : (hasTrash ? kSongsOfGenre : kSongsOfGenreNoTrash));
@@ -255,7 +259,8 @@ bool DatabaseManager::markAudioDeletedByPaths(const std::vector<std::string>& pa
 bool DatabaseManager::renameAudioFile(int id, const std::string& newPath, const std::string& newName,
                                       const std::string& newTitle)
 {
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath())) return false;
     Statement st(db.get(), "UPDATE audio_files SET file_path=?1, file_name=?2, title=?3 WHERE id=?4;");
     if (!st.ok()) return false;
     st.bind(1, newPath);
@@ -340,7 +345,8 @@ DatabaseManager::RenameSettled DatabaseManager::settleRenamedAudioFile(int id, c
 
 int DatabaseManager::purgeDeletedAudio()
 {
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath())) return 0;
     ensureAudioDeletedColumn(db.get());
     const auto n = dbutil::deleteMarkedRows(db, "audio_files");
     return n < 0 ? 0 : static_cast<int>(n);

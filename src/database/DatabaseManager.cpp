@@ -196,7 +196,14 @@ void DatabaseManager::initImageDB(const std::string& name)
     if (!IsValidLibraryName(name, &reason))
         throw std::invalid_argument("Refused library name \"" + name + "\": " + reason);
     activeDbName = name;
-    Connection db = dbutil::openOrThrow(getImageDbPath());
+    ensureImageDB(name);
+}
+
+void DatabaseManager::ensureImageDB(const std::string& name)
+{
+    if (name.empty())
+        throw std::invalid_argument("Database name must be provided to initialize the image database.");
+    Connection db = dbutil::openOrCreateOrThrow(getImageDbPathFor(name));
     // Thumbnails of 10-40 KB fit a 16 KB page with one overflow page instead of a chain of
     // five; this only takes effect on a new, empty file.
     db.exec("PRAGMA page_size=16384;");
@@ -277,7 +284,9 @@ std::vector<std::string> DatabaseManager::getActiveImagePaths()
     if (activeDbName.empty()) return out;
     Connection db;
     try {
-        if (!db.open(getImageDbPathFor(activeDbName))) return out;
+        // Read only: selecting a library whose file is missing must not leave an empty file
+        // that a later scan would take for the library.
+        if (!db.open(getImageDbPathFor(activeDbName), /*readOnly=*/true)) return out;
     } catch (const std::exception&) {
         return out;
     }
@@ -294,7 +303,8 @@ ImageThumbnail DatabaseManager::getThumbnail(const std::string& filePath, const 
                                              const std::string& filename)
 {
     ImageThumbnail result;
-    Connection db = dbutil::openOrThrow(getImageDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getImageDbPath(), /*readOnly=*/true)) return result;
     const std::string col = imageschema::detectPathColumn(db.get());
     Statement st;
     if (!filePath.empty()) {

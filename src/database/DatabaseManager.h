@@ -87,6 +87,9 @@ public:
     // ---- image library --------------------------------------------------------------------
     /// Makes name active and creates or migrates its database file and schema.
     void initImageDB(const std::string& name);
+    /// Creates the named library's file when missing and creates or migrates its schema,
+    /// whichever library is active (a scan calls it before it writes).
+    void ensureImageDB(const std::string& name);
     /// Inserts or replaces one image row of the active library.
     bool addImage(const std::string& libraryName, const std::string& filePath, const std::string& category,
                   const std::string& folder, const std::string& filename,

@@ -18,7 +18,8 @@ namespace {
 bool forEachTrack(const std::string& dbPath, const char* sql, const std::vector<int>& trackIds, int genreId)
 {
     if (trackIds.empty() || genreId <= 0) return false;
-    Connection db = dbutil::openOrThrow(dbPath);
+    Connection db;
+    if (!dbutil::openExisting(db, dbPath)) return false;
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
     {
         Statement st(db.get(), sql);
@@ -63,7 +64,8 @@ bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id)
 {
     id = -1;
     if (name.empty()) return false;
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath())) return false;
     Statement ins(db.get(), "INSERT INTO genres(name) VALUES(?)");
     if (!ins.ok()) return false;
     ins.bind(1, name);
@@ -85,7 +87,8 @@ bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id)
 std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres()
 {
     std::vector<std::pair<int, std::string>> out;
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
     Statement st(db.get(), "SELECT id, name FROM genres ORDER BY name COLLATE NOCASE");
     if (!st.ok()) return out;
     while (st.stepRow()) out.emplace_back(st.integer(0), st.text(1));
@@ -108,7 +111,8 @@ bool DatabaseManager::removeGenreFromTracks(const std::vector<int>& trackIds, in
 bool DatabaseManager::renameGenre(int genreId, const std::string& newName)
 {
     if (genreId < 1 || newName.empty()) return false;
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath())) return false;
     {
         Statement other(db.get(), "SELECT id FROM genres WHERE name = ? COLLATE NOCASE AND id <> ?");
         if (!other.ok()) return false;
@@ -126,7 +130,8 @@ bool DatabaseManager::renameGenre(int genreId, const std::string& newName)
 bool DatabaseManager::deleteGenre(int genreId)
 {
     if (genreId < 1) return false;
-    Connection db = dbutil::openOrThrow(getAudioDbPath());
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath())) return false;
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return false;
     for (const char* sql :
          {"DELETE FROM track_genres WHERE genre_id = ?", "DELETE FROM genres WHERE id = ?"}) {
@@ -166,7 +171,7 @@ bool DatabaseManager::backupGenresToCache(int& count)
         audio.close();
 
         Connection cache;
-        if (!cache.open(getGenreCachePath())) return false;
+        if (!cache.open(getGenreCachePath(), false, /*create=*/true)) return false;
         if (!cache.exec(kCreateCache)) return false;
         // Genres still waiting for a rebuilt library are not in that library yet: its pairs
         // are added to the cache instead of replacing it.

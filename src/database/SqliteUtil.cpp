@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 
 namespace dbutil {
@@ -77,6 +78,25 @@ Connection openOrThrow(const std::string& path)
     Connection c;
     if (!c.open(path)) throw std::runtime_error("Failed to open database: " + path);
     return c;
+}
+
+Connection openOrCreateOrThrow(const std::string& path)
+{
+    Connection c;
+    if (!c.open(path, false, /*create=*/true)) throw std::runtime_error("Failed to open database: " + path);
+    return c;
+}
+
+bool openExisting(Connection& c, const std::string& path, bool readOnly)
+{
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    std::error_code ec;
+    // A file missing from its folder is simply not there yet; a folder that has gone is a
+    // failure the open reports.
+    if (!std::filesystem::exists(file, ec) && !ec && std::filesystem::is_directory(file.parent_path(), ec))
+        return false;
+    if (!c.open(path, readOnly)) throw std::runtime_error("Failed to open database: " + path);
+    return true;
 }
 
 void applyBusyTimeout(sqlite3* db)

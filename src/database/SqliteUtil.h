@@ -31,8 +31,10 @@ public:
     Connection& operator=(Connection&& o) noexcept;
     ~Connection() { close(); }
 
-    /// Opens (creating when missing unless readOnly) and sets the busy timeout; false on failure.
-    bool open(const std::string& path, bool readOnly = false, bool create = true);
+    /// Opens and sets the busy timeout; false on failure. A missing file is created only when
+    /// create is set (and not readOnly): reading or changing a library must never leave an
+    /// empty file behind that later passes for the library.
+    bool open(const std::string& path, bool readOnly = false, bool create = false);
     void close();
     sqlite3* get() const { return db_; }
     /// Gives up ownership (the caller closes).
@@ -56,8 +58,14 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-/// Opens a connection or throws std::runtime_error "Failed to open database: " + path.
+/// Opens an existing file or throws std::runtime_error "Failed to open database: " + path.
 Connection openOrThrow(const std::string& path);
+/// The same, creating the file when it is missing (for the calls that create a schema).
+Connection openOrCreateOrThrow(const std::string& path);
+/// Opens path into c when the file exists: false when its folder does not hold it (nothing
+/// is created), and std::runtime_error "Failed to open database: " + path when it cannot be
+/// opened (its folder has gone, it is no database, ...).
+bool openExisting(Connection& c, const std::string& path, bool readOnly = false);
 
 /// Sets the busy timeout on a connection opened elsewhere.
 void applyBusyTimeout(sqlite3* db);

@@ -61,10 +61,19 @@ CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std:
     return out;
 }
 
-bool DatabaseFileExists(const std::string& name)
+/// Gives a library its file and schema before a scan writes into it: a missing file is
+/// created (and the library made active), an empty one (left behind by an older version's
+/// read) gets its schema. Any other file is not opened here, where a lock held by another
+/// connection would stall the window: the scan itself adds what the file lacks, on its own
+/// thread. Throws on failure.
+void PrepareLibraryFile(DatabaseManager& db, const std::string& name)
 {
     std::error_code ec;
-    return fs::exists(fs::u8path(databaseFolder) / fs::u8path(name + ".db"), ec);
+    const fs::path file = fs::u8path(databaseFolder) / fs::u8path(name + ".db");
+    if (!fs::exists(file, ec))
+        db.initImageDB(name);
+    else if (fs::file_size(file, ec) == 0 && !ec)
+        db.ensureImageDB(name);
 }
 
 } // namespace
@@ -105,14 +114,12 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
                      _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    if (!DatabaseFileExists(name)) {
-        try {
-            db->initImageDB(name);
-        } catch (const std::exception& e) {
-            LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-            wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
-            return;
-        }
+    try {
+        PrepareLibraryFile(*db, name);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+        wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
+        return;
     }
 
     std::vector<ScanQueueEntry> pending;
@@ -255,15 +262,13 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     const int images = counted.count.images;
     const int folders = counted.count.folders;
     dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
-    if (!DatabaseFileExists(libraryName)) {
-        try {
-            db->initImageDB(libraryName);
-        } catch (const std::exception& e) {
-            LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-            dialog.reset();
-            wxMessageBox(_("Failed to create database file."), _("Batch Scan"), wxOK | wxICON_ERROR);
-            return false;
-        }
+    try {
+        PrepareLibraryFile(*db, libraryName);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+        dialog.reset();
+        wxMessageBox(_("Failed to create database file."), _("Batch Scan"), wxOK | wxICON_ERROR);
+        return false;
     }
     g_scanTotalImages = images;
     g_scanTotalFolders = folders;

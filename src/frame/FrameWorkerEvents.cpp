@@ -461,6 +461,14 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_INFORMATION);
         canceledStatus = report.status;
         SetStatusText(Utf8(canceledStatus), 0);
+    } else if (info.Failed()) {
+        // Nothing (or not the scan) reached the library: never "complete", and the entry
+        // stays in the queue so that the scan can run again.
+        const FailedScanReport report = DescribeFailedScan(update, info.failure, elapsed.utf8_string());
+        LoggerUtils::LogError(report.status);
+        if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_ERROR);
+        canceledStatus = report.status;
+        SetStatusText(Utf8(canceledStatus), 0);
     } else if (update) {
         if (singleBox)
             ShowBox(wxString::Format(_("Image library update complete.\n\nElapsed Time: %s"), elapsed),
@@ -473,11 +481,11 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         SetStatusText(_("Image scan complete. (100%)"), 0);
     }
     SetControlsBusy(false);
-    if (m_percentCompletedLabel && !canceled)
+    if (m_percentCompletedLabel && !canceled && !info.Failed())
         m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
 
-    // A canceled scan keeps its entry so that it can be resumed.
-    if (!canceled) RemoveScanQueueEntry(library, type);
+    // A canceled or failed scan keeps its entry so that it can be resumed or run again.
+    if (!canceled && !info.Failed()) RemoveScanQueueEntry(library, type);
 
     if (!update && scanBatch.firstScanBatchActive) {
         const BatchStep step =

@@ -1,7 +1,9 @@
 #include "library/LibraryRules.h"
 
 #include "scan/ScanPaths.h"
+#include "scan/ScanWalk.h"
 #include "core/CaseFold.h"
+#include "core/ScanLog.h"
 #include "core/TextUtil.h"
 #include "database/LibraryName.h"
 
@@ -76,23 +78,22 @@ ScanFolderCount CountScanFolder(const std::string& root, const std::function<boo
 {
     ScanFolderCount count;
     long long entries = 0;
-    for (fs::recursive_directory_iterator
-             it(fs::u8path(root), fs::directory_options::follow_directory_symlink),
-         end;
-         it != end; ++it) {
-        const fs::directory_entry& entry = *it;
-        std::error_code ec;
-        if (entry.is_directory(ec))
-            ++count.folders;
-        else if (entry.is_regular_file(ec) &&
-                 ClassifyScanFile(entry.path().native()) == ScanFileKind::Picture)
-            ++count.images;
+    ScanWalkHandlers walk;
+    walk.beforeEntry = [&] {
         // Pulse (and let the window breathe) once per 2048 entries, not per file.
-        if (++entries % 2048 == 0 && pulse && !pulse(count.folders, count.images)) {
-            count.canceled = true;
-            break;
-        }
-    }
+        if (entries > 0 && entries % 2048 == 0 && pulse && !pulse(count.folders, count.images)) return false;
+        ++entries;
+        return true;
+    };
+    walk.folder = [&](const fs::path&) { ++count.folders; };
+    walk.file = [&](const fs::directory_entry& entry) {
+        if (ClassifyScanFile(entry.path().native()) == ScanFileKind::Picture) ++count.images;
+    };
+    walk.skipped = [&](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
+        ++count.skipped;
+        AppendScanLog(ScanWalkSkipLine("counting", path, why, reason));
+    };
+    count.canceled = !WalkScanTree(fs::u8path(root), walk);
     return count;
 }
 

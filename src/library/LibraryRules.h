@@ -39,12 +39,15 @@ bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name
 struct ScanFolderCount {
     int folders = 0;
     int images = 0;
+    int skipped = 0; ///< entries left out (unreadable folders, links to folders, ...)
     bool canceled = false;
 };
 
-/// Walks root recursively (following links) counting folders and the pictures the scan will
-/// store (ClassifyScanFile's Picture). After every 2048th entry pulse(folders, images) is
-/// called; it returns false to cancel. A walk error throws std::filesystem::filesystem_error.
+/// Counts the folders and the pictures the scan will store (ClassifyScanFile's Picture)
+/// under root with the scan's own walk (WalkScanTree): links to folders are not followed,
+/// and what is left out is named in scan.log. After every 2048th entry pulse(folders, images)
+/// is called; it returns false to cancel. A root that cannot be opened throws
+/// std::filesystem::filesystem_error.
 ScanFolderCount CountScanFolder(const std::string& root,
                                 const std::function<bool(int folders, int images)>& pulse);
 

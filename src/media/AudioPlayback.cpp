@@ -1,7 +1,9 @@
 #include "media/AudioPlayback.h"
 
 #include "audio/PlaybackQueue.h"
+#include "core/LoggerUtils.h"
 #include "media/AudioFormats.h"
+#include "media/AudioLength.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -120,6 +122,11 @@ void PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioT
             if (track.filePath.empty()) continue;
             const juce::File file(juce::String::fromUTF8(track.filePath.c_str()));
             if (!file.existsAsFile()) continue;
+            if (IsRefusedSongHeader(track.filePath)) {
+                LoggerUtils::LogWarning("Playback skipped a song whose header cannot be read: " +
+                                        track.filePath);
+                continue;
+            }
             std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
             if (!reader) continue;
             if (c.playingIndex) c.playingIndex->store(index);

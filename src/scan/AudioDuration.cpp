@@ -325,31 +325,32 @@ double ReadMp3Duration(const fs::path& path)
     return 0.008 / h.bitrateKbps * static_cast<double>(size - start);
 }
 
-double ReadWavDuration(const fs::path& path)
+bool ReadWavStreamLength(const fs::path& path, AudioStreamLength& out)
 {
+    out = AudioStreamLength();
     InFile file(path);
-    if (!file) return 0.0;
+    if (!file) return false;
     std::error_code ec;
     const std::uint64_t size = fs::file_size(path, ec);
-    if (ec) return 0.0;
+    if (ec) return false;
     unsigned char riff[12];
-    if (!file.Read(riff, sizeof riff)) return 0.0;
-    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return 0.0;
+    if (!file.Read(riff, sizeof riff)) return false;
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return false;
 
     std::uint32_t channels = 0, sampleRate = 0, bits = 0;
     std::uint64_t dataBytes = 0;
     for (;;) {
         unsigned char chunk[8];
-        if (!file.Read(chunk, sizeof chunk)) return 0.0;
+        if (!file.Read(chunk, sizeof chunk)) return false;
         const std::uint32_t length = LittleEndian32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char fmt[16];
-            if (length < 16 || !file.Read(fmt, sizeof fmt)) return 0.0;
+            if (length < 16 || !file.Read(fmt, sizeof fmt)) return false;
             channels = LittleEndian16(fmt + 2);
             sampleRate = LittleEndian32(fmt + 4);
             bits = LittleEndian16(fmt + 14);
             // The rest (an extensible format's fields) and the pad byte of an odd size.
-            if (!file.Skip(std::uint64_t(length) - 16 + (length & 1))) return 0.0;
+            if (!file.Skip(std::uint64_t(length) - 16 + (length & 1))) return false;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             // A file cut short holds less than the chunk announces: count what is there.
             const std::uint64_t at = file.Tell();
@@ -358,46 +359,64 @@ double ReadWavDuration(const fs::path& path)
         } else {
             // Chunks are padded to an even size; the pad byte is not in the size field.
             const std::uint64_t next = file.Tell() + length + (length & 1);
-            if (next >= size || !file.Skip(std::uint64_t(length) + (length & 1))) return 0.0;
+            if (next >= size || !file.Skip(std::uint64_t(length) + (length & 1))) return false;
         }
     }
-    if (sampleRate == 0 || channels == 0 || bits == 0 || dataBytes == 0) return 0.0;
-    const double bytesPerSecond = static_cast<double>(channels * bits * sampleRate) * 0.125;
-    if (bytesPerSecond <= 0) return 0.0;
-    return static_cast<double>(dataBytes) / bytesPerSecond;
+    if (sampleRate == 0 || channels == 0 || bits == 0 || dataBytes == 0) return false;
+    const double bytesPerFrame = static_cast<double>(channels) * bits * 0.125;
+    out.sampleRate = sampleRate;
+    out.frames = static_cast<std::int64_t>(static_cast<double>(dataBytes) / bytesPerFrame);
+    out.seconds = static_cast<double>(dataBytes) / (bytesPerFrame * sampleRate);
+    return out.seconds > 0;
 }
 
-double ReadFlacDuration(const fs::path& path)
+double ReadWavDuration(const fs::path& path)
 {
+    AudioStreamLength length;
+    return ReadWavStreamLength(path, length) ? length.seconds : 0.0;
+}
+
+bool ReadFlacStreamLength(const fs::path& path, AudioStreamLength& out)
+{
+    out = AudioStreamLength();
     InFile file(path);
-    if (!file) return 0.0;
+    if (!file) return false;
     unsigned char head[10];
-    if (!file.Read(head, 4)) return 0.0;
+    if (!file.Read(head, 4)) return false;
     // Some taggers put an ID3v2 tag in front of the stream.
     if (std::memcmp(head, "ID3", 3) == 0) {
-        if (!file.Read(head + 4, 6)) return 0.0;
-        if (!file.Seek(Id3v2Length(head)) || !file.Read(head, 4)) return 0.0;
+        if (!file.Read(head + 4, 6)) return false;
+        if (!file.Seek(Id3v2Length(head)) || !file.Read(head, 4)) return false;
     }
-    if (std::memcmp(head, "fLaC", 4) != 0) return 0.0;
+    if (std::memcmp(head, "fLaC", 4) != 0) return false;
     for (;;) {
         unsigned char block[4];
-        if (!file.Read(block, sizeof block)) return 0.0;
+        if (!file.Read(block, sizeof block)) return false;
         const int type = block[0] & 0x7F;
         const bool last = (block[0] & 0x80) != 0;
         const std::uint32_t length = std::uint32_t(block[1]) << 16 | std::uint32_t(block[2]) << 8 | block[3];
         if (type != 0) {
-            if (last || !file.Skip(length)) return 0.0;
+            if (last || !file.Skip(length)) return false;
             continue;
         }
         unsigned char info[34];
-        if (length < 34 || !file.Read(info, sizeof info)) return 0.0;
+        if (length < 34 || !file.Read(info, sizeof info)) return false;
         std::uint64_t v = 0;
         for (int i = 10; i < 18; ++i) v = v << 8 | info[i];
         const std::uint64_t rate = v >> 44;
         const std::uint64_t samples = v & 0xFFFFFFFFFULL;
-        if (rate == 0 || samples == 0) return 0.0;
-        return static_cast<double>(samples) / static_cast<double>(rate);
+        if (rate == 0 || samples == 0) return false;
+        out.frames = static_cast<std::int64_t>(samples);
+        out.sampleRate = static_cast<double>(rate);
+        out.seconds = static_cast<double>(samples) / static_cast<double>(rate);
+        return true;
     }
+}
+
+double ReadFlacDuration(const fs::path& path)
+{
+    AudioStreamLength length;
+    return ReadFlacStreamLength(path, length) ? length.seconds : 0.0;
 }
 
 double ReadAudioDuration(const fs::path& path)

@@ -8,6 +8,8 @@
 #include "scan/AudioDuration.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanPaths.h"
+#include "scan/ScanQueue.h"
+#include "scan/ScanWalk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -174,26 +176,36 @@ AudioScanRun::Walk AudioScanRun::Collect()
     }
     r_.initial = known_.empty();
 
-    try {
-        fs::recursive_directory_iterator it(fs::u8path(folder_),
-                                            fs::directory_options::skip_permission_denied);
-        for (const fs::recursive_directory_iterator end; it != end; ++it) {
-            if (control_.StopRequested()) return Walk::Stopped;
-            const fs::directory_entry& entry = *it;
-            try {
-                if (!entry.is_regular_file()) continue;
-                if (!IsSupportedAudioExtension(AsciiLower(PathToUtf8(entry.path().extension())))) continue;
-                ++r_.totalOnDisk;
-                if (r_.initial || !known_.count(MakeAudioPathKey(PathToUtf8(entry.path()))))
-                    candidates_.push_back(entry.path());
-            } catch (const std::exception& e) {
-                LoggerUtils::LogError("performAudioScan counting: error accessing '" +
-                                      PathToUtf8(entry.path()) + "': " + e.what());
-            } catch (...) {
-                LoggerUtils::LogError("performAudioScan counting: unknown error accessing '" +
-                                      PathToUtf8(entry.path()) + "'");
+    ScanWalkHandlers walk;
+    walk.beforeEntry = [&] { return !control_.StopRequested(); };
+    walk.file = [&](const fs::directory_entry& entry) {
+        try {
+            if (!IsSupportedAudioExtension(AsciiLower(PathToUtf8(entry.path().extension())))) return;
+            ++r_.totalOnDisk;
+            const std::string utf8 = PathToUtf8(entry.path());
+            if (utf8.empty()) {
+                // A song's path is stored as text: a name that is not UTF-8 cannot be stored,
+                // so it is named (escaped) instead of failing without a word.
+                const std::string shown = EscapeInvalidUtf8(entry.path().native());
+                LoggerUtils::LogWarning("performAudioScan: skipped a file whose name is not valid UTF-8: " +
+                                        shown);
+                AppendScanLog("audio scan: skipped file name that is not valid UTF-8: " + shown);
+                return;
             }
+            if (r_.initial || !known_.count(MakeAudioPathKey(utf8))) candidates_.push_back(entry.path());
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError("performAudioScan counting: error accessing '" + PathToUtf8(entry.path()) +
+                                  "': " + e.what());
+        } catch (...) {
+            LoggerUtils::LogError("performAudioScan counting: unknown error accessing '" +
+                                  PathToUtf8(entry.path()) + "'");
         }
+    };
+    walk.skipped = [](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
+        AppendScanLog(ScanWalkSkipLine("audio scan", path, why, reason));
+    };
+    try {
+        if (!WalkScanTree(fs::u8path(folder_), walk)) return Walk::Stopped;
     } catch (const fs::filesystem_error& e) {
         LoggerUtils::LogError("performAudioScan: counting phase failed at path '" + PathToUtf8(e.path1()) +
                               "': " + e.what());
@@ -236,6 +248,13 @@ bool AudioScanRun::Import()
             duration = ReadAudioDuration(path);
         } catch (const std::exception& e) {
             LoggerUtils::LogError("performAudioScan: duration calc failed for '" + utf8 + "': " + e.what());
+        }
+        if (!(duration > 0.0)) {
+            // Stored all the same (the user may fix the file), but never silently at 0 s.
+            std::error_code ec;
+            const bool empty = fs::file_size(path, ec) == 0 && !ec;
+            AppendScanLog("audio scan: stored at 0 s: " + utf8 + " | reason=" +
+                          (empty ? "empty file" : "no length in its header (damaged or not this format)"));
         }
         try {
             const bool ok = bulkOpen

@@ -6,6 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "scan/ScanPaths.h"
 #include "scan/ScanQueue.h"
+#include "scan/ScanWalk.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,7 +78,8 @@ public:
     void updateScan(std::int64_t startNanos);
     ImageScanResult Result() const
     {
-        return ImageScanResult{resultReady, addedCount, libraryName, canceled, resumeNext, resumeTotal};
+        return ImageScanResult{resultReady, addedCount,  libraryName, canceled,
+                               resumeNext,  resumeTotal, failure};
     }
 
 private:
@@ -86,8 +88,18 @@ private:
         int added = 0; ///< imported rows whose path the library did not hold before
         int errors = 0;
         int processed = 0;
+        int insertFailures = 0; ///< rows the library refused (or lost with a failed commit)
         bool canceled = false;
+        /// Pictures were handed to the library and it took none of them.
+        bool everyInsertFailed() const { return imported == 0 && insertFailures > 0; }
     };
+
+    /// Gives the library file its schema (creating the file when missing) before anything is
+    /// read from or written to it; false, reported, when that fails.
+    bool prepareLibrary(bool update);
+    /// Ends a scan whose every insert failed: reported as failed, its queue entry kept.
+    void finishFailedImport(bool update, const ImportCounts& counts, int folders, int total,
+                            const std::string& elapsed);
 
     void saveResumeState(const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
@@ -137,8 +149,45 @@ private:
     bool canceled = false;
     int resumeNext = 0;
     int resumeTotal = 0;
+    std::string failure;
     std::unordered_set<std::string> addedPaths; ///< rows this run added (not held before)
 };
+
+bool ScanRun::prepareLibrary(bool update)
+{
+    try {
+        db->ensureImageDB(dbName);
+        return true;
+    } catch (const std::exception& e) {
+        failure = std::string("the library file cannot be prepared: ") + e.what();
+    } catch (...) {
+        failure = "the library file cannot be prepared";
+    }
+    AppendScanLog(std::string(update ? "update scan" : "image scan") + " failed: " + failure);
+    control.Error(std::string(update ? "performUpdateScan: " : "performImageScan: ") + failure);
+    control.Progress(0,
+                     update ? "Update scan failed: the library file cannot be prepared."
+                            : "Image scan failed: the library file cannot be prepared.",
+                     kZero, kZero, kZero);
+    return false;
+}
+
+void ScanRun::finishFailedImport(bool update, const ImportCounts& counts, int folders, int total,
+                                 const std::string& elapsed)
+{
+    // Nothing reached the library (a file that is not a library, a full disk, a lock): the
+    // scan must not pass for complete, and its queue entry stays so that it can run again.
+    failure = "no picture could be stored in library '" + dbName + "' (" + std::to_string(counts.errors) +
+              " errors)";
+    AppendScanLog(std::string(update ? "update scan" : "image scan") + " failed: " + failure +
+                  " | elapsed=" + elapsed);
+    control.Progress(
+        100,
+        update ? Printf("update failed. new folders=%d new files=%d errors=%d", folders, total, counts.errors)
+               : Printf("Scan failed. Total Folders: %d, Total Images: %d, Imported: 0, Errors: %d", folders,
+                        total, counts.errors),
+        elapsed, elapsed, kZero);
+}
 
 std::unordered_set<std::string> ScanRun::storedPaths()
 {
@@ -206,54 +255,39 @@ bool ScanRun::walkImages(const fs::path& root, bool countFolders, bool& canceled
     canceled = false;
     const std::string rootText = WithoutTrailingSlashes(root.native());
     const std::size_t prefix = rootText == "/" ? 1 : rootText.size() + 1;
-    try {
-        fs::recursive_directory_iterator it(fs::path(rootText),
-                                            fs::directory_options::skip_permission_denied);
-        const fs::recursive_directory_iterator end;
-        while (it != end) {
-            if (control.CancelRequested()) {
-                canceled = true;
-                return true;
+    ScanWalkHandlers walk;
+    walk.beforeEntry = [&] { return !control.CancelRequested(); };
+    walk.folder = [&](const fs::path&) {
+        if (countFolders) g_scanTotalFolders.fetch_add(1);
+    };
+    walk.file = [&](const fs::directory_entry& entry) {
+        try {
+            const std::string& full = entry.path().native();
+            const ScanFileKind kind = ClassifyScanFile(full);
+            if (kind == ScanFileKind::UnstorableName) {
+                // The counting pass left it out as well; say why it is missing.
+                const std::string shown = EscapeInvalidUtf8(full);
+                LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " + shown);
+                AppendScanLog("skipped file name that is not valid UTF-8: " + shown);
+                return;
             }
-            try {
-                const fs::directory_entry& entry = *it;
-                std::error_code ec;
-                const fs::file_status st = entry.status(ec); // follows links
-                if (!ec) {
-                    if (fs::is_directory(st)) {
-                        if (countFolders) g_scanTotalFolders.fetch_add(1);
-                    } else if (fs::is_regular_file(st)) {
-                        const std::string& full = entry.path().native();
-                        const ScanFileKind kind = ClassifyScanFile(full);
-                        const std::string rel = kind == ScanFileKind::Picture && full.size() > prefix
-                                                    ? full.substr(prefix)
-                                                    : std::string();
-                        if (kind == ScanFileKind::UnstorableName) {
-                            // The counting pass left it out as well; say why it is missing.
-                            const std::string shown = EscapeInvalidUtf8(full);
-                            LoggerUtils::LogWarning("scan: skipped a file whose name is not valid UTF-8: " +
-                                                    shown);
-                            AppendScanLog("skipped file name that is not valid UTF-8: " + shown);
-                        } else if (!rel.empty()) {
-                            std::string key = keys.Key(full);
-                            if (!key.empty()) {
-                                if (parentKeys) {
-                                    const std::size_t slash = full.rfind('/');
-                                    parentKeys->push_back(
-                                        keys.Key(slash == 0 ? std::string("/") : full.substr(0, slash)));
-                                }
-                                items.push_back(ScanItem{std::move(key), rel});
-                            }
-                        }
-                    }
-                }
-            } catch (...) {
-                // One entry that cannot be read is skipped.
+            if (kind != ScanFileKind::Picture || full.size() <= prefix) return;
+            std::string key = keys.Key(full);
+            if (key.empty()) return;
+            if (parentKeys) {
+                const std::size_t slash = full.rfind('/');
+                parentKeys->push_back(keys.Key(slash == 0 ? std::string("/") : full.substr(0, slash)));
             }
-            std::error_code ec;
-            it.increment(ec);
-            if (ec) throw fs::filesystem_error("directory walk failed", ec);
+            items.push_back(ScanItem{std::move(key), full.substr(prefix)});
+        } catch (...) {
+            // One entry that cannot be read is skipped.
         }
+    };
+    walk.skipped = [&](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
+        AppendScanLog(ScanWalkSkipLine(parentKeys ? "update scan" : "image scan", path, why, reason));
+    };
+    try {
+        canceled = !WalkScanTree(fs::path(rootText), walk);
         return true;
     } catch (const std::exception& e) {
         what = e.what();
@@ -325,6 +359,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
         for (const auto& path : lost) {
             --counts.imported;
             ++counts.errors;
+            ++counts.insertFailures;
             if (addedPaths.erase(path)) --counts.added;
             AppendScanLog(std::string(update ? "add failed (update): " : "add failed: ") + path +
                           " | reason=commit failed");
@@ -372,7 +407,13 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
         ThumbnailResult thumb = thumbnails.Take(static_cast<std::size_t>(i));
         bool failedWithException = thumb.exception;
         std::string reason = thumb.unknownException ? "unknown" : thumb.error;
-        if (!failedWithException) {
+        if (thumb.unreadable) {
+            // Not what its name says (text, empty, cut, absurd size): no row, an error, and
+            // its name in the log so the user can find it.
+            ++counts.errors;
+            AppendScanLog(std::string(update ? "unreadable picture (update): " : "unreadable picture: ") +
+                          row.filePath + " | reason=" + thumb.error);
+        } else if (!failedWithException) {
             try {
                 const bool ok = bulk ? db->bulkInsertImageInto(dbName, lib, row.filePath, row.category,
                                                                row.folder, row.fileName, thumb.bytes)
@@ -383,6 +424,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
                     if (!stored.count(row.filePath) && addedPaths.insert(row.filePath).second) ++counts.added;
                 } else {
                     ++counts.errors;
+                    ++counts.insertFailures;
                     AppendScanLog(failPrefix + row.filePath + " | reason=insert returned failure");
                 }
                 if (bulk && db->bulkDiscardedCount() > 0) accountDiscarded(db->takeBulkDiscardedPaths());
@@ -394,9 +436,11 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
                 }
             } catch (const std::exception& e) {
                 failedWithException = true;
+                ++counts.insertFailures;
                 reason = e.what();
             } catch (...) {
                 failedWithException = true;
+                ++counts.insertFailures;
                 reason = "unknown";
             }
         }
@@ -437,6 +481,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
     std::string what;
     ScanKeyMaker keys(root);
     if (!walkImages(root, true, canceled, what, items, keys, nullptr)) {
+        failure = "the picture folder could not be read: " + what;
         AppendScanLog("count phase exception: " + what);
         control.Error("performImageScan: counting phase failed: " + what);
         control.Progress(0, "Image scan aborted (count failure).", kZero, kZero, kZero);
@@ -471,6 +516,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
     control.Progress(0, Printf("image scan start | total images=%d | total folders=%d", total, folders),
                      kZero, kZero, kZero);
 
+    if (!prepareLibrary(false)) return;
     db->takeBulkDiscardedPaths(); // losses of an earlier run are not this scan's
     const std::unordered_set<std::string> stored = storedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(total));
@@ -488,9 +534,14 @@ void ScanRun::imageScan(std::int64_t startNanos)
         for (const auto& path : lost) {
             --counts.imported;
             ++counts.errors;
+            ++counts.insertFailures;
             if (addedPaths.erase(path)) --counts.added;
             AppendScanLog("add failed: " + path + " | reason=commit failed");
         }
+    }
+    if (counts.everyInsertFailed()) {
+        finishFailedImport(false, counts, folders, total, elapsed);
+        return;
     }
     try {
         WorkerRemoveScanQueueEntry(dbName, "ImageScan");
@@ -518,6 +569,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
     const std::string libName = FolderNameText(root);
     ScanKeyMaker keys(root);
 
+    if (!prepareLibrary(true)) return;
     // Keys of every stored row (trashed ones too), made without a file-system call each.
     std::unordered_set<std::string> known;
     const std::unordered_set<std::string> stored = [&] {
@@ -550,6 +602,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
         bool canceled = false;
         std::string what;
         if (!walkImages(root, false, canceled, what, found, keys, &parents)) {
+            failure = "the picture folder could not be read: " + what;
             AppendScanLog("update count phase exception: " + what);
             control.Error("performUpdateScan: counting phase failed: " + what);
             control.Progress(0, "Update scan aborted (count failure).", kZero, kZero, kZero);
@@ -593,9 +646,15 @@ void ScanRun::updateScan(std::int64_t startNanos)
     const std::string elapsed = FormatHms(ElapsedSeconds(startNanos));
     if (bulk && !db->commitImageBulkInsert()) AppendScanLog("bulk commit failed (update)");
     for (const auto& path : db->takeBulkDiscardedPaths()) {
+        --counts.imported;
         ++counts.errors;
+        ++counts.insertFailures;
         if (addedPaths.erase(path)) --counts.added;
         AppendScanLog("add failed (update): " + path + " | reason=commit failed");
+    }
+    if (counts.everyInsertFailed()) {
+        finishFailedImport(true, counts, folders, n, elapsed);
+        return;
     }
     try {
         WorkerRemoveScanQueueEntry(dbName, "UpdateScan");

@@ -56,6 +56,9 @@ struct ImageScanResult {
     bool canceled = false;   ///< the scan stopped on the user's request
     int resumeNext = 0;      ///< canceled in its import: the first key it did not import
     int resumeTotal = 0;     ///< canceled in its import: the number of keys of the scan
+    /// Why the scan failed ("" when it did not): its walk failed, the library file could not
+    /// be prepared, or not one picture could be stored. A failed scan keeps its queue entry.
+    std::string failure;
 };
 
 /// Runs the scan the request's scanType names (anything else does nothing).

@@ -95,12 +95,26 @@ ScanCompletionInfo ParseScanCompletion(const std::string& payloadJson)
             info.canceledKnown = true;
             info.canceled = it->get<bool>();
         }
+        if (auto it = doc.find("failure"); it != doc.end() && it->is_string())
+            info.failure = it->get<std::string>();
         if (auto it = doc.find("next_index"); it != doc.end()) ReadQueueInt(*it, info.next);
         if (auto it = doc.find("total"); it != doc.end()) ReadQueueInt(*it, info.total);
     } catch (const std::exception&) {
         info = ScanCompletionInfo();
     }
     return info;
+}
+
+FailedScanReport DescribeFailedScan(bool update, const std::string& failure, const std::string& elapsed)
+{
+    FailedScanReport report;
+    report.caption = update ? "Update Library" : "Image Scan";
+    const std::string what = update ? "Update scan failed" : "Image scan failed";
+    const std::string why = failure.empty() ? std::string(".") : ": " + failure + ".";
+    report.text = what + why +
+                  "\nIt stays in the scan queue; see the scan log for each file.\n\nElapsed Time: " + elapsed;
+    report.status = what + why;
+    return report;
 }
 
 CanceledScanReport DescribeCanceledScan(bool update, int next, int total, const std::string& elapsed)

@@ -53,8 +53,21 @@ struct ScanCompletionInfo {
     bool canceled = false;
     int next = 0;  ///< canceled: first key not imported
     int total = 0; ///< canceled: number of keys
+    std::string failure; ///< "failure": why the scan failed, when it says
+    /// The scan neither finished nor was canceled (its walk, its library file or every insert
+    /// failed): it is reported as failed and keeps its queue entry.
+    bool Failed() const { return hasPayload && !completed && !(canceledKnown && canceled); }
 };
 ScanCompletionInfo ParseScanCompletion(const std::string& payloadJson);
+
+/// The box and status of a failed image or update scan.
+struct FailedScanReport {
+    std::string caption;
+    std::string text;
+    std::string status;
+};
+/// failure is the scan's own reason ("" when it gave none).
+FailedScanReport DescribeFailedScan(bool update, const std::string& failure, const std::string& elapsed);
 
 /// The box and status of a canceled image or update scan: where it will resume.
 struct CanceledScanReport {

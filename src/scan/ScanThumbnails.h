@@ -6,16 +6,25 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+/// Thrown by a thumbnail maker for a file that is not a picture it can decode (a text file
+/// named .jpg, an empty or cut file, an absurd size); what() says why. The scan stores no
+/// row for it and names it in scan.log.
+struct UnreadablePicture : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 /// The thumbnail of one picture, or why it could not be made.
 struct ThumbnailResult {
     bool exception = false;        ///< making it threw; `error` holds the text
     bool unknownException = false; ///< it threw something that is not a std::exception
+    bool unreadable = false;       ///< the file is not a picture that decodes; `error` says why
     std::string error;
-    std::vector<unsigned char> bytes; ///< empty when the picture could not be loaded
+    std::vector<unsigned char> bytes; ///< empty when no thumbnail was made
 };
 
 /// Runs make and keeps its bytes, or what it threw, in a result.
@@ -25,6 +34,9 @@ ThumbnailResult CaptureThumbnail(Make&& make)
     ThumbnailResult r;
     try {
         r.bytes = make();
+    } catch (const UnreadablePicture& e) {
+        r.unreadable = true;
+        r.error = e.what();
     } catch (const std::exception& e) {
         r.exception = true;
         r.error = e.what();
@@ -54,8 +66,9 @@ public:
 };
 
 /// Makes each thumbnail when it is taken, on the scan's own thread, with one function:
-/// given a picture's path and whether to encode PNG, the stored bytes (empty when the
-/// picture does not load). What the function throws is reported in the result.
+/// given a picture's path and whether to encode PNG, the stored bytes (empty: stored without
+/// a thumbnail). UnreadablePicture marks a file that is no picture; anything else it throws
+/// is reported in the result.
 class FunctionThumbnailer : public ScanThumbnailer {
 public:
     using Maker = std::function<std::vector<unsigned char>(const std::string& path, bool asPng)>;

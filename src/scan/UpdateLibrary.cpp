@@ -5,6 +5,8 @@
 #include "database/DatabaseManager.h"
 #include "database/LibraryName.h"
 #include "scan/ScanPaths.h"
+#include "scan/ScanWalk.h"
+#include "core/ScanLog.h"
 
 #include <filesystem>
 #include <system_error>
@@ -97,31 +99,29 @@ NewImageCount CountNewImages(const std::string& root, const std::unordered_set<s
     const ScanKeyMaker maker{fs::u8path(root)};
     std::unordered_set<std::string> folders;
     long long walked = 0;
+    ScanWalkHandlers walk;
+    walk.beforeEntry = [&] {
+        // Pulse (and let the window breathe) once per 2048 entries, not per file.
+        if (walked > 0 && walked % 2048 == 0 && pulse &&
+            !pulse(count.newImages, static_cast<int>(folders.size())))
+            return false;
+        ++walked;
+        return true;
+    };
+    walk.file = [&](const fs::directory_entry& entry) {
+        const std::string& full = entry.path().native();
+        if (ClassifyScanFile(full) != ScanFileKind::Picture) return;
+        const std::string key = maker.Key(full);
+        if (key.empty() || known.count(key)) return;
+        ++count.newImages;
+        const std::string parent = maker.Key(entry.path().parent_path().native());
+        if (!parent.empty()) folders.insert(parent);
+    };
+    walk.skipped = [](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
+        AppendScanLog(ScanWalkSkipLine("counting", path, why, reason));
+    };
     try {
-        fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::skip_permission_denied);
-        const fs::recursive_directory_iterator end;
-        while (it != end) {
-            const fs::directory_entry& entry = *it;
-            std::error_code ec;
-            if (entry.is_regular_file(ec) && !ec) {
-                const std::string& full = entry.path().native();
-                if (ClassifyScanFile(full) == ScanFileKind::Picture) {
-                    const std::string key = maker.Key(full);
-                    if (!key.empty() && !known.count(key)) {
-                        ++count.newImages;
-                        const std::string parent = maker.Key(entry.path().parent_path().native());
-                        if (!parent.empty()) folders.insert(parent);
-                    }
-                }
-            }
-            // Pulse (and let the window breathe) once per 2048 entries, not per file.
-            if (++walked % 2048 == 0 && pulse && !pulse(count.newImages, static_cast<int>(folders.size()))) {
-                count.canceled = true;
-                break;
-            }
-            it.increment(ec);
-            if (ec) throw fs::filesystem_error("directory walk failed", fs::u8path(root), ec);
-        }
+        count.canceled = !WalkScanTree(fs::u8path(root), walk);
     } catch (const std::exception& e) {
         count.failed = true;
         count.what = e.what();

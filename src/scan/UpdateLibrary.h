@@ -56,7 +56,7 @@ struct NewImageCount {
 };
 /// pulse(newImages, newFolders) after every 2048th walked entry; false cancels.
 using NewImageCountPulse = std::function<bool(int newImages, int newFolders)>;
-/// Walks root (folders that deny access are skipped, links followed) and counts the pictures
+/// Walks root with the scan's own walk (WalkScanTree) and counts the pictures
 /// whose key is not in known. A walk error ends the count with failed set; the pictures
 /// counted until then stay counted.
 NewImageCount CountNewImages(const std::string& root, const std::unordered_set<std::string>& known,

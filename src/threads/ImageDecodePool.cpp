@@ -1,11 +1,14 @@
 #include "threads/ImageDecodePool.h"
 
 #include "scan/JpegHalfThumbnail.h"
+#include "scan/PictureCheck.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -40,24 +43,13 @@ void SetFusedJpegThumbnails(bool enabled)
     g_fusedJpegThumbnails.store(enabled);
 }
 
-std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bool asPng)
-{
-    // Most pictures are JPEGs of even size: one pass decodes, halves and encodes them with
-    // the bytes the toolkit's three steps would give, in a fraction of the time and memory.
-    if (!asPng && g_fusedJpegThumbnails.load(std::memory_order_relaxed))
-        if (auto fused = MakeHalfSizeJpegThumbnail(utf8Path)) return std::move(*fused);
-    return MakeHalfSizeThumbnailWithToolkit(utf8Path, asPng);
-}
+namespace {
 
-std::vector<unsigned char> MakeHalfSizeThumbnailWithToolkit(const std::string& utf8Path, bool asPng)
+/// Scales a loaded picture to half size (at least 1 x 1) and encodes it; empty bytes when the
+/// encoder fails.
+std::vector<unsigned char> HalveAndEncode(wxImage& image, bool asPng)
 {
     std::vector<unsigned char> bytes;
-    // A picture that does not load is not an error for a scan; keep the decoders' own
-    // complaints out of the user's log (this switch is per thread).
-    wxLogNull quiet;
-    wxImage image;
-    if (!image.LoadFile(wxString::FromUTF8(utf8Path.c_str()), wxBITMAP_TYPE_ANY) || !image.IsOk())
-        return bytes;
     int w = static_cast<int>(image.GetWidth() * 0.5);
     int h = static_cast<int>(image.GetHeight() * 0.5);
     if (w < 1) w = 1;
@@ -70,6 +62,56 @@ std::vector<unsigned char> MakeHalfSizeThumbnailWithToolkit(const std::string& u
     bytes.resize(size);
     if (size > 0) out.CopyTo(bytes.data(), size);
     return bytes;
+}
+
+} // namespace
+
+std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bool asPng)
+{
+    std::vector<unsigned char> file;
+    {
+        std::ifstream in(std::filesystem::u8path(utf8Path), std::ios::binary | std::ios::ate);
+        if (!in) throw UnreadablePicture("the file cannot be opened");
+        const std::streamoff size = in.tellg();
+        if (size < 0) throw UnreadablePicture("the file cannot be read");
+        file.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (size > 0 && !in.read(reinterpret_cast<char*>(file.data()), size))
+            throw UnreadablePicture("the file cannot be read");
+    }
+    // Refused before any decoder allocates for it: empty, a damaged header, absurd sizes.
+    std::string fault = PictureHeaderFault(file.data(), file.size());
+    if (!fault.empty()) throw UnreadablePicture(fault);
+    // Most pictures are JPEGs of even size: one pass decodes, halves and encodes them with
+    // the bytes the toolkit's three steps would give, in a fraction of the time and memory.
+    // It gives up on any warning of the decoder, so what it makes is a sound picture.
+    if (!asPng && g_fusedJpegThumbnails.load(std::memory_order_relaxed))
+        if (auto fused = MakeHalfSizeJpegThumbnailFromBytes(file.data(), file.size()))
+            return std::move(*fused);
+    // The toolkit patches a cut or damaged JPEG over with grey and calls it loaded: the data
+    // is checked first.
+    fault = PictureFault(file.data(), file.size());
+    if (!fault.empty()) throw UnreadablePicture(fault);
+    // The decoders' own complaints stay out of the user's log (this switch is per thread).
+    wxLogNull quiet;
+    wxImage image;
+    {
+        wxMemoryInputStream in(file.data(), file.size());
+        if (!image.LoadFile(in, wxBITMAP_TYPE_ANY) || !image.IsOk())
+            throw UnreadablePicture("the picture cannot be decoded");
+    }
+    file = std::vector<unsigned char>();
+    return HalveAndEncode(image, asPng);
+}
+
+std::vector<unsigned char> MakeHalfSizeThumbnailWithToolkit(const std::string& utf8Path, bool asPng)
+{
+    // A picture that does not load gives no bytes; keep the decoders' own complaints out of
+    // the user's log (this switch is per thread).
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(wxString::FromUTF8(utf8Path.c_str()), wxBITMAP_TYPE_ANY) || !image.IsOk()) return {};
+    return HalveAndEncode(image, asPng);
 }
 
 ThumbnailResult ImageDecodePool::MakeResult(const Job& job)

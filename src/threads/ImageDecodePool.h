@@ -15,11 +15,14 @@
 
 /// Loads one picture (decoder chosen by content), scales it to half size with nearest-
 /// neighbour resampling (at least 1 x 1; on even sizes a truncated 2 x 2 mean) and encodes
-/// it as PNG when asPng, else as JPEG. An unloadable picture gives empty bytes; exceptions
-/// propagate. A JPEG of even size going to JPEG takes the one-pass path of
-/// JpegHalfThumbnail.h, which gives the same bytes.
+/// it as PNG when asPng, else as JPEG. A file that is no picture it can decode (empty, cut
+/// or damaged, an absurd size in its header, content no decoder takes: PictureFault, then
+/// the decoder) throws UnreadablePicture with the reason; an encoder failure gives empty
+/// bytes. A JPEG of even size going to JPEG takes the one-pass path of JpegHalfThumbnail.h,
+/// which gives the same bytes.
 std::vector<unsigned char> MakeHalfSizeThumbnail(const std::string& utf8Path, bool asPng);
-/// The same, every picture through the toolkit's load, scale and save.
+/// The same, every picture through the toolkit's load, scale and save, without the checks:
+/// a picture that does not load gives empty bytes.
 std::vector<unsigned char> MakeHalfSizeThumbnailWithToolkit(const std::string& utf8Path, bool asPng);
 /// Whether MakeHalfSizeThumbnail may take the one-pass JPEG path (default on; off lets a
 /// measurement compare both paths).

@@ -92,6 +92,7 @@ wxThread::ExitCode ScanWorkerThread::Entry()
             }
         }
     } catch (const std::exception& e) {
+        failure = e.what();
         wxLogError("Error during scan: %s", wxString::FromUTF8(e.what()));
         LoggerUtils::LogError(std::string("ScanWorkerThread::Entry fatal error: ") + e.what());
     } catch (...) {
@@ -122,6 +123,7 @@ void ScanWorkerThread::postCompletion()
                 j["next_index"] = resumeNext;
                 j["total"] = resumeTotal;
             }
+            if (!failure.empty()) j["failure"] = failure;
             payload = j.dump();
             havePayload = true;
         } catch (...) {
@@ -157,6 +159,7 @@ void ScanWorkerThread::runLibraryScan(int type, std::int64_t startNanos)
     canceled = result.canceled;
     resumeNext = result.resumeNext;
     resumeTotal = result.resumeTotal;
+    failure = result.failure;
 }
 
 void ScanWorkerThread::performImageScan(std::int64_t startNanos)

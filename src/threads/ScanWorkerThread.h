@@ -65,6 +65,7 @@ private:
     bool canceled = false;
     int resumeNext = 0;  ///< a canceled scan's first key not imported
     int resumeTotal = 0; ///< a canceled scan's number of keys
+    std::string failure; ///< why an image or update scan failed ("" when it did not)
     std::string sourceFolder;
     int scanType;
     DatabaseManager* db;

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "DbFixture.h"
 
@@ -193,4 +194,60 @@ TEST_F(DbTest, ReadOnlyLibraryFileRefusesWrites)
     EXPECT_FALSE(db->markImagesForDeletionFast({"/p/a.jpg"}));
     EXPECT_EQ(db->purgeDeletedImages(), 0);
     EXPECT_EQ(db->getActiveImagePaths(), std::vector<std::string>{"/p/a.jpg"});
+}
+
+TEST_F(DbTest, ReadingOrChangingAMissingLibraryNeverCreatesItsFile)
+{
+    // A library selected after its file went (a folder change, a file deleted by hand).
+    db->setActiveDatabase("gone");
+    const std::string image = folder() + "/gone.db";
+    const std::string audio = db->getAudioDbPath();
+    int count = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"active paths", [&] { EXPECT_TRUE(db->getActiveImagePaths().empty()); }},
+        {"thumbnail", [&] { EXPECT_TRUE(db->getThumbnail("/p/a.jpg", "", "").data.empty()); }},
+        {"orientation", [&] { EXPECT_EQ(db->getImageOrientation("/p/a.jpg"), 0); }},
+        {"set orientation", [&] { EXPECT_FALSE(db->setImageOrientation("/p/a.jpg", 90)); }},
+        {"mark deleted", [&] { EXPECT_FALSE(db->markImagesForDeletionFast({"/p/a.jpg"})); }},
+        {"add image",
+         [&] {
+             try {
+                 EXPECT_FALSE(db->addImage("L", "/p/a.jpg", "p", "/p", "a.jpg", {}));
+             } catch (const std::runtime_error&) {
+             }
+         }},
+        {"songs", [&] { EXPECT_TRUE(db->getAllAudioWithGenres(-1).empty()); }},
+        {"song rows", [&] { EXPECT_TRUE(db->getAllAudio().empty()); }},
+        {"song paths", [&] { EXPECT_TRUE(db->getAllAudioPaths().empty()); }},
+        {"genres", [&] { EXPECT_TRUE(db->getAllGenres().empty()); }},
+        {"new genre",
+         [&] {
+             int id = 0;
+             EXPECT_FALSE(db->getOrCreateGenreId("Rock", id));
+         }},
+        {"trash songs", [&] { EXPECT_FALSE(db->markAudioDeletedByIds({1})); }},
+        {"purge songs", [&] { EXPECT_EQ(db->purgeDeletedAudio(), 0); }},
+        {"add song", [&] { EXPECT_FALSE(db->addAudio("/m/a.mp3", "a.mp3", "", "", "", 1.0)); }},
+        {"genre backup", [&] { EXPECT_FALSE(db->backupGenresToCache(count)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.call();
+        EXPECT_FALSE(fs::exists(image));
+        EXPECT_FALSE(fs::exists(audio));
+    }
+}
+
+TEST_F(DbTest, AnEmptyLibraryFileIsGivenItsSchemaWithoutChangingTheActiveLibrary)
+{
+    db->initImageDB("Active");
+    pictavo_test::WriteFile(folder() + "/Empty.db", ""); // what an older read left behind
+    db->ensureImageDB("Empty");
+    EXPECT_EQ(db->activeDbName, "Active");
+    EXPECT_TRUE(db->addImageInto("Empty", "E", "/p/a.jpg", "p", "/p", "a.jpg", {}));
+    EXPECT_EQ(db->getAllImagePathsOf("Empty"), std::vector<std::string>{"/p/a.jpg"});
 }

@@ -9,7 +9,7 @@ TEST(SqliteUtilTest, QueryTextsReadsTheFirstColumnOfEveryRow)
 {
     pictavo_test::TempDir dir;
     dbutil::Connection db;
-    ASSERT_TRUE(db.open(dir.file("t.db")));
+    ASSERT_TRUE(db.open(dir.file("t.db"), false, /*create=*/true));
     ASSERT_TRUE(db.exec("CREATE TABLE t (a TEXT, b TEXT); CREATE TABLE empty (a TEXT);"
                         "INSERT INTO t VALUES ('/x/b.jpg', 'p'), (NULL, 'q'), ('/x/a\xC3\xA9.jpg', 'r');"));
     struct Case {

@@ -1,6 +1,7 @@
 // The header readers the audio scan stores durations with against the decoders that open
 // the same songs for the export and for playback: over every kind of generated file the
 // two agree within one video frame (1/30 s).
+#include "core/LoggerUtils.h"
 #include "media/AudioLength.h"
 #include "scan/AudioDuration.h"
 #include "support/AudioFixtures.h"
@@ -112,7 +113,11 @@ TEST(DurationAgreement, HeaderReadersAgreeWithTheDecoderWithinOneVideoFrame)
          }},
     };
 
-    const SongLengthReader decoder = MakeSongLengthReader();
+    AudioLengthReader lengths;
+    const SongLengthReader decoder = [&](const std::string& path, int64_t& samples, double& rate) {
+        return lengths.ReadLengthWithDecoder(path, samples, rate);
+    };
+    const SongLengthReader songLength = MakeSongLengthReader();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
@@ -125,5 +130,41 @@ TEST(DurationAgreement, HeaderReadersAgreeWithTheDecoderWithinOneVideoFrame)
         const double header = ReadAudioDuration(fs::u8path(path));
         EXPECT_GT(header, 0.0);
         EXPECT_NEAR(header, decoded, 1.0 / 30.0) << "decoded " << decoded << " s, header " << header << " s";
+        // The export's song length (header readers for WAV and FLAC) agrees as well.
+        ASSERT_TRUE(songLength(path, samples, rate));
+        EXPECT_NEAR(static_cast<double>(samples) / rate, decoded, 1.0 / 30.0);
+    }
+}
+
+TEST(DurationAgreement, ADamagedWavOrFlacHeaderGetsLengthZeroAndALogLineWithoutReachingTheDecoder)
+{
+    TempDir dir;
+    LoggerUtils::Init(dir.file("logs"));
+    // A 24-byte WAVE_FORMAT_EXTENSIBLE header claiming 5,635 channels: the toolkit's WAV
+    // parser turns that channel count into undefined behaviour.
+    const std::string extensible = std::string("RIFF\x10\0\0\0WAVEfmt ", 16) + std::string("\x28\0\0\0", 4) +
+                                   std::string("\xFE\xFF\x03\x16", 4);
+    ASSERT_EQ(extensible.size(), 24u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"extensible-5635-channels.wav", extensible},
+        {"empty.wav", ""},
+        {"text.flac", "not a flac stream"},
+        {"cut.flac", std::string("fLaC\x80\0\0\x22", 8) + std::string(10, '\0')},
+    };
+    const SongLengthReader songLength = MakeSongLengthReader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        WriteFile(path, c.bytes);
+        int64_t samples = -1;
+        double rate = -1.0;
+        EXPECT_FALSE(songLength(path, samples, rate));
+        EXPECT_EQ(samples, 0);
+        EXPECT_EQ(rate, 0.0);
+        EXPECT_NE(ReadFile(dir.file("logs/app.log")).find("Song length unreadable (counted as 0): " + path),
+                  std::string::npos);
     }
 }

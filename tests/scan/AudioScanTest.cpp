@@ -438,3 +438,36 @@ TEST_F(AudioScanTest, AScanWaitsForAnotherWriterInsteadOfFailing)
     EXPECT_EQ(r.failed, 0);
     EXPECT_EQ(db->getAllAudio().size(), 7u);
 }
+
+TEST_F(AudioScanTest, SongsStoredAtZeroSecondsAndNamesThatAreNotUtf8AreNamedInTheScanLog)
+{
+    const std::string other = music + "/Other";
+    WriteFile(other + "/empty.wav", "");
+    WriteFile(other + "/empty.flac", "");
+    WavFile wav;
+    ASSERT_TRUE(WriteWav(other + "/bad\xff name.wav", wav));
+    const AudioScanResult r = Scan();
+    EXPECT_EQ(r.failed, 0); // the unstorable name is left out, not a failed insert
+
+    const auto rows = RowsByPath(*db);
+    for (const char* name : {"/empty.wav", "/empty.flac", "/broken.mp3"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rows.count(other + name), 1u); // stored, so the user sees and can fix it
+        EXPECT_EQ(rows.at(other + name).duration, 0.0);
+    }
+    std::string log;
+    ReadScanLog(log);
+    EXPECT_NE(log.find("audio scan: stored at 0 s: " + other + "/empty.wav | reason=empty file"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("audio scan: stored at 0 s: " + other + "/empty.flac | reason=empty file"),
+              std::string::npos);
+    EXPECT_NE(
+        log.find("audio scan: stored at 0 s: " + other + "/broken.mp3 | reason=no length in its header"),
+        std::string::npos);
+    EXPECT_NE(
+        log.find("audio scan: skipped file name that is not valid UTF-8: " + other + "/bad\\xFF name.wav"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("0 s: " + music + "/At The Top.wav"), std::string::npos); // a sound file says nothing
+}

@@ -262,3 +262,69 @@ TEST_F(ImageScanTest, ACanceledScanSaysWhereItWillResume)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageScanTest, AMissingOrEmptyLibraryFileIsGivenItsSchemaAndFilled)
+{
+    const std::string root = pics.file("Pics");
+    WriteFile(root + "/a.jpg", "JPEG-a");
+    WriteFile(root + "/b.jpg", "JPEG-b");
+    for (const bool emptyFile : {false, true}) {
+        SCOPED_TRACE(emptyFile ? "an empty file" : "no file");
+        fs::remove(dbDir.file("Lib.db"));
+        if (emptyFile) WriteFile(dbDir.file("Lib.db"), "");
+        for (const int type : {ImageScan, UpdateScan}) {
+            RecordingControl seen;
+            ImageScanRequest request = Request(root);
+            request.scanType = type;
+            const ImageScanResult result = RunLibraryScan(request, seen, thumbnails);
+            EXPECT_TRUE(result.resultReady);
+            EXPECT_TRUE(result.failure.empty()) << result.failure;
+        }
+        EXPECT_EQ(ReadRows(dbDir.file("Lib.db")).size(), 2u);
+    }
+}
+
+TEST_F(ImageScanTest, AScanWhoseEveryInsertFailsIsReportedAsFailedAndKeepsItsQueueEntry)
+{
+    const std::string root = pics.file("Pics");
+    for (int i = 0; i < 3; ++i) WriteFile(root + "/img_" + std::to_string(i) + ".jpg", "JPEG");
+    // The library takes nothing, as a full disk or a foreign file would.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(dbDir.file("Lib.db").c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(h,
+                     "CREATE TRIGGER refuse BEFORE INSERT ON images BEGIN SELECT RAISE(ABORT, 'refused'); "
+                     "END;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(h);
+
+    for (const int type : {ImageScan, UpdateScan}) {
+        SCOPED_TRACE(type);
+        ClearScanLog();
+        ASSERT_TRUE(WriteScanResumeRecord("Lib", root, ScanTypeText(type),
+                                          {"img_0.jpg", "img_1.jpg", "img_2.jpg"}, 0, 3));
+        RecordingControl seen;
+        ImageScanRequest request = Request(root);
+        request.scanType = type;
+        const ImageScanResult result = RunLibraryScan(request, seen, thumbnails);
+        EXPECT_FALSE(result.resultReady);
+        EXPECT_EQ(result.addedCount, 0);
+        EXPECT_EQ(result.failure, "no picture could be stored in library 'Lib' (3 errors)");
+        EXPECT_EQ(seen.texts.back(),
+                  type == ImageScan ? "Scan failed. Total Folders: 0, Total Images: 3, Imported: 0, Errors: 3"
+                                    : "update failed. new folders=1 new files=3 errors=3");
+        json doc;
+        ASSERT_TRUE(LoadScanQueue(doc));
+        ASSERT_EQ(doc["entries"].size(), 1u); // it can run again
+        std::string log;
+        ReadScanLog(log);
+        EXPECT_NE(log.find("failed: no picture could be stored in library 'Lib'"), std::string::npos) << log;
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+    }
+}
+
+} // namespace

@@ -464,4 +464,80 @@ TEST_F(ScanLifeCycleTest, RemovingEntriesInTheDialogRewritesTheQueue)
     EXPECT_EQ(frame->workers.imageScanThread, nullptr); // Close resumes nothing
 }
 
+TEST_F(ScanLifeCycleTest, ALibrarySelectedWithItsFileMissingIsScannedIntoAFreshFile)
+{
+    Library("Lib", 3, 0);
+    const fs::path file = fs::u8path(dbm->getImageDbPathFor("Lib"));
+    fs::remove(file); // deleted by hand, or lost with a database-folder change
+    frame->m_databaseChoice->SetSelection(frame->m_databaseChoice->FindString("Lib", true));
+    wxCommandEvent choice(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
+    choice.SetEventObject(frame->m_databaseChoice);
+    frame->m_databaseChoice->ProcessWindowEvent(choice);
+    EXPECT_FALSE(fs::exists(file)); // selecting only reads
+
+    SeenMessageBox done;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
+            click.SetEventObject(frame->m_startScanButton);
+            frame->m_startScanButton->ProcessWindowEvent(click);
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&done));
+    EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
+    EXPECT_EQ(Rows("Lib"), 3u);
+}
+
+TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
+{
+    Library("Lib", 1, 0);
+    Select("Lib");
+    ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c"}, 0, 3));
+    auto* finished = new HeldScan(frame);
+    finished->release = true;
+    finished->Run();
+    finished->Wait();
+    frame->workers.imageScanThread = finished;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    frame->cancelScanOnExit = false;
+    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+    done.SetInt(100);
+    done.SetExtraLong(WorkerTaskCode::ImageScan);
+    done.SetString("00:00:03");
+    done.SetPayload<WorkerJsonPayload>(
+        R"js({"db":"Lib","lib":"Lib","added":0,"completed":false,"canceled":false,)js"
+        R"js("failure":"no picture could be stored in library 'Lib' (3 errors)"})js");
+    SeenMessageBox seen;
+    wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Image Scan");
+    EXPECT_EQ(seen.message,
+              "Image scan failed: no picture could be stored in library 'Lib' (3 errors).\n"
+              "It stays in the scan queue; see the scan log for each file.\n\nElapsed Time: 00:00:03");
+    EXPECT_EQ(Status(), "Image scan failed: no picture could be stored in library 'Lib' (3 errors).");
+    EXPECT_NE(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
+    ASSERT_EQ(Queue().size(), 1u);
+}
+
+TEST_F(ScanLifeCycleTest, StartScanOverAFolderThatLinksBackToItselfCountsWhatItStores)
+{
+    const std::string folder = Library("Loop", 2, 0);
+    fs::create_directory_symlink(".", folder + "/x");   // counted forever when followed
+    fs::create_directory_symlink("..", folder + "/up"); // and so is the way up
+    Select("Loop");
+    SeenMessageBox done;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
+            click.SetEventObject(frame->m_startScanButton);
+            frame->m_startScanButton->ProcessWindowEvent(click);
+            EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 2");
+            EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 0");
+            ASSERT_TRUE(ScansDone());
+        },
+        ExpectMessageBox(&done));
+    EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
+    EXPECT_EQ(Rows("Loop"), 2u);
+}
+
 } // namespace

@@ -144,19 +144,23 @@ TEST_F(FusedThumbnailTest, DamagedOrForeignFilesAreLeftToTheToolkit)
     struct Case {
         const char* name;
         std::string bytes;
+        bool picture; // the scan takes it: the toolkit's thumbnail; otherwise refused
     };
     const Case cases[] = {
-        {"truncated", whole.substr(0, whole.size() / 2)},
-        {"no-end-marker", whole.substr(0, whole.size() - 2)},
-        {"not-a-jpeg", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\0')},
-        {"empty", ""},
+        {"truncated", whole.substr(0, whole.size() / 2), false},
+        {"no-end-marker", whole.substr(0, whole.size() - 2), true}, // every row is there
+        {"not-a-jpeg", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\0'), false},
+        {"empty", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(std::string(c.name) + ".jpg");
         WriteFile(path, c.bytes);
         EXPECT_FALSE(MakeHalfSizeJpegThumbnail(path).has_value());
-        EXPECT_TRUE(MakeHalfSizeThumbnail(path, false) == MakeHalfSizeThumbnailWithToolkit(path, false));
+        if (c.picture)
+            EXPECT_TRUE(MakeHalfSizeThumbnail(path, false) == MakeHalfSizeThumbnailWithToolkit(path, false));
+        else
+            EXPECT_THROW(MakeHalfSizeThumbnail(path, false), UnreadablePicture);
     }
     EXPECT_FALSE(MakeHalfSizeJpegThumbnail(dir.file("missing.jpg")).has_value());
     // A PNG thumbnail wanted of a JPEG is the toolkit's too.

@@ -206,10 +206,10 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     const std::vector<Row> rows = ReadRows(DbPath());
     std::vector<std::string> paths;
     for (const auto& r : rows) paths.push_back(r.path);
-    std::vector<std::string> expected = {root + "/A/b/Deep.jpeg", root + "/A/Photo.JPG", root + "/broken.jpg",
-                                         root + "/fake.png"};
-    if (unreadable) expected.push_back(root + "/Locked.jpg");
-    expected.insert(expected.end(), {root + "/Mixed/UPPER.PNG", root + "/one.jpg", root + "/Top.png"});
+    // broken.jpg (and Locked.jpg) are counted but are no pictures the scan can read: not stored.
+    const std::vector<std::string> expected = {root + "/A/b/Deep.jpeg", root + "/A/Photo.JPG",
+                                               root + "/fake.png",      root + "/Mixed/UPPER.PNG",
+                                               root + "/one.jpg",       root + "/Top.png"};
     ASSERT_EQ(paths, expected); // in key order, names as on disk
 
     struct Want {
@@ -220,10 +220,9 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
         bool png;
     };
     const Want wants[] = {
-        {"Deep.jpeg", "b", "/A/b", 4, 3, false},      {"Photo.JPG", "A", "/A", 20, 15, false},
-        {"broken.jpg", "Pics", "", -1, -1, false},    {"fake.png", "Pics", "", 5, 5, true},
-        {"UPPER.PNG", "Mixed", "/Mixed", 4, 4, true}, {"one.jpg", "Pics", "", 1, 1, false},
-        {"Top.png", "Pics", "", 1, 2, true},
+        {"Deep.jpeg", "b", "/A/b", 4, 3, false}, {"Photo.JPG", "A", "/A", 20, 15, false},
+        {"fake.png", "Pics", "", 5, 5, true},    {"UPPER.PNG", "Mixed", "/Mixed", 4, 4, true},
+        {"one.jpg", "Pics", "", 1, 1, false},    {"Top.png", "Pics", "", 1, 2, true},
     };
     for (const Want& w : wants) {
         const auto it =
@@ -240,7 +239,8 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
         EXPECT_TRUE(w.png ? IsPng(it->thumb) : IsJpeg(it->thumb)) << w.file;
     }
 
-    const int total = static_cast<int>(expected.size());
+    const int stored = static_cast<int>(expected.size());
+    const int total = stored + 1 + (unreadable ? 1 : 0);
     // The counting pass before a scan shows the user the number of rows the scan stores.
     EXPECT_EQ(CountScanFolder(root, nullptr).images, total);
     const std::vector<std::string> texts = sink.Texts();
@@ -251,7 +251,8 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
         EXPECT_EQ(texts[i], "Scanning image " + std::to_string(i) + " of " + std::to_string(total));
     EXPECT_EQ(sink.progress[total].percent, 100);
     EXPECT_EQ(texts.back(), "Scan complete. Total Folders: 3, Total Images: " + std::to_string(total) +
-                                ", Imported: " + std::to_string(total) + ", Errors: 0");
+                                ", Imported: " + std::to_string(stored) +
+                                ", Errors: " + std::to_string(total - stored));
     EXPECT_EQ(sink.progress.back().remaining, "00:00:00");
 
     ASSERT_EQ(sink.done.size(), 1u);
@@ -260,18 +261,85 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_EQ(sink.done[0].text.size(), 8u);
     EXPECT_EQ(
         json::parse(sink.done[0].payload),
-        (json{{"added", total}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
+        (json{{"added", stored}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
     EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos); // compact
 
     std::string log;
     ReadScanLog(log);
     EXPECT_NE(log.find("skipped file name that is not valid UTF-8: " + root + "/bad\\xFF.jpg"),
               std::string::npos);
+    EXPECT_NE(log.find("unreadable picture: " + root + "/broken.jpg | reason=the picture cannot be decoded"),
+              std::string::npos);
     EXPECT_NE(log.find("bulk insert disabled (unnecessary or unavailable) - using per-image inserts"),
               std::string::npos);
     EXPECT_NE(log.find("bulk chunk size set to 0"), std::string::npos);
     EXPECT_EQ(g_scanTotalImages.load(), total);
     EXPECT_EQ(g_scanTotalFolders.load(), 3);
+}
+
+// Writes a real picture, then damages it: the first `keep` bytes only, or a header size.
+std::string PictureBytes(int w, int h, bool png, int seed = 0)
+{
+    return pictavo_test::MakeImageBytes(w, h, png, seed);
+}
+
+TEST_F(ScanWorkerTest, FilesThatAreNotWhatTheirNameSaysAreNotStoredButCountedAndNamed)
+{
+    const std::string root = pics.file("Bad");
+    WriteImageFile(root + "/good.jpg", 64, 48, false);
+    const std::string jpeg = PictureBytes(64, 48, false, 3);
+    const std::string oddJpeg = PictureBytes(63, 47, false, 4); // the toolkit's path, not the one-pass one
+    const std::string png = PictureBytes(64, 48, true, 5);
+    std::string hugePng = png; // IHDR width and height at bytes 16 and 20
+    hugePng.replace(16, 8, std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8)); // 100000 x 100000
+    std::string hugeJpeg = jpeg;
+    const std::size_t sof = hugeJpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    hugeJpeg.replace(sof + 5, 4, std::string("\xEA\x60\xEA\x60", 4)); // 60000 x 60000
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // the start of the logged reason
+    } cases[] = {
+        {"text.jpg", "this is a text file", "the picture cannot be decoded"},
+        {"empty.jpg", "", "the file is empty"},
+        {"empty.png", "", "the file is empty"},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3), "the JPEG data is damaged or cut short"},
+        {"cut-odd.jpg", oddJpeg.substr(0, oddJpeg.size() * 2 / 3), "the JPEG data is damaged or cut short"},
+        {"cut.png", png.substr(0, png.size() / 2), "the picture cannot be decoded"},
+        {"header.png", png.substr(0, 20), "the PNG header is cut short or damaged"},
+        {"huge.png", hugePng, "the header claims an absurd size (100000 x 100000)"},
+        {"huge.jpg", hugeJpeg, "the header claims an absurd size (60000 x 60000)"},
+    };
+    for (const auto& c : cases) WriteFile(root + "/" + c.name, c.bytes);
+    const int total = 1 + static_cast<int>(std::size(cases));
+
+    for (const std::size_t threads : {std::size_t(0), std::size_t(3)}) {
+        SCOPED_TRACE(threads);
+        SetScanDecodeThreads(threads);
+        ClearScanLog();
+        fs::remove(DbPath());
+        db->initImageDB("Lib");
+        sink.progress.clear();
+        sink.done.clear();
+        Run(Make(root, ImageScan));
+        const std::vector<Row> rows = ReadRows(DbPath());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].file, "good.jpg");
+        EXPECT_EQ(sink.Texts().back(),
+                  "Scan complete. Total Folders: 0, Total Images: " + std::to_string(total) +
+                      ", Imported: 1, Errors: " + std::to_string(total - 1));
+        ASSERT_EQ(sink.done.size(), 1u);
+        EXPECT_TRUE(json::parse(sink.done[0].payload)["completed"].get<bool>()); // a scan, not a failure
+        std::string log;
+        ReadScanLog(log);
+        for (const auto& c : cases)
+            EXPECT_NE(
+                log.find(std::string("unreadable picture: ") + root + "/" + c.name + " | reason=" + c.reason),
+                std::string::npos)
+                << c.name << "\n"
+                << log;
+    }
 }
 
 TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
@@ -357,6 +425,8 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
     sink.progress.clear();
     sink.done.clear();
 
+    // A file that is no picture is never stored, so every update would try it again.
+    fs::remove(root + "/broken.jpg");
     WriteImageFile(root + "/A/New.JPG", 6, 4, false);
     WriteImageFile(root + "/C/D/Other.png", 2, 2, true);
     Run(Make(root + "/./", UpdateScan));
