@@ -317,7 +317,7 @@ bool DatabaseManager::markGenreRestorePending()
 {
     try {
         Connection cache;
-        if (!cache.open(getGenreCachePath())) return false;
+        if (!cache.open(getGenreCachePath(), false, /*create=*/true)) return false;
         return cache.exec(kCreateCache) && cache.exec(kCreatePending) &&
                cache.exec("INSERT OR IGNORE INTO genre_restore_pending(id) VALUES(1);");
     } catch (const std::exception&) {
