@@ -95,7 +95,8 @@ std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFold
     return why;
 }
 
-ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard)
+ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard,
+                                 ClearFailure onFailure)
 {
     ClearOutcome out;
     try {
@@ -128,10 +129,15 @@ ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolde
         for (const auto& entry : entries) {
             std::error_code removeEc;
             fs::remove_all(entry, removeEc); // a link is removed itself, its target stays
-            if (removeEc)
-                ++out.failed;
-            else
+            if (!removeEc) {
                 ++out.removed;
+                continue;
+            }
+            if (out.failed++ == 0) {
+                out.failedEntry = entry.u8string();
+                out.failedReason = removeEc.message();
+            }
+            if (onFailure == ClearFailure::StopAtFirst) break;
         }
         out.ok = true;
     } catch (const std::exception& ex) {

@@ -371,6 +371,27 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 }
 
+TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
+{
+    SelectFolders();
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->m_imageCountSpin->SetValue(3);
+    pictavo_test::UndeletableFile stuck(imageDestinationFolder + "/stuck.jpg", "left by an earlier run");
+    if (!stuck.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
+
+    SeenMessageBox clear, failed;
+    wxCommandEvent click(wxEVT_BUTTON, frame->m_createSlideShowButton->GetId());
+    click.SetEventObject(frame->m_createSlideShowButton);
+    wxTEST_DIALOG(frame->m_createSlideShowButton->ProcessWindowEvent(click),
+                  ExpectMessageBox(&clear, wxID_YES), ExpectMessageBox(&failed));
+    EXPECT_EQ(failed.caption, "Delete Error");
+    EXPECT_EQ(failed.message, "Failed to delete: " + stuck.path() + "\nError: Operation not permitted");
+    EXPECT_TRUE(failed.style & wxICON_ERROR);
+    // The run stopped there: no worker, no slide beside the leftover.
+    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
+    EXPECT_EQ(Names(imageDestinationFolder), (std::vector<std::string>{"stuck.jpg"}));
+}
+
 TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
 {
     frame->m_imageGauge->SetValue(40);
