@@ -1,6 +1,7 @@
 #include "show/ShowProject.h"
 
 #include "core/FileMoves.h"
+#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
@@ -532,7 +533,8 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
     return out;
 }
 
-std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target)
+std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
+                                                    const std::string& shownTarget)
 {
     std::size_t moved = 0, failed = 0;
     if (source.empty()) return {0, 0};
@@ -544,10 +546,14 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
     for (const auto& file : files) {
         const std::string to = (fs::u8path(target) / file.filename()).u8string();
         std::string moveError;
-        if (MoveFileWithFallback(file.u8string(), to, moveError))
+        if (MoveFileWithFallback(file.u8string(), to, moveError)) {
             ++moved;
-        else
-            ++failed;
+            continue;
+        }
+        ++failed;
+        const std::string named =
+            shownTarget.empty() ? to : (fs::u8path(shownTarget) / file.filename()).u8string();
+        LoggerUtils::LogError("Move failed: " + file.u8string() + " -> " + named + " | " + moveError);
     }
     return {moved, failed};
 }
@@ -592,9 +598,9 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
         fs::create_directory(stage / "image", ec);
         const auto started = std::chrono::steady_clock::now();
         std::tie(r.audioMoved, r.audioFailed) =
-            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string());
+            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(), (final / "audio").u8string());
         std::tie(r.imageMoved, r.imageFailed) =
-            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string());
+            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(), (final / "image").u8string());
         if (!audioWorkFolder.empty())
             for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {
                 const fs::path left = fs::u8path(audioWorkFolder) / manifest;

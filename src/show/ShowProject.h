@@ -163,8 +163,11 @@ struct ProjectMoveResult {
 };
 
 /// Moves the regular files directly inside source into target (created when missing), one by
-/// one; (moved, failed). A missing source moves nothing.
-std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target);
+/// one; (moved, failed). A missing source moves nothing. Each failure is logged as
+/// "Move failed: <source file> -> <target file> | <reason>", the target named inside
+/// shownTarget when given (the project's final place while target is its staging folder).
+std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
+                                                    const std::string& shownTarget = {});
 
 /// Move to Export Folder as one call: the work folders' files go into a new project
 /// exportFolder/name/{audio,image} (built beside it and swapped in, so an existing project is

@@ -1,3 +1,4 @@
+#include "core/LoggerUtils.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
 #include "export/TrackManifest.h"
@@ -384,6 +385,44 @@ TEST(ShowProject, OnlySongsThatArrivedCount)
     EXPECT_EQ(Names(tune.folder + "/audio"), (std::set<std::string>{"0001_tune1.wav", "ptv_tracks.json"}));
     EXPECT_EQ(Names(tune.folder + "/image").size(), 3u);
     EXPECT_EQ(PlanSingleSongFolder(s.exportFolder, s.songs[0], uses).name, "Tune 1_2");
+}
+
+TEST(ShowProject, AFailedMoveIsLoggedWithBothPathsAndTheReason)
+{
+    Studio s;
+    LoggerUtils::Init(s.dir.file("logs"));
+    const std::string target = s.dir.file("target");
+    WriteFile(s.imageWork + "/slide-01.jpg", "new");
+    WriteFile(s.imageWork + "/slide-02.jpg", "new");
+    WriteFile(target + "/slide-02.jpg", "there first"); // a move never replaces a file
+    const auto counts = MoveFolderFiles(s.imageWork, target, s.dir.file("shown"));
+    EXPECT_EQ(counts, (std::pair<std::size_t, std::size_t>{1, 1}));
+    const std::string log = ReadFile(s.dir.file("logs/app.log"));
+    const std::string line =
+        "ERROR: Move failed: " + s.imageWork + "/slide-02.jpg -> " + s.dir.file("shown/slide-02.jpg") + " | ";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("slide-01.jpg"), std::string::npos); // a move that worked is not logged
+    EXPECT_EQ(ReadFile(target + "/slide-02.jpg"), "there first");
+    LoggerUtils::Init("");
+}
+
+TEST(ShowProject, MoveToExportFolderLogsAFileThatStaysBehindUnderTheProjectsName)
+{
+    Studio s;
+    pictavo_test::UndeletableFile stuck(s.imageWork + "/slide-01.jpg", "stuck");
+    if (!stuck.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
+    LoggerUtils::Init(s.dir.file("logs"));
+    const ProjectMoveResult moved =
+        MoveWorkFoldersToProject(s.exportFolder, "Set", false, s.audioWork, s.imageWork);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    EXPECT_EQ(moved.statusText,
+              "Moved assets to 'Set' | audio: 0 moved, 0 failed | image: 0 moved, 1 failed");
+    const std::string log = ReadFile(s.dir.file("logs/app.log"));
+    EXPECT_NE(log.find("ERROR: Move failed: " + stuck.path() + " -> " + s.exportFolder +
+                       "/Set/image/slide-01.jpg | "),
+              std::string::npos)
+        << log;
+    LoggerUtils::Init("");
 }
 
 TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
