@@ -84,6 +84,9 @@ enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
 struct ShowBuildResult {
     ShowBuildStatus status = ShowBuildStatus::Failed;
     std::string message;       ///< refusal or failure text
+    /// The message is a caution (a duration or slide count to set, nothing to describe)
+    /// rather than an error: shown with the warning icon.
+    bool warning = false;
     std::string projectFolder; ///< exportFolder/name
     std::string folderName;    ///< N of <N>.fcpxml
     std::string timelinePath;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 using pictavo_test::ReadFile;
@@ -344,6 +345,82 @@ TEST(ShowProject, AnEarlierProjectGoesOnlyWhenTheNewOneIsComplete)
     EXPECT_FALSE(fs::exists(p + "/keep.txt"));
     EXPECT_TRUE(fs::exists(p + "/Show.fcpxml"));
     EXPECT_EQ(Names(s.exportFolder), (std::set<std::string>{"Show"}));
+}
+
+TEST(ShowProject, EachRefusalSaysWhetherItIsAWarningOrAnError)
+{
+    Studio s;
+    std::mt19937 random(5);
+    const struct {
+        const char* name;
+        std::function<void(RandomShowRequest&)> change;
+        const char* message;
+        bool warning;
+    } shows[] = {
+        {"no pictures", [](RandomShowRequest& r) { r.selection.clear(); },
+         "No images found in the current selection.", false},
+        {"one picture twice",
+         [](RandomShowRequest& r) {
+             r.selection = {"f.jpg", "f.jpg"};
+         },
+         "Unable to ensure no adjacent duplicates. Select more diverse images.", false},
+        {"no songs", [](RandomShowRequest& r) { r.pool.clear(); },
+         "No audio tracks found for the selected genre: All Genres.\nScan or change the genre and try again.",
+         false},
+        {"no duration", [](RandomShowRequest& r) { r.targetSeconds = 0; },
+         "Video duration is zero. Set a video duration first.", true},
+        {"songs too short", [](RandomShowRequest& r) { r.targetSeconds = 3600; },
+         "Not enough unique songs in genre \"All Genres\" to meet the video duration.\nSelect more audio, "
+         "choose another genre, remove songs from Used, or disable Unique Songs.",
+         true},
+    };
+    for (const auto& c : shows) {
+        SCOPED_TRACE(c.name);
+        RandomShowRequest rq = s.Random("Show");
+        c.change(rq);
+        const RandomShowResult r = RunRandomSlideShow(rq, random);
+        EXPECT_EQ(r.build.status, ShowBuildStatus::Refused);
+        EXPECT_EQ(r.build.message, c.message);
+        EXPECT_EQ(r.build.warning, c.warning);
+    }
+
+    // Nothing arrived to describe: a warning, though the build cannot go on.
+    ShowBuildRequest empty = s.Build("Empty");
+    empty.slidePaths = {s.lib + "/gone.jpg"};
+    const ShowBuildResult nothing = BuildShowProject(empty);
+    EXPECT_EQ(nothing.status, ShowBuildStatus::Failed);
+    EXPECT_EQ(nothing.message, "Export folder has no media to describe in XML.");
+    EXPECT_TRUE(nothing.warning);
+
+    // One song's project: its cautions, and a work folder that cannot be emptied named
+    // without its reason, which goes to the log.
+    LoggerUtils::Init(s.dir.file("logs"));
+    AudioTrack silent = s.songs[0];
+    silent.duration = 0.4;
+    RandomShowResult single = ExportSingleSongProject(s.Build("Silent"), silent, s.lib, s.pictures, random);
+    EXPECT_EQ(single.build.message, "Selected song duration is zero. Cannot export.");
+    EXPECT_TRUE(single.build.warning);
+    single = ExportSingleSongProject(s.Build("One"), s.songs[0], s.lib, {"f.jpg"}, random);
+    EXPECT_EQ(single.build.message,
+              "Not enough unique images to build the timeline.\nSelect more images and try again.");
+    EXPECT_TRUE(single.build.warning);
+    for (const bool audio : {true, false}) {
+        ShowBuildRequest b = s.Build("Tune");
+        const std::string notAFolder = s.dir.file(audio ? "home/audio-file" : "home/image-file");
+        WriteFile(notAFolder, "x");
+        (audio ? b.audioWorkFolder : b.imageWorkFolder) = notAFolder;
+        single = ExportSingleSongProject(b, s.songs[0], s.lib, s.pictures, random);
+        EXPECT_EQ(single.build.status, ShowBuildStatus::Failed);
+        EXPECT_EQ(single.build.message, audio ? "Failed to prepare audio destination folder."
+                                              : "Failed to prepare image destination folder.");
+        EXPECT_FALSE(single.build.warning);
+        const std::string log = ReadFile(s.dir.file("logs/app.log"));
+        EXPECT_NE(log.find(std::string("ERROR: Failed to prepare ") + (audio ? "audio" : "image") +
+                           " destination folder: The work folder \"" + notAFolder + "\" is not a folder."),
+                  std::string::npos)
+            << log;
+    }
+    LoggerUtils::Init("");
 }
 
 TEST(ShowProject, OnlySongsThatArrivedCount)

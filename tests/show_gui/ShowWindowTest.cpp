@@ -28,8 +28,10 @@
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/progdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -98,6 +100,26 @@ std::size_t CountPrefixed(const std::vector<std::string>& names, const std::stri
     return static_cast<std::size_t>(std::count_if(
         names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }));
 }
+
+/// Presses Cancel in the first progress dialog it sees, as the user would. A timer, because
+/// the dialog's own updates run the toolkit's timers but not the queued calls.
+class PressProgressCancel : public wxTimer {
+public:
+    bool pressed = false;
+
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* progress = dynamic_cast<wxGenericProgressDialog*>(w);
+            if (!progress || !progress->IsShown() || pressed) continue;
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            cancel.SetEventObject(progress);
+            progress->ProcessWindowEvent(cancel);
+            pressed = true;
+            Stop();
+        }
+    }
+};
 
 class ShowWindowTest : public ::testing::Test {
 protected:
@@ -282,6 +304,48 @@ TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(frame->audio.generatedTracks.empty());
     }
+}
+
+TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothing)
+{
+    wxTreeCtrl* tree = frame->m_imageTree;
+    const struct {
+        const char* message;
+        bool rootOnly;
+        int seconds;
+        long icon;
+    } refusals[] = {
+        {"No images found in the current selection.", true, 9, wxICON_ERROR},
+        {"Video duration is zero. Set a video duration first.", false, 0, wxICON_WARNING},
+    };
+    wxCommandEvent click = Click();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        if (r.rootOnly) {
+            tree->UnselectAll();
+            tree->SelectItem(tree->GetRootItem());
+        } else {
+            SelectFolders();
+        }
+        SetVideoSeconds(r.seconds);
+        SeenMessageBox box;
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Random Slide Show");
+        EXPECT_EQ(box.message, r.message);
+        EXPECT_EQ(box.style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION), r.icon);
+    }
+
+    // Cancel in the progress dialog: the run ends without a box and without a status line.
+    SelectFolders();
+    SetVideoSeconds(9);
+    frame->SetStatusText("before", 0);
+    PressProgressCancel cancel;
+    cancel.Start(1);
+    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"));
+    cancel.Stop();
+    EXPECT_TRUE(cancel.pressed);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
+    EXPECT_FALSE(fs::exists(exportFolder + "/Show"));
 }
 
 TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
