@@ -92,7 +92,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     Bind(EVT_WORKER_PROGRESS, &PictavoBaseFrame::OnWorkerProgress, this);
     Bind(EVT_WORKER_DONE, &PictavoBaseFrame::OnWorkerCompleted, this);
-    Bind(wxEVT_CLOSE_WINDOW, &PictavoBaseFrame::OnClose, this);
+    // The close event, the video-duration fields' text events, the folder search's Enter and
+    // the transition spin reach their handlers through the generated view's bindings (the
+    // handlers are its virtuals); binding them here as well would run each twice.
     Bind(wxEVT_SIZE, &PictavoBaseFrame::OnSize, this);
     Bind(wxEVT_TIMER, &PictavoBaseFrame::OnShutdownTimer, this);
     shutdownTimer.SetOwner(this);
@@ -114,8 +116,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_imageTree->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::OnImageTreeContextMenu, this);
         Bind(wxEVT_MENU, &PictavoBaseFrame::OnImageTreeMenuCommand, this, 8199, 8200);
     }
-    if (m_folderSearchText)
-        m_folderSearchText->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnFolderSearchEnter, this);
 
     SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
 
@@ -152,19 +152,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     InitializeDatabaseSelection();
     if (m_notebook) m_notebook->ChangeSelection(0);
-
-    if (m_videoHoursSpin) {
-        m_videoHoursSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoHoursText, this);
-        m_videoHoursSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoHoursTextEnter, this);
-    }
-    if (m_videoMinutesSpin) {
-        m_videoMinutesSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoMinutesText, this);
-        m_videoMinutesSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoMinutesTextEnter, this);
-    }
-    if (m_videoSecondsSpin) {
-        m_videoSecondsSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoSecondsText, this);
-        m_videoSecondsSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoSecondsTextEnter, this);
-    }
 
     if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
     if (m_imageCountSpin && m_imagesNeededSpin) m_imageCountSpin->SetValue(m_imagesNeededSpin->GetValue());
@@ -207,8 +194,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_transitionDurationSpin->SetIncrement(0.5);
         m_transitionDurationSpin->SetDigits(1);
         m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
-        m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &PictavoBaseFrame::OnTransitionDurationChanged,
-                                       this);
         m_transitionDurationSpin->Enable();
     }
 
