@@ -35,8 +35,9 @@ namespace juce {
 class AudioDeviceManager;
 }
 
-/// The version the window shows in its title and status bar.
-inline constexpr const char* kPictavoVersionText = "2.10.27";
+/// The version the window shows in its title and status bar: the build's own (the project
+/// version CMake hands the core), the same one the update check reports.
+inline constexpr const char* kPictavoVersionText = PICTAVO_VERSION_STRING;
 
 /// Payload of every folder and image node of the image tree.
 class CustomTreeItemData : public wxTreeItemData {

@@ -11,6 +11,7 @@
 #include "support/WindowTestKit.h"
 #include "media/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
+#include "update/UpdateClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -131,14 +132,17 @@ protected:
 TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
 {
     PictavoBaseFrame* frame = Open();
-    EXPECT_EQ(frame->GetTitle(), "Pictavo v2.10.27");
+    // One version everywhere: the build's, which the update check reports as well.
+    EXPECT_EQ(frame->GetTitle(), wxString("Pictavo v") + kPictavoRunningVersion);
+    EXPECT_STREQ(kPictavoRunningVersion, PICTAVO_VERSION_STRING);
     ASSERT_EQ(frame->m_notebook->GetPageCount(), 3u);
     EXPECT_EQ(frame->m_notebook->GetPageText(0), "Image Management");
     EXPECT_EQ(frame->m_notebook->GetPageText(1), "Audio Management");
     EXPECT_EQ(frame->m_notebook->GetPageText(2), "Settings");
     EXPECT_EQ(frame->m_notebook->GetSelection(), 0);
     ASSERT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Welcome to Pictavo v2.10.27!");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2),
+              wxString("Welcome to Pictavo v") + kPictavoRunningVersion + "!");
     EXPECT_FALSE(frame->m_pauseScanButton->IsShown());
 
     // Labels and tooltips the window itself puts on the generated controls.
