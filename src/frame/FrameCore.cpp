@@ -187,7 +187,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_genreCombo) PopulateGenreChoice();
     UpdateNoGenreButton();
     LoadUsedSongs();
-    RebuildGeneratedTrackKeys(audio.generatedTracks);
 
     if (m_transitionDurationSpin) {
         m_transitionDurationSpin->SetRange(0.5, 4.0);

@@ -107,8 +107,9 @@ struct ShowBuildResult {
 /// songs ("0001_...") and slides ("Slide-0001...") there, moves them into a temporary
 /// project, writes <N>.fcpxml (and with exportEdl <N>.EDL and <N>-sum.txt), and swaps the
 /// project into place, replacing an earlier one only now. Never throws. Touches no state
-/// of the window (TrackManifestEntries included: the caller empties it after a show), so it
-/// may run on a worker thread.
+/// of the window (TrackManifestEntries included: the caller empties it after a show). The
+/// builders run it on the user-interface thread, inside their progress dialog: the progress
+/// callback is where the dialog moves, the event loop runs and Cancel is seen.
 ShowBuildResult BuildShowProject(const ShowBuildRequest& request);
 
 /// What a Random Slide Show needs beyond a build.
