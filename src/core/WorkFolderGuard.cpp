@@ -151,7 +151,8 @@ std::string ExportFolderRefusal(const std::string& exportFolder, const Protected
     return {};
 }
 
-ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard)
+ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard,
+                                 ClearFailure onFailure)
 {
     ClearOutcome out;
     try {
@@ -184,10 +185,15 @@ ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolde
         for (const auto& entry : entries) {
             std::error_code removeEc;
             fs::remove_all(entry, removeEc); // a link is removed itself, its target stays
-            if (removeEc)
-                ++out.failed;
-            else
+            if (!removeEc) {
                 ++out.removed;
+                continue;
+            }
+            if (out.failed++ == 0) {
+                out.failedEntry = entry.u8string();
+                out.failedReason = removeEc.message();
+            }
+            if (onFailure == ClearFailure::StopAtFirst) break;
         }
         out.ok = true;
     } catch (const std::exception& ex) {

@@ -49,12 +49,22 @@ struct ClearOutcome {
     std::size_t removed = 0;
     /// Entries that would not go; they are passed over (the folder still counts as emptied).
     std::size_t failed = 0;
+    /// The first entry that would not go and the system's reason, when failed > 0.
+    std::string failedEntry;
+    std::string failedReason;
+};
+
+/// What ClearFolderContents does with an entry that will not go.
+enum class ClearFailure {
+    PassOver,   ///< go on with the next entry
+    StopAtFirst ///< stop there; the entries deleted so far stay deleted
 };
 
 /// Empties folder, keeping the folder itself, after the guard agreed. A folder that does not
-/// exist counts as emptied. Each entry goes on its own with everything below it (a link is
-/// removed, never followed). A refusal deletes nothing. Never throws.
-ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard);
+/// exist counts as emptied. Each entry goes on its own, in listing order, with everything
+/// below it (a link is removed, never followed). A refusal deletes nothing. Never throws.
+ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard,
+                                 ClearFailure onFailure = ClearFailure::PassOver);
 
 /// Whether folder holds any entry (asked before the user is asked to empty it); false for a
 /// folder that is not there, with error set when it cannot be read.

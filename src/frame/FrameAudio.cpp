@@ -1,6 +1,7 @@
-// Audio library and playback of the audio page. Most bodies below are
-// placeholders until that feature lands; the ones the window's start-up and
-// shutdown rely on do the least they must.
+// The audio output device of the audio page: opening the saved device (or the first one)
+// at start-up, the device choice's entries and switching to another device, and the run
+// number that tells a playback's completion from that of an earlier one. A machine without
+// a sound card keeps a usable window and says why in app.log only.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -13,8 +14,6 @@
 #include <wx/gauge.h>
 
 std::atomic<std::uint64_t> PlaybackRunId{0};
-
-void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>&) {}
 
 void PictavoBaseFrame::InitAudioDevices()
 {

@@ -105,7 +105,6 @@ void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGe
         if (noGenreMode) frame->m_genreCombo->SetSelection(0);
         frame->m_genreCombo->Enable(!noGenreMode);
     }
-    RebuildGeneratedTrackKeys(a.generatedTracks);
     if (!frame->db) return;
     frame->LoadAudioForSelectedGenre();
 

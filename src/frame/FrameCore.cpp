@@ -94,7 +94,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     Bind(EVT_WORKER_PROGRESS, &PictavoBaseFrame::OnWorkerProgress, this);
     Bind(EVT_WORKER_DONE, &PictavoBaseFrame::OnWorkerCompleted, this);
-    Bind(wxEVT_CLOSE_WINDOW, &PictavoBaseFrame::OnClose, this);
+    // The close event, the video-duration fields' text events, the folder search's Enter and
+    // the transition spin reach their handlers through the generated view's bindings (the
+    // handlers are its virtuals); binding them here as well would run each twice.
     Bind(wxEVT_SIZE, &PictavoBaseFrame::OnSize, this);
     Bind(wxEVT_TIMER, &PictavoBaseFrame::OnShutdownTimer, this);
     shutdownTimer.SetOwner(this);
@@ -116,8 +118,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_imageTree->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::OnImageTreeContextMenu, this);
         Bind(wxEVT_MENU, &PictavoBaseFrame::OnImageTreeMenuCommand, this, 8199, 8200);
     }
-    if (m_folderSearchText)
-        m_folderSearchText->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnFolderSearchEnter, this);
     // A folder typed into a Settings field is taken on Enter or on leaving the field, never
     // per keystroke: a half-typed path is neither saved nor refused nor moved to.
     for (wxDirPickerCtrl* picker : {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker,
@@ -160,19 +160,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     InitializeDatabaseSelection();
     if (m_notebook) m_notebook->ChangeSelection(0);
 
-    if (m_videoHoursSpin) {
-        m_videoHoursSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoHoursText, this);
-        m_videoHoursSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoHoursTextEnter, this);
-    }
-    if (m_videoMinutesSpin) {
-        m_videoMinutesSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoMinutesText, this);
-        m_videoMinutesSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoMinutesTextEnter, this);
-    }
-    if (m_videoSecondsSpin) {
-        m_videoSecondsSpin->Bind(wxEVT_TEXT, &PictavoBaseFrame::OnVideoSecondsText, this);
-        m_videoSecondsSpin->Bind(wxEVT_TEXT_ENTER, &PictavoBaseFrame::OnVideoSecondsTextEnter, this);
-    }
-
     if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
     if (m_imageCountSpin && m_imagesNeededSpin) m_imageCountSpin->SetValue(m_imagesNeededSpin->GetValue());
 
@@ -211,15 +198,12 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
     CleanUpShowLeftovers(*this);
-    RebuildGeneratedTrackKeys(audio.generatedTracks);
 
     if (m_transitionDurationSpin) {
         m_transitionDurationSpin->SetRange(0.5, 4.0);
         m_transitionDurationSpin->SetIncrement(0.5);
         m_transitionDurationSpin->SetDigits(1);
         m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
-        m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &PictavoBaseFrame::OnTransitionDurationChanged,
-                                       this);
         m_transitionDurationSpin->Enable();
     }
 

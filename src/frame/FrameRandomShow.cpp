@@ -135,12 +135,13 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         const ShowBuildResult& built = result.build;
         for (const std::string& warning : built.warnings)
             LoggerUtils::LogWarning("Random Slide Show: " + warning);
+        const long icon = built.warning ? wxICON_WARNING : wxICON_ERROR;
         switch (built.status) {
-        case ShowBuildStatus::Cancelled: SetStatusText("Random Slide Show cancelled.", 0); return;
-        case ShowBuildStatus::Refused: box(built.message, wxICON_WARNING); return;
+        case ShowBuildStatus::Cancelled: return; // the user's own Cancel needs no message
+        case ShowBuildStatus::Refused: box(built.message, icon); return;
         case ShowBuildStatus::Failed:
             LoggerUtils::LogError("OnRandomSlideShowClick: " + built.message);
-            box(built.message, wxICON_ERROR);
+            box(built.message, icon);
             return;
         case ShowBuildStatus::Built: break;
         }

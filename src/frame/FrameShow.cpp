@@ -1,7 +1,7 @@
-// Show building and export: the duration arithmetic of the image page, Generate XML and
-// the EDL helper. The show builders have their own files (FrameRandomShow.cpp,
-// FrameSingleSong.cpp, FrameSlideShow.cpp, FrameExportMove.cpp). The duration bodies below
-// are placeholders until that feature lands.
+// Generate XML (the timeline, and with Export EDL the EDL and summary, of an assets folder
+// already on disk) and the EDL Edit Helper. The show builders have their own files
+// (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp, FrameExportMove.cpp), the
+// image page's duration arithmetic is in FrameVideoDuration.cpp.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"

@@ -231,12 +231,13 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     const ShowBuildResult& built = result.build;
     for (const std::string& warning : built.warnings)
         LoggerUtils::LogWarning("Random Single Song: " + warning);
+    const long icon = built.warning ? wxICON_WARNING : wxICON_ERROR;
     switch (built.status) {
     case ShowBuildStatus::Cancelled: return false;
-    case ShowBuildStatus::Refused: Box(built.message, wxICON_WARNING); return false;
+    case ShowBuildStatus::Refused: Box(built.message, icon); return false;
     case ShowBuildStatus::Failed:
         LoggerUtils::LogError("onRandomSingleSongButtonClick: " + built.message);
-        Box(built.message, wxICON_ERROR);
+        Box(built.message, icon);
         return false;
     case ShowBuildStatus::Built: break;
     }

@@ -51,16 +51,22 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
                                "deleted before creating the new slideshow.\n\nContinue?",
                                "Clear Destination Folder", wxYES_NO | wxICON_WARNING) != wxID_YES)
                 return;
-            const ClearOutcome cleared =
-                ClearFolderContents(imageDestinationFolder, CurrentProtectedFolders());
+            // An entry left behind would travel into the next project with the new slides.
+            const ClearOutcome cleared = ClearFolderContents(
+                imageDestinationFolder, CurrentProtectedFolders(), ClearFailure::StopAtFirst);
             if (!cleared.ok) {
                 LoggerUtils::LogError("OnCreateSlideShowClick: " + cleared.message);
                 error("Failed to prepare destination folder:\n" + cleared.message);
                 return;
             }
-            if (cleared.failed > 0)
-                LoggerUtils::LogWarning("OnCreateSlideShowClick: " + std::to_string(cleared.failed) +
-                                        " entries of the image work folder could not be deleted.");
+            if (cleared.failed > 0) {
+                LoggerUtils::LogError("OnCreateSlideShowClick: failed to delete " + cleared.failedEntry +
+                                      ": " + cleared.failedReason);
+                ShowBuilderBox("Failed to delete: " + cleared.failedEntry +
+                                   "\nError: " + cleared.failedReason,
+                               "Delete Error", wxOK | wxICON_ERROR);
+                return;
+            }
         }
 
         const std::vector<std::string> candidates = SelectedTreePicturePaths(m_imageTree, false);

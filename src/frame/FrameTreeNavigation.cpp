@@ -207,7 +207,6 @@ void PictavoBaseFrame::OnFolderSearchText(wxCommandEvent& event)
 
 void PictavoBaseFrame::OnFolderSearchEnter(wxCommandEvent& /*event*/)
 {
-    // Not skipped: the search box's Enter is bound twice, and one search per Enter is enough.
     try {
         if (!m_folderSearchText || !m_imageTree) return;
         const std::string text = SearchTextOf(m_folderSearchText->GetValue());

@@ -1,10 +1,24 @@
 #pragma once
 // The main window: the generated view plus the state the features share.
-// Every feature area keeps its methods in its own file under src/frame/
-// (FrameCore.cpp, FrameWorkerEvents.cpp, FrameSettingsPage.cpp,
-// FrameImageLibrary.cpp and the image page's Frame*.cpp, FrameScanning.cpp,
-// FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameAudio.cpp and the audio page's
-// Frame*.cpp, FrameShow.cpp, FrameVideoDuration.cpp, FrameTrivia.cpp, FrameUpdate.cpp).
+// Every feature area keeps its methods in its own files under src/frame/:
+//   the window itself: FrameCore.cpp (construction, layout, settings.json, close and
+//     shutdown), FrameWorkerEvents.cpp (the workers' progress and completions);
+//   Settings page: FrameSettingsPage.cpp, FrameSettingsFolders.cpp, FrameAppearance.cpp;
+//   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
+//     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
+//   scans: FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameScanLog.cpp,
+//     FrameMusicScan.cpp;
+//   audio page: FrameAudio.cpp (output devices), FrameAudioGenres.cpp, FrameAudioViews.cpp,
+//     FrameAudioViewHandlers.cpp, FrameAudioMenu.cpp, FrameGenreCommands.cpp,
+//     FrameGenreEditor.cpp, FrameGeneratedList.cpp, FrameAudioCopy.cpp, FrameAudioTrash.cpp,
+//     FramePlayback.cpp, FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
+//   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
+//     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
+//     FrameShowHelpers.cpp;
+//   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
+// Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
+// ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h/.cpp (typed folders taken on
+// commit).
 #include "audio/AudioPageModel.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
@@ -35,8 +49,9 @@ namespace juce {
 class AudioDeviceManager;
 }
 
-/// The version the window shows in its title and status bar.
-inline constexpr const char* kPictavoVersionText = "2.10.27";
+/// The version the window shows in its title and status bar: the build's own (the project
+/// version CMake hands the core), the same one the update check reports.
+inline constexpr const char* kPictavoVersionText = PICTAVO_VERSION_STRING;
 
 /// Payload of every folder and image node of the image tree.
 class CustomTreeItemData : public wxTreeItemData {
@@ -334,7 +349,9 @@ public:
     /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
     void StartAudioCopy();
 
-    // ---- audio library and playback (FrameAudio.cpp)
+    // ---- audio page: genre choice (FrameAudioGenres.cpp), output devices (FrameAudio.cpp),
+    // loading (FrameAudioViews.cpp), generated-list labels (FrameGeneratedList.cpp), genre
+    // editor (FrameGenreEditor.cpp), stopping playback (FramePlayback.cpp)
     void PopulateGenreChoice();
     /// The id of the genre chosen in the genre combo box, -1 for "All Genres" or none.
     int GetSelectedGenreId();
@@ -485,7 +502,8 @@ public:
     /// after the "image duration must be greater than zero" box.
     bool DurationFromSlideCount(SlideCountSource source);
 
-    // ---- show building and export (FrameShow.cpp)
+    // ---- the image page's duration and show handlers: durations (FrameVideoDuration.cpp),
+    // the builders (their files below), Generate XML and the EDL helper (FrameShow.cpp)
     void OnVideoHoursSpin(wxSpinEvent& event) override;
     void OnVideoHoursText(wxCommandEvent& event) override;
     void OnVideoHoursTextEnter(wxCommandEvent& event) override;
@@ -601,7 +619,8 @@ void CollapseAllTreeItems(wxTreeCtrl* tree);
 /// Appends the path of every file node at or below item, in tree order.
 void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
 
-// ---- audio helpers of the window (FrameAudio.cpp)
+// ---- audio helpers of the window (FrameAudioViews.cpp; the playback run number in
+// FrameAudio.cpp)
 /// Rebuilds and renders the available list for a view mode and No-Genre mode.
 void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGenreMode);
 /// Returns the audio page to the last chosen view without artist or album filter.
@@ -619,8 +638,6 @@ public:
 private:
     PictavoBaseFrame* frame_;
 };
-/// Rebuilds the process-wide key set of the generated list.
-void RebuildGeneratedTrackKeys(const std::vector<AudioTrack>& tracks);
 /// Every playback start takes a new value; a completion with an older one is stale.
 extern std::atomic<std::uint64_t> PlaybackRunId;
 /// Asks whether to switch "Unique Songs" off and add the songs it left out (FrameGeneratedList.cpp);

@@ -1,6 +1,7 @@
 #include "show/ShowProject.h"
 
 #include "core/FileMoves.h"
+#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
@@ -241,10 +242,11 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         r.message = "abandoned";
         return r;
     };
-    auto refuse = [&](ShowBuildStatus status, const std::string& message) {
+    auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
         dropStaging();
         r.status = status;
         r.message = message;
+        r.warning = warning;
         return r;
     };
     auto proceed = [&](int percent, const std::string& message) {
@@ -298,14 +300,24 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         if (!proceed(st.audioStart, st.audioStartText)) return refuse(ShowBuildStatus::Cancelled, {});
         const fs::path audioWork = fs::u8path(rq.audioWorkFolder);
         const fs::path imageWork = fs::u8path(rq.imageWorkFolder);
+        // The single-song export names the folder only; its reason goes to the log.
+        const bool reasonInBox = rq.style == ShowProgressStyle::RandomShow;
         const ClearOutcome audioCleared = ClearFolderContents(rq.audioWorkFolder, rq.guard);
-        if (!audioCleared.ok)
-            return refuse(ShowBuildStatus::Failed,
-                          "Failed to prepare audio destination:\n" + audioCleared.message);
+        if (!audioCleared.ok) {
+            if (reasonInBox)
+                return refuse(ShowBuildStatus::Failed,
+                              "Failed to prepare audio destination:\n" + audioCleared.message);
+            LoggerUtils::LogError("Failed to prepare audio destination folder: " + audioCleared.message);
+            return refuse(ShowBuildStatus::Failed, "Failed to prepare audio destination folder.");
+        }
         const ClearOutcome imageCleared = ClearFolderContents(rq.imageWorkFolder, rq.guard);
-        if (!imageCleared.ok)
-            return refuse(ShowBuildStatus::Failed,
-                          "Failed to prepare image destination:\n" + imageCleared.message);
+        if (!imageCleared.ok) {
+            if (reasonInBox)
+                return refuse(ShowBuildStatus::Failed,
+                              "Failed to prepare image destination:\n" + imageCleared.message);
+            LoggerUtils::LogError("Failed to prepare image destination folder: " + imageCleared.message);
+            return refuse(ShowBuildStatus::Failed, "Failed to prepare image destination folder.");
+        }
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
 
@@ -385,7 +397,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         if (!proceed(st.timeline, "Creating FCPXML...")) return refuse(ShowBuildStatus::Cancelled, {});
         ListProjectMedia(staging, r.imageNames, r.audioNames);
         if (r.imageNames.empty() && r.audioNames.empty())
-            return refuse(ShowBuildStatus::Failed, "Export folder has no media to describe in XML.");
+            return refuse(ShowBuildStatus::Failed, "Export folder has no media to describe in XML.", true);
         r.slidesArrived = r.imageNames.size();
         const ShowTiming timing = ComputeShowTiming(rq.timeline);
         r.totalAudioFrames = ReadAudioFrameCounts((stage / "audio").u8string(), r.audioNames, r.audioFrames,
@@ -472,9 +484,10 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
 RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generator)
 {
     RandomShowResult out;
-    auto refuse = [&](ShowBuildStatus status, const std::string& message) {
+    auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
         out.build.status = status;
         out.build.message = message;
+        out.build.warning = warning;
         return out;
     };
     const ShowProgress& progress = rq.build.progress;
@@ -497,11 +510,13 @@ RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generato
                           "No audio tracks found for the selected genre: " + rq.genreLabel +
                               ".\nScan or change the genre and try again.");
         if (rq.targetSeconds <= 0)
-            return refuse(ShowBuildStatus::Refused, "Video duration is zero. Set a video duration first.");
+            return refuse(ShowBuildStatus::Refused, "Video duration is zero. Set a video duration first.",
+                          true);
         out.fit = FitSongsToDuration(rq.pool, rq.targetSeconds, rq.uniqueSongs, rq.genreLabel, rq.isUsed,
                                      generator, progress);
         if (out.fit.status == SongFitStatus::Cancelled) return refuse(ShowBuildStatus::Cancelled, {});
-        if (out.fit.status != SongFitStatus::Fitted) return refuse(ShowBuildStatus::Refused, out.fit.message);
+        if (out.fit.status != SongFitStatus::Fitted)
+            return refuse(ShowBuildStatus::Refused, out.fit.message, true);
         char line[200];
         std::snprintf(line, sizeof line,
                       "Selected %zu audio track(s) (%.0f sec). Adjusting video duration...",
@@ -545,9 +560,10 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
                                          std::vector<std::string> selection, std::mt19937& generator)
 {
     RandomShowResult out;
-    auto refuse = [&](ShowBuildStatus status, const std::string& message) {
+    auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
         out.build.status = status;
         out.build.message = message;
+        out.build.warning = warning;
         return out;
     };
     auto proceed = [&](int percent, const std::string& message) {
@@ -556,7 +572,7 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
     try {
         const double length = std::max(song.duration, 0.0);
         if (RoundedSeconds(length) <= 0)
-            return refuse(ShowBuildStatus::Refused, "Selected song duration is zero. Cannot export.");
+            return refuse(ShowBuildStatus::Refused, "Selected song duration is zero. Cannot export.", true);
         out.slideCount = SlidesToCover(length, ComputeShowTiming(build.timeline));
         if (!proceed(0, "Collecting images from the tree selection..."))
             return refuse(ShowBuildStatus::Cancelled, {});
@@ -568,12 +584,12 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
                           "Unable to ensure no adjacent duplicates. Select more diverse images.");
         if (out.slideCount <= 0)
             return refuse(ShowBuildStatus::Refused,
-                          "Images needed is zero. Set a duration or image count first.");
+                          "Images needed is zero. Set a duration or image count first.", true);
         const std::vector<std::string> slides = SizeSlideList(selection, out.slideCount);
         if (slides.size() < std::min<std::size_t>(static_cast<std::size_t>(out.slideCount), 2))
             return refuse(
                 ShowBuildStatus::Refused,
-                "Not enough unique images to build the timeline.\nSelect more images and try again.");
+                "Not enough unique images to build the timeline.\nSelect more images and try again.", true);
         build.slidePaths.clear();
         for (const auto& rel : slides)
             build.slidePaths.push_back(JoinRelative(librarySourceFolder, rel).u8string());
@@ -592,6 +608,7 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
 }
 
 std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
+                                                    const std::string& shownTarget,
                                                     const std::function<bool()>& stopAfterEach)
 {
     std::size_t moved = 0, failed = 0;
@@ -605,10 +622,15 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
         if (IsUnfinishedCopyName(file.filename().u8string())) continue; // a copy a kill cut short
         const std::string to = (fs::u8path(target) / file.filename()).u8string();
         std::string moveError;
-        if (MoveFileWithFallback(file.u8string(), to, moveError))
+        if (MoveFileWithFallback(file.u8string(), to, moveError)) {
             ++moved;
-        else
-            ++failed;
+            if (stopAfterEach && stopAfterEach()) break;
+            continue;
+        }
+        ++failed;
+        const std::string named =
+            shownTarget.empty() ? to : (fs::u8path(shownTarget) / file.filename()).u8string();
+        LoggerUtils::LogError("Move failed: " + file.u8string() + " -> " + named + " | " + moveError);
         if (stopAfterEach && stopAfterEach()) break;
     }
     return {moved, failed};
@@ -686,10 +708,12 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             return r;
         };
         std::tie(r.audioMoved, r.audioFailed) =
-            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(), afterEachFile);
+            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(), (final / "audio").u8string(),
+                            afterEachFile);
         if (killed) return abandoned();
         std::tie(r.imageMoved, r.imageFailed) =
-            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(), afterEachFile);
+            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(), (final / "image").u8string(),
+                            afterEachFile);
         if (killed) return abandoned();
         if (!audioWorkFolder.empty())
             for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {

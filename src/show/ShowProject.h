@@ -105,6 +105,9 @@ enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
 struct ShowBuildResult {
     ShowBuildStatus status = ShowBuildStatus::Failed;
     std::string message;       ///< refusal or failure text
+    /// The message is a caution (a duration or slide count to set, nothing to describe)
+    /// rather than an error: shown with the warning icon.
+    bool warning = false;
     std::string projectFolder; ///< exportFolder/name
     std::string folderName;    ///< N of <N>.fcpxml
     std::string timelinePath;
@@ -130,6 +133,8 @@ struct ShowBuildResult {
 /// project into place, replacing an earlier one only now (the songs are marked used just
 /// before, through request.marking). Never throws. Touches no state of the window but through
 /// the marking callbacks (TrackManifestEntries included: the caller empties it after a show).
+/// The builders run it on the user-interface thread, inside their progress dialog: the progress
+/// callback is where the dialog moves, the event loop runs and Cancel is seen.
 ShowBuildResult BuildShowProject(const ShowBuildRequest& request);
 
 /// What a Random Slide Show needs beyond a build.
@@ -187,9 +192,12 @@ struct ProjectMoveResult {
 };
 
 /// Moves the regular files directly inside source into target (created when missing), one by
-/// one; (moved, failed). A missing source moves nothing. stopAfterEach, when set, is asked
-/// after each file and stops the move by returning true.
+/// one; (moved, failed). A missing source moves nothing. Each failure is logged as
+/// "Move failed: <source file> -> <target file> | <reason>", the target named inside
+/// shownTarget when given (the project's final place while target is its staging folder).
+/// stopAfterEach, when set, is asked after each file and stops the move by returning true.
 std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
+                                                    const std::string& shownTarget = {},
                                                     const std::function<bool()>& stopAfterEach = {});
 
 /// Move to Export Folder as one call: the work folders' files go into a new project

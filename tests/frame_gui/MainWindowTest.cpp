@@ -14,6 +14,7 @@
 #include "support/WindowTestKit.h"
 #include "media/AudioOutput.h"
 #include "threads/BaseWorkerThread.h"
+#include "update/UpdateClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,8 @@
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/testing.h>
 #include <wx/tooltip.h>
 #include <wx/weakref.h>
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -70,6 +74,37 @@ private:
     bool honoursDeletion_;
 };
 
+/// The real window, counting how often each of the handlers below runs. Each lets the event
+/// go on after its run, so a second binding of the same event would run the handler again.
+class CountingFrame : public PictavoBaseFrame {
+public:
+    CountingFrame() : PictavoBaseFrame(nullptr) {}
+    std::map<std::string, int> runs;
+
+#define PICTAVO_COUNTED(Handler, EventType)                                                                  \
+    void Handler(EventType& event) override                                                                  \
+    {                                                                                                        \
+        ++runs[#Handler];                                                                                    \
+        PictavoBaseFrame::Handler(event);                                                                    \
+        event.Skip();                                                                                        \
+    }
+    PICTAVO_COUNTED(OnVideoHoursText, wxCommandEvent)
+    PICTAVO_COUNTED(OnVideoHoursTextEnter, wxCommandEvent)
+    PICTAVO_COUNTED(OnVideoMinutesText, wxCommandEvent)
+    PICTAVO_COUNTED(OnVideoMinutesTextEnter, wxCommandEvent)
+    PICTAVO_COUNTED(OnVideoSecondsText, wxCommandEvent)
+    PICTAVO_COUNTED(OnVideoSecondsTextEnter, wxCommandEvent)
+    PICTAVO_COUNTED(OnFolderSearchEnter, wxCommandEvent)
+    PICTAVO_COUNTED(OnTransitionDurationChanged, wxSpinDoubleEvent)
+#undef PICTAVO_COUNTED
+
+    void OnClose(wxCloseEvent& event) override
+    {
+        ++runs["OnClose"];
+        PictavoBaseFrame::OnClose(event); // goes on by itself when the close proceeds
+    }
+};
+
 using pictavo_test::CountingDialogHook;
 using pictavo_test::MainSettingsPath;
 using pictavo_test::PumpFor;
@@ -100,14 +135,17 @@ protected:
 TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
 {
     PictavoBaseFrame* frame = Open();
-    EXPECT_EQ(frame->GetTitle(), "Pictavo v2.10.27");
+    // One version everywhere: the build's, which the update check reports as well.
+    EXPECT_EQ(frame->GetTitle(), wxString("Pictavo v") + kPictavoRunningVersion);
+    EXPECT_STREQ(kPictavoRunningVersion, PICTAVO_VERSION_STRING);
     ASSERT_EQ(frame->m_notebook->GetPageCount(), 3u);
     EXPECT_EQ(frame->m_notebook->GetPageText(0), "Image Management");
     EXPECT_EQ(frame->m_notebook->GetPageText(1), "Audio Management");
     EXPECT_EQ(frame->m_notebook->GetPageText(2), "Settings");
     EXPECT_EQ(frame->m_notebook->GetSelection(), 0);
     ASSERT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Welcome to Pictavo v2.10.27!");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2),
+              wxString("Welcome to Pictavo v") + kPictavoRunningVersion + "!");
     EXPECT_FALSE(frame->m_pauseScanButton->IsShown());
 
     // Labels and tooltips the window itself puts on the generated controls.
@@ -283,6 +321,46 @@ TEST_F(MainWindowTest, CloseWithoutWorkersSavesAndDestroysAtOnce)
     frame->Close();
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
     EXPECT_EQ(json::parse(pictavo_test::ReadFile(MainSettingsPath()))["triviaBgPercent"], 17);
+}
+
+TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
+{
+    auto* frame = new CountingFrame;
+    frame->Show();
+    PumpFor(50);
+    frame->runs.clear();
+
+    const struct {
+        wxWindow* control;
+        wxEventType type;
+        const char* handler;
+    } events[] = {
+        {frame->m_videoHoursSpin, wxEVT_TEXT, "OnVideoHoursText"},
+        {frame->m_videoHoursSpin, wxEVT_TEXT_ENTER, "OnVideoHoursTextEnter"},
+        {frame->m_videoMinutesSpin, wxEVT_TEXT, "OnVideoMinutesText"},
+        {frame->m_videoMinutesSpin, wxEVT_TEXT_ENTER, "OnVideoMinutesTextEnter"},
+        {frame->m_videoSecondsSpin, wxEVT_TEXT, "OnVideoSecondsText"},
+        {frame->m_videoSecondsSpin, wxEVT_TEXT_ENTER, "OnVideoSecondsTextEnter"},
+        {frame->m_folderSearchText, wxEVT_TEXT_ENTER, "OnFolderSearchEnter"},
+    };
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.handler);
+        wxCommandEvent event(e.type, e.control->GetId());
+        event.SetEventObject(e.control);
+        const int before = frame->runs[e.handler];
+        e.control->ProcessWindowEvent(event);
+        EXPECT_EQ(frame->runs[e.handler] - before, 1);
+    }
+    wxSpinDoubleEvent transition(wxEVT_SPINCTRLDOUBLE, frame->m_transitionDurationSpin->GetId(), 1.5);
+    transition.SetEventObject(frame->m_transitionDurationSpin);
+    frame->m_transitionDurationSpin->ProcessWindowEvent(transition);
+    EXPECT_EQ(frame->runs["OnTransitionDurationChanged"], 1);
+
+    // A close that proceeds runs the close procedure once, and the window goes.
+    wxWeakRef<PictavoBaseFrame> ref(frame);
+    frame->Close();
+    EXPECT_EQ(frame->runs["OnClose"], 1);
+    EXPECT_TRUE(PumpUntil([&] { return !ref; }));
 }
 
 TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)

@@ -1,3 +1,4 @@
+#include "core/LoggerUtils.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
 #include "export/TrackManifest.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 using pictavo_test::ReadFile;
@@ -358,6 +360,82 @@ TEST(ShowProject, AnEarlierProjectGoesOnlyWhenTheNewOneIsComplete)
     EXPECT_EQ(Names(s.exportFolder), (std::set<std::string>{"Show"}));
 }
 
+TEST(ShowProject, EachRefusalSaysWhetherItIsAWarningOrAnError)
+{
+    Studio s;
+    std::mt19937 random(5);
+    const struct {
+        const char* name;
+        std::function<void(RandomShowRequest&)> change;
+        const char* message;
+        bool warning;
+    } shows[] = {
+        {"no pictures", [](RandomShowRequest& r) { r.selection.clear(); },
+         "No images found in the current selection.", false},
+        {"one picture twice",
+         [](RandomShowRequest& r) {
+             r.selection = {"f.jpg", "f.jpg"};
+         },
+         "Unable to ensure no adjacent duplicates. Select more diverse images.", false},
+        {"no songs", [](RandomShowRequest& r) { r.pool.clear(); },
+         "No audio tracks found for the selected genre: All Genres.\nScan or change the genre and try again.",
+         false},
+        {"no duration", [](RandomShowRequest& r) { r.targetSeconds = 0; },
+         "Video duration is zero. Set a video duration first.", true},
+        {"songs too short", [](RandomShowRequest& r) { r.targetSeconds = 3600; },
+         "Not enough unique songs in genre \"All Genres\" to meet the video duration.\nSelect more audio, "
+         "choose another genre, remove songs from Used, or disable Unique Songs.",
+         true},
+    };
+    for (const auto& c : shows) {
+        SCOPED_TRACE(c.name);
+        RandomShowRequest rq = s.Random("Show");
+        c.change(rq);
+        const RandomShowResult r = RunRandomSlideShow(rq, random);
+        EXPECT_EQ(r.build.status, ShowBuildStatus::Refused);
+        EXPECT_EQ(r.build.message, c.message);
+        EXPECT_EQ(r.build.warning, c.warning);
+    }
+
+    // Nothing arrived to describe: a warning, though the build cannot go on.
+    ShowBuildRequest empty = s.Build("Empty");
+    empty.slidePaths = {s.lib + "/gone.jpg"};
+    const ShowBuildResult nothing = BuildShowProject(empty);
+    EXPECT_EQ(nothing.status, ShowBuildStatus::Failed);
+    EXPECT_EQ(nothing.message, "Export folder has no media to describe in XML.");
+    EXPECT_TRUE(nothing.warning);
+
+    // One song's project: its cautions, and a work folder that cannot be emptied named
+    // without its reason, which goes to the log.
+    LoggerUtils::Init(s.dir.file("logs"));
+    AudioTrack silent = s.songs[0];
+    silent.duration = 0.4;
+    RandomShowResult single = ExportSingleSongProject(s.Build("Silent"), silent, s.lib, s.pictures, random);
+    EXPECT_EQ(single.build.message, "Selected song duration is zero. Cannot export.");
+    EXPECT_TRUE(single.build.warning);
+    single = ExportSingleSongProject(s.Build("One"), s.songs[0], s.lib, {"f.jpg"}, random);
+    EXPECT_EQ(single.build.message,
+              "Not enough unique images to build the timeline.\nSelect more images and try again.");
+    EXPECT_TRUE(single.build.warning);
+    for (const bool audio : {true, false}) {
+        ShowBuildRequest b = s.Build("Tune");
+        const std::string notAFolder = s.dir.file(audio ? "home/audio-file" : "home/image-file");
+        WriteFile(notAFolder, "x");
+        (audio ? b.audioWorkFolder : b.imageWorkFolder) = notAFolder;
+        single = ExportSingleSongProject(b, s.songs[0], s.lib, s.pictures, random);
+        EXPECT_EQ(single.build.status, ShowBuildStatus::Failed);
+        EXPECT_EQ(single.build.message, audio ? "Failed to prepare audio destination folder."
+                                              : "Failed to prepare image destination folder.");
+        EXPECT_FALSE(single.build.warning);
+        const std::string log = ReadFile(s.dir.file("logs/app.log"));
+        EXPECT_NE(log.find(std::string("ERROR: Failed to prepare ") + (audio ? "audio" : "image") +
+                           " destination folder: The work folder \"" + notAFolder + "\" is not a folder."),
+                  std::string::npos)
+            << log;
+    }
+    LoggerUtils::Init("");
+}
+
 TEST(ShowProject, OnlySongsThatArrivedCount)
 {
     Studio s;
@@ -397,6 +475,44 @@ TEST(ShowProject, OnlySongsThatArrivedCount)
     EXPECT_EQ(Names(tune.folder + "/audio"), (std::set<std::string>{"0001_tune1.wav", "ptv_tracks.json"}));
     EXPECT_EQ(Names(tune.folder + "/image").size(), 3u);
     EXPECT_EQ(PlanSingleSongFolder(s.exportFolder, s.songs[0], uses).name, "Tune 1_2");
+}
+
+TEST(ShowProject, AFailedMoveIsLoggedWithBothPathsAndTheReason)
+{
+    Studio s;
+    LoggerUtils::Init(s.dir.file("logs"));
+    const std::string target = s.dir.file("target");
+    WriteFile(s.imageWork + "/slide-01.jpg", "new");
+    WriteFile(s.imageWork + "/slide-02.jpg", "new");
+    WriteFile(target + "/slide-02.jpg", "there first"); // a move never replaces a file
+    const auto counts = MoveFolderFiles(s.imageWork, target, s.dir.file("shown"));
+    EXPECT_EQ(counts, (std::pair<std::size_t, std::size_t>{1, 1}));
+    const std::string log = ReadFile(s.dir.file("logs/app.log"));
+    const std::string line =
+        "ERROR: Move failed: " + s.imageWork + "/slide-02.jpg -> " + s.dir.file("shown/slide-02.jpg") + " | ";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("slide-01.jpg"), std::string::npos); // a move that worked is not logged
+    EXPECT_EQ(ReadFile(target + "/slide-02.jpg"), "there first");
+    LoggerUtils::Init("");
+}
+
+TEST(ShowProject, MoveToExportFolderLogsAFileThatStaysBehindUnderTheProjectsName)
+{
+    Studio s;
+    pictavo_test::UndeletableFile stuck(s.imageWork + "/slide-01.jpg", "stuck");
+    if (!stuck.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
+    LoggerUtils::Init(s.dir.file("logs"));
+    const ProjectMoveResult moved =
+        MoveWorkFoldersToProject(s.exportFolder, "Set", false, s.audioWork, s.imageWork, s.guard);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    EXPECT_EQ(moved.statusText,
+              "Moved assets to 'Set' | audio: 0 moved, 0 failed | image: 0 moved, 1 failed");
+    const std::string log = ReadFile(s.dir.file("logs/app.log"));
+    EXPECT_NE(log.find("ERROR: Move failed: " + stuck.path() + " -> " + s.exportFolder +
+                       "/Set/image/slide-01.jpg | "),
+              std::string::npos)
+        << log;
+    LoggerUtils::Init("");
 }
 
 TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)

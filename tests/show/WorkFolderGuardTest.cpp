@@ -180,3 +180,29 @@ TEST(ExportFolderGuard, RefusesEveryFolderThatHoldsTheUsersFiles)
     EXPECT_NE(ExportFolderRefusal(l.dir.path(), user).find("contains the home folder"), std::string::npos);
     EXPECT_EQ(ExportFolderRefusal(l.dir.file("home/Documents/exports"), user), "");
 }
+
+TEST(WorkFolderGuard, AnEntryThatWillNotGoIsNamedAndCanStopTheClear)
+{
+    Layout l;
+    const std::string work = l.dir.file("home/work/image");
+    WriteFile(work + "/slide-01.jpg", "a");
+    pictavo_test::UndeletableFile first(work + "/stuck-1.jpg", "b");
+    pictavo_test::UndeletableFile second(work + "/stuck-2.jpg", "c");
+    if (!first.ok() || !second.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
+
+    // Passed over: every other entry still goes, the first refusal is named.
+    ClearOutcome out = ClearFolderContents(work, l.guard);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.removed, 1u);
+    EXPECT_EQ(out.failed, 2u);
+    EXPECT_TRUE(out.failedEntry == first.path() || out.failedEntry == second.path()) << out.failedEntry;
+    EXPECT_EQ(out.failedReason, "Operation not permitted");
+    EXPECT_FALSE(fs::exists(work + "/slide-01.jpg"));
+
+    // Stopped: nothing after the first refusal is tried.
+    out = ClearFolderContents(work, l.guard, ClearFailure::StopAtFirst);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.removed, 0u);
+    EXPECT_EQ(out.failed, 1u);
+    EXPECT_TRUE(fs::exists(first.path()) && fs::exists(second.path()));
+}

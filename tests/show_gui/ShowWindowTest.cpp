@@ -30,8 +30,10 @@
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/progdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -100,6 +102,26 @@ std::size_t CountPrefixed(const std::vector<std::string>& names, const std::stri
     return static_cast<std::size_t>(std::count_if(
         names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }));
 }
+
+/// Presses Cancel in the first progress dialog it sees, as the user would. A timer, because
+/// the dialog's own updates run the toolkit's timers but not the queued calls.
+class PressProgressCancel : public wxTimer {
+public:
+    bool pressed = false;
+
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* progress = dynamic_cast<wxGenericProgressDialog*>(w);
+            if (!progress || !progress->IsShown() || pressed) continue;
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            cancel.SetEventObject(progress);
+            progress->ProcessWindowEvent(cancel);
+            pressed = true;
+            Stop();
+        }
+    }
+};
 
 class ShowWindowTest : public ::testing::Test {
 protected:
@@ -286,6 +308,48 @@ TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
     }
 }
 
+TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothing)
+{
+    wxTreeCtrl* tree = frame->m_imageTree;
+    const struct {
+        const char* message;
+        bool rootOnly;
+        int seconds;
+        long icon;
+    } refusals[] = {
+        {"No images found in the current selection.", true, 9, wxICON_ERROR},
+        {"Video duration is zero. Set a video duration first.", false, 0, wxICON_WARNING},
+    };
+    wxCommandEvent click = Click();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        if (r.rootOnly) {
+            tree->UnselectAll();
+            tree->SelectItem(tree->GetRootItem());
+        } else {
+            SelectFolders();
+        }
+        SetVideoSeconds(r.seconds);
+        SeenMessageBox box;
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Random Slide Show");
+        EXPECT_EQ(box.message, r.message);
+        EXPECT_EQ(box.style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION), r.icon);
+    }
+
+    // Cancel in the progress dialog: the run ends without a box and without a status line.
+    SelectFolders();
+    SetVideoSeconds(9);
+    frame->SetStatusText("before", 0);
+    PressProgressCancel cancel;
+    cancel.Start(1);
+    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"));
+    cancel.Stop();
+    EXPECT_TRUE(cancel.pressed);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
+    EXPECT_FALSE(fs::exists(exportFolder + "/Show"));
+}
+
 TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
 {
     SelectFolders();
@@ -392,6 +456,27 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     EXPECT_TRUE(Names(imageDestinationFolder).empty());
     EXPECT_EQ(SongsOfProject(project, frame->audio.audioLibrary).size(), 1u);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
+}
+
+TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
+{
+    SelectFolders();
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->m_imageCountSpin->SetValue(3);
+    pictavo_test::UndeletableFile stuck(imageDestinationFolder + "/stuck.jpg", "left by an earlier run");
+    if (!stuck.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
+
+    SeenMessageBox clear, failed;
+    wxCommandEvent click(wxEVT_BUTTON, frame->m_createSlideShowButton->GetId());
+    click.SetEventObject(frame->m_createSlideShowButton);
+    wxTEST_DIALOG(frame->m_createSlideShowButton->ProcessWindowEvent(click),
+                  ExpectMessageBox(&clear, wxID_YES), ExpectMessageBox(&failed));
+    EXPECT_EQ(failed.caption, "Delete Error");
+    EXPECT_EQ(failed.message, "Failed to delete: " + stuck.path() + "\nError: Operation not permitted");
+    EXPECT_TRUE(failed.style & wxICON_ERROR);
+    // The run stopped there: no worker, no slide beside the leftover.
+    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
+    EXPECT_EQ(Names(imageDestinationFolder), (std::vector<std::string>{"stuck.jpg"}));
 }
 
 TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)

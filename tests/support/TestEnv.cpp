@@ -6,6 +6,9 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,6 +51,33 @@ TempDir::~TempDir()
 std::string TempDir::file(const std::string& relative) const
 {
     return path_ + "/" + relative;
+}
+
+namespace {
+bool SetImmutableFlag(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+}
+} // namespace
+
+UndeletableFile::UndeletableFile(const std::string& path, const std::string& bytes) : path_(path)
+{
+    WriteFile(path, bytes);
+    ok_ = SetImmutableFlag(path, true);
+}
+
+UndeletableFile::~UndeletableFile()
+{
+    if (ok_) SetImmutableFlag(path_, false);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
