@@ -17,8 +17,8 @@
 //     FrameShowHelpers.cpp;
 //   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
-// ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h/.cpp (typed folders taken on
-// commit).
+// ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
+// FolderFieldCommit.cpp (typed folders taken on commit).
 #include "audio/AudioPageModel.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
