@@ -6,6 +6,7 @@
 // FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameAudio.cpp and the audio page's
 // Frame*.cpp, FrameShow.cpp, FrameVideoDuration.cpp, FrameTrivia.cpp, FrameUpdate.cpp).
 #include "audio/AudioPageModel.h"
+#include "frame/ClickOrDoubleClick.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
 #include "gui/BaseFrame.h"
@@ -232,8 +233,19 @@ public:
     void OnDatabaseSelected(wxCommandEvent& event) override;
     void OnAddNewDatabaseClick(wxCommandEvent& event) override;
     void OnRemoveDatabaseClick(wxCommandEvent& event) override;
+    /// A click of "Delete Image Database": resets the library once the double-click time
+    /// has passed without a double-click.
     void OnResetDatabaseClick(wxCommandEvent& event) override;
+    /// A double-click of "Delete Image Database": drops the waiting reset and deletes the
+    /// library's database file when the second press is released.
     void OnDeleteDatabaseFileDClick(wxMouseEvent& event) override;
+    /// Empties the selected library after the user confirmed ("Confirm Reset").
+    void ResetSelectedLibrary();
+    /// Deletes the selected library's database file after the user confirmed ("Confirm Deletion").
+    void DeleteSelectedLibraryFile();
+    /// Tells the two actions of "Delete Image Database" apart.
+    ClickOrDoubleClick libraryDatabaseClicks{m_deleteImageDatabaseButton, [this] { ResetSelectedLibrary(); },
+                                             [this] { DeleteSelectedLibraryFile(); }};
     void OnEmptyImageTrashClick(wxCommandEvent& event) override;
     void OnOpenLibraryFolderClick(wxCommandEvent& event) override;
     void OnReloadLibraryClick(wxCommandEvent& event) override;
