@@ -326,8 +326,13 @@ public:
     void ReconcileUsedSongsAfterRebuild();
 
     // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
-    /// Appends the songs behind these rows of the available list (songs view).
-    void AddSelectionToGenerated(const std::vector<int>& rows);
+    /// Appends the songs behind these rows of the available list (songs view); returns how
+    /// many were appended.
+    int AddSelectionToGenerated(const std::vector<int>& rows);
+    /// ">> Add Selected >>" and the double-click on songs: adds the selected songs, then
+    /// offers to switch "Unique Songs" off for those it left out. reportAdded: the status
+    /// bar says how many were added before that question.
+    void AddSelectedSongs(bool reportAdded);
     /// Removes these rows of the generated list.
     void RemoveFromGenerated(const std::vector<int>& rows);
     /// The image page's "Audio Selected:" value: the generated list's total.
