@@ -225,6 +225,8 @@ public:
     void MoveTreeSelectionToTrash();
     /// Asks the running image delete to stop (and restore what it marked); false when none runs.
     bool RequestImageDeleteCancel();
+    /// Asks the running audio delete to stop before its next batch; false when none runs.
+    bool RequestAudioDeleteCancel();
     /// The library a running image or update scan writes into ("" when none runs).
     std::string RunningScanLibrary() const;
     /// The library a running image delete writes into ("" when none runs).
