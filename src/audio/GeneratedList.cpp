@@ -172,6 +172,12 @@ UniqueSongsQuestion MakeUniqueSongsQuestion(int skippedCount, int selectedCount,
     return q;
 }
 
+std::string SongsAddedStatus(int added)
+{
+    if (added <= 0) return "No songs added (unique filter or invalid selection).";
+    return "Added " + std::to_string(added) + " song" + (added == 1 ? "" : "s") + " to generated list.";
+}
+
 std::string UniqueSongsDisabledStatus(int added)
 {
     return "Unique Songs disabled; added " + std::to_string(added) + " previously skipped song" +

@@ -64,5 +64,8 @@ struct UniqueSongsQuestion {
 UniqueSongsQuestion MakeUniqueSongsQuestion(int skippedCount, int selectedCount,
                                             const std::vector<AudioTrack>& view,
                                             const std::vector<int>& skipped);
+/// What a double-click on songs reports: "Added N song(s) to generated list.", or for none
+/// "No songs added (unique filter or invalid selection)."
+std::string SongsAddedStatus(int added);
 /// "Unique Songs disabled; added N previously skipped song(s)."
 std::string UniqueSongsDisabledStatus(int added);

@@ -108,11 +108,20 @@ void PictavoBaseFrame::DeleteSelectedAudio()
         return;
     }
     workers.TrackWorker(WorkerTaskCode::AudioDelete, worker);
+    // Cancel Scan is how the user stops it.
+    if (m_cancelScanButton) m_cancelScanButton->Enable();
     // The trash holds songs from the moment the worker runs.
     hasAudioTrash = true;
     MarkTrashButton(m_emptyAudioTrashButton, true);
     if (m_audioGauge) m_audioGauge->SetValue(0);
     SetStatusText(_("Audio delete in progress..."), 0);
+}
+
+bool PictavoBaseFrame::RequestAudioDeleteCancel()
+{
+    if (!workers.FindTrackedWorker(WorkerTaskCode::AudioDelete, true)) return false;
+    QueueWorkerCancel(this, WorkerTaskCode::AudioDelete);
+    return true;
 }
 
 bool PictavoBaseFrame::DeleteAudioDatabaseFile()

@@ -278,9 +278,9 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
                 SetStatusText(_("No-Genre mode: double-click ignored in Songs view"), 0);
                 return;
             }
-            // Double-clicked songs go to the generated list the way "Add Selected" takes them.
-            wxCommandEvent add(wxEVT_BUTTON);
-            OnAddSelectedAudioClick(add);
+            // Double-clicked songs go to the generated list the way "Add Selected" takes them,
+            // and the status bar says how many went.
+            AddSelectedSongs(true);
             return;
         }
         if (mode == 1) {

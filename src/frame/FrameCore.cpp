@@ -492,7 +492,9 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
     for (wxWindow* control : switched)
         if (control) control->Enable(!busy);
     if (m_pauseScanButton) m_pauseScanButton->Enable(busy);
-    if (m_cancelScanButton) m_cancelScanButton->Enable(busy);
+    // Cancel Scan also stops a running audio delete, so it stays enabled while one runs.
+    if (m_cancelScanButton)
+        m_cancelScanButton->Enable(busy || workers.HoldsTracked(WorkerTaskCode::AudioDelete));
 }
 
 // ---------------------------------------------------------------- close and shutdown

@@ -86,14 +86,15 @@ void PictavoBaseFrame::UpdateRemainingTimeLabel()
     if (m_audioRemainingTimeLabel) m_audioRemainingTimeLabel->SetLabel(FormatRemainingTime(remaining));
 }
 
-void PictavoBaseFrame::AddSelectionToGenerated(const std::vector<int>& rows)
+int PictavoBaseFrame::AddSelectionToGenerated(const std::vector<int>& rows)
 {
-    if (rows.empty() || audio.audioView.empty()) return;
-    AppendViewRows(audio.generatedTracks, audio.audioView, rows, useUniqueSongs,
-                   [this](const AudioTrack& t) { return IsSongUsed(t); });
+    if (rows.empty() || audio.audioView.empty()) return 0;
+    const int added = AppendViewRows(audio.generatedTracks, audio.audioView, rows, useUniqueSongs,
+                                     [this](const AudioTrack& t) { return IsSongUsed(t); });
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
     UpdateRemainingTimeLabel();
+    return added;
 }
 
 void PictavoBaseFrame::RemoveFromGenerated(const std::vector<int>& rows)
@@ -107,6 +108,11 @@ void PictavoBaseFrame::RemoveFromGenerated(const std::vector<int>& rows)
 
 void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)
 {
+    AddSelectedSongs(false);
+}
+
+void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
+{
     try {
         // Artist and album rows stand for many songs; only songs are added from the list.
         if (!m_availableAudioList || audio.audioViewMode != 0) return;
@@ -114,7 +120,8 @@ void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)
         const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
         const std::vector<int> skipped =
             useUniqueSongs ? UsedRowsInSelection(rows, audio.audioView, isUsed) : std::vector<int>();
-        AddSelectionToGenerated(rows); // refreshes the list and its labels
+        const int added = AddSelectionToGenerated(rows); // refreshes the list and its labels
+        if (reportAdded) SetStatusText(wxString::FromUTF8(SongsAddedStatus(added)), 0);
         if (skipped.empty()) return;
         if (!ConfirmDisableUniqueSongs(this, static_cast<int>(skipped.size()), static_cast<int>(rows.size()),
                                        audio.audioView, skipped))
@@ -127,7 +134,7 @@ void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)
         UpdateRemainingTimeLabel();
         SetStatusText(wxString::FromUTF8(UniqueSongsDisabledStatus(static_cast<int>(skipped.size()))), 0);
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnAddSelectedAudioClick", e);
+        ReportHandlerError(this, "AddSelectedSongs", e);
     }
 }
 

@@ -1,5 +1,7 @@
 // Removing and resetting image libraries: Remove Database, Delete Image Database (click:
-// reset, double-click: delete the file), and on the Settings page Remove All and Reset All.
+// reset, double-click: delete the file; a click waits for the double-click time so that a
+// double-click never opens the reset's question first), and on the Settings page Remove
+// All and Reset All.
 // Which files may be deleted and the loops over the registry live in LibraryRemoval; the
 // handlers confirm, call it and show the outcome.
 #include "frame/PictavoBaseFrame.h"
@@ -164,6 +166,17 @@ void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
 
 void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
 {
+    libraryDatabaseClicks.Click();
+}
+
+void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
+{
+    event.Skip(); // the button keeps its own handling of the presses
+    libraryDatabaseClicks.DoubleClick();
+}
+
+void PictavoBaseFrame::ResetSelectedLibrary()
+{
     try {
         if (imageScanActive) {
             Box(_("Cannot reset the database while a scan is in progress."), _("Error"), wxOK | wxICON_ERROR);
@@ -216,14 +229,13 @@ void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
         if (m_imagePreview) m_imagePreview->SetBitmap(wxBitmap());
         if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
     } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("OnResetDatabaseClick: ") + e.what());
+        LoggerUtils::LogError(std::string("ResetSelectedLibrary: ") + e.what());
         Box(_("Failed to reset the database."), _("Error"), wxOK | wxICON_ERROR);
     }
 }
 
-void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
+void PictavoBaseFrame::DeleteSelectedLibraryFile()
 {
-    event.Skip(); // the button keeps its own handling of the clicks
     try {
         if (imageScanActive) {
             Box(_("Cannot delete the database while a scan is in progress."), _("Error"),
@@ -263,7 +275,7 @@ void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
         }
         if (m_imageTree) m_imageTree->DeleteAllItems();
     } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("OnDeleteDatabaseFileDClick: ") + e.what());
+        LoggerUtils::LogError(std::string("DeleteSelectedLibraryFile: ") + e.what());
         Box(_("Failed to delete database file."), _("Error"), wxOK | wxICON_ERROR);
         if (m_imageTree) m_imageTree->DeleteAllItems();
     }

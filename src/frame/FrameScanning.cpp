@@ -357,14 +357,18 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
 void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
     try {
-        // The busy state enables this button for an image delete too; a delete leaves no resume state.
+        // The button is enabled for an image delete and an audio delete too; a delete leaves
+        // no resume state. One press reaches every worker it can stop.
         if (RequestImageDeleteCancel()) {
+            RequestAudioDeleteCancel();
             SetStatusText(_("Delete cancellation requested."), 0);
             return;
         }
         // A resume point is recorded only for an image-side scan that really runs.
         if (!WorkerSet::IsAlive(workers.imageScanThread)) {
-            SetStatusText(_("No image scan is running."), 0);
+            SetStatusText(RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
+                                                     : _("No image scan is running."),
+                          0);
             return;
         }
         if (scanBatch.batchScansActive) {
@@ -373,6 +377,7 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         }
         cancelScanOnExit = true;
         RequestImageScanCancel();
+        RequestAudioDeleteCancel();
         SetStatusText(_("Scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } catch (const std::exception& e) {
@@ -390,6 +395,7 @@ void PictavoBaseFrame::CancelQueuedBatchScan()
     cancelScanOnExit = true;
     if (answer == wxYES) {
         RequestImageScanCancel();
+        RequestAudioDeleteCancel();
         SetStatusText(_("Current scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } else {

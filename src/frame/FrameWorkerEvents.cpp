@@ -320,6 +320,10 @@ void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)
 void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
 {
     workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
+    // Cancel Scan was enabled for the delete; the image page's busy state (which enables
+    // Pause Scan with it) decides from here on.
+    if (m_cancelScanButton)
+        m_cancelScanButton->Enable(m_pauseScanButton && m_pauseScanButton->IsThisEnabled());
     if (m_audioGauge) m_audioGauge->SetValue(0);
     // Songs now in the trash leave the generated list too, so they are neither copied nor
     // built into a show; the available list drops them as it reloads.

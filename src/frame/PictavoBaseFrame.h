@@ -18,8 +18,10 @@
 //   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
-// FolderFieldCommit.cpp (typed folders taken on commit).
+// FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
+// ClickOrDoubleClick.cpp (a click that waits out a double-click).
 #include "audio/AudioPageModel.h"
+#include "frame/ClickOrDoubleClick.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
 #include "gui/BaseFrame.h"
@@ -239,6 +241,8 @@ public:
     void MoveTreeSelectionToTrash();
     /// Asks the running image delete to stop (and restore what it marked); false when none runs.
     bool RequestImageDeleteCancel();
+    /// Asks the running audio delete to stop before its next batch; false when none runs.
+    bool RequestAudioDeleteCancel();
     /// The library a running image or update scan writes into ("" when none runs).
     std::string RunningScanLibrary() const;
     /// The library a running image delete writes into ("" when none runs).
@@ -247,8 +251,19 @@ public:
     void OnDatabaseSelected(wxCommandEvent& event) override;
     void OnAddNewDatabaseClick(wxCommandEvent& event) override;
     void OnRemoveDatabaseClick(wxCommandEvent& event) override;
+    /// A click of "Delete Image Database": resets the library once the double-click time
+    /// has passed without a double-click.
     void OnResetDatabaseClick(wxCommandEvent& event) override;
+    /// A double-click of "Delete Image Database": drops the waiting reset and deletes the
+    /// library's database file when the second press is released.
     void OnDeleteDatabaseFileDClick(wxMouseEvent& event) override;
+    /// Empties the selected library after the user confirmed ("Confirm Reset").
+    void ResetSelectedLibrary();
+    /// Deletes the selected library's database file after the user confirmed ("Confirm Deletion").
+    void DeleteSelectedLibraryFile();
+    /// Tells the two actions of "Delete Image Database" apart.
+    ClickOrDoubleClick libraryDatabaseClicks{m_deleteImageDatabaseButton, [this] { ResetSelectedLibrary(); },
+                                             [this] { DeleteSelectedLibraryFile(); }};
     void OnEmptyImageTrashClick(wxCommandEvent& event) override;
     void OnOpenLibraryFolderClick(wxCommandEvent& event) override;
     void OnReloadLibraryClick(wxCommandEvent& event) override;
@@ -338,8 +353,13 @@ public:
     void FinishInterruptedRenames();
 
     // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
-    /// Appends the songs behind these rows of the available list (songs view).
-    void AddSelectionToGenerated(const std::vector<int>& rows);
+    /// Appends the songs behind these rows of the available list (songs view); returns how
+    /// many were appended.
+    int AddSelectionToGenerated(const std::vector<int>& rows);
+    /// ">> Add Selected >>" and the double-click on songs: adds the selected songs, then
+    /// offers to switch "Unique Songs" off for those it left out. reportAdded: the status
+    /// bar says how many were added before that question.
+    void AddSelectedSongs(bool reportAdded);
     /// Removes these rows of the generated list.
     void RemoveFromGenerated(const std::vector<int>& rows);
     /// The image page's "Audio Selected:" value: the generated list's total.

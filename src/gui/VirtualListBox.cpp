@@ -1,19 +1,48 @@
 #include "gui/VirtualListBox.h"
 
-#include <wx/dc.h>
+#include <wx/dataview.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include <algorithm>
 #include <utility>
 
-wxIMPLEMENT_DYNAMIC_CLASS(VirtualListBox, wxVListBox);
+wxIMPLEMENT_DYNAMIC_CLASS(VirtualListBox, wxWindow);
 
 namespace {
 
-// Room left of each row's text, as the toolkit's own list leaves it.
-constexpr int kTextIndent = 4;
+// Room beside the longest text, so that its last letters never touch the edge.
+constexpr int kTextPadding = 24;
 
 } // namespace
+
+/// The row texts, handed to the native view one visible row at a time.
+class VirtualListBox::Model : public wxDataViewVirtualListModel {
+public:
+    std::vector<std::string> rows;
+
+    /// Replaces the rows; the view drops its rows and its selection at once.
+    void Replace(std::vector<std::string> newRows)
+    {
+        rows = std::move(newRows);
+        Reset(static_cast<unsigned>(rows.size()));
+    }
+    void AppendRow(std::string text)
+    {
+        rows.push_back(std::move(text));
+        RowAppended();
+    }
+
+    void GetValueByRow(wxVariant& variant, unsigned row, unsigned) const override
+    {
+        variant = row < rows.size() ? wxString::FromUTF8(rows[row]) : wxString();
+    }
+    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+};
 
 VirtualListBox::VirtualListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                long style, const wxString& name)
@@ -24,55 +53,76 @@ VirtualListBox::VirtualListBox(wxWindow* parent, wxWindowID id, const wxPoint& p
 bool VirtualListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                             long style, const wxString& name)
 {
-    // The base list knows one multiple-selection mode, and it already behaves like an
-    // extended one: a click selects one row, shift extends, ctrl toggles.
-    if (style & wxLB_EXTENDED) style |= wxLB_MULTIPLE;
-    if (!wxVListBox::Create(parent, id, pos, size, style, name)) return false;
-    // Without a font or colour of its own the window asks the theme, which builds a native
-    // list for every question: the answers are kept from the start instead.
-    const wxVisualAttributes theme = GetDefaultAttributes();
-    themeText_ = theme.colFg;
-    themeFont_ = theme.font;
-    UpdateRowHeight();
-    for (const auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                            wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                            wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        Bind(type, &VirtualListBox::OnScrollSideways, this);
+    // The list-box styles are remembered on this window but not given to it: a plain window
+    // with a scroll style would grow scroll bars of its own around the native view.
+    const long listStyles = style & (wxLB_EXTENDED | wxLB_MULTIPLE | wxLB_HSCROLL);
+    if (!wxWindow::Create(parent, id, pos, size, (style & ~listStyles) | wxBORDER_NONE, name)) return false;
+    SetWindowStyleFlag(GetWindowStyleFlag() | listStyles);
+
+    long viewStyle = wxDV_NO_HEADER;
+    if (MultipleSelection()) viewStyle |= wxDV_MULTIPLE;
+    view_ = new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, viewStyle);
+    model_ = new Model;
+    view_->AssociateModel(model_);
+    model_->DecRef(); // the view holds it from here on
+    column_ = new wxDataViewColumn(wxString(), new wxDataViewTextRenderer("string", wxDATAVIEW_CELL_INERT), 0,
+                                   wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT, 0);
+    view_->AppendColumn(column_);
+#ifdef __WXGTK__
+    // Every row has the height of the first: the tree view then measures one row instead of
+    // laying out the text of every row whenever the rows are replaced.
+    gtk_tree_view_column_set_sizing(GTK_TREE_VIEW_COLUMN(column_->GetGtkHandle()), GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(view_->GtkGetTreeView()), TRUE);
+#endif
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view_, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    view_->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &VirtualListBox::OnSelectionChanged, this);
+    view_->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &VirtualListBox::OnActivated, this);
+    view_->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &VirtualListBox::OnItemContextMenu, this);
+    view_->Bind(wxEVT_KEY_DOWN, &VirtualListBox::OnViewKey, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        UpdateSideways();
+        UpdateColumnWidth();
         event.Skip();
     });
-    Bind(wxEVT_LEFT_DOWN, &VirtualListBox::OnLeftDown, this);
-    Bind(wxEVT_KEY_DOWN, &VirtualListBox::OnKey, this);
     return true;
+}
+
+VirtualListBox::~VirtualListBox() = default;
+
+const std::vector<std::string>& VirtualListBox::Rows() const
+{
+    static const std::vector<std::string> none;
+    return model_ ? model_->rows : none;
 }
 
 void VirtualListBox::SetRows(std::vector<std::string> rows)
 {
-    if (HasMultipleSelection())
-        wxVListBox::DeselectAll();
-    else
-        wxVListBox::SetSelection(wxNOT_FOUND);
-    DoSetCurrent(wxNOT_FOUND);
-    rows_ = std::move(rows);
-    anchorStale_ = true;
-    SetItemCount(rows_.size());
-    MeasureRows();
-    Refresh();
+    if (!model_) return;
+    quiet_ = true;
+    // The new model drops the old selection with the old rows; unselecting them first would
+    // walk every old row once more.
+    model_->Replace(std::move(rows));
+    quiet_ = false;
+    UpdateColumnWidth();
 }
 
 wxString VirtualListBox::GetString(unsigned n) const
 {
-    return n < rows_.size() ? wxString::FromUTF8(rows_[n]) : wxString();
+    const auto& rows = Rows();
+    return n < rows.size() ? wxString::FromUTF8(rows[n]) : wxString();
 }
 
 int VirtualListBox::Append(const wxString& text)
 {
-    rows_.push_back(text.utf8_string());
-    SetItemCount(rows_.size());
-    MeasureRows();
-    Refresh();
-    return static_cast<int>(rows_.size()) - 1;
+    if (!model_) return wxNOT_FOUND;
+    quiet_ = true;
+    model_->AppendRow(text.utf8_string());
+    quiet_ = false;
+    UpdateColumnWidth();
+    return static_cast<int>(model_->rows.size()) - 1;
 }
 
 void VirtualListBox::Set(const wxArrayString& items)
@@ -91,212 +141,162 @@ void VirtualListBox::Clear()
 int VirtualListBox::GetSelections(wxArrayInt& selections) const
 {
     selections.clear();
-    if (!HasMultipleSelection()) {
-        const int row = wxVListBox::GetSelection();
-        if (row != wxNOT_FOUND) selections.push_back(row);
-        return static_cast<int>(selections.size());
+    if (!view_) return 0;
+    wxDataViewItemArray items;
+    view_->GetSelections(items);
+    for (const wxDataViewItem& item : items) {
+        const unsigned row = model_->GetRow(item);
+        if (row < model_->rows.size()) selections.push_back(static_cast<int>(row));
     }
-    const std::size_t wanted = GetSelectedCount();
-    unsigned long cookie = 0;
-    for (int row = GetFirstSelected(cookie); row != wxNOT_FOUND && selections.size() < wanted;
-         row = GetNextSelected(cookie))
-        selections.push_back(row);
+    std::sort(selections.begin(), selections.end());
     return static_cast<int>(selections.size());
 }
 
 int VirtualListBox::GetSelection() const
 {
-    if (!HasMultipleSelection()) return wxVListBox::GetSelection();
-    if (GetSelectedCount() == 0) return wxNOT_FOUND;
-    unsigned long cookie = 0;
-    return GetFirstSelected(cookie);
+    wxArrayInt selections;
+    return GetSelections(selections) > 0 ? selections[0] : wxNOT_FOUND;
 }
 
 void VirtualListBox::SetSelection(int n, bool select)
 {
+    if (!view_) return;
     // Like the toolkit's list box, a selection made by the program sends no event.
+    quiet_ = true;
     if (n == wxNOT_FOUND) {
-        if (HasMultipleSelection())
-            wxVListBox::DeselectAll();
-        else
-            wxVListBox::SetSelection(wxNOT_FOUND);
-        return;
+        view_->UnselectAll();
+    } else if (n >= 0 && static_cast<std::size_t>(n) < model_->rows.size()) {
+        const wxDataViewItem item = model_->GetItem(static_cast<unsigned>(n));
+        if (!select)
+            view_->Unselect(item);
+        else if (MultipleSelection())
+            view_->Select(item);
+        else {
+            wxDataViewItemArray one;
+            one.push_back(item);
+            view_->SetSelections(one);
+        }
     }
-    if (n < 0 || static_cast<std::size_t>(n) >= rows_.size()) return;
-    if (HasMultipleSelection())
-        Select(static_cast<std::size_t>(n), select);
-    else if (select)
-        wxVListBox::SetSelection(n);
-    else if (wxVListBox::GetSelection() == n)
-        wxVListBox::SetSelection(wxNOT_FOUND);
+    quiet_ = false;
 }
 
 bool VirtualListBox::IsSelected(int n) const
 {
-    return n >= 0 && static_cast<std::size_t>(n) < rows_.size() &&
-           wxVListBox::IsSelected(static_cast<std::size_t>(n));
+    return view_ && n >= 0 && static_cast<std::size_t>(n) < model_->rows.size() &&
+           view_->IsSelected(model_->GetItem(static_cast<unsigned>(n)));
 }
 
 void VirtualListBox::SetFirstItem(int n)
 {
-    if (n >= 0 && static_cast<std::size_t>(n) < rows_.size()) ScrollToRow(static_cast<std::size_t>(n));
+    EnsureVisible(n);
 }
 
 void VirtualListBox::EnsureVisible(int n)
 {
-    if (n >= 0 && static_cast<std::size_t>(n) < rows_.size() && !IsRowVisible(static_cast<std::size_t>(n)))
-        ScrollToRow(static_cast<std::size_t>(n));
+    if (view_ && n >= 0 && static_cast<std::size_t>(n) < model_->rows.size())
+        view_->EnsureVisible(model_->GetItem(static_cast<unsigned>(n)));
 }
 
 bool VirtualListBox::SetFont(const wxFont& font)
 {
-    if (!wxVListBox::SetFont(font)) return false;
-    UpdateRowHeight();
-    // The row count is written again so that the scroll range follows the new height.
-    SetItemCount(rows_.size());
-    MeasureRows();
-    Refresh();
+    if (!wxWindow::SetFont(font)) return false;
+    if (view_) view_->SetFont(font);
+    UpdateColumnWidth();
     return true;
 }
 
-void VirtualListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
+bool VirtualListBox::SetBackgroundColour(const wxColour& colour)
 {
-    if (n >= rows_.size()) return;
-    dc.SetFont(ShownFont());
-    wxColour text = UseForegroundColour() ? GetForegroundColour() : themeText_;
-    if (!IsThisEnabled())
-        text = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
-    else if (wxVListBox::IsSelected(n))
-        text = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-    dc.SetTextForeground(text);
-    const int y = rect.y + (rect.height - charHeight_) / 2;
-    dc.DrawText(wxString::FromUTF8(rows_[n]), rect.x + kTextIndent - sideways_, y);
+    if (!wxWindow::SetBackgroundColour(colour)) return false;
+    if (view_) view_->SetBackgroundColour(colour);
+    return true;
 }
 
-wxCoord VirtualListBox::OnMeasureItem(size_t) const
+bool VirtualListBox::SetForegroundColour(const wxColour& colour)
 {
-    return rowHeight_;
+    if (!wxWindow::SetForegroundColour(colour)) return false;
+    if (view_) view_->SetForegroundColour(colour);
+    return true;
 }
 
-wxSize VirtualListBox::DoGetBestClientSize() const
+void VirtualListBox::SetFocus()
+{
+    if (view_)
+        view_->SetFocus();
+    else
+        wxWindow::SetFocus();
+}
+
+wxSize VirtualListBox::DoGetBestSize() const
 {
     // What the toolkit's list box asks for when empty: three rows and a little width. The
     // rows themselves do not count, so that a refill never changes the layout.
-    const int width = std::max(3 * charWidth_ + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 100);
-    return wxSize(width, (charHeight_ + 4) * 3);
+    int charWidth = 0, charHeight = 0;
+    const wxFont font = GetFont();
+    GetTextExtent("X", &charWidth, &charHeight, nullptr, nullptr, &font);
+    const int width = std::max(3 * charWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 100);
+    return wxSize(width, (charHeight + 4) * 3);
 }
 
-void VirtualListBox::InitEvent(wxCommandEvent& event, int n)
+void VirtualListBox::SendListEvent(wxEventType type, int row)
 {
-    wxVListBox::InitEvent(event, n);
-    if (n >= 0 && static_cast<std::size_t>(n) < rows_.size()) {
-        event.SetString(GetString(static_cast<unsigned>(n)));
-        event.SetExtraLong(IsSelected(n) ? 1 : 0);
+    wxCommandEvent event(type, GetId());
+    event.SetEventObject(this);
+    event.SetInt(row);
+    if (row >= 0 && static_cast<std::size_t>(row) < Rows().size()) {
+        event.SetString(GetString(static_cast<unsigned>(row)));
+        event.SetExtraLong(IsSelected(row) ? 1 : 0);
     }
+    GetEventHandler()->ProcessEvent(event);
 }
 
-wxFont VirtualListBox::ShownFont() const
+void VirtualListBox::OnSelectionChanged(wxDataViewEvent& event)
 {
-    return m_font.IsOk() ? m_font : themeFont_;
+    if (quiet_) return;
+    const wxDataViewItem item = event.GetItem();
+    SendListEvent(wxEVT_LISTBOX, item.IsOk() ? static_cast<int>(model_->GetRow(item)) : GetSelection());
 }
 
-wxSize VirtualListBox::TextSize(const wxString& text) const
+void VirtualListBox::OnActivated(wxDataViewEvent& event)
 {
-    const wxFont font = ShownFont();
-    int width = 0, height = 0;
-    GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
-    return wxSize(width, height);
+    const wxDataViewItem item = event.GetItem();
+    if (!item.IsOk()) return;
+    SendListEvent(wxEVT_LISTBOX_DCLICK, static_cast<int>(model_->GetRow(item)));
 }
 
-void VirtualListBox::UpdateRowHeight()
+void VirtualListBox::OnItemContextMenu(wxDataViewEvent& event)
 {
-    const wxSize x = TextSize("X");
-    charWidth_ = std::max(x.x, 1);
-    charHeight_ = std::max(x.y, 1);
-    rowHeight_ = charHeight_ + 6;
+    // The window binds its menu on the list itself, as on a list box.
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), wxGetMousePosition());
+    menu.SetEventObject(this);
+    if (!GetEventHandler()->ProcessEvent(menu)) event.Skip();
 }
 
-void VirtualListBox::MeasureRows()
+void VirtualListBox::OnViewKey(wxKeyEvent& event)
 {
+    // Keys reach the native view; handlers bound on the list see them first.
+    wxKeyEvent key(event);
+    key.SetEventObject(this);
+    key.SetId(GetId());
+    if (!GetEventHandler()->ProcessEvent(key)) event.Skip();
+}
+
+void VirtualListBox::UpdateColumnWidth()
+{
+    if (!column_ || !model_) return;
     rowsWidth_ = 0;
-    if (HasFlag(wxHSCROLL) && !rows_.empty()) {
+    if (HasFlag(wxLB_HSCROLL) && !model_->rows.empty()) {
         // The longest text stands in for the widest, so that not every row is measured.
+        const auto& rows = model_->rows;
         std::size_t longest = 0;
-        for (std::size_t i = 1; i < rows_.size(); ++i)
-            if (rows_[i].size() > rows_[longest].size()) longest = i;
-        rowsWidth_ = TextSize(wxString::FromUTF8(rows_[longest])).x + 2 * kTextIndent + 2 * charWidth_;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            if (rows[i].size() > rows[longest].size()) longest = i;
+        int width = 0, height = 0;
+        const wxFont font = view_->GetFont();
+        GetTextExtent(wxString::FromUTF8(rows[longest]), &width, &height, nullptr, nullptr, &font);
+        rowsWidth_ = width + kTextPadding;
     }
-    UpdateSideways();
-}
-
-void VirtualListBox::UpdateSideways()
-{
-    if (!HasFlag(wxHSCROLL)) return;
-    const int page = std::max(GetClientSize().x, 1);
-    sideways_ = std::clamp(sideways_, 0, std::max(rowsWidth_ - page, 0));
-    SetScrollbar(wxHORIZONTAL, sideways_, page, std::max(rowsWidth_, page));
-}
-
-void VirtualListBox::ScrollSideways(int pos)
-{
-    const int page = std::max(GetClientSize().x, 1);
-    pos = std::clamp(pos, 0, std::max(rowsWidth_ - page, 0));
-    if (pos == sideways_) return;
-    sideways_ = pos;
-    SetScrollPos(wxHORIZONTAL, pos);
-    Refresh();
-}
-
-void VirtualListBox::OnScrollSideways(wxScrollWinEvent& event)
-{
-    if (event.GetOrientation() != wxHORIZONTAL) {
-        event.Skip();
-        return;
-    }
-    const wxEventType type = event.GetEventType();
-    const int line = 3 * charWidth_;
-    const int page = GetClientSize().x;
-    int pos = sideways_;
-    if (type == wxEVT_SCROLLWIN_TOP)
-        pos = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM)
-        pos = rowsWidth_;
-    else if (type == wxEVT_SCROLLWIN_LINEUP)
-        pos -= line;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
-        pos += line;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP)
-        pos -= page;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
-        pos += page;
-    else
-        pos = event.GetPosition();
-    ScrollSideways(pos);
-}
-
-void VirtualListBox::OnLeftDown(wxMouseEvent& event)
-{
-    if (VirtualHitTest(event.GetY()) != wxNOT_FOUND) {
-        if (anchorStale_ && event.ShiftDown()) event.SetShiftDown(false);
-        anchorStale_ = false; // the click sets a new anchor
-    }
-    event.Skip();
-}
-
-void VirtualListBox::OnKey(wxKeyEvent& event)
-{
-    const int code = event.GetKeyCode();
-    if ((code == WXK_LEFT || code == WXK_RIGHT) && !event.HasAnyModifiers() && HasFlag(wxHSCROLL)) {
-        ScrollSideways(sideways_ + (code == WXK_LEFT ? -1 : 1) * 3 * charWidth_);
-        return;
-    }
-    const bool moves = code == WXK_UP || code == WXK_DOWN || code == WXK_HOME || code == WXK_END ||
-                       code == WXK_PAGEUP || code == WXK_PAGEDOWN;
-    if (moves) {
-        // A move sets a new anchor; the first shifted move after a refill moves like an
-        // unshifted one, so that it sets the anchor too.
-        if (anchorStale_ && event.ShiftDown()) event.SetShiftDown(false);
-        anchorStale_ = false;
-    }
-    event.Skip();
+    const int page = std::max(view_->GetClientSize().x, 1);
+    const int wanted = std::max(rowsWidth_, page);
+    if (column_->GetWidth() != wanted) column_->SetWidth(wanted);
 }

@@ -1,17 +1,23 @@
 #pragma once
-// A list box for many thousands of rows. It holds the row texts itself and draws only the
-// rows in view, so replacing every row costs the toolkit nothing per row: a refill is one
-// row-count change and one repaint. It offers the part of the wxListBox interface the
-// window uses (rows, multiple selection, the same selection and double-click events).
+// A list box for many thousands of rows, on the toolkit's native virtual list: a data view
+// with one text column over a model that holds the row texts (a tree view on GTK). The
+// native view asks only for the rows it shows, so replacing every row costs one row-count
+// change; and because the view is native, screen readers read its rows like those of any
+// list. It offers the part of the wxListBox interface the window uses (rows, multiple
+// selection, the same selection, double-click, context-menu and key events).
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 #include <wx/listbox.h>
-#include <wx/vlbox.h>
+#include <wx/window.h>
 
 #include <string>
 #include <vector>
 
-class VirtualListBox : public wxVListBox {
+class wxDataViewCtrl;
+class wxDataViewColumn;
+class wxDataViewEvent;
+
+class VirtualListBox : public wxWindow {
 public:
     VirtualListBox() = default;
     /// `style` takes the wxListBox styles: wxLB_EXTENDED or wxLB_MULTIPLE give a multiple
@@ -22,14 +28,14 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0,
                 const wxString& name = wxASCII_STR(wxListBoxNameStr));
+    ~VirtualListBox() override;
 
-    /// Replaces every row (UTF-8 texts). Every row is left unselected; the list keeps its
-    /// scroll position as far as the new rows reach.
+    /// Replaces every row (UTF-8 texts). Every row is left unselected.
     void SetRows(std::vector<std::string> rows);
-    const std::vector<std::string>& Rows() const { return rows_; }
+    const std::vector<std::string>& Rows() const;
 
-    unsigned GetCount() const { return static_cast<unsigned>(rows_.size()); }
-    bool IsEmpty() const { return rows_.empty(); }
+    unsigned GetCount() const { return static_cast<unsigned>(Rows().size()); }
+    bool IsEmpty() const { return Rows().empty(); }
     wxString GetString(unsigned n) const;
     int Append(const wxString& text);
     void Set(const wxArrayString& items);
@@ -49,37 +55,33 @@ public:
     void SetFirstItem(int n);
     void EnsureVisible(int n);
 
+    /// The native view that shows the rows (what the accessibility interface reads).
+    wxDataViewCtrl* NativeView() const { return view_; }
+
     bool SetFont(const wxFont& font) override;
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
+    void SetFocus() override;
 
 protected:
-    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
-    wxCoord OnMeasureItem(size_t n) const override;
-    wxSize DoGetBestClientSize() const override;
-    void InitEvent(wxCommandEvent& event, int n) override;
+    wxSize DoGetBestSize() const override;
 
 private:
-    wxFont ShownFont() const;
-    wxSize TextSize(const wxString& text) const;
-    void UpdateRowHeight();
-    void MeasureRows();
-    void UpdateSideways();
-    void ScrollSideways(int pos);
-    void OnScrollSideways(wxScrollWinEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnKey(wxKeyEvent& event);
+    class Model;
 
-    std::vector<std::string> rows_;
-    wxCoord rowHeight_ = 1;
-    int charWidth_ = 1;
-    int charHeight_ = 1;
-    wxColour themeText_;
-    wxFont themeFont_;
-    // Scrolling sideways, in pixels: the width of the longest row and how far it is scrolled.
-    int rowsWidth_ = 0;
-    int sideways_ = 0;
-    // After a refill the old selection anchor points at rows that are gone: the next shift
-    // click or shift key starts a new selection instead of extending to it.
-    bool anchorStale_ = false;
+    bool MultipleSelection() const { return HasFlag(wxLB_EXTENDED) || HasFlag(wxLB_MULTIPLE); }
+    void SendListEvent(wxEventType type, int row);
+    void OnSelectionChanged(wxDataViewEvent& event);
+    void OnActivated(wxDataViewEvent& event);
+    void OnItemContextMenu(wxDataViewEvent& event);
+    void OnViewKey(wxKeyEvent& event);
+    void UpdateColumnWidth();
+
+    Model* model_ = nullptr; // shared with the view, released through its reference count
+    wxDataViewCtrl* view_ = nullptr;
+    wxDataViewColumn* column_ = nullptr;
+    int rowsWidth_ = 0;       // width of the longest row's text, in pixels
+    bool quiet_ = false;      // the program changes the rows: the view's events are not passed on
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(VirtualListBox);
 };

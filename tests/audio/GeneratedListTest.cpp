@@ -134,3 +134,17 @@ TEST(GeneratedList, UniqueSongsQuestionTexts)
     EXPECT_EQ(UniqueSongsDisabledStatus(1), "Unique Songs disabled; added 1 previously skipped song.");
     EXPECT_EQ(UniqueSongsDisabledStatus(3), "Unique Songs disabled; added 3 previously skipped songs.");
 }
+
+TEST(GeneratedListTest, SongsAddedStatusCountsTheAddedSongs)
+{
+    const struct {
+        int added;
+        const char* status;
+    } cases[] = {
+        {0, "No songs added (unique filter or invalid selection)."},
+        {1, "Added 1 song to generated list."},
+        {2, "Added 2 songs to generated list."},
+        {-1, "No songs added (unique filter or invalid selection)."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SongsAddedStatus(c.added), c.status) << c.added;
+}

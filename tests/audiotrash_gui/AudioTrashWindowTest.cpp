@@ -1,6 +1,7 @@
 // The audio page's destructive commands on the real window and a real audio library:
-// deleting songs to the trash, emptying it, deleting the library (Yes, No, Cancel), the
-// refusal while another delete runs, and the '&' fixer through its wizard.
+// deleting songs to the trash, emptying it, a delete stopped with Cancel Scan, deleting the
+// library (Yes, No, Cancel), the refusal while another delete runs, and the '&' fixer
+// through its wizard.
 #include "audio/AudioFilenameFix.h"
 #include "audio/UsedSongs.h"
 #include "core/Settings.h"
@@ -15,6 +16,7 @@
 #include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
@@ -234,6 +236,42 @@ TEST_F(AudioTrashWindowTest, ARenameCutShortIsFinishedWhenTheProgramStartsAgain)
     EXPECT_EQ(rows.front().filePath, renamed);
     EXPECT_EQ(rows.front().title, "Money and Money");
     EXPECT_FALSE(fs::exists(fs::u8path(AudioRenameJournalPath())));
+}
+
+TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
+{
+    for (int i = 0; i < 100; ++i) AddSong("song" + std::to_string(i) + ".mp3");
+    ShowSongs();
+    for (unsigned row = 0; row < frame->m_availableAudioList->GetCount(); ++row)
+        frame->m_availableAudioList->SetSelection(static_cast<int>(row));
+    // The library's write lock is held, so the first of the four batches (25 songs each)
+    // waits until the cancel request has been taken.
+    sqlite3* lock = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &lock), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    frame->SetControlsBusy(false); // as after an image scan: Cancel Scan is disabled
+    wxButton* cancel = frame->m_cancelScanButton;
+    ASSERT_FALSE(cancel->IsEnabled());
+    frame->DeleteSelectedAudio();
+    EXPECT_TRUE(cancel->IsEnabled());
+    wxCommandEvent press(wxEVT_BUTTON, cancel->GetId());
+    press.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(press);
+    EXPECT_EQ(Status(), "Scan cancellation requested.");
+    pictavo_test::PumpFor(100); // the queued request reaches the worker's flag
+    EXPECT_EQ(sqlite3_exec(lock, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(lock);
+
+    pictavo_test::SeenMessageBox done;
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil(
+                      [&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); }, 15000)),
+                  pictavo_test::ExpectMessageBox(&done));
+    EXPECT_EQ(
+        done.message.rfind("Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25", 0),
+        0u)
+        << done.message;
+    EXPECT_EQ(Status(), "Audio delete cancelled.");
+    EXPECT_FALSE(cancel->IsEnabled());
 }
 
 } // namespace

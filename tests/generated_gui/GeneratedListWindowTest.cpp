@@ -1,6 +1,7 @@
 // The generated list and the duration arithmetic in the real main window: songs stored
 // through the data layer, shown as the songs view, then added, skipped under "Unique
-// Songs" (the question answered through the testing hook), removed, cleared and used;
+// Songs" (the question answered through the testing hook), double-clicked in, removed,
+// cleared and used;
 // the video duration spins, the slide counts and the labels that follow them.
 #include "core/AppFolders.h"
 #include "core/Settings.h"
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -167,6 +169,45 @@ TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
     EXPECT_FALSE(useUniqueSongs);
     EXPECT_FALSE(frame->m_uniqueSongsCheck->GetValue());
     EXPECT_EQ(Status(), "Unique Songs disabled; added 1 previously skipped song.");
+}
+
+TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
+{
+    // With the pointer, on the first row of the shown list: the row is selected and added.
+    frame->m_notebook->ChangeSelection(1);
+    frame->Raise();
+    pictavo_test::PumpFor(100);
+    auto* list = frame->m_availableAudioList;
+    ASSERT_TRUE(list->IsShownOnScreen());
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(list->ClientToScreen(wxPoint(40, 6)));
+    pictavo_test::PumpFor(50);
+    pointer.MouseDblClick();
+    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->audio.generatedTracks.empty(); }));
+    EXPECT_EQ(GeneratedRows(), (std::vector<std::string>{"Alpha - One (01:00)"}));
+    EXPECT_EQ(Status(), "Added 1 song to generated list.");
+
+    // The list's own double-click event over a selection of two.
+    const auto doubleClick = [&] {
+        wxCommandEvent event(wxEVT_LISTBOX_DCLICK, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(list->GetSelection());
+        list->ProcessWindowEvent(event);
+    };
+    SelectAvailable({"Two", "Three"});
+    doubleClick();
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    EXPECT_EQ(Status(), "Added 2 songs to generated list.");
+
+    // Nothing added when "Unique Songs" leaves out the only song; the question follows.
+    frame->MarkSongsUsed({frame->audio.audioView[Row("Two")]});
+    useUniqueSongs = true;
+    SelectAvailable({"Two"});
+    SeenMessageBox seen;
+    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&seen, wxID_NO));
+    EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
+    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    EXPECT_EQ(Status(), "No songs added (unique filter or invalid selection).");
 }
 
 TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabels)

@@ -1,12 +1,14 @@
 // The image trash and the library removal handlers of a real main window over a library of
 // 600 pictures stored through the data layer: the tree's context menu, a delete cancelled with
 // Cancel Scan (every row comes back), a delete run to its end and Empty Trash, Remove
-// Database with a registry "filename" outside the database folder, Reset, the file delete and
-// Remove All / Reset All. Every box is answered through wxTEST_DIALOG.
+// Database with a registry "filename" outside the database folder, Reset and the file delete
+// clicked and double-clicked with the pointer, and Remove All / Reset All. Every box is
+// answered through wxTEST_DIALOG.
 #include "core/AppFolders.h"
 #include "core/DatabaseMap.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "frame/ClickOrDoubleClick.h"
 #include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
@@ -20,13 +22,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -136,6 +141,23 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->OnImageTreeMenuCommand(event);
+    }
+    /// Clicks or double-clicks "Delete Image Database" with the pointer, as a user does.
+    void PressDeleteImageDatabase(bool twice)
+    {
+        wxButton* button = frame->m_deleteImageDatabaseButton;
+        frame->m_notebook->ChangeSelection(0);
+        frame->Raise();
+        pictavo_test::PumpFor(50);
+        ASSERT_TRUE(button->IsShownOnScreen());
+        wxUIActionSimulator pointer;
+        const wxRect rect = button->GetScreenRect();
+        pointer.MouseMove(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+        pictavo_test::PumpFor(50);
+        if (twice)
+            pointer.MouseDblClick();
+        else
+            pointer.MouseClick();
     }
     void Click(void (PictavoBaseFrame::*handler)(wxCommandEvent&))
     {
@@ -335,29 +357,65 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
     EXPECT_TRUE(queue["entries"].empty());
 }
 
-TEST_F(ImageTrashWindowTest, ResetAndFileDeleteOfTheSelectedLibrary)
+TEST_F(ImageTrashWindowTest, ClickOfDeleteImageDatabaseResetsTheLibrary)
 {
     MakeLibrary();
     SeenMessageBox confirm, box;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnResetDatabaseClick), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&box));
+    wxTEST_DIALOG(
+        {
+            PressDeleteImageDatabase(false);
+            EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !box.message.empty(); }));
+        },
+        ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
+    EXPECT_EQ(confirm.caption, "Confirm Reset");
     EXPECT_EQ(box.message, "Database reset complete. The entry remains and can be scanned again.");
     EXPECT_EQ(dbm->getAllImagePaths().size(), 0u);
+    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
     const wxTreeItemId root = frame->m_imageTree->GetRootItem();
     ASSERT_TRUE(root.IsOk());
     wxTreeItemIdValue cookie;
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetFirstChild(root, cookie)),
               "(No images found)");
+}
 
-    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
-    wxTEST_DIALOG(frame->OnDeleteDatabaseFileDClick(dclick), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&box));
+TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
+{
+    MakeLibrary();
+    // Any box beyond the expected ones (the reset's question above all) is counted here.
+    pictavo_test::CountingDialogHook others;
+    SeenMessageBox confirm, box;
+    const auto doubleClick = [&] {
+        box = SeenMessageBox();
+        PressDeleteImageDatabase(true);
+        EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !box.message.empty(); }));
+        // Long enough for a click's action that was not dropped to have run.
+        pictavo_test::PumpFor(ClickOrDoubleClick::WaitMs() + 300);
+    };
+    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
+    EXPECT_EQ(confirm.caption, "Confirm Deletion");
+    EXPECT_EQ(
+        confirm.message,
+        "Are you sure you want to delete the database file for 'Trips'? The database will remain in the "
+        "selector.");
     EXPECT_EQ(box.message, "Database file deleted successfully. The database remains in the selector.");
     EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
     EXPECT_NE(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
-    wxTEST_DIALOG(frame->OnDeleteDatabaseFileDClick(dclick), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&box));
+
+    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Database file does not exist.");
+    EXPECT_EQ(others.shown, 0);
+
+    // Answered No, nothing is deleted and no reset follows either.
+    std::ofstream(databaseFolder + "/Trips.db") << "x";
+    wxTEST_DIALOG(
+        {
+            PressDeleteImageDatabase(true);
+            pictavo_test::PumpFor(ClickOrDoubleClick::WaitMs() + 300);
+        },
+        ExpectMessageBox(&confirm, wxID_NO));
+    EXPECT_EQ(confirm.caption, "Confirm Deletion");
+    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_EQ(others.shown, 0);
 }
 
 TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
