@@ -19,6 +19,13 @@ wxStaticText* BoldText(wxWindow* parent, const wxString& text)
     return label;
 }
 
+/// The pages' texts are read, not keyboard shortcuts: an '&' in them is shown as it is.
+void ShowTextsAsWritten(wxWindow* page)
+{
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) text->SetLabelText(text->GetLabel());
+}
+
 } // namespace
 
 FixAudioFilenamesWizard::IntroPage::IntroPage(wxWizard* wizard) : wxWizardPageSimple(wizard)
@@ -99,6 +106,12 @@ FixAudioFilenamesWizard::FixAudioFilenamesWizard(wxWindow* parent,
     progressPage = new ProgressPage(this);
     wxWizardPageSimple::Chain(introPage, reviewPage);
     wxWizardPageSimple::Chain(reviewPage, progressPage);
-    GetPageAreaSizer()->Add(introPage);
-    FitToPage(introPage);
+    // Every page goes into the page area: the area then always holds the shown page, so it
+    // keeps its size and the buttons stay below it on every page (with the intro alone, the
+    // area collapsed once the intro was hidden and the buttons rose over the next pages).
+    for (wxWizardPage* page : {static_cast<wxWizardPage*>(introPage), static_cast<wxWizardPage*>(reviewPage),
+                               static_cast<wxWizardPage*>(progressPage)}) {
+        ShowTextsAsWritten(page);
+        GetPageAreaSizer()->Add(page, 1, wxEXPAND);
+    }
 }

@@ -98,7 +98,7 @@ void GenreEditorDialog::NotifyChanged(const std::string& statusText)
     ApplyFilter(searchBox->GetValue().utf8_string());
     UpdateButtons();
     if (onChanged) onChanged();
-    status->SetLabel(wxString::FromUTF8(statusText));
+    status->SetLabelText(wxString::FromUTF8(statusText));
 }
 
 void GenreEditorDialog::ShowResult(const GenreEditResult& result)
@@ -106,7 +106,7 @@ void GenreEditorDialog::ShowResult(const GenreEditResult& result)
     if (result.changed)
         NotifyChanged(result.status);
     else if (!result.status.empty())
-        status->SetLabel(wxString::FromUTF8(result.status));
+        status->SetLabelText(wxString::FromUTF8(result.status));
 }
 
 void GenreEditorDialog::OnAddGenre(wxCommandEvent&)

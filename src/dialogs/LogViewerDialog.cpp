@@ -19,7 +19,8 @@ LogViewerDialog::LogViewerDialog(wxWindow* parent, const wxString& logPath, cons
       logPath_(logPath)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, _("Log File: ") + logPath), 0, wxEXPAND | wxALL, 6);
+    top->Add(new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(_("Log File: ") + logPath)), 0,
+             wxEXPAND | wxALL, 6);
 
     textArea_ = new wxTextCtrl(this, wxID_ANY, logText, wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_WORDWRAP);

@@ -13,7 +13,8 @@ ScanLogViewerDialog::ScanLogViewerDialog(wxWindow* parent, const wxString& logPa
       logPath_(logPath), fullText_(text.utf8_string())
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, _("Log File: ") + logPath), 0, wxEXPAND | wxALL, 6);
+    top->Add(new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(_("Log File: ") + logPath)), 0,
+             wxEXPAND | wxALL, 6);
 
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
     searchRow->Add(new wxStaticText(this, wxID_ANY, _("Search:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);

@@ -78,6 +78,7 @@ int FirstPositive(std::initializer_list<int> sizes)
 
 void PictavoBaseFrame::ApplyAllFonts()
 {
+    if (IsShown()) gtkMeasuredFont = GetFont(); // what GTK measures in until it draws again
     if (!font.empty() && fontSize > 0)
         ApplyFontToWindowTree(this, FontFromSetting(font, fontSize), !constructing);
     ApplyTreeFont();

@@ -10,6 +10,7 @@
 #include "frame/HandlerGuard.h"
 #include "platform/Shell.h"
 
+#include <wx/control.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 
@@ -23,6 +24,12 @@ std::vector<std::string> BuiltInGenreNames()
     return std::vector<std::string>(kBuiltInGenres.begin(), kBuiltInGenres.end());
 }
 
+/// A menu shows its entries as written: a genre named "Drum & Bass" keeps its '&'.
+wxString Label(const AvailableMenuItem& item)
+{
+    return wxControl::EscapeMnemonics(wxString::FromUTF8(item.label));
+}
+
 void AppendItems(wxMenu& menu, const std::vector<AvailableMenuItem>& items)
 {
     for (const AvailableMenuItem& item : items) {
@@ -31,11 +38,11 @@ void AppendItems(wxMenu& menu, const std::vector<AvailableMenuItem>& items)
         case AvailableMenuItem::Kind::Submenu: {
             auto* sub = new wxMenu;
             AppendItems(*sub, item.children);
-            menu.AppendSubMenu(sub, wxString::FromUTF8(item.label))->Enable(item.enabled);
+            menu.AppendSubMenu(sub, Label(item))->Enable(item.enabled);
             break;
         }
         case AvailableMenuItem::Kind::Item:
-            menu.Append(item.id, wxString::FromUTF8(item.label), wxString())->Enable(item.enabled);
+            menu.Append(item.id, Label(item), wxString())->Enable(item.enabled);
             break;
         }
     }

@@ -19,7 +19,10 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
+#include <wx/checkbox.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/spinctrl.h>
 
 #include <algorithm>
 
@@ -57,6 +60,53 @@ void CapTextFieldHeights(wxWindow* root)
             if (natural > 0) text->SetMaxSize(wxSize(wxDefaultCoord, natural));
         }
         CapTextFieldHeights(child);
+    }
+}
+
+/// The text whose width GTK counts in a control's minimum width and which a font change
+/// makes wider: a spin control's longest bound, a check box's label; empty for others.
+wxString FontSizedText(wxWindow* control)
+{
+    if (auto* check = dynamic_cast<wxCheckBox*>(control)) return check->GetLabelText();
+    if (auto* s = dynamic_cast<wxSpinCtrl*>(control)) {
+        const wxString a = wxString::Format("%d", s->GetMin()), b = wxString::Format("%d", s->GetMax());
+        return a.length() > b.length() ? a : b;
+    }
+    if (auto* d = dynamic_cast<wxSpinCtrlDouble*>(control)) {
+        const unsigned digits = d->GetDigits();
+        const wxString a = wxString::Format("%.*f", digits, d->GetMin());
+        const wxString b = wxString::Format("%.*f", digits, d->GetMax());
+        return a.length() > b.length() ? a : b;
+    }
+    return wxString();
+}
+
+/// GTK takes a font given to a control into its own measure only when it next draws the
+/// window: measured before that (the window laid out before it is first shown, or right
+/// after a font change) a spin control or a check box is as wide as in its old font. Laid
+/// out that narrow in a larger font, GTK squeezed its parts to a negative width and said
+/// so on the terminal ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in
+/// GtkSpinButton", "... in GtkCheckButton"). The width GTK will ask for is the control's
+/// frame, buttons or box (its own measure less the text, in the font it measured with)
+/// plus the text in the control's font.
+void RaiseFontSizedMinimumWidths(wxWindow* root, const wxFont& measuredFont)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        const wxString widest = FontSizedText(child);
+        if (!widest.empty()) {
+            child->SetMinSize(wxDefaultSize);
+            child->InvalidateBestSize();
+            const int native = platform::NativeMinimumWidth(child);
+            const wxFont shown = child->GetFont();
+            const wxFont& measured = measuredFont.IsOk() ? measuredFont : shown;
+            int before = 0, after = 0, height = 0;
+            child->GetTextExtent(widest, &before, &height, nullptr, nullptr, &measured);
+            child->GetTextExtent(widest, &after, &height, nullptr, nullptr, &shown);
+            // Two pixels for the rounding of GTK's own text measure.
+            const int need = native + std::max(0, after - before) + 2;
+            if (native > 0 && need > child->GetBestSize().x) child->SetMinSize(wxSize(need, wxDefaultCoord));
+        }
+        RaiseFontSizedMinimumWidths(child, measuredFont);
     }
 }
 
@@ -317,6 +367,13 @@ void PictavoBaseFrame::FitToPages(bool opening)
     if (!sizer) return;
     if (m_notebook) CapTextFieldHeights(m_notebook);
     InvalidateBestSizeRecursive(this);
+    // GTK has measured the controls in the font it last drew them with: the toolkit's
+    // default before the window is first shown, the font before a change of the shown
+    // window's font, else the controls' own.
+    wxFont measured = gtkMeasuredFont;
+    gtkMeasuredFont = wxFont();
+    if (!measured.IsOk() && !IsShown()) measured = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (m_notebook) RaiseFontSizedMinimumWidths(m_notebook, measured);
     // Laid out at the current width first: a wrapping row knows its height
     // only for the width it has.
     LayoutPages();

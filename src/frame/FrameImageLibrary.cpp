@@ -160,7 +160,7 @@ void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string& libraryName)
     std::string folder;
     // A library without a text "source_folder" keeps the label as it is.
     if (!LibrarySourceFolder(map, libraryName, folder)) return;
-    if (m_libraryPathLabel) m_libraryPathLabel->SetLabel(wxString::FromUTF8("Library Path: " + folder));
+    if (m_libraryPathLabel) m_libraryPathLabel->SetLabelText(wxString::FromUTF8("Library Path: " + folder));
 }
 
 void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree)
@@ -348,7 +348,7 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
         const int added = m_databaseChoice->Append(wxString::FromUTF8(name));
         m_databaseChoice->SetSelection(added);
     }
-    if (m_libraryPathLabel) m_libraryPathLabel->SetLabel(wxString::FromUTF8("Library Path: " + folder));
+    if (m_libraryPathLabel) m_libraryPathLabel->SetLabelText(wxString::FromUTF8("Library Path: " + folder));
     wxMessageBox(_("Database created successfully!"), _("Success"), wxOK | wxICON_INFORMATION);
 
     try {

@@ -93,6 +93,9 @@ public:
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
+    /// The font GTK last measured the controls in, kept across a font change of the shown
+    /// window until the next fit (GTK takes the new font into its measure only when it draws).
+    wxFont gtkMeasuredFont;
     /// The theme's animations stay off until the window has opened and been idle a moment.
     platform::StartupAnimationPause startupAnimations;
     wxTimer shutdownTimer;

@@ -24,4 +24,20 @@ int NativePreferredHeight(wxWindow* window)
     return natural;
 }
 
+int NativeMinimumWidth(wxWindow* window)
+{
+    if (!window) return 0;
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget || !GTK_IS_WIDGET(widget)) return 0;
+    int requestWidth = -1;
+    int requestHeight = -1;
+    gtk_widget_get_size_request(widget, &requestWidth, &requestHeight);
+    gtk_widget_set_size_request(widget, -1, -1);
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    gtk_widget_set_size_request(widget, requestWidth, requestHeight);
+    return minimum;
+}
+
 } // namespace platform

@@ -134,6 +134,24 @@ int TriviaRenderIndexForSlot(int slot, bool randomizePerImage, int hAlign, int v
     return (randomizePerImage || hAlign == TriviaHAlignRandom || vAlign == TriviaVAlignRandom) ? slot : 0;
 }
 
+TriviaPixelSize FitTriviaPreviewSize(int slideWidth, int slideHeight, int areaWidth, int areaHeight)
+{
+    const long long sw = std::max(1, slideWidth), sh = std::max(1, slideHeight);
+    const long long aw = std::max(1, areaWidth), ah = std::max(1, areaHeight);
+    // Scale by the tighter side; 64-bit products keep 7680 x 4320 exact.
+    TriviaPixelSize fit;
+    if (aw * sh <= ah * sw) {
+        fit.width = static_cast<int>(aw);
+        fit.height = static_cast<int>((sh * aw + sw / 2) / sw);
+    } else {
+        fit.height = static_cast<int>(ah);
+        fit.width = static_cast<int>((sw * ah + sh / 2) / sh);
+    }
+    fit.width = std::clamp(fit.width, 1, static_cast<int>(aw));
+    fit.height = std::clamp(fit.height, 1, static_cast<int>(ah));
+    return fit;
+}
+
 int TriviaMaxLineWidth(int width, int margin)
 {
     const int w = width - 2 * margin;

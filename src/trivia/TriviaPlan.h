@@ -80,6 +80,16 @@ std::vector<TriviaLinePlacement> LayoutTriviaLines(int width, int height, int ma
 /// Maximum line width of a slide: width - 2*margin when positive, else 0.
 int TriviaMaxLineWidth(int width, int margin);
 
+/// A width and a height in pixels.
+struct TriviaPixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// The largest size of the slide's proportions that fits the area, each side at least one
+/// pixel (the whole slide is previewed, never a corner of it).
+TriviaPixelSize FitTriviaPreviewSize(int slideWidth, int slideHeight, int areaWidth, int areaHeight);
+
 /// Inputs of the output page's summary.
 struct TriviaSummaryInput {
     bool batchMode = false;

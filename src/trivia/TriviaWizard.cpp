@@ -1,6 +1,7 @@
 #include "trivia/TriviaWizard.h"
 
 #include "core/Settings.h"
+#include "platform/FontFallback.h"
 #include "trivia/TriviaFiles.h"
 #include "trivia/TriviaPlan.h"
 #include "trivia/TriviaRun.h"
@@ -14,7 +15,7 @@
 #include <wx/filepicker.h>
 #include <wx/fontpicker.h>
 #include <wx/msgdlg.h>
-#include <wx/scrolwin.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
@@ -194,7 +195,9 @@ DesignPage::DesignPage(wxWizard* parent, TriviaSettings* settings)
     addRow("Background % (blank slides):", bgPercentSpin_);
 
     left->Add(new wxStaticText(this, wxID_ANY, "Font:"), 0, wxBOTTOM, 6);
-    fontPicker_ = new wxFontPickerCtrl(this, wxID_ANY, settings_->font);
+    // The button names the face the slides are drawn in: a face that is not installed
+    // (the default "Segoe UI" off Windows) would read "None".
+    fontPicker_ = new wxFontPickerCtrl(this, wxID_ANY, platform::ResolveInstalledFont(settings_->font));
     left->Add(fontPicker_, 0, wxEXPAND | wxBOTTOM, 8);
 
     left->Add(new wxStaticText(this, wxID_ANY, "Text color:"), 0, wxBOTTOM, 6);
@@ -232,16 +235,20 @@ DesignPage::DesignPage(wxWizard* parent, TriviaSettings* settings)
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, "Live preview (first entry):"), 0, wxBOTTOM, 6);
-    previewPanel_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxSize(440, 280),
-                                         wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
-    previewPanel_->SetScrollRate(8, 8);
-    preview_ = new wxStaticBitmap(previewPanel_, wxID_ANY,
-                                  wxBitmap(std::max(1, settings_->width), std::max(1, settings_->height)));
+    // The slide is shown whole, scaled down to the area as it will look, and follows the
+    // area when the wizard is resized.
+    previewArea_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(440, 280), wxBORDER_THEME);
+    previewArea_->SetMinSize(wxSize(440, 280));
+    previewArea_->SetBackgroundColour(*wxBLACK);
+    const TriviaPixelSize fit = FitTriviaPreviewSize(settings_->width, settings_->height, 440, 280);
+    preview_ = new wxStaticBitmap(previewArea_, wxID_ANY, wxBitmap(wxImage(fit.width, fit.height)));
     auto* previewSizer = new wxBoxSizer(wxVERTICAL);
-    previewSizer->Add(preview_, 0);
-    previewPanel_->SetSizer(previewSizer);
-    previewPanel_->FitInside();
-    right->Add(previewPanel_, 1, wxEXPAND);
+    previewSizer->AddStretchSpacer();
+    previewSizer->Add(preview_, 0, wxALIGN_CENTER_HORIZONTAL);
+    previewSizer->AddStretchSpacer();
+    previewArea_->SetSizer(previewSizer);
+    previewArea_->Bind(wxEVT_SIZE, &DesignPage::OnPreviewAreaSize, this);
+    right->Add(previewArea_, 1, wxEXPAND);
 
     columns->Add(left, 0, wxALL, 8);
     columns->Add(right, 1, wxEXPAND | wxALL, 8);
@@ -263,7 +270,17 @@ DesignPage::DesignPage(wxWizard* parent, TriviaSettings* settings)
     Bind(wxEVT_WIZARD_PAGE_SHOWN, &DesignPage::OnPageShown, this);
 }
 
-DesignPage::~DesignPage() = default;
+DesignPage::~DesignPage()
+{
+    // The area outlives this part of the page while the children are destroyed.
+    previewArea_->Unbind(wxEVT_SIZE, &DesignPage::OnPreviewAreaSize, this);
+}
+
+void DesignPage::OnPreviewAreaSize(wxSizeEvent& event)
+{
+    ShowScaledPreview();
+    event.Skip();
+}
 
 void DesignPage::OnPageShown(wxWizardEvent& event)
 {
@@ -298,10 +315,23 @@ void DesignPage::UpdatePreview()
     settings_->bgPercent = ClampTriviaBgPercent(bgPercentSpin_->GetValue());
 
     if (settings_->entries.empty()) return;
-    preview_->SetBitmap(RenderTriviaImage(*settings_, settings_->entries[0], -1, false, &background_));
-    previewPanel_->FitInside();
-    previewPanel_->Layout();
+    slide_ = RenderTriviaImage(*settings_, settings_->entries[0], -1, false, &background_).ConvertToImage();
+    shownSize_ = wxSize(); // a new slide is scaled again whatever its size
+    ShowScaledPreview();
     Refresh();
+}
+
+void DesignPage::ShowScaledPreview()
+{
+    if (!slide_.IsOk()) return;
+    const wxSize area = previewArea_->GetClientSize();
+    // Before the page is first laid out the area has no size yet: use its minimum.
+    const wxSize room = area.x > 0 && area.y > 0 ? area : previewArea_->GetMinSize();
+    const TriviaPixelSize fit = FitTriviaPreviewSize(slide_.GetWidth(), slide_.GetHeight(), room.x, room.y);
+    if (shownSize_ == wxSize(fit.width, fit.height)) return; // a resize that keeps the fit
+    preview_->SetBitmap(wxBitmap(slide_.Scale(fit.width, fit.height, wxIMAGE_QUALITY_BOX_AVERAGE)));
+    shownSize_ = wxSize(fit.width, fit.height);
+    previewArea_->Layout();
 }
 
 // ---- OutputPage --------------------------------------------------------------
@@ -310,7 +340,9 @@ OutputPage::OutputPage(wxWizard* parent, TriviaSettings* settings)
     : wxWizardPageSimple(parent), settings_(settings)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY, "3) Confirm output folder & pattern."), 0, wxALL, 8);
+    column->Add(
+        new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics("3) Confirm output folder & pattern.")),
+        0, wxALL, 8);
 
     folderPicker_ =
         new wxDirPickerCtrl(this, wxID_ANY, wxEmptyString, "Select output folder", wxDefaultPosition,
@@ -406,7 +438,11 @@ TriviaWizardWindows CreateTriviaWizard(wxWindow* parent, TriviaSettings* setting
     w.output = new OutputPage(w.wizard, settings);
     wxWizardPageSimple::Chain(w.source, w.design);
     wxWizardPageSimple::Chain(w.design, w.output);
-    w.wizard->GetPageAreaSizer()->Add(w.source);
+    // All three pages in the page area: it is sized to the largest and keeps its size while
+    // any page shows, so the buttons stay below the shown page.
+    for (wxWizardPage* page : {static_cast<wxWizardPage*>(w.source), static_cast<wxWizardPage*>(w.design),
+                               static_cast<wxWizardPage*>(w.output)})
+        w.wizard->GetPageAreaSizer()->Add(page, 1, wxEXPAND);
     return w;
 }
 

@@ -14,7 +14,7 @@ class wxColourPickerCtrl;
 class wxDirPickerCtrl;
 class wxFilePickerCtrl;
 class wxFontPickerCtrl;
-class wxScrolledWindow;
+class wxPanel;
 class wxSpinCtrl;
 class wxStaticBitmap;
 class wxTextCtrl;
@@ -56,6 +56,9 @@ public:
     void OnPageShown(wxWizardEvent& event);
     void OnControlChanged(wxEvent& event);
     void UpdatePreview();
+    /// Shows the last rendered slide whole, scaled to the preview area's current size.
+    void ShowScaledPreview();
+    void OnPreviewAreaSize(wxSizeEvent& event);
 
     wxSpinCtrl* WidthSpin() const { return widthSpin_; }
     wxSpinCtrl* HeightSpin() const { return heightSpin_; }
@@ -64,6 +67,8 @@ public:
     wxChoice* HAlignChoice() const { return hAlignChoice_; }
     wxChoice* VAlignChoice() const { return vAlignChoice_; }
     wxStaticBitmap* Preview() const { return preview_; }
+    wxPanel* PreviewArea() const { return previewArea_; }
+    wxFontPickerCtrl* FontPicker() const { return fontPicker_; }
 
 private:
     TriviaSettings* settings_;
@@ -75,7 +80,7 @@ private:
     wxCheckBox* shadowCheck_ = nullptr;
     wxSpinCtrl* shadowOffsetSpin_ = nullptr;
     wxTextCtrl* subjectField_ = nullptr;
-    wxScrolledWindow* previewPanel_ = nullptr;
+    wxPanel* previewArea_ = nullptr;
     wxStaticBitmap* preview_ = nullptr;
     wxChoice* hAlignChoice_ = nullptr;
     wxChoice* vAlignChoice_ = nullptr;
@@ -84,6 +89,8 @@ private:
     wxSpinCtrl* bgPercentSpin_ = nullptr;
     bool fontChosen_ = false; // the record keeps its face name until the user picks a font
     TriviaBackground background_;
+    wxImage slide_;    // the last rendered slide at full output size
+    wxSize shownSize_; // the size the slide is shown at; empty when not shown yet
 };
 
 /// Page three: output folder, file-name pattern and a summary; Finish runs the generation.

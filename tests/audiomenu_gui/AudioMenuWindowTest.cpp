@@ -171,6 +171,16 @@ TEST_F(AudioMenuWindowTest, MenuFollowsTheViewAndTheSelection)
     EXPECT_EQ(box.message, "No selection to delete.");
 }
 
+TEST_F(AudioMenuWindowTest, GenreNamesWithAmpersandsKeepThemInTheMenu)
+{
+    frame->audio.userGenres = {"Drum & Bass"};
+    std::unique_ptr<wxMenu> menu = frame->BuildAvailableAudioMenu();
+    const auto& names = frame->audio.genreMenuNames;
+    const auto at = std::find(names.begin(), names.end(), "Drum & Bass");
+    ASSERT_NE(at, names.end());
+    EXPECT_EQ(ItemLabel(*menu, kMenuFirstGenre + static_cast<int>(at - names.begin())), "Drum & Bass");
+}
+
 TEST_F(AudioMenuWindowTest, GenreCommandsAssignCreateViewAndRemove)
 {
     frame->BuildAvailableAudioMenu();

@@ -146,7 +146,8 @@ protected:
         frame->OnStartScanClick(click);
     }
 
-    std::string Label() const { return frame->m_libraryPathLabel->GetLabel().utf8_string(); }
+    /// The label as the user reads it: a folder's '&' must not be taken as a mnemonic.
+    std::string Label() const { return frame->m_libraryPathLabel->GetLabelText().utf8_string(); }
 };
 
 TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesTheFirstScan)
@@ -287,7 +288,7 @@ TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgr
 
 TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath)
 {
-    const std::string a = docs.file("Pictures/Alpha"), b = docs.file("Pictures/beta");
+    const std::string a = docs.file("Pictures/Alpha"), b = docs.file("Pictures/Rock & Roll");
     fs::create_directories(a);
     fs::create_directories(b);
     Register("beta", b);

@@ -42,7 +42,8 @@ protected:
         wxCommandEvent e(wxEVT_LISTBOX);
         dialog->OnListSelection(e);
     }
-    std::string Status() const { return dialog->status->GetLabel().utf8_string(); }
+    /// The status line as the user reads it (an '&' taken as a mnemonic would be missing).
+    std::string Status() const { return dialog->status->GetLabelText().utf8_string(); }
 
     pictavo_test::TempDir dir;
     DatabaseManager* db = nullptr;
@@ -69,6 +70,14 @@ TEST_F(GenreEditorDialogTest, ButtonsFollowTheSelectionAndSearchFilters)
     dialog->OnClearSearch(click);
     EXPECT_EQ(dialog->searchBox->GetValue(), "");
     EXPECT_EQ(Rows().size(), 4u);
+}
+
+TEST_F(GenreEditorDialogTest, AmpersandInAGenreNameIsShownInTheStatusLine)
+{
+    wxTEST_DIALOG(dialog->OnAddGenre(click), pictavo_test::ExpectTextEntry("Chiptune & Synth"));
+    EXPECT_EQ(Status(), "Added genre 'Chiptune & Synth'");
+    EXPECT_EQ(users.back(), "Chiptune & Synth");
+    EXPECT_EQ(Rows().back(), "Chiptune & Synth");
 }
 
 TEST_F(GenreEditorDialogTest, AddRenameOntoAnExistingNameAndRemove)

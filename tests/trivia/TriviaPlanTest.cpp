@@ -155,6 +155,28 @@ TEST(TriviaLayoutTest, WorkedNumbersAtFullHd)
     EXPECT_TRUE(LayoutTriviaLines(1920, 1080, 80, {}, 80, TriviaHAlignLeft, TriviaVAlignTop).empty());
 }
 
+TEST(TriviaPreviewSizeTest, WholeSlideFitsTheAreaInItsProportions)
+{
+    struct Case {
+        int slideW, slideH, areaW, areaH, wantW, wantH;
+    };
+    const Case cases[] = {
+        {1920, 1080, 440, 280, 440, 248}, // wide slide: the width decides
+        {1080, 1920, 440, 280, 158, 280}, // tall slide: the height decides
+        {1920, 1080, 1920, 1080, 1920, 1080},
+        {640, 480, 1280, 960, 1280, 960},  // a small slide grows to the area
+        {7680, 4320, 441, 1000, 441, 248}, // largest slide, exact in 64 bits
+        {7680, 240, 100, 100, 100, 3},
+        {1920, 1080, 0, -5, 1, 1}, // no area yet: one pixel, never zero or negative
+        {320, 4320, 10, 10, 1, 10},
+    };
+    for (const Case& c : cases) {
+        const TriviaPixelSize fit = FitTriviaPreviewSize(c.slideW, c.slideH, c.areaW, c.areaH);
+        EXPECT_EQ(fit.width, c.wantW) << c.slideW << "x" << c.slideH << " in " << c.areaW << "x" << c.areaH;
+        EXPECT_EQ(fit.height, c.wantH) << c.slideW << "x" << c.slideH << " in " << c.areaW << "x" << c.areaH;
+    }
+}
+
 TEST(TriviaSummaryTest, AnnouncesPlannedImagesAndBlanks)
 {
     TriviaSummaryInput in;

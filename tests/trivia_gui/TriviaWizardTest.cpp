@@ -1,15 +1,27 @@
 #include "core/Settings.h"
+#include "platform/FontFallback.h"
+#include "trivia/TriviaPlan.h"
 #include "trivia/TriviaWizard.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/evtloop.h>
 #include <wx/filepicker.h>
+#include <wx/fontenum.h>
+#include <wx/fontpicker.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 using pictavo_test::TempDir;
@@ -75,7 +87,7 @@ TEST(TriviaWizardTest, PagesConstructAndCarryTheFileThrough)
 
     Show(w.design);
     EXPECT_EQ(w.design->SubjectField()->GetValue(), "World History");
-    EXPECT_EQ(w.design->Preview()->GetBitmap().GetWidth(), 1920);
+    EXPECT_LE(w.design->Preview()->GetBitmap().GetWidth(), w.design->PreviewArea()->GetMinSize().x);
     w.design->SubjectField()->SetValue("Time: Zones");
     EXPECT_EQ(settings.subject, "Time Zones");
     w.design->SubjectField()->SetValue("");
@@ -102,5 +114,106 @@ TEST(TriviaWizardTest, PagesConstructAndCarryTheFileThrough)
     Show(w.output);
     EXPECT_TRUE(w.output->SummaryField()->GetValue().StartsWith("Batch mode: 2 file(s) selected\n"));
 
+    w.wizard->Destroy();
+}
+
+namespace {
+
+/// Share of pixels brighter than mid-grey: where the text is.
+double BrightShare(const wxImage& img)
+{
+    const unsigned char* p = img.GetData();
+    const long n = static_cast<long>(img.GetWidth()) * img.GetHeight();
+    long bright = 0;
+    for (long i = 0; i < n; ++i, p += 3)
+        if (p[0] + p[1] + p[2] > 3 * 128) ++bright;
+    return n ? static_cast<double>(bright) / n : 0.0;
+}
+
+/// Mean absolute difference per channel of two images of one size.
+double MeanDifference(const wxImage& a, const wxImage& b)
+{
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    const long n = 3L * a.GetWidth() * a.GetHeight();
+    double sum = 0;
+    for (long i = 0; i < n; ++i) sum += std::abs(int(p[i]) - int(q[i]));
+    return n ? sum / n : 0.0;
+}
+
+} // namespace
+
+TEST(TriviaWizardTest, PreviewShowsTheWholeSlideScaledToItsAreaInTheFontInUse)
+{
+    // Pumping runs this test's own loop, never one an earlier test's dialog may take away.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop(&loop);
+    TempDir dir;
+    TriviaSettings settings;
+    PrepareTriviaSettings(settings, dir.file("Trivia/"));
+    WriteFile(dir.file("in/Capitals.txt"), "Which city is the capital of France?\nParis\n\nOslo?\n");
+    TriviaWizardWindows w = CreateTriviaWizard(nullptr, &settings);
+    w.source->TextFilePicker()->SetPath(wxString::FromUTF8(dir.file("in/Capitals.txt")));
+    // Centred text at the default 1920 x 1080 lies wholly outside the top-left 440 x 280.
+    w.design->HAlignChoice()->SetSelection(TriviaHAlignCenter);
+    w.design->VAlignChoice()->SetSelection(TriviaVAlignMiddle);
+
+    // The wizard on screen, moved to the design page as Next moves it.
+    ASSERT_TRUE(w.wizard->ShowPage(w.source));
+    w.wizard->Show();
+    ASSERT_TRUE(w.wizard->ShowPage(w.design));
+    pictavo_test::PumpFor(200);
+    ASSERT_EQ(w.wizard->GetCurrentPage(), w.design);
+    // The page keeps the page area, the buttons stay below it.
+    EXPECT_GT(w.wizard->FindWindow(wxID_FORWARD)->GetPosition().y, w.design->GetRect().GetBottom());
+
+    const auto expectWholeSlide = [&] {
+        const wxImage slide = RenderTriviaImage(settings, settings.entries[0], -1, false).ConvertToImage();
+        ASSERT_EQ(slide.GetWidth(), 1920);
+        const wxImage shown = w.design->Preview()->GetBitmap().ConvertToImage();
+        const wxSize area = w.design->PreviewArea()->GetClientSize();
+        ASSERT_TRUE(shown.IsOk());
+        // Inside the area, filling it in one direction, in the slide's proportions.
+        EXPECT_LE(shown.GetWidth(), area.x);
+        EXPECT_LE(shown.GetHeight(), area.y);
+        EXPECT_TRUE(shown.GetWidth() == area.x || shown.GetHeight() == area.y)
+            << shown.GetWidth() << "x" << shown.GetHeight() << " in " << area.x << "x" << area.y;
+        EXPECT_NEAR(double(shown.GetWidth()) / shown.GetHeight(), 1920.0 / 1080.0, 0.02);
+        // The pixels are the slide's, scaled: the text is there and in the same share.
+        EXPECT_GT(BrightShare(shown), 0.001);
+        EXPECT_NEAR(BrightShare(shown), BrightShare(slide), BrightShare(slide) * 0.5 + 0.002);
+        const wxImage scaled = slide.Scale(shown.GetWidth(), shown.GetHeight(), wxIMAGE_QUALITY_BOX_AVERAGE);
+        EXPECT_LT(MeanDifference(shown, scaled), 2.0);
+    };
+    expectWholeSlide();
+
+    // A larger wizard gives a larger area, and the preview follows it.
+    const int before = w.design->Preview()->GetBitmap().GetWidth();
+    w.wizard->SetSize(w.wizard->GetSize() + wxSize(300, 200));
+    pictavo_test::PumpFor(200);
+    EXPECT_GT(w.design->Preview()->GetBitmap().GetWidth(), before);
+    expectWholeSlide();
+
+    // The font button names the face the slide is drawn in, which is installed; the record
+    // keeps the chosen face until the user picks another.
+    const wxString face = w.design->FontPicker()->GetSelectedFont().GetFaceName();
+    EXPECT_TRUE(wxFontEnumerator::IsValidFacename(face)) << face;
+    EXPECT_EQ(face, platform::ResolveInstalledFont(settings.font).GetFaceName());
+    EXPECT_EQ(settings.font.GetFaceName(), "Segoe UI");
+
+    w.wizard->Hide();
+    w.wizard->Destroy();
+}
+
+TEST(TriviaWizardTest, AmpersandInTheOutputPageHeadingIsShown)
+{
+    TempDir dir;
+    TriviaSettings settings;
+    PrepareTriviaSettings(settings, dir.file("Trivia/"));
+    TriviaWizardWindows w = CreateTriviaWizard(nullptr, &settings);
+    std::vector<wxString> shown;
+    for (wxWindow* child : w.output->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) shown.push_back(text->GetLabelText());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "3) Confirm output folder & pattern."), shown.end());
     w.wizard->Destroy();
 }
