@@ -6,7 +6,12 @@
 
 namespace platform {
 
-int NativePreferredHeight(wxWindow* window)
+namespace {
+
+// Which of the widget's own size answers a caller wants.
+enum class Measure { NaturalHeight, MinimumWidth };
+
+int AskWidget(wxWindow* window, Measure measure)
 {
     if (!window) return 0;
     auto* widget = static_cast<GtkWidget*>(window->GetHandle());
@@ -19,25 +24,24 @@ int NativePreferredHeight(wxWindow* window)
     gtk_widget_set_size_request(widget, -1, -1);
     int minimum = 0;
     int natural = 0;
-    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    if (measure == Measure::NaturalHeight)
+        gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    else
+        gtk_widget_get_preferred_width(widget, &minimum, &natural);
     gtk_widget_set_size_request(widget, requestWidth, requestHeight);
-    return natural;
+    return measure == Measure::NaturalHeight ? natural : minimum;
+}
+
+} // namespace
+
+int NativePreferredHeight(wxWindow* window)
+{
+    return AskWidget(window, Measure::NaturalHeight);
 }
 
 int NativeMinimumWidth(wxWindow* window)
 {
-    if (!window) return 0;
-    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
-    if (!widget || !GTK_IS_WIDGET(widget)) return 0;
-    int requestWidth = -1;
-    int requestHeight = -1;
-    gtk_widget_get_size_request(widget, &requestWidth, &requestHeight);
-    gtk_widget_set_size_request(widget, -1, -1);
-    int minimum = 0;
-    int natural = 0;
-    gtk_widget_get_preferred_width(widget, &minimum, &natural);
-    gtk_widget_set_size_request(widget, requestWidth, requestHeight);
-    return minimum;
+    return AskWidget(window, Measure::MinimumWidth);
 }
 
 } // namespace platform
