@@ -2,6 +2,7 @@
 // deleting songs to the trash, emptying it, a delete stopped with Cancel Scan, deleting the
 // library (Yes, No, Cancel), the refusal while another delete runs, and the '&' fixer
 // through its wizard.
+#include "AudioLibraryWindowFixture.h"
 #include "audio/AudioFilenameFix.h"
 #include "audio/UsedSongs.h"
 #include "core/Settings.h"
@@ -45,35 +46,8 @@ private:
     int id_;
 };
 
-class AudioTrashWindowTest : public ::testing::Test {
+class AudioTrashWindowTest : public pictavo_test::AudioLibraryWindowTest {
 protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
-    DatabaseManager* db = nullptr;
-
-    void SetUp() override
-    {
-        pictavo_test::UseSettingsFoldersIn(docs);
-        fs::create_directories(audioSourceFolder);
-        pictavo_test::TakeLoggedMessages();
-        frame = pictavo_test::OpenMainWindow();
-        db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(databaseFolder);
-        db->initAudioDB();
-    }
-    void TearDown() override { pictavo_test::DisposeWindow(frame); }
-
-    std::string AddSong(const std::string& relative)
-    {
-        const std::string path = audioSourceFolder + "/" + relative;
-        fs::create_directories(fs::u8path(path).parent_path());
-        std::ofstream(path) << "x";
-        EXPECT_TRUE(
-            db->addAudio(path, fs::u8path(path).filename().u8string(), "Artist", "Album", relative, 60.0));
-        return path;
-    }
     /// Shows the stored songs in the songs view, one row each.
     void ShowSongs()
     {

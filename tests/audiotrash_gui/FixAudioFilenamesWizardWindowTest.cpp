@@ -4,6 +4,7 @@
 // included).
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "AudioLibraryWindowFixture.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
@@ -94,35 +95,8 @@ void ExpectLaidOutAboveTheButtons(wxWizard* wizard, wxWizardPage* page)
     for (wxStaticText* text : TextsOf(page)) EXPECT_FALSE(text->GetLabelText().empty());
 }
 
-class FixAudioFilenamesWizardWindowTest : public ::testing::Test {
+class FixAudioFilenamesWizardWindowTest : public pictavo_test::AudioLibraryWindowTest {
 protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
-    DatabaseManager* db = nullptr;
-
-    void SetUp() override
-    {
-        pictavo_test::UseSettingsFoldersIn(docs);
-        fs::create_directories(audioSourceFolder);
-        pictavo_test::TakeLoggedMessages();
-        frame = pictavo_test::OpenMainWindow();
-        db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(databaseFolder);
-        db->initAudioDB();
-    }
-    void TearDown() override { pictavo_test::DisposeWindow(frame); }
-
-    std::string AddSong(const std::string& relative)
-    {
-        const std::string path = audioSourceFolder + "/" + relative;
-        fs::create_directories(fs::u8path(path).parent_path());
-        std::ofstream(path) << "x";
-        EXPECT_TRUE(
-            db->addAudio(path, fs::u8path(path).filename().u8string(), "Artist", "Album", relative, 60.0));
-        return path;
-    }
     /// The audio page's "Fix Audio Filenames" button, clicked as the toolkit delivers it.
     void ClickFixButton()
     {
