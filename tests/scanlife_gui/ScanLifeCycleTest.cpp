@@ -176,6 +176,28 @@ protected:
         EXPECT_TRUE(LoadScanQueue(doc));
         return doc["entries"];
     }
+    /// Makes an image scan whose thread has already ended the frame's running scan, as it
+    /// stands when that scan's completion event is on its way.
+    void AdoptEndedImageScan()
+    {
+        auto* finished = new HeldScan(frame);
+        finished->release = true;
+        finished->Run();
+        finished->Wait();
+        frame->workers.imageScanThread = finished;
+        frame->imageScanActive = true;
+        frame->currentScanType = "ImageScan";
+    }
+    /// The completion event an image scan sends after elapsed time, with its result.
+    static wxThreadEvent ImageScanDone(const char* elapsed, const std::string& result)
+    {
+        wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+        done.SetInt(100);
+        done.SetExtraLong(WorkerTaskCode::ImageScan);
+        done.SetString(elapsed);
+        done.SetPayload<WorkerJsonPayload>(result);
+        return done;
+    }
 };
 
 TEST_F(ScanLifeCycleTest, StartUpOffersOnlyRegisteredLibrariesAndResumeAllRunsThemToTheEnd)
@@ -328,19 +350,10 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
     EXPECT_TRUE(Queue().empty());
 
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c", "d", "e"}, 2, 5));
-    auto* finished = new HeldScan(frame);
-    finished->release = true;
-    finished->Run();
-    finished->Wait();
-    frame->workers.imageScanThread = finished;
-    frame->imageScanActive = true;
-    frame->currentScanType = "ImageScan";
+    AdoptEndedImageScan();
     frame->cancelScanOnExit = true;
-    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
-    done.SetInt(100);
-    done.SetExtraLong(WorkerTaskCode::ImageScan);
-    done.SetString("00:01:02");
-    done.SetPayload<WorkerJsonPayload>(
+    wxThreadEvent done = ImageScanDone(
+        "00:01:02",
         R"({"db":"Lib","lib":"Lib","added":2,"completed":false,"canceled":true,"next_index":2,"total":5})");
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
@@ -358,24 +371,15 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     Select("Lib");
     std::vector<std::string> paths(300, "x.jpg");
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", paths, 72, 300));
-    auto* finished = new HeldScan(frame);
-    finished->release = true;
-    finished->Run();
-    finished->Wait();
-    frame->workers.imageScanThread = finished;
-    frame->imageScanActive = true;
-    frame->currentScanType = "ImageScan";
+    AdoptEndedImageScan();
     frame->cancelScanOnExit = true;
 
     // What a canceled scan sends, in its order: the resume record's message, then its end.
     wxThreadEvent saved(EVT_WORKER_PROGRESS, wxID_ANY);
     saved.SetInt(0);
     saved.SetString("resume saved: db=Lib type=ImageScan (72/300)");
-    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
-    done.SetInt(100);
-    done.SetExtraLong(WorkerTaskCode::ImageScan);
-    done.SetString("00:00:09");
-    done.SetPayload<WorkerJsonPayload>(
+    wxThreadEvent done = ImageScanDone(
+        "00:00:09",
         R"({"db":"Lib","lib":"Lib","added":72,"completed":false,"canceled":true,"next_index":72,"total":300})");
     wxQueueEvent(frame, saved.Clone());
     wxQueueEvent(frame, done.Clone());
@@ -397,18 +401,9 @@ TEST_F(ScanLifeCycleTest, AFinishedScanClearsTheQueueEntryOfItsOwnLibrary)
     ASSERT_TRUE(WriteScanResumeRecord("B", b, "ImageScan", {"img_0.jpg"}, 0, 1));
     // The scan wrote into A; B is the library selected when its completion arrives.
     Select("B");
-    auto* finished = new HeldScan(frame);
-    finished->release = true;
-    finished->Run();
-    finished->Wait();
-    frame->workers.imageScanThread = finished;
-    frame->imageScanActive = true;
-    frame->currentScanType = "ImageScan";
-    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
-    done.SetInt(100);
-    done.SetExtraLong(WorkerTaskCode::ImageScan);
-    done.SetString("00:00:01");
-    done.SetPayload<WorkerJsonPayload>(R"({"db":"A","lib":"A","added":1,"completed":true,"canceled":false})");
+    AdoptEndedImageScan();
+    wxThreadEvent done =
+        ImageScanDone("00:00:01", R"({"db":"A","lib":"A","added":1,"completed":true,"canceled":false})");
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");
@@ -493,21 +488,11 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     Library("Lib", 1, 0);
     Select("Lib");
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c"}, 0, 3));
-    auto* finished = new HeldScan(frame);
-    finished->release = true;
-    finished->Run();
-    finished->Wait();
-    frame->workers.imageScanThread = finished;
-    frame->imageScanActive = true;
-    frame->currentScanType = "ImageScan";
+    AdoptEndedImageScan();
     frame->cancelScanOnExit = false;
-    wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
-    done.SetInt(100);
-    done.SetExtraLong(WorkerTaskCode::ImageScan);
-    done.SetString("00:00:03");
-    done.SetPayload<WorkerJsonPayload>(
-        R"js({"db":"Lib","lib":"Lib","added":0,"completed":false,"canceled":false,)js"
-        R"js("failure":"no picture could be stored in library 'Lib' (3 errors)"})js");
+    wxThreadEvent done = ImageScanDone(
+        "00:00:03", R"js({"db":"Lib","lib":"Lib","added":0,"completed":false,"canceled":false,)js"
+                    R"js("failure":"no picture could be stored in library 'Lib' (3 errors)"})js");
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");
