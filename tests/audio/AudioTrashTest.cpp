@@ -37,6 +37,21 @@ protected:
         for (const auto& row : db->getAllAudioWithGenres(-1)) ids.push_back(row.id);
         return ids;
     }
+    /// The stored songs as the audio page holds them.
+    std::vector<AudioTrack> StoredSongs()
+    {
+        std::vector<AudioTrack> songs;
+        for (const auto& row : db->getAllAudioWithGenres(-1)) {
+            AudioTrack t;
+            t.id = row.id;
+            t.filePath = row.filePath;
+            t.fileName = row.fileName;
+            t.artist = row.artist;
+            t.title = row.title;
+            songs.push_back(t);
+        }
+        return songs;
+    }
     pictavo_test::TempDir dir;
     DatabaseManager* db = nullptr;
 };
@@ -123,14 +138,7 @@ TEST_F(AudioTrashTest, AmpersandsAreRenamedInsideTheMusicFolderOnly)
         ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X", "T", 1.0));
     touch(music + "/Band/No change.mp3");
 
-    std::vector<AudioTrack> library;
-    for (const auto& row : db->getAllAudioWithGenres(-1)) {
-        AudioTrack t;
-        t.id = row.id;
-        t.filePath = row.filePath;
-        t.fileName = row.fileName;
-        library.push_back(t);
-    }
+    const std::vector<AudioTrack> library = StoredSongs();
     int genre = 0;
     ASSERT_TRUE(db->getOrCreateGenreId("Jazz", genre));
     int idOfA = -1;
@@ -178,16 +186,7 @@ TEST_F(AudioTrashTest, ARenamePassCutShortIsFinishedFromItsJournal)
         ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X",
                                  fs::u8path(p).stem().u8string(), 1.0));
     }
-    std::vector<AudioTrack> library;
-    for (const auto& row : db->getAllAudioWithGenres(-1)) {
-        AudioTrack t;
-        t.id = row.id;
-        t.filePath = row.filePath;
-        t.fileName = row.fileName;
-        t.artist = row.artist;
-        t.title = row.title;
-        library.push_back(t);
-    }
+    const std::vector<AudioTrack> library = StoredSongs();
     ASSERT_EQ(library.size(), 2u);
     const AudioTrack song = library[0].filePath == first ? library[0] : library[1];
     int genre = 0;
@@ -257,14 +256,7 @@ TEST_F(AudioTrashTest, AJournalEntryWhoseRowCannotMoveYetIsKeptForTheNextStart)
         std::ofstream(p) << "x";
         ASSERT_TRUE(db->addAudio(p, fs::u8path(p).filename().u8string(), "Band", "X", "T", 1.0));
     }
-    std::vector<AudioTrack> library;
-    for (const auto& row : db->getAllAudioWithGenres(-1)) {
-        AudioTrack t;
-        t.id = row.id;
-        t.filePath = row.filePath;
-        t.fileName = row.fileName;
-        library.push_back(t);
-    }
+    const std::vector<AudioTrack> library = StoredSongs();
     std::vector<AudioTrack> firstOnly, secondOnly;
     for (const auto& t : library) (t.filePath == first ? firstOnly : secondOnly).push_back(t);
     const std::string journal = dir.file("renames.journal.json");
