@@ -9,6 +9,7 @@
 #include "scan/ScanQueue.h"
 #include "scan/ScanWalk.h"
 #include "scan/UpdateLibrary.h"
+#include "support/QuietScanControl.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +64,7 @@ private:
     std::vector<int> fds_;
 };
 
-class NoStop : public ScanControl {
-public:
-    bool CancelRequested() override { return false; }
-    void Progress(int, const std::string&, const std::string&, const std::string&,
-                  const std::string&) override
-    {
-    }
-    void Error(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> errors;
-};
+using pictavo_test::QuietScanControl;
 
 std::vector<unsigned char> Bytes(const std::string&, bool)
 {
@@ -132,7 +124,7 @@ TEST(ScanWalkTest, CountAndScanAgreeOverLoopsLinksAndAnUnreadableFolder)
     request.scanType = ImageScan;
     request.db = db;
     request.startNanos = ScanClockNanos();
-    NoStop control;
+    QuietScanControl control;
     FunctionThumbnailer thumbnails(Bytes);
     const ImageScanResult result = RunImageScan(request, control, thumbnails);
     EXPECT_TRUE(result.resultReady);

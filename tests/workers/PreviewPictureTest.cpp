@@ -8,6 +8,7 @@
 #include "scan/ScanQueue.h"
 #include "support/ExifFixtures.h"
 #include "support/ImageFixtures.h"
+#include "support/QuietScanControl.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
 
@@ -25,16 +26,7 @@ using pictavo_test::WriteImageFile;
 
 namespace {
 
-class QuietControl : public ScanControl {
-public:
-    bool CancelRequested() override { return false; }
-    void Progress(int, const std::string&, const std::string&, const std::string&,
-                  const std::string&) override
-    {
-    }
-    void Error(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> errors;
-};
+using pictavo_test::QuietScanControl;
 
 class PreviewPictureTest : public ::testing::Test {
 protected:
@@ -67,7 +59,7 @@ protected:
         request.scanType = ImageScan;
         request.db = db;
         request.startNanos = ScanClockNanos();
-        QuietControl control;
+        QuietScanControl control;
         FunctionThumbnailer thumbnails(MakeHalfSizeThumbnail);
         ASSERT_TRUE(RunImageScan(request, control, thumbnails).resultReady);
         ASSERT_EQ(db->getActiveImagePaths().size(), 3u);
