@@ -4,6 +4,7 @@
 #include "export/TrackManifest.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
+#include "ShowHomeFixture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -88,21 +89,12 @@ std::set<std::string> Tree(const std::string& folder)
 }
 
 /// A music folder, a picture library, an export folder and two work folders under one home.
-struct Studio {
-    TempDir dir;
-    std::string music, lib, exportFolder, audioWork, imageWork;
+struct Studio : pictavo_test::ShowHome {
     std::vector<AudioTrack> songs;
     std::vector<std::string> pictures;
-    ProtectedFolders guard;
 
-    Studio()
+    Studio() : ShowHome("image-work")
     {
-        music = dir.file("home/Music");
-        lib = dir.file("home/Pictures");
-        exportFolder = dir.file("home/Documents/Pictavo/export");
-        audioWork = dir.file("home/Documents/Pictavo/audio-work");
-        imageWork = dir.file("home/Documents/Pictavo/image-work");
-        for (const auto& f : {exportFolder, audioWork, imageWork}) fs::create_directories(f);
         int id = 1;
         for (double seconds : {4.0, 5.0, 6.0}) {
             AudioTrack t;
@@ -120,14 +112,8 @@ struct Studio {
             WriteFile(lib + "/" + rel, std::string("picture ") + rel);
             pictures.push_back(rel);
         }
-        guard.musicSourceFolder = music;
-        guard.librarySourceFolders = {lib};
-        guard.exportFolder = exportFolder;
-        guard.homeFolder = dir.file("home");
-        guard.documentsFolder = dir.file("home/Documents");
         guard.databaseFolder = dir.file("home/Documents/Pictavo/database");
         guard.appDataFolder = dir.file("home/.config/Pictavo");
-        guard.workFolders = {audioWork, imageWork};
     }
 
     /// A project as an earlier build left it: its timeline and its track manifest.

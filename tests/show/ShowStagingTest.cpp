@@ -2,6 +2,7 @@
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
+#include "ShowHomeFixture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,16 @@ std::set<std::string> Names(const std::string& folder)
 }
 
 /// A picture library, a music folder with three songs, an export folder and two work folders.
-struct Bench {
-    TempDir dir;
-    std::string music, lib, exportFolder, audioWork, imageWork, journal, usedFile;
+struct Bench : pictavo_test::ShowHome {
+    std::string journal, usedFile;
     std::vector<AudioTrack> songs;
-    ProtectedFolders guard;
     UsedSongsStore used;
 
-    Bench()
+    Bench() : ShowHome("image")
     {
-        music = dir.file("home/Music");
-        lib = dir.file("home/Pictures");
-        exportFolder = dir.file("home/Documents/Pictavo/export");
-        audioWork = dir.file("home/Documents/Pictavo/audio-work");
-        imageWork = dir.file("home/Documents/Pictavo/image");
         journal = dir.file("home/.config/Pictavo/show_builds.json");
         usedFile = dir.file("home/.config/Pictavo/used_songs.json");
-        for (const auto& f : {exportFolder, audioWork, imageWork, dir.file("home/.config/Pictavo")})
-            fs::create_directories(f);
+        fs::create_directories(dir.file("home/.config/Pictavo"));
         for (int id = 1; id <= 3; ++id) {
             AudioTrack t;
             t.id = id;
@@ -57,12 +50,6 @@ struct Bench {
         }
         WriteFile(lib + "/a.jpg", "a");
         WriteFile(lib + "/b.jpg", "b");
-        guard.musicSourceFolder = music;
-        guard.librarySourceFolders = {lib};
-        guard.exportFolder = exportFolder;
-        guard.homeFolder = dir.file("home");
-        guard.documentsFolder = dir.file("home/Documents");
-        guard.workFolders = {audioWork, imageWork};
     }
 
     /// The window's marking, over a record saved to its file like the window saves it.
