@@ -707,13 +707,11 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             r.message = "abandoned";
             return r;
         };
-        std::tie(r.audioMoved, r.audioFailed) =
-            MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(), (final / "audio").u8string(),
-                            afterEachFile);
+        std::tie(r.audioMoved, r.audioFailed) = MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(),
+                                                                (final / "audio").u8string(), afterEachFile);
         if (killed) return abandoned();
-        std::tie(r.imageMoved, r.imageFailed) =
-            MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(), (final / "image").u8string(),
-                            afterEachFile);
+        std::tie(r.imageMoved, r.imageFailed) = MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(),
+                                                                (final / "image").u8string(), afterEachFile);
         if (killed) return abandoned();
         if (!audioWorkFolder.empty())
             for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {

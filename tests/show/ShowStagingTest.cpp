@@ -151,8 +151,8 @@ TEST(ShowStaging, StartUpCleansEveryKindOfLeftover)
     const std::string& e = b.exportFolder;
     WriteFile(e + "/.Killed.building-0000abcd/audio/0001_tune1.mp3", "89 MB of copies");
     WriteFile(e + "/.Killed.building-0000abcd/Killed.fcpxml", "<fcpxml/>"); // a build's, not a move's
-    WriteProject(e + "/.Lost.replaced-1234abcd", "the earlier project"); // its project is missing
-    WriteProject(e + "/Done", "the new project");                        // swapped in, aside left
+    WriteProject(e + "/.Lost.replaced-1234abcd", "the earlier project");    // its project is missing
+    WriteProject(e + "/Done", "the new project");                           // swapped in, aside left
     WriteProject(e + "/.Done.replaced-5678abcd", "the old project");
     WriteProject(e + "/set/.one.replaced-9abc0123", "a nested earlier project"); // found through the journal
     WriteFile(e + "/set/.one.building-00000001/x", "nested copies");
