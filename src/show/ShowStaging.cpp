@@ -215,6 +215,15 @@ std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPa
         std::ifstream in(fs::u8path(journalPath), std::ios::binary);
         if (!in) return {};
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ParsePendingShowBuilds(text);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::vector<PendingShowBuild> ParsePendingShowBuilds(const std::string& text)
+{
+    try {
         return Parse(text);
     } catch (...) {
         return {};

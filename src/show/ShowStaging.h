@@ -61,6 +61,10 @@ bool ForgetPendingShowBuild(const std::string& journalPath, const std::string& s
 /// The builds the journal holds; none when it is missing or cannot be read.
 std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath);
 
+/// The builds a journal's text holds (only those naming a staging folder); none when the
+/// text is no journal. Never throws.
+std::vector<PendingShowBuild> ParsePendingShowBuilds(const std::string& text);
+
 /// Whether entryName is a staging name: ".<project>.building-<8 hex>" or
 /// ".<project>.replaced-<8 hex>". Sets project and whether it is a replaced project.
 bool ParseStagingName(const std::string& entryName, std::string& project, bool& replaced);

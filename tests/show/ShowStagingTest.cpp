@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 using pictavo_test::ReadFile;
 using pictavo_test::TempDir;
@@ -143,6 +145,33 @@ TEST(ShowStaging, StagingNamesAreRecognisedExactly)
             EXPECT_EQ(replaced, c.replaced) << c.name;
         }
     }
+}
+
+TEST(ShowStaging, AJournalIsReadAsFarAsItMakesSense)
+{
+    const std::vector<PendingShowBuild> read = ParsePendingShowBuilds(
+        R"({"version":1,"builds":[
+            {"project":"/e/Day","staging":"/e/.Day.building-0a1b2c3d","used":["k1",2,"k2"],"kind":"show"},
+            {"project":"/e/Trip","staging":"/e/.Trip.building-00000001","used":[],"kind":"move",
+             "moved_from":{"audio":"/w/audio","image":7}},
+            {"project":3,"staging":"/e/.Old.building-ffffffff","used":"k","kind":["show"]},
+            7, null, {"staging":""}, {"project":"/e/NoStaging"}]})");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].projectFolder, "/e/Day");
+    EXPECT_EQ(read[0].usedKeys, (std::vector<std::string>{"k1", "k2"}));
+    EXPECT_EQ(read[0].kind, StagingKind::ShowBuild);
+    EXPECT_EQ(read[1].kind, StagingKind::WorkFolderMove);
+    EXPECT_EQ(read[1].audioWorkFolder, "/w/audio");
+    EXPECT_EQ(read[1].imageWorkFolder, "");
+    EXPECT_EQ(read[2].stagingFolder, "/e/.Old.building-ffffffff");
+    EXPECT_EQ(read[2].projectFolder, "");
+    EXPECT_TRUE(read[2].usedKeys.empty());
+    EXPECT_EQ(read[2].kind, StagingKind::Unknown);
+
+    // A journal cut short, of another shape or no JSON at all holds nothing to act on.
+    for (const char* damaged : {"", "{\"version\":1,\"builds\":[{\"staging\":\"/e/.Day.buil", "[]",
+                                "{\"builds\":{\"staging\":\"/e/x\"}}", "\xFF\xFE{}", "null"})
+        EXPECT_TRUE(ParsePendingShowBuilds(damaged).empty()) << damaged;
 }
 
 TEST(ShowStaging, StartUpCleansEveryKindOfLeftover)
