@@ -31,7 +31,7 @@ fi
 
 targets=(fuzz_trivia fuzz_edl_summary fuzz_track_manifest fuzz_settings_json
          fuzz_database_map fuzz_scan_queue fuzz_update_answer fuzz_audio_header
-         fuzz_exif_orientation fuzz_show_build_journal)
+         fuzz_exif_orientation fuzz_show_build_journal fuzz_audio_rename_journal)
 if [ $# -gt 0 ]; then targets=("$@"); fi
 
 # fuzzer-no-link instruments the core for coverage; the targets add -fsanitize=fuzzer.

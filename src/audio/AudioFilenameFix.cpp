@@ -10,9 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +64,22 @@ bool RemoveJournal(const std::string& path)
     return !ec;
 }
 
+/// A song id as the journal writes it: a whole number an int holds. Anything else (2.5,
+/// 1e300, 5000000000) would name some other song, or none, so the journal is unreadable.
+int JournalTrackId(const nlohmann::json& id)
+{
+    if (id.is_number_unsigned()) {
+        const auto value = id.get<std::uint64_t>();
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return static_cast<int>(value);
+    } else if (id.is_number_integer()) {
+        const auto value = id.get<std::int64_t>();
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return static_cast<int>(value);
+    }
+    throw std::out_of_range("not a song id");
+}
+
 /// The title a scan gives a song file of this path.
 std::string ScanTitleOf(const std::string& path)
 {
@@ -84,10 +103,22 @@ std::vector<AudioRenameJournalEntry> ReadAudioRenameJournal(const std::string& p
         std::ifstream in(fs::u8path(path), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        const nlohmann::json doc = nlohmann::json::parse(text.str());
+        return ParseAudioRenameJournal(text.str(), unreadable);
+    } catch (const std::exception&) {
+        if (unreadable) *unreadable = true;
+        return {};
+    }
+}
+
+std::vector<AudioRenameJournalEntry> ParseAudioRenameJournal(const std::string& text, bool* unreadable)
+{
+    if (unreadable) *unreadable = false;
+    std::vector<AudioRenameJournalEntry> entries;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(text);
         for (const auto& r : doc.at("renames"))
             entries.push_back(
-                {r.at("id").get<int>(), r.at("from").get<std::string>(), r.at("to").get<std::string>()});
+                {JournalTrackId(r.at("id")), r.at("from").get<std::string>(), r.at("to").get<std::string>()});
     } catch (const std::exception&) {
         entries.clear();
         if (unreadable) *unreadable = true;

@@ -47,6 +47,10 @@ std::string AudioRenameJournalPath();
 /// a file is there but cannot be read as a journal.
 std::vector<AudioRenameJournalEntry> ReadAudioRenameJournal(const std::string& path,
                                                             bool* unreadable = nullptr);
+/// The entries of a journal's text; none, with unreadable set (when given), when the text
+/// cannot be read as a journal. Never throws.
+std::vector<AudioRenameJournalEntry> ParseAudioRenameJournal(const std::string& text,
+                                                             bool* unreadable = nullptr);
 
 /// Called between a file's rename and its row's update (tests stop the pass there).
 using AudioRenameStep = std::function<void(const AudioFilenameFixItem& item, const std::string& newPath)>;

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -290,6 +291,38 @@ TEST_F(AudioTrashTest, AJournalEntryWhoseRowCannotMoveYetIsKeptForTheNextStart)
         EXPECT_TRUE(row.filePath == music + "/Band/A and B.mp3" ||
                     row.filePath == music + "/Band/C and D.mp3")
             << row.filePath;
+}
+
+TEST(AudioRenameJournalTest, OnlyWholeSongIdsAreReadAndAnythingElseIsUnreadable)
+{
+    const auto journalWithId = [](const std::string& id) {
+        return R"({"renames":[{"from":"/m/A & B.mp3","id":)" + id +
+               R"(,"to":"/m/A and B.mp3"}],"version":1})";
+    };
+    bool unreadable = true;
+    const auto read = ParseAudioRenameJournal(journalWithId("2147483647"), &unreadable);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_FALSE(unreadable);
+    EXPECT_EQ(read[0].trackId, 2147483647);
+    EXPECT_EQ(read[0].oldPath, "/m/A & B.mp3");
+    EXPECT_EQ(read[0].newPath, "/m/A and B.mp3");
+    EXPECT_EQ(ParseAudioRenameJournal(journalWithId("-1")).at(0).trackId, -1);
+
+    // An id no song can have would point some other song's row at the file: the journal is
+    // kept aside instead. 1e300 and the like hold no int at all, so they must never reach a
+    // conversion.
+    for (const char* id : {"1e300", "-1e300", "2.5", "2.0", "2147483648", "-2147483649",
+                           "18446744073709551615", "\"3\"", "null"}) {
+        unreadable = false;
+        EXPECT_TRUE(ParseAudioRenameJournal(journalWithId(id), &unreadable).empty()) << id;
+        EXPECT_TRUE(unreadable) << id;
+    }
+    for (const char* damaged :
+         {"", "{\"renames\": [", "[]", "{\"renames\":[{\"id\":1,\"from\":\"/m/a\"}]}"}) {
+        unreadable = false;
+        EXPECT_TRUE(ParseAudioRenameJournal(damaged, &unreadable).empty()) << damaged;
+        EXPECT_TRUE(unreadable) << damaged;
+    }
 }
 
 } // namespace
