@@ -1,5 +1,5 @@
-// The main window's own core: construction, layout, settings.json, the busy
-// state, close and shutdown.
+// The main window's own core: construction, settings.json, the busy state, close and
+// shutdown (its layout is in FrameLayout.cpp).
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ShowWindowHelpers.h"
 
@@ -11,25 +11,19 @@
 #include "database/SqliteUtil.h"
 #include "frame/FolderFieldCommit.h"
 #include "platform/PlatformPaths.h"
-#include "platform/ToolkitMetrics.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
-#include <wx/checkbox.h>
 #include <wx/msgdlg.h>
-#include <wx/settings.h>
 #include <wx/spinctrl.h>
 
 #include <algorithm>
 
 namespace {
 
-/// The size the window opens at where its pages need no more (and the screen has it).
-const wxSize kOpeningSize(1400, 775);
 /// How long after the window first falls idle the theme's animations stay off.
 constexpr int kStartupAnimationPauseMs = 1000;
 
@@ -47,77 +41,7 @@ wxString FoldedForMatch(const wxString& text)
     return out.Lower();
 }
 
-/// wxWidgets 3.2.2 on GTK adds the text's offset inside a one-line field to the
-/// field's best height, and that offset grows with the height the field already
-/// has: every layout would make the field taller again. GTK's own preferred
-/// height is what the field needs, and it caps the field's height.
-void CapTextFieldHeights(wxWindow* root)
-{
-    for (wxWindow* child : root->GetChildren()) {
-        auto* text = dynamic_cast<wxTextCtrl*>(child);
-        if (text && text->IsSingleLine()) {
-            const int natural = platform::NativePreferredHeight(text);
-            if (natural > 0) text->SetMaxSize(wxSize(wxDefaultCoord, natural));
-        }
-        CapTextFieldHeights(child);
-    }
-}
-
-/// The text whose width GTK counts in a control's minimum width and which a font change
-/// makes wider: a spin control's longest bound, a check box's label; empty for others.
-wxString FontSizedText(wxWindow* control)
-{
-    if (auto* check = dynamic_cast<wxCheckBox*>(control)) return check->GetLabelText();
-    if (auto* s = dynamic_cast<wxSpinCtrl*>(control)) {
-        const wxString a = wxString::Format("%d", s->GetMin()), b = wxString::Format("%d", s->GetMax());
-        return a.length() > b.length() ? a : b;
-    }
-    if (auto* d = dynamic_cast<wxSpinCtrlDouble*>(control)) {
-        const unsigned digits = d->GetDigits();
-        const wxString a = wxString::Format("%.*f", digits, d->GetMin());
-        const wxString b = wxString::Format("%.*f", digits, d->GetMax());
-        return a.length() > b.length() ? a : b;
-    }
-    return wxString();
-}
-
-/// GTK takes a font given to a control into its own measure only when it next draws the
-/// window: measured before that (the window laid out before it is first shown, or right
-/// after a font change) a spin control or a check box is as wide as in its old font. Laid
-/// out that narrow in a larger font, GTK squeezed its parts to a negative width and said
-/// so on the terminal ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in
-/// GtkSpinButton", "... in GtkCheckButton"). The width GTK will ask for is the control's
-/// frame, buttons or box (its own measure less the text, in the font it measured with)
-/// plus the text in the control's font.
-void RaiseFontSizedMinimumWidths(wxWindow* root, const wxFont& measuredFont)
-{
-    for (wxWindow* child : root->GetChildren()) {
-        const wxString widest = FontSizedText(child);
-        if (!widest.empty()) {
-            child->SetMinSize(wxDefaultSize);
-            child->InvalidateBestSize();
-            const int native = platform::NativeMinimumWidth(child);
-            const wxFont shown = child->GetFont();
-            const wxFont& measured = measuredFont.IsOk() ? measuredFont : shown;
-            int before = 0, after = 0, height = 0;
-            child->GetTextExtent(widest, &before, &height, nullptr, nullptr, &measured);
-            child->GetTextExtent(widest, &after, &height, nullptr, nullptr, &shown);
-            // Two pixels for the rounding of GTK's own text measure.
-            const int need = native + std::max(0, after - before) + 2;
-            if (native > 0 && need > child->GetBestSize().x) child->SetMinSize(wxSize(need, wxDefaultCoord));
-        }
-        RaiseFontSizedMinimumWidths(child, measuredFont);
-    }
-}
-
 } // namespace
-
-void InvalidateBestSizeRecursive(wxWindow* window)
-{
-    if (!window) return;
-    window->InvalidateBestSize();
-    for (wxWindow* child : window->GetChildren()) InvalidateBestSizeRecursive(child);
-}
 
 // A progress dialog needs an active event loop. The program always runs its main
 // loop; a window driven by wxYield alone (as in tests) has none, and the dialog
@@ -134,7 +58,7 @@ void EnsureActiveEventLoop()
 // ---------------------------------------------------------------- construction
 
 PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
-    : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, kOpeningSize,
+    : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, kWindowOpeningSize,
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     db = DatabaseManager::getInstance();
@@ -326,91 +250,6 @@ PictavoBaseFrame::~PictavoBaseFrame()
         delete shutdownProgress;
         shutdownProgress = nullptr;
     }
-}
-
-// ---------------------------------------------------------------- layout
-
-void PictavoBaseFrame::LayoutStatusBarFields()
-{
-    wxStatusBar* bar = GetStatusBar();
-    if (!bar) return;
-    if (bar->GetFieldsCount() != 3) bar->SetFieldsCount(3);
-    const int width = GetClientSize().GetWidth();
-    const int first = std::max(350, static_cast<int>(width * 0.58));
-    const int second = std::max(120, static_cast<int>(width * 0.22));
-    const int rest = width - first - second;
-    int third = std::max(120, rest);
-    if (first + second + third > width) third = std::max(60, rest);
-    const int widths[3] = {first, second, third};
-    bar->SetStatusWidths(3, widths);
-}
-
-void PictavoBaseFrame::OnSize(wxSizeEvent& event)
-{
-    LayoutStatusBarFields();
-    event.Skip();
-}
-
-void PictavoBaseFrame::LayoutPages()
-{
-    if (GetSizer()) GetSizer()->Layout();
-    if (!m_notebook) return;
-    // A page that is not shown gets no size event when the notebook keeps its
-    // size: each one is laid out here, so none keeps a layout made for other fonts.
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
-        if (wxWindow* page = m_notebook->GetPage(i)) page->Layout();
-}
-
-void PictavoBaseFrame::FitToPages(bool opening)
-{
-    wxSizer* const sizer = GetSizer();
-    if (!sizer) return;
-    if (m_notebook) CapTextFieldHeights(m_notebook);
-    InvalidateBestSizeRecursive(this);
-    // GTK has measured the controls in the font it last drew them with: the toolkit's
-    // default before the window is first shown, the font before a change of the shown
-    // window's font, else the controls' own.
-    wxFont measured = gtkMeasuredFont;
-    gtkMeasuredFont = wxFont();
-    if (!measured.IsOk() && !IsShown()) measured = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (m_notebook) RaiseFontSizedMinimumWidths(m_notebook, measured);
-    // Laid out at the current width first: a wrapping row knows its height
-    // only for the width it has.
-    LayoutPages();
-    // A maximised window has the screen anyway, and its wrapping rows are laid
-    // out for the screen's width: a minimum taken from them would keep the
-    // window from ever getting narrower again.
-    if (IsMaximized() || IsFullScreen()) return;
-
-    const wxSize area = wxDisplay(this).GetClientArea().GetSize();
-    wxSize need = ClientToWindowSize(sizer->GetMinSize());
-    need.DecTo(area);
-    SetMinSize(need);
-    // An opening window takes the size it opens with; later, the size the user
-    // gave it stays unless the pages need more.
-    wxSize size = opening ? kOpeningSize : GetSize();
-    size.IncTo(need);
-    size.DecTo(area);
-    if (size != GetSize()) {
-        SetSize(size);
-        LayoutPages();
-    }
-}
-
-void PictavoBaseFrame::RelayoutShown()
-{
-    Freeze();
-    FitToPages(true);
-    if (m_imagePanel) {
-        m_imagePanel->SendSizeEvent();
-        m_imagePanel->Layout();
-    }
-    LayoutStatusBarFields();
-    SendSizeEvent();
-    Thaw();
-    // Painted with the toolkit's next frame, not here: the window was painted once
-    // already and a forced paint now would only make the first click wait.
-    Refresh(true);
 }
 
 // ---------------------------------------------------------------- settings.json

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the generated view plus the state the features share.
 // Every feature area keeps its methods in its own files under src/frame/:
-//   the window itself: FrameCore.cpp (construction, layout, settings.json, close and
-//     shutdown), FrameWorkerEvents.cpp (the workers' progress and completions);
+//   the window itself: FrameCore.cpp (construction, settings.json, close and shutdown),
+//     FrameLayout.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
+//     progress and completions);
 //   Settings page: FrameSettingsPage.cpp, FrameSettingsFolders.cpp, FrameAppearance.cpp;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
@@ -54,6 +55,9 @@ class AudioDeviceManager;
 /// The version the window shows in its title and status bar: the build's own (the project
 /// version CMake hands the core), the same one the update check reports.
 inline constexpr const char* kPictavoVersionText = PICTAVO_VERSION_STRING;
+
+/// The size the window opens at where its pages need no more (and the screen has it).
+inline const wxSize kWindowOpeningSize(1400, 775);
 
 /// Payload of every folder and image node of the image tree.
 class CustomTreeItemData : public wxTreeItemData {
