@@ -80,6 +80,19 @@ const char* kAssignments = "SELECT tg.track_id, tg.genre_id, g.name FROM track_g
                            "AS g ON g.id = tg.genre_id "
                            "ORDER BY tg.track_id, tg.genre_id;";
 
+/// Points song id at its new file, name and title; true when exactly that row changed.
+bool UpdateRenamedRow(Connection& db, int id, const std::string& newPath, const std::string& newName,
+                      const std::string& newTitle)
+{
+    Statement st(db.get(), "UPDATE audio_files SET file_path=?1, file_name=?2, title=?3 WHERE id=?4;");
+    if (!st.ok()) return false;
+    st.bind(1, newPath);
+    st.bind(2, newName);
+    st.bind(3, newTitle);
+    st.bind(4, id);
+    return st.step() == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+}
+
 } // namespace
 
 void DatabaseManager::initAudioDB()
@@ -260,14 +273,7 @@ bool DatabaseManager::renameAudioFile(int id, const std::string& newPath, const 
                                       const std::string& newTitle)
 {
     Connection db;
-    if (!dbutil::openExisting(db, getAudioDbPath())) return false;
-    Statement st(db.get(), "UPDATE audio_files SET file_path=?1, file_name=?2, title=?3 WHERE id=?4;");
-    if (!st.ok()) return false;
-    st.bind(1, newPath);
-    st.bind(2, newName);
-    st.bind(3, newTitle);
-    st.bind(4, id);
-    return st.step() == SQLITE_DONE && sqlite3_changes(db.get()) == 1;
+    return dbutil::openExisting(db, getAudioDbPath()) && UpdateRenamedRow(db, id, newPath, newName, newTitle);
 }
 
 DatabaseManager::RenameSettled DatabaseManager::settleRenamedAudioFile(int id, const std::string& oldPath,
@@ -276,8 +282,9 @@ DatabaseManager::RenameSettled DatabaseManager::settleRenamedAudioFile(int id, c
                                                                        const std::string& newTitle)
 {
     try {
-        initAudioDB();
-        Connection db = dbutil::openOrThrow(getAudioDbPath());
+        // The callers gave the library its schema already; a missing file is not made here.
+        Connection db;
+        if (!dbutil::openExisting(db, getAudioDbPath())) return RenameSettled::Failed;
         if (!db.exec("BEGIN IMMEDIATE TRANSACTION;")) return RenameSettled::Failed;
         auto fail = [&] {
             db.exec("ROLLBACK;");
@@ -326,16 +333,7 @@ DatabaseManager::RenameSettled DatabaseManager::settleRenamedAudioFile(int id, c
             df.bind(1, dup);
             if (!dg.stepDone() || !df.stepDone()) return fail();
         }
-        {
-            Statement up(db.get(),
-                         "UPDATE audio_files SET file_path=?1, file_name=?2, title=?3 WHERE id=?4;");
-            if (!up.ok()) return fail();
-            up.bind(1, newPath);
-            up.bind(2, newName);
-            up.bind(3, newTitle);
-            up.bind(4, id);
-            if (!up.stepDone() || sqlite3_changes(db.get()) != 1) return fail();
-        }
+        if (!UpdateRenamedRow(db, id, newPath, newName, newTitle)) return fail();
         return db.commitOrRollback() ? RenameSettled::Moved : RenameSettled::Failed;
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("settleRenamedAudioFile: ") + e.what());
