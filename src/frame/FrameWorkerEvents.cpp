@@ -326,7 +326,9 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
         m_cancelScanButton->Enable(m_pauseScanButton && m_pauseScanButton->IsThisEnabled());
     if (m_audioGauge) m_audioGauge->SetValue(0);
     // Songs now in the trash leave the generated list too, so they are neither copied nor
-    // built into a show; the available list drops them as it reloads.
+    // built into a show; the available list drops them as it reloads (one library read
+    // serves both).
+    const SharedLibraryRead oneRead(this);
     try {
         if (db && DropTrashedSongs(audio.generatedTracks, *ReadAllAudioRows()) > 0) {
             RefreshGeneratedList();
