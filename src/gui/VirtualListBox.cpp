@@ -84,7 +84,7 @@ bool VirtualListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
     view_->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &VirtualListBox::OnItemContextMenu, this);
     view_->Bind(wxEVT_KEY_DOWN, &VirtualListBox::OnViewKey, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        UpdateColumnWidth();
+        ApplyColumnWidth(); // a new size changes no row's width
         event.Skip();
     });
     return true;
@@ -121,7 +121,15 @@ int VirtualListBox::Append(const wxString& text)
     quiet_ = true;
     model_->AppendRow(text.utf8_string());
     quiet_ = false;
-    UpdateColumnWidth();
+    // Only the new row can be longer than the longest so far: filling a list row by row
+    // measures each row once.
+    const auto& rows = model_->rows;
+    const std::size_t added = rows.size() - 1;
+    if (HasFlag(wxLB_HSCROLL) && (added == 0 || rows[added].size() > rows[longestRow_].size())) {
+        longestRow_ = added;
+        rowsWidth_ = MeasureRow(added);
+    }
+    ApplyColumnWidth();
     return static_cast<int>(model_->rows.size()) - 1;
 }
 
@@ -285,17 +293,28 @@ void VirtualListBox::UpdateColumnWidth()
 {
     if (!column_ || !model_) return;
     rowsWidth_ = 0;
+    longestRow_ = 0;
     if (HasFlag(wxLB_HSCROLL) && !model_->rows.empty()) {
         // The longest text stands in for the widest, so that not every row is measured.
         const auto& rows = model_->rows;
-        std::size_t longest = 0;
         for (std::size_t i = 1; i < rows.size(); ++i)
-            if (rows[i].size() > rows[longest].size()) longest = i;
-        int width = 0, height = 0;
-        const wxFont font = view_->GetFont();
-        GetTextExtent(wxString::FromUTF8(rows[longest]), &width, &height, nullptr, nullptr, &font);
-        rowsWidth_ = width + kTextPadding;
+            if (rows[i].size() > rows[longestRow_].size()) longestRow_ = i;
+        rowsWidth_ = MeasureRow(longestRow_);
     }
+    ApplyColumnWidth();
+}
+
+int VirtualListBox::MeasureRow(std::size_t n) const
+{
+    int width = 0, height = 0;
+    const wxFont font = view_->GetFont();
+    GetTextExtent(wxString::FromUTF8(model_->rows[n]), &width, &height, nullptr, nullptr, &font);
+    return width + kTextPadding;
+}
+
+void VirtualListBox::ApplyColumnWidth()
+{
+    if (!column_ || !model_) return;
     const int page = std::max(view_->GetClientSize().x, 1);
     const int wanted = std::max(rowsWidth_, page);
     if (column_->GetWidth() != wanted) column_->SetWidth(wanted);

@@ -10,6 +10,7 @@
 #include <wx/listbox.h>
 #include <wx/window.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,18 @@ private:
     void OnActivated(wxDataViewEvent& event);
     void OnItemContextMenu(wxDataViewEvent& event);
     void OnViewKey(wxKeyEvent& event);
+    /// Measures the rows again (after a refill or a font change) and applies the width.
     void UpdateColumnWidth();
+    /// The width of row n's text with the padding, in pixels.
+    int MeasureRow(std::size_t n) const;
+    /// The column as wide as the longest row or the page, whichever is wider.
+    void ApplyColumnWidth();
 
     Model* model_ = nullptr; // shared with the view, released through its reference count
     wxDataViewCtrl* view_ = nullptr;
     wxDataViewColumn* column_ = nullptr;
     int rowsWidth_ = 0;       // width of the longest row's text, in pixels
+    std::size_t longestRow_ = 0; // the row whose text is longest (stands in for the widest)
     bool quiet_ = false;      // the program changes the rows: the view's events are not passed on
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(VirtualListBox);
