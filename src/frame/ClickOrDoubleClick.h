@@ -26,8 +26,6 @@ public:
     void Click();
     /// The button's double-click (wxEVT_LEFT_DCLICK, the second press).
     void DoubleClick();
-    /// Whether a click's action waits to run.
-    bool ClickPending() const { return timer_.IsRunning(); }
 
     /// How long a click's action waits: the system's double-click time.
     static int WaitMs();

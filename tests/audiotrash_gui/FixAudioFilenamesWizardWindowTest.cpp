@@ -122,7 +122,9 @@ TEST_F(FixAudioFilenamesWizardWindowTest, MouseClicksThroughAllThreePagesAndFini
             seen.push_back(page);
             ExpectLaidOutAboveTheButtons(wizard, page);
             wxWindow* next = wizard->FindWindow(wxID_FORWARD);
-            if (step == 2) EXPECT_EQ(static_cast<wxButton*>(next)->GetLabelText(), "Finish");
+            if (step == 2) {
+                EXPECT_EQ(static_cast<wxButton*>(next)->GetLabelText(), "Finish");
+            }
             ClickWithMouse(next);
             if (step < 2)
                 EXPECT_TRUE(PumpUntil([&] { return wizard->GetCurrentPage() != page; }, 3000))
