@@ -199,6 +199,16 @@ void DatabaseManager::initImageDB(const std::string& name)
     ensureImageDB(name);
 }
 
+void DatabaseManager::prepareImageDBFile(const std::string& name)
+{
+    std::error_code ec;
+    const fs::path file = fs::u8path(getImageDbPathFor(name));
+    if (!fs::exists(file, ec))
+        initImageDB(name);
+    else if (fs::file_size(file, ec) == 0 && !ec)
+        ensureImageDB(name);
+}
+
 void DatabaseManager::ensureImageDB(const std::string& name)
 {
     if (name.empty())

@@ -90,6 +90,12 @@ public:
     /// Creates the named library's file when missing and creates or migrates its schema,
     /// whichever library is active (a scan calls it before it writes).
     void ensureImageDB(const std::string& name);
+    /// Gives a library its file before a scan writes into it: a missing file is created
+    /// (initImageDB, which also makes the library active), an empty one (left by an older
+    /// version's read) gets its schema. Any other file is not opened: a lock held by
+    /// another connection would stall the caller, and the scan adds what the file lacks on
+    /// its own thread. Throws on failure.
+    void prepareImageDBFile(const std::string& name);
     /// Inserts or replaces one image row of the active library.
     bool addImage(const std::string& libraryName, const std::string& filePath, const std::string& category,
                   const std::string& folder, const std::string& filename,

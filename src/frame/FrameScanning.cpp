@@ -61,21 +61,6 @@ CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std:
     return out;
 }
 
-/// Gives a library its file and schema before a scan writes into it: a missing file is
-/// created (and the library made active), an empty one (left behind by an older version's
-/// read) gets its schema. Any other file is not opened here, where a lock held by another
-/// connection would stall the window: the scan itself adds what the file lacks, on its own
-/// thread. Throws on failure.
-void PrepareLibraryFile(DatabaseManager& db, const std::string& name)
-{
-    std::error_code ec;
-    const fs::path file = fs::u8path(databaseFolder) / fs::u8path(name + ".db");
-    if (!fs::exists(file, ec))
-        db.initImageDB(name);
-    else if (fs::file_size(file, ec) == 0 && !ec)
-        db.ensureImageDB(name);
-}
-
 } // namespace
 
 void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
@@ -115,7 +100,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         return;
     }
     try {
-        PrepareLibraryFile(*db, name);
+        db->prepareImageDBFile(name);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
         wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
@@ -263,7 +248,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     const int folders = counted.count.folders;
     dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
     try {
-        PrepareLibraryFile(*db, libraryName);
+        db->prepareImageDBFile(libraryName);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
         dialog.reset();

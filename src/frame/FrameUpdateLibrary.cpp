@@ -136,17 +136,9 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
 
 bool PictavoBaseFrame::EnsureLibraryDatabaseFile(const std::string& name)
 {
-    std::error_code ec;
-    const auto file = std::filesystem::u8path(databaseFolder) / std::filesystem::u8path(name + ".db");
-    const bool exists = std::filesystem::exists(file, ec);
-    // The update scan writes into the library's file, so a library whose file was deleted
-    // gets an empty one first (initImageDB also makes it the active library), and an empty
-    // file its tables; any other file gets what it lacks from the scan, on its own thread.
+    // The update scan writes into the library's file: a deleted one is made again first.
     try {
-        if (!exists)
-            db->initImageDB(name);
-        else if (std::filesystem::file_size(file, ec) == 0 && !ec)
-            db->ensureImageDB(name);
+        db->prepareImageDBFile(name);
         return true;
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
