@@ -32,22 +32,13 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             ShowBuilderBox(busy, caption, wxOK | wxICON_INFORMATION);
             return;
         }
-        if (exportFolder.empty()) {
-            error("Export (assets) base folder is not set.");
-            return;
-        }
+        // Asked before the name, so a refusal costs no typing.
         const ProtectedFolders guard = CurrentProtectedFolders();
-        if (const std::string why = ExportFolderRefusal(exportFolder, guard); !why.empty()) {
+        if (const std::string why =
+                MoveToExportRefusal(exportFolder, audioDestinationFolder, imageDestinationFolder, guard);
+            !why.empty()) {
             error(why);
             return;
-        }
-        // The same guard as the copies: asked before the name, so a refusal costs no typing.
-        for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder}) {
-            if (work->empty()) continue;
-            if (const std::string why = WorkFolderRefusal(*work, guard); !why.empty()) {
-                error(why);
-                return;
-            }
         }
         CleanUpShowLeftovers(*this);
         std::string reason;

@@ -636,6 +636,20 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
     return {moved, failed};
 }
 
+std::string MoveToExportRefusal(const std::string& exportFolder, const std::string& audioWorkFolder,
+                                const std::string& imageWorkFolder, const ProtectedFolders& guard)
+{
+    if (exportFolder.empty()) return "Export (assets) base folder is not set.";
+    if (std::string why = ExportFolderRefusal(exportFolder, guard); !why.empty()) return why;
+    // Every file directly in a work folder is moved: one set to the home or the music
+    // folder would carry the user's files into the project. An unset one moves nothing.
+    for (const std::string* work : {&audioWorkFolder, &imageWorkFolder}) {
+        if (work->empty()) continue;
+        if (std::string why = WorkFolderRefusal(*work, guard); !why.empty()) return why;
+    }
+    return {};
+}
+
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
                                            const std::string& imageWorkFolder, const ProtectedFolders& guard,
@@ -644,19 +658,8 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
 {
     ProjectMoveResult r;
     try {
-        if (exportFolder.empty()) {
-            r.message = "Export (assets) base folder is not set.";
-            return r;
-        }
-        r.message = ExportFolderRefusal(exportFolder, guard);
+        r.message = MoveToExportRefusal(exportFolder, audioWorkFolder, imageWorkFolder, guard);
         if (!r.message.empty()) return r;
-        // Every file directly in a work folder is moved: one set to the home or the music
-        // folder would carry the user's files into the project. An unset one moves nothing.
-        for (const std::string* work : {&audioWorkFolder, &imageWorkFolder}) {
-            if (work->empty()) continue;
-            r.message = WorkFolderRefusal(*work, guard);
-            if (!r.message.empty()) return r;
-        }
         std::error_code ec;
         fs::create_directories(fs::u8path(exportFolder), ec);
         if (ec) {

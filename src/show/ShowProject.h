@@ -200,6 +200,11 @@ std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, c
                                                     const std::string& shownTarget = {},
                                                     const std::function<bool()>& stopAfterEach = {});
 
+/// Why Move to Export Folder must not run with these folders ("" when it may): the export
+/// folder unset or refused by its guard, or a work folder refused by the copies' guard.
+std::string MoveToExportRefusal(const std::string& exportFolder, const std::string& audioWorkFolder,
+                                const std::string& imageWorkFolder, const ProtectedFolders& guard);
+
 /// Move to Export Folder as one call: the work folders' files go into a new project
 /// exportFolder/name/{audio,image} (built beside it and swapped in, so an existing project is
 /// replaced, when the user agreed and Pictavo built it, only once the new one is complete).
