@@ -144,15 +144,51 @@ bool UsedSongsStore::IsUsed(const AudioTrack& track) const
     return WriteFileKey(key, track) && keys_.count(key);
 }
 
+namespace {
+
+/// Every key a song is recorded under, its entry's key first; empty when nothing identifies it.
+std::vector<std::string> KeysOfSong(const AudioTrack& t)
+{
+    std::vector<std::string> built;
+    if (t.id >= 1) built.push_back(MakeUsedSongIdKey(t));
+    if (HasArtistOrTitle(t)) built.push_back(MakeUsedSongNormKey(t));
+    std::string fileKey = MakeUsedSongFileKey(t);
+    if (!fileKey.empty()) built.push_back(std::move(fileKey));
+    return built;
+}
+
+} // namespace
+
+std::vector<std::string> UsedSongsStore::KeysMarkWouldAdd(const std::vector<AudioTrack>& tracks) const
+{
+    std::vector<std::string> entryKeys;
+    std::unordered_set<std::string> taken;
+    const auto isTaken = [&](const std::string& k) { return keys_.count(k) != 0 || taken.count(k) != 0; };
+    for (const AudioTrack& t : tracks) {
+        std::vector<std::string> built = KeysOfSong(t);
+        if (built.empty() || std::any_of(built.begin(), built.end(), isTaken)) continue;
+        taken.insert(built.begin(), built.end());
+        entryKeys.push_back(built.front());
+    }
+    return entryKeys;
+}
+
+int UsedSongsStore::RemoveKeys(const std::vector<std::string>& entryKeys)
+{
+    if (entryKeys.empty()) return 0;
+    const std::unordered_set<std::string> wanted(entryKeys.begin(), entryKeys.end());
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (wanted.count(entries_[i].key)) positions.push_back(static_cast<int>(i));
+    RemoveEntries(positions);
+    return static_cast<int>(positions.size());
+}
+
 int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
 {
     int added = 0;
     for (const AudioTrack& t : tracks) {
-        std::vector<std::string> built;
-        if (t.id >= 1) built.push_back(MakeUsedSongIdKey(t));
-        if (HasArtistOrTitle(t)) built.push_back(MakeUsedSongNormKey(t));
-        const std::string fileKey = MakeUsedSongFileKey(t);
-        if (!fileKey.empty()) built.push_back(fileKey);
+        std::vector<std::string> built = KeysOfSong(t);
         if (built.empty()) continue; // nothing identifies the song
         if (std::any_of(built.begin(), built.end(),
                         [&](const std::string& k) { return keys_.count(k) != 0; }))

@@ -66,6 +66,11 @@ public:
     /// id, norm and file keys; the entry's key is the one MakeUsedSongKey gives. Returns
     /// how many entries were appended.
     int Mark(const std::vector<AudioTrack>& tracks);
+    /// The entry keys Mark would append for these songs now, in its order (a journal of
+    /// marks that may have to be taken back).
+    std::vector<std::string> KeysMarkWouldAdd(const std::vector<AudioTrack>& tracks) const;
+    /// Drops the entries recorded under these entry keys with all their keys; how many went.
+    int RemoveKeys(const std::vector<std::string>& entryKeys);
     /// Drops the entries at these positions (out-of-range ones ignored) with their keys.
     void RemoveEntries(const std::vector<int>& positions);
     /// Forgets every used song (the root stays).

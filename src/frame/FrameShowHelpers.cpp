@@ -152,36 +152,34 @@ std::string ShowBuilderBusyReason(const PictavoBaseFrame& frame)
     return {};
 }
 
+namespace {
+
+/// Marks a show made and could not keep: gone from the record, and saved when any went.
+void TakeBackUsedMarks(PictavoBaseFrame& frame, const std::vector<std::string>& keys)
+{
+    if (frame.audio.usedSongStore.RemoveKeys(keys) > 0) frame.SaveUsedSongs();
+}
+
+} // namespace
+
 ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame)
 {
     ShowUsedMarking marking;
     if (!useUniqueSongs) return marking;
     marking.keysToMark = [&frame](const std::vector<AudioTrack>& songs) {
-        std::vector<std::string> keys;
-        for (const AudioTrack& song : songs) {
-            const std::string key = MakeUsedSongKey(song);
-            if (!key.empty() && !frame.IsSongUsed(song) &&
-                std::find(keys.begin(), keys.end(), key) == keys.end())
-                keys.push_back(key);
-        }
-        return keys;
+        return frame.audio.usedSongStore.KeysMarkWouldAdd(songs);
     };
     marking.mark = [&frame](const std::vector<AudioTrack>& songs) { frame.MarkSongsUsed(songs); };
-    marking.unmark = [&frame](const std::vector<std::string>& keys) {
-        if (TakeBackUsedMarks(frame.audio.usedSongStore, keys) > 0) frame.SaveUsedSongs();
-    };
+    marking.unmark = [&frame](const std::vector<std::string>& keys) { TakeBackUsedMarks(frame, keys); };
     return marking;
 }
 
 void CleanUpShowLeftovers(PictavoBaseFrame& frame)
 {
     try {
-        const StagingCleanup done =
-            CleanUpShowStaging(exportFolder, CurrentProtectedFolders(), ShowBuildJournalPath(),
-                               [&frame](const std::vector<std::string>& keys) {
-                                   if (TakeBackUsedMarks(frame.audio.usedSongStore, keys) > 0)
-                                       frame.SaveUsedSongs();
-                               });
+        const StagingCleanup done = CleanUpShowStaging(
+            exportFolder, CurrentProtectedFolders(), ShowBuildJournalPath(),
+            [&frame](const std::vector<std::string>& keys) { TakeBackUsedMarks(frame, keys); });
         for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
         if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||
             !done.usedKeysToTakeBack.empty())

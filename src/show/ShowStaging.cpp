@@ -344,15 +344,3 @@ StagingCleanup CleanUpShowStaging(const std::string& exportFolder, const Protect
     }
     return out;
 }
-
-int TakeBackUsedMarks(UsedSongsStore& store, const std::vector<std::string>& keys)
-{
-    if (keys.empty()) return 0;
-    const std::unordered_set<std::string> wanted(keys.begin(), keys.end());
-    std::vector<int> positions;
-    const auto& entries = store.Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (wanted.count(entries[i].key)) positions.push_back(static_cast<int>(i));
-    store.RemoveEntries(positions);
-    return static_cast<int>(positions.size());
-}

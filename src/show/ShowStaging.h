@@ -106,6 +106,3 @@ std::string KeepStagingVisible(const std::string& stagingFolder, const std::stri
 /// links) with these exact names are touched. Never throws.
 StagingCleanup CleanUpShowStaging(const std::string& exportFolder, const ProtectedFolders& guard,
                                   const std::string& journalPath, const TakeBackMarks& takeBack);
-
-/// Drops the used-songs entries with these keys; how many went.
-int TakeBackUsedMarks(UsedSongsStore& store, const std::vector<std::string>& keys);

@@ -87,6 +87,32 @@ TEST(UsedSongs, MarkingRecordsEachSongOnceAndRemovingFreesAllItsKeys)
     EXPECT_TRUE(store.IsUsed(Song(-1, "other", "two")));
 }
 
+TEST(UsedSongs, TheKeysAMarkWouldAddAreTheEntriesItAddsAndCanBeTakenBack)
+{
+    UsedSongsStore store;
+    store.Mark({Song(1, "Old", "Song", "/m/old.mp3")});
+    // Already used, the same song twice, a second file of the same artist and title, and
+    // one nothing identifies: only two entries would come.
+    const std::vector<AudioTrack> show = {Song(1, "Old", "Song", "/m/old.mp3"),
+                                          Song(2, "A", "One", "/m/a1.mp3"),
+                                          Song(2, "A", "One", "/m/a1.mp3"),
+                                          Song(3, "a", "one", "/m/a2.mp3"),
+                                          AudioTrack{},
+                                          Song(4, "B", "Two", "/m/b.mp3")};
+    const std::vector<std::string> keys = store.KeysMarkWouldAdd(show);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id:2", "id:4"}));
+    EXPECT_EQ(store.Entries().size(), 1u); // asking marks nothing
+    EXPECT_EQ(store.Mark(show), 2);
+    std::vector<std::string> added;
+    for (std::size_t i = 1; i < store.Entries().size(); ++i) added.push_back(store.Entries()[i].key);
+    EXPECT_EQ(added, keys);
+
+    EXPECT_EQ(store.RemoveKeys(keys), 2);
+    ASSERT_EQ(store.Entries().size(), 1u);
+    EXPECT_TRUE(store.IsUsed(Song(1, "Old", "Song")));
+    EXPECT_FALSE(store.IsUsed(Song(-1, "a", "one"))); // every key of a taken-back entry went
+}
+
 TEST(UsedSongs, DisplayText)
 {
     EXPECT_EQ(FormatUsedSongDisplay(Song(1, "Band", "Intro", "", 205)), "Intro - Band (03:25)");

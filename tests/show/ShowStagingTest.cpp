@@ -58,18 +58,13 @@ struct Bench : pictavo_test::ShowHome {
     ShowUsedMarking Marking()
     {
         ShowUsedMarking m;
-        m.keysToMark = [this](const std::vector<AudioTrack>& list) {
-            std::vector<std::string> keys;
-            for (const auto& song : list)
-                if (!used.IsUsed(song)) keys.push_back(MakeUsedSongKey(song));
-            return keys;
-        };
+        m.keysToMark = [this](const std::vector<AudioTrack>& list) { return used.KeysMarkWouldAdd(list); };
         m.mark = [this](const std::vector<AudioTrack>& list) {
             used.Mark(list);
             used.Save(usedFile, music);
         };
         m.unmark = [this](const std::vector<std::string>& keys) {
-            TakeBackUsedMarks(used, keys);
+            used.RemoveKeys(keys);
             used.Save(usedFile, music);
         };
         return m;
@@ -96,7 +91,7 @@ struct Bench : pictavo_test::ShowHome {
         used = UsedSongsStore();
         used.Load(usedFile);
         return CleanUpShowStaging(exportFolder, guard, journal, [this](const std::vector<std::string>& keys) {
-            TakeBackUsedMarks(used, keys);
+            used.RemoveKeys(keys);
             used.Save(usedFile, music);
         });
     }
