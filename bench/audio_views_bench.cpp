@@ -245,4 +245,40 @@ void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystrokeRebuildAndList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
 
+/// The list's share of a keystroke: the rows of each step are made beforehand, so only the
+/// refill and the toolkit's layout and paint are timed.
+void BM_SearchKeystrokeListOnly20k(benchmark::State& state)
+{
+    if (!pictavo_bench::EnsureToolkit("audio_views_bench")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    AvailableList first;
+    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
+    std::vector<AudioTrack> view;
+    std::vector<std::vector<std::string>> steps;
+    for (const std::string& text : kTyping) steps.push_back(Keystroke(l, text, view).rows);
+    VirtualListBox* list = MakeList();
+    ShowRows(list, steps.back());
+    std::size_t k = 0;
+    const bool paint = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> rows = steps[k++ % steps.size()];
+        state.ResumeTiming();
+        ShowRows(list, std::move(rows));
+        if (paint) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+    }
+    Dispose(list);
+}
+BENCHMARK(BM_SearchKeystrokeListOnly20k)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(180);
+
 } // namespace

@@ -20,28 +20,59 @@ constexpr int kTextPadding = 24;
 
 } // namespace
 
-/// The row texts, handed to the native view one visible row at a time.
+/// The row texts, handed to the native view one visible row at a time. They are either the
+/// list's own or positions in a table the caller shares.
 class VirtualListBox::Model : public wxDataViewVirtualListModel {
 public:
-    std::vector<std::string> rows;
+    std::size_t Count() const { return table_ ? order_.size() : own_.size(); }
+    const std::string& Text(std::size_t row) const { return table_ ? (*table_)[order_[row]] : own_[row]; }
 
     /// Replaces the rows; the view drops its rows and its selection at once.
-    void Replace(std::vector<std::string> newRows)
+    void Replace(std::vector<std::string> rows)
     {
-        rows = std::move(newRows);
-        Reset(static_cast<unsigned>(rows.size()));
+        own_ = std::move(rows);
+        table_.reset();
+        order_.clear();
+        Reset(static_cast<unsigned>(own_.size()));
+    }
+    void Replace(std::shared_ptr<const std::vector<std::string>> table, std::vector<std::uint32_t> order)
+    {
+        // Positions outside the table would read past it when the view asks for them.
+        const std::size_t size = table ? table->size() : 0;
+        order.erase(std::remove_if(order.begin(), order.end(), [size](std::uint32_t i) { return i >= size; }),
+                    order.end());
+        own_.clear();
+        own_.shrink_to_fit();
+        table_ = std::move(table);
+        order_ = std::move(order);
+        if (!table_) order_.clear();
+        Reset(static_cast<unsigned>(Count()));
     }
     void AppendRow(std::string text)
     {
-        rows.push_back(std::move(text));
+        if (table_) {
+            // An appended row makes the rows the list's own again.
+            std::vector<std::string> rows;
+            rows.reserve(order_.size() + 1);
+            for (const std::uint32_t i : order_) rows.push_back((*table_)[i]);
+            own_ = std::move(rows);
+            table_.reset();
+            order_.clear();
+        }
+        own_.push_back(std::move(text));
         RowAppended();
     }
 
     void GetValueByRow(wxVariant& variant, unsigned row, unsigned) const override
     {
-        variant = row < rows.size() ? wxString::FromUTF8(rows[row]) : wxString();
+        variant = row < Count() ? wxString::FromUTF8(Text(row)) : wxString();
     }
     bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+
+private:
+    std::vector<std::string> own_;
+    std::shared_ptr<const std::vector<std::string>> table_;
+    std::vector<std::uint32_t> order_;
 };
 
 VirtualListBox::VirtualListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -74,6 +105,7 @@ bool VirtualListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
     gtk_tree_view_column_set_sizing(GTK_TREE_VIEW_COLUMN(column_->GetGtkHandle()), GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(view_->GtkGetTreeView()), TRUE);
 #endif
+    FixRowSize();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(view_, 1, wxEXPAND);
@@ -92,10 +124,14 @@ bool VirtualListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
 
 VirtualListBox::~VirtualListBox() = default;
 
-const std::vector<std::string>& VirtualListBox::Rows() const
+unsigned VirtualListBox::GetCount() const
 {
-    static const std::vector<std::string> none;
-    return model_ ? model_->rows : none;
+    return model_ ? static_cast<unsigned>(model_->Count()) : 0;
+}
+
+const std::string& VirtualListBox::RowText(std::size_t n) const
+{
+    return model_->Text(n);
 }
 
 void VirtualListBox::SetRows(std::vector<std::string> rows)
@@ -109,10 +145,18 @@ void VirtualListBox::SetRows(std::vector<std::string> rows)
     UpdateColumnWidth();
 }
 
+void VirtualListBox::SetRows(std::shared_ptr<const std::vector<std::string>> table, std::vector<std::uint32_t> order)
+{
+    if (!model_) return;
+    quiet_ = true;
+    model_->Replace(std::move(table), std::move(order));
+    quiet_ = false;
+    UpdateColumnWidth();
+}
+
 wxString VirtualListBox::GetString(unsigned n) const
 {
-    const auto& rows = Rows();
-    return n < rows.size() ? wxString::FromUTF8(rows[n]) : wxString();
+    return n < GetCount() ? wxString::FromUTF8(model_->Text(n)) : wxString();
 }
 
 int VirtualListBox::Append(const wxString& text)
@@ -123,14 +167,13 @@ int VirtualListBox::Append(const wxString& text)
     quiet_ = false;
     // Only the new row can be longer than the longest so far: filling a list row by row
     // measures each row once.
-    const auto& rows = model_->rows;
-    const std::size_t added = rows.size() - 1;
-    if (HasFlag(wxLB_HSCROLL) && (added == 0 || rows[added].size() > rows[longestRow_].size())) {
+    const std::size_t added = model_->Count() - 1;
+    if (HasFlag(wxLB_HSCROLL) && (added == 0 || model_->Text(added).size() > model_->Text(longestRow_).size())) {
         longestRow_ = added;
         rowsWidth_ = MeasureRow(added);
     }
     ApplyColumnWidth();
-    return static_cast<int>(model_->rows.size()) - 1;
+    return static_cast<int>(added);
 }
 
 void VirtualListBox::Set(const wxArrayString& items)
@@ -154,7 +197,7 @@ int VirtualListBox::GetSelections(wxArrayInt& selections) const
     view_->GetSelections(items);
     for (const wxDataViewItem& item : items) {
         const unsigned row = model_->GetRow(item);
-        if (row < model_->rows.size()) selections.push_back(static_cast<int>(row));
+        if (row < model_->Count()) selections.push_back(static_cast<int>(row));
     }
     std::sort(selections.begin(), selections.end());
     return static_cast<int>(selections.size());
@@ -173,7 +216,7 @@ void VirtualListBox::SetSelection(int n, bool select)
     quiet_ = true;
     if (n == wxNOT_FOUND) {
         view_->UnselectAll();
-    } else if (n >= 0 && static_cast<std::size_t>(n) < model_->rows.size()) {
+    } else if (n >= 0 && static_cast<std::size_t>(n) < model_->Count()) {
         const wxDataViewItem item = model_->GetItem(static_cast<unsigned>(n));
         if (!select)
             view_->Unselect(item);
@@ -190,7 +233,7 @@ void VirtualListBox::SetSelection(int n, bool select)
 
 bool VirtualListBox::IsSelected(int n) const
 {
-    return view_ && n >= 0 && static_cast<std::size_t>(n) < model_->rows.size() &&
+    return view_ && n >= 0 && static_cast<std::size_t>(n) < model_->Count() &&
            view_->IsSelected(model_->GetItem(static_cast<unsigned>(n)));
 }
 
@@ -201,7 +244,7 @@ void VirtualListBox::SetFirstItem(int n)
 
 void VirtualListBox::EnsureVisible(int n)
 {
-    if (view_ && n >= 0 && static_cast<std::size_t>(n) < model_->rows.size())
+    if (view_ && n >= 0 && static_cast<std::size_t>(n) < model_->Count())
         view_->EnsureVisible(model_->GetItem(static_cast<unsigned>(n)));
 }
 
@@ -209,6 +252,7 @@ bool VirtualListBox::SetFont(const wxFont& font)
 {
     if (!wxWindow::SetFont(font)) return false;
     if (view_) view_->SetFont(font);
+    FixRowSize();
     UpdateColumnWidth();
     return true;
 }
@@ -251,7 +295,7 @@ void VirtualListBox::SendListEvent(wxEventType type, int row)
     wxCommandEvent event(type, GetId());
     event.SetEventObject(this);
     event.SetInt(row);
-    if (row >= 0 && static_cast<std::size_t>(row) < Rows().size()) {
+    if (row >= 0 && static_cast<unsigned>(row) < GetCount()) {
         event.SetString(GetString(static_cast<unsigned>(row)));
         event.SetExtraLong(IsSelected(row) ? 1 : 0);
     }
@@ -294,11 +338,17 @@ void VirtualListBox::UpdateColumnWidth()
     if (!column_ || !model_) return;
     rowsWidth_ = 0;
     longestRow_ = 0;
-    if (HasFlag(wxLB_HSCROLL) && !model_->rows.empty()) {
+    const std::size_t count = model_->Count();
+    if (HasFlag(wxLB_HSCROLL) && count > 0) {
         // The longest text stands in for the widest, so that not every row is measured.
-        const auto& rows = model_->rows;
-        for (std::size_t i = 1; i < rows.size(); ++i)
-            if (rows[i].size() > rows[longestRow_].size()) longestRow_ = i;
+        std::size_t longest = model_->Text(0).size();
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::size_t size = model_->Text(i).size();
+            if (size > longest) {
+                longest = size;
+                longestRow_ = i;
+            }
+        }
         rowsWidth_ = MeasureRow(longestRow_);
     }
     ApplyColumnWidth();
@@ -308,7 +358,7 @@ int VirtualListBox::MeasureRow(std::size_t n) const
 {
     int width = 0, height = 0;
     const wxFont font = view_->GetFont();
-    GetTextExtent(wxString::FromUTF8(model_->rows[n]), &width, &height, nullptr, nullptr, &font);
+    GetTextExtent(wxString::FromUTF8(model_->Text(n)), &width, &height, nullptr, nullptr, &font);
     return width + kTextPadding;
 }
 
@@ -318,4 +368,26 @@ void VirtualListBox::ApplyColumnWidth()
     const int page = std::max(view_->GetClientSize().x, 1);
     const int wanted = std::max(rowsWidth_, page);
     if (column_->GetWidth() != wanted) column_->SetWidth(wanted);
+}
+
+void VirtualListBox::FixRowSize()
+{
+#ifdef __WXGTK__
+    // Left to itself, the tree view measures the text of every row it shows after a refill:
+    // it shapes the text and asks the font for its metrics, which costs several times what
+    // drawing the rows costs. Every row is one line of the list's font and the column is
+    // as wide as the longest row, so one measured line gives every row's size.
+    if (!column_) return;
+    GtkCellRenderer* cell = column_->GetRenderer()->GetGtkHandle();
+    GtkWidget* tree = view_->GtkGetTreeView();
+    gtk_cell_renderer_set_fixed_size(cell, -1, -1);
+    // Accents above and descenders below: the tallest a line of Latin text gets.
+    g_object_set(G_OBJECT(cell), "text", "\xc3\x81gjy|", NULL);
+    int minimum = 0, natural = 0;
+    gtk_cell_renderer_get_preferred_height(cell, tree, &minimum, &natural);
+    g_object_set(G_OBJECT(cell), "text", "", NULL);
+    rowHeight_ = std::max(natural, 1);
+    // The width asked for is never used: the column's own width is fixed.
+    gtk_cell_renderer_set_fixed_size(cell, 1, rowHeight_);
+#endif
 }

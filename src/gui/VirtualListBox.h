@@ -11,6 +11,8 @@
 #include <wx/window.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +35,15 @@ public:
 
     /// Replaces every row (UTF-8 texts). Every row is left unselected.
     void SetRows(std::vector<std::string> rows);
-    const std::vector<std::string>& Rows() const;
+    /// Replaces every row with texts of a table the list shares, row i showing
+    /// (*table)[order[i]]: a refill of many rows then copies no text. The table must not
+    /// change while the list shows it. Every row is left unselected.
+    void SetRows(std::shared_ptr<const std::vector<std::string>> table, std::vector<std::uint32_t> order);
+    /// Row n's UTF-8 text; n must be below GetCount().
+    const std::string& RowText(std::size_t n) const;
 
-    unsigned GetCount() const { return static_cast<unsigned>(Rows().size()); }
-    bool IsEmpty() const { return Rows().empty(); }
+    unsigned GetCount() const;
+    bool IsEmpty() const { return GetCount() == 0; }
     wxString GetString(unsigned n) const;
     int Append(const wxString& text);
     void Set(const wxArrayString& items);
@@ -78,6 +85,9 @@ private:
     void OnViewKey(wxKeyEvent& event);
     /// Measures the rows again (after a refill or a font change) and applies the width.
     void UpdateColumnWidth();
+    /// Gives every row the height of one line of text and leaves its width to the column,
+    /// so that the native view never measures a row's text (see Create).
+    void FixRowSize();
     /// The width of row n's text with the padding, in pixels.
     int MeasureRow(std::size_t n) const;
     /// The column as wide as the longest row or the page, whichever is wider.
@@ -87,6 +97,7 @@ private:
     wxDataViewCtrl* view_ = nullptr;
     wxDataViewColumn* column_ = nullptr;
     int rowsWidth_ = 0;       // width of the longest row's text, in pixels
+    int rowHeight_ = 0;       // the fixed height of every row, in pixels (0: not fixed yet)
     std::size_t longestRow_ = 0; // the row whose text is longest (stands in for the widest)
     bool quiet_ = false;      // the program changes the rows: the view's events are not passed on
 

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/dataview.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,59 @@ TEST(AccessibleListTest, PointerAndKeysRaiseTheListBoxEvents)
     list->DeselectAll();
     pictavo_test::PumpFor(50);
     EXPECT_EQ(selected.size(), before);
+
+    pictavo_test::DisposeWindow(frame);
+}
+
+TEST(AccessibleListTest, RowsFromASharedTableAreReadAndDrawnWhole)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "songs", wxPoint(0, 0), wxSize(700, 300));
+    auto* list =
+        new VirtualListBox(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_EXTENDED | wxLB_HSCROLL);
+    frame->Show();
+    frame->Raise();
+    auto table = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{
+        "Alpha - One (01:00)", "\xc3\x81gjy & Band - A long title, whole to its last letter (03:20)",
+        "Gamma - Three (03:00)"});
+    // A position past the table's end is dropped rather than read.
+    list->SetRows(table, {1, 7, 0, 1});
+    pictavo_test::PumpFor(150);
+
+    ASSERT_EQ(list->GetCount(), 3u);
+    EXPECT_EQ(list->RowText(0), (*table)[1]);
+    EXPECT_EQ(list->GetString(1).utf8_string(), (*table)[0]);
+    EXPECT_EQ(list->RowText(2), (*table)[1]);
+    AtkTable* atk = ATK_TABLE(gtk_widget_get_accessible(list->NativeView()->GtkGetTreeView()));
+    EXPECT_EQ(atk_table_get_n_rows(atk), 3);
+    EXPECT_EQ(CellName(atk, 2), (*table)[1]);
+
+    // Rows are sized without measuring each: the row must still hold a whole line of text,
+    // and the text must be drawn to its last letter (the width is the column's).
+    wxDataViewCtrl* view = list->NativeView();
+    const wxRect rect = view->GetItemRect(wxDataViewItem(wxUIntToPtr(1)));
+    int textWidth = 0, textHeight = 0;
+    const wxFont font = view->GetFont();
+    view->GetTextExtent(wxString::FromUTF8((*table)[1]), &textWidth, &textHeight, nullptr, nullptr, &font);
+    EXPECT_GE(rect.height, textHeight);
+    const wxPoint origin = view->ClientToScreen(rect.GetTopLeft());
+    wxBitmap shot(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, origin.x, origin.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    int rightmostInk = -1;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128) rightmostInk = x;
+    EXPECT_GT(rightmostInk, textWidth * 9 / 10) << "text width " << textWidth;
+
+    // A row appended to shared rows makes them the list's own, in the same order.
+    list->Append("Delta - Four (04:00)");
+    ASSERT_EQ(list->GetCount(), 4u);
+    EXPECT_EQ(list->RowText(0), (*table)[1]);
+    EXPECT_EQ(list->RowText(3), "Delta - Four (04:00)");
 
     pictavo_test::DisposeWindow(frame);
 }
