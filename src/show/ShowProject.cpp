@@ -21,6 +21,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -300,21 +301,15 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         const fs::path imageWork = fs::u8path(rq.imageWorkFolder);
         // The single-song export names the folder only; its reason goes to the log.
         const bool reasonInBox = rq.style == ShowProgressStyle::RandomShow;
-        const ClearOutcome audioCleared = ClearFolderContents(rq.audioWorkFolder, rq.guard);
-        if (!audioCleared.ok) {
-            if (reasonInBox)
-                return refuse(ShowBuildStatus::Failed,
-                              "Failed to prepare audio destination:\n" + audioCleared.message);
-            LoggerUtils::LogError("Failed to prepare audio destination folder: " + audioCleared.message);
-            return refuse(ShowBuildStatus::Failed, "Failed to prepare audio destination folder.");
-        }
-        const ClearOutcome imageCleared = ClearFolderContents(rq.imageWorkFolder, rq.guard);
-        if (!imageCleared.ok) {
-            if (reasonInBox)
-                return refuse(ShowBuildStatus::Failed,
-                              "Failed to prepare image destination:\n" + imageCleared.message);
-            LoggerUtils::LogError("Failed to prepare image destination folder: " + imageCleared.message);
-            return refuse(ShowBuildStatus::Failed, "Failed to prepare image destination folder.");
+        const std::pair<const std::string*, const char*> workFolders[] = {{&rq.audioWorkFolder, "audio"},
+                                                                          {&rq.imageWorkFolder, "image"}};
+        for (const auto& [folder, kind] : workFolders) {
+            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard);
+            if (cleared.ok) continue;
+            const std::string failed = std::string("Failed to prepare ") + kind + " destination";
+            if (reasonInBox) return refuse(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);
+            LoggerUtils::LogError(failed + " folder: " + cleared.message);
+            return refuse(ShowBuildStatus::Failed, failed + " folder.");
         }
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
