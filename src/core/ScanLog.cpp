@@ -3,9 +3,9 @@
 #include "core/AppFolders.h"
 #include "core/CaseFold.h"
 #include "core/LogText.h"
+#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -19,12 +19,8 @@ std::mutex g_scanLogMutex;
 
 std::string GetScanLogTimestamp()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
+    // The same clock and format as the application log, so the two logs line up.
+    return LoggerUtils::GetTimestamp();
 }
 
 std::string GetScanLogPath()
