@@ -12,9 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -96,18 +94,16 @@ std::string AudioRenameJournalPath()
 std::vector<AudioRenameJournalEntry> ReadAudioRenameJournal(const std::string& path, bool* unreadable)
 {
     if (unreadable) *unreadable = false;
-    std::vector<AudioRenameJournalEntry> entries;
     std::error_code ec;
-    if (!fs::is_regular_file(fs::u8path(path), ec)) return entries;
+    if (!fs::is_regular_file(fs::u8path(path), ec)) return {};
+    // A journal that is there but cannot be opened reads as damaged: it is kept, not lost.
+    std::string text;
     try {
-        std::ifstream in(fs::u8path(path), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return ParseAudioRenameJournal(text.str(), unreadable);
+        ReadWholeFile(path, text);
     } catch (const std::exception&) {
-        if (unreadable) *unreadable = true;
-        return {};
+        text.clear();
     }
+    return ParseAudioRenameJournal(text, unreadable);
 }
 
 std::vector<AudioRenameJournalEntry> ParseAudioRenameJournal(const std::string& text, bool* unreadable)

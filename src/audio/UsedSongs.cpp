@@ -3,34 +3,25 @@
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
 #include "core/FileMoves.h"
-#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 using nlohmann::json;
 
 namespace {
 
-bool IsWs(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Appends the text as NormalizeKeyText writes it; returns whether it appended anything.
 bool AppendNormalized(std::string& out, const std::string& text)
 {
     bool any = false, pendingBlank = false;
     for (char c : text) {
-        if (IsWs(static_cast<unsigned char>(c))) {
+        if (IsAsciiBlank(c)) {
             pendingBlank = any;
             continue;
         }
@@ -232,41 +223,13 @@ void UsedSongsStore::Clear()
     extraKeys_.clear();
 }
 
-namespace {
-
-/// The whole file; false when there is no regular file to read. The file is closed on
-/// return, so it can be moved aside.
-bool ReadWhole(const std::string& path, std::string& text)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return false;
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return true;
-}
-
-std::string KeepAside(const std::string& path, const char* what)
-{
-    const std::string aside = KeepCorruptFileAside(path);
-    if (aside.empty())
-        LoggerUtils::LogError(std::string(what) + " could not be read and could not be kept aside: " + path);
-    else
-        LoggerUtils::LogWarning(std::string(what) + " could not be read; kept as " + aside);
-    return aside;
-}
-
-} // namespace
-
 bool UsedSongsStore::Load(const std::string& path, std::string* keptAsideAs)
 {
     Clear();
     root_.clear();
     if (keptAsideAs) keptAsideAs->clear();
     std::string text;
-    if (!ReadWhole(path, text)) return false;
+    if (!ReadWholeFile(path, text)) return false;
     try {
         const json doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not an object");
@@ -285,7 +248,7 @@ bool UsedSongsStore::Load(const std::string& path, std::string* keptAsideAs)
     } catch (const std::exception&) {
         // A damaged file keeps what was read before the damage; the file itself is kept
         // aside, since the next save would write only that part.
-        const std::string aside = KeepAside(path, "used_songs.json");
+        const std::string aside = KeepUnreadableFileAside(path, "used_songs.json");
         if (keptAsideAs) *keptAsideAs = aside;
         return !entries_.empty();
     }
@@ -356,7 +319,7 @@ bool UsedSongsStore::SaveHold(const std::string& path) const
 bool UsedSongsStore::ResumeHold(const std::string& path)
 {
     std::string text;
-    if (!ReadWhole(path, text)) return false;
+    if (!ReadWholeFile(path, text)) return false;
     std::vector<UsedSongEntry> entries;
     std::unordered_set<std::string> keys;
     std::unordered_map<std::string, Identity> identities;
@@ -375,7 +338,7 @@ bool UsedSongsStore::ResumeHold(const std::string& path)
             for (const auto& [key, id] : doc.at("identities").items())
                 identities[key] = {id.value("path", std::string()), id.value("artist_title", std::string())};
     } catch (const std::exception&) {
-        KeepAside(path, "used_songs.hold.json");
+        KeepUnreadableFileAside(path, "used_songs.hold.json");
         return false;
     }
     // The held record is what the reconcile must start from: used_songs.json was not

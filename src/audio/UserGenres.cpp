@@ -3,13 +3,8 @@
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
 #include "core/FileMoves.h"
-#include "core/LoggerUtils.h"
 
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using nlohmann::json;
 
@@ -49,22 +44,13 @@ std::string UserGenresJson(const std::vector<std::string>& names)
 std::vector<std::string> LoadUserGenresFile(const std::string& path, std::string* keptAsideAs)
 {
     if (keptAsideAs) keptAsideAs->clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) return {};
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
+    std::string text;
+    if (!ReadWholeFile(path, text)) return {};
     bool unreadable = false;
-    std::vector<std::string> names = ParseUserGenresJson(text.str(), &unreadable);
+    std::vector<std::string> names = ParseUserGenresJson(text, &unreadable);
     if (unreadable) {
         // The next save would write the list as it is now: the user's file is kept first.
-        const std::string aside = KeepCorruptFileAside(path);
-        if (aside.empty())
-            LoggerUtils::LogError("user_genres.json could not be read and could not be kept aside: " + path);
-        else
-            LoggerUtils::LogWarning("user_genres.json could not be read; kept as " + aside);
+        const std::string aside = KeepUnreadableFileAside(path, "user_genres.json");
         if (keptAsideAs) *keptAsideAs = aside;
     }
     return names;

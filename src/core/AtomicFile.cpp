@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,5 +72,18 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
                                std::strerror(renameErrno));
     }
     SyncFolderOf(target);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    const fs::path file = fs::u8path(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/FileMoves.h"
 
+#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 
 #include <algorithm>
@@ -123,6 +124,16 @@ std::string KeepCorruptFileAside(const std::string& path)
         if (err != EEXIST && err != ENOTEMPTY) return std::string();
     }
     return std::string();
+}
+
+std::string KeepUnreadableFileAside(const std::string& path, const std::string& what)
+{
+    const std::string aside = KeepCorruptFileAside(path);
+    if (aside.empty())
+        LoggerUtils::LogError(what + " could not be read and could not be kept aside: " + path);
+    else
+        LoggerUtils::LogWarning(what + " could not be read; kept as " + aside);
+    return aside;
 }
 
 bool MoveFileWithFallback(const std::string& from, const std::string& to, std::string& error)

@@ -19,6 +19,11 @@ bool MoveFileWithFallback(const std::string& from, const std::string& to, std::s
 /// so no earlier copy is ever replaced. The new path, or "" when the file could not be moved.
 std::string KeepCorruptFileAside(const std::string& path);
 
+/// KeepCorruptFileAside with a line in the application log: a warning naming the kept copy,
+/// or an error when the file could not be moved. what names the file in the line
+/// ("user_genres.json"). The new path, or "".
+std::string KeepUnreadableFileAside(const std::string& path, const std::string& what);
+
 /// One file of a move: where it is and where it goes.
 struct FileMovePair {
     std::string source;

@@ -3,12 +3,13 @@
 #include "core/AppFolders.h"
 #include "core/CaseFold.h"
 #include "core/LogText.h"
+#include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace {
 // Appends from the scan worker and the user-interface thread, and the viewer's
@@ -18,12 +19,8 @@ std::mutex g_scanLogMutex;
 
 std::string GetScanLogTimestamp()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
+    // The same clock and format as the application log, so the two logs line up.
+    return LoggerUtils::GetTimestamp();
 }
 
 std::string GetScanLogPath()
@@ -77,20 +74,32 @@ bool ClearScanLog()
 
 std::string FilterScanLogText(const std::string& text, const std::string& search)
 {
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = search.find_first_not_of(blanks);
-    if (first == std::string::npos) return text;
-    // Search and line go through the one case folding, so "Été", "été" and "ÉTÉ" find
-    // each other whatever the process locale.
-    const std::string wanted = FoldCase(search.substr(first, search.find_last_not_of(blanks) - first + 1));
-    std::string out;
+    if (TrimAsciiBlanks(search).empty()) return text;
+    return FoldedScanLog(text).Filter(search);
+}
+
+FoldedScanLog::FoldedScanLog(std::string text) : text_(std::move(text))
+{
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        if (FoldCase(line).find(wanted) != std::string::npos) out += line + "\n";
+    while (start < text_.size()) {
+        std::size_t end = text_.find('\n', start);
+        if (end == std::string::npos) end = text_.size();
+        // Each line goes through the case folding on its own, as the search does.
+        lines_.push_back({start, end - start, FoldCase(text_.substr(start, end - start))});
         start = end + 1;
     }
+}
+
+std::string FoldedScanLog::Filter(const std::string& search) const
+{
+    const std::string trimmed = TrimAsciiBlanks(search);
+    if (trimmed.empty()) return text_;
+    // Search and line go through the one case folding, so "Été", "été" and "ÉTÉ" find
+    // each other whatever the process locale.
+    const std::string wanted = FoldCase(trimmed);
+    std::string out;
+    for (const Line& line : lines_)
+        if (line.folded.find(wanted) != std::string::npos)
+            out.append(text_, line.start, line.length).append("\n");
     return out;
 }

@@ -8,6 +8,24 @@ char AsciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool IsAsciiBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string TrimAsciiBlanks(const std::string& text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsAsciiBlank(text[b])) ++b;
+    while (e > b && IsAsciiBlank(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
 std::string AsciiLower(std::string text)
 {
     for (char& c : text) c = AsciiLower(c);

@@ -12,6 +12,13 @@ std::string AsciiLower(std::string text);
 /// Whether a and b have the same length and the same bytes once A-Z are lower-cased.
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
 
+/// Whether c is an ASCII blank: space, tab, line feed, vertical tab, form feed or carriage return.
+bool IsAsciiBlank(char c);
+/// Whether c is one of 0-9.
+bool IsAsciiDigit(char c);
+/// The text without the ASCII blanks at either end.
+std::string TrimAsciiBlanks(const std::string& text);
+
 /// Whole seconds as "HH:MM:SS": a negative count shows as "00:00:00" and hours widen past
 /// 99 ("100:00:00"). Callers decide how a fraction becomes whole seconds (song lengths
 /// round, elapsed times truncate).

@@ -11,20 +11,6 @@ const char* const kAudioUpsertSql =
     "ON CONFLICT(file_path) DO UPDATE SET file_name=excluded.file_name, artist=excluded.artist, "
     "album=excluded.album, title=excluded.title, duration=excluded.duration, deleted=0;";
 
-namespace {
-
-std::string Exec(sqlite3* db, const char* sql)
-{
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK) return {};
-    std::string e = msg ? msg : sqlite3_errstr(rc);
-    sqlite3_free(msg);
-    return e.empty() ? std::string("error") : e;
-}
-
-} // namespace
-
 AudioBulkInsert::AudioBulkInsert(std::string dbPath, std::size_t chunkRows)
     : path_(std::move(dbPath)), chunkRows_(chunkRows)
 {
@@ -68,7 +54,7 @@ bool AudioBulkInsert::Add(const std::string& filePath, const std::string& fileNa
         return false;
     }
     // After a chunk boundary whose BEGIN failed, try again; else the row autocommits.
-    if (sqlite3_get_autocommit(db_)) Exec(db_, "BEGIN IMMEDIATE TRANSACTION;");
+    if (sqlite3_get_autocommit(db_)) dbutil::execError(db_, "BEGIN IMMEDIATE TRANSACTION;");
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
     sqlite3_bind_text(st_, 1, filePath.data(), static_cast<int>(filePath.size()), SQLITE_TRANSIENT);
@@ -99,18 +85,18 @@ bool AudioBulkInsert::CommitChunk(bool last)
 {
     bool ok = true;
     if (!sqlite3_get_autocommit(db_)) {
-        const std::string err = Exec(db_, "COMMIT;");
+        const std::string err = dbutil::execError(db_, "COMMIT;");
         if (!err.empty()) {
             LoggerUtils::LogError("audio scan: chunk COMMIT failed: " + err + "; " +
                                   std::to_string(pending_) + " songs were not stored");
-            Exec(db_, "ROLLBACK;");
+            dbutil::execError(db_, "ROLLBACK;");
             lost_ += pending_;
             ok = false;
         }
     }
     pending_ = 0;
     if (!last) {
-        const std::string err = Exec(db_, "BEGIN IMMEDIATE TRANSACTION;");
+        const std::string err = dbutil::execError(db_, "BEGIN IMMEDIATE TRANSACTION;");
         if (!err.empty()) LoggerUtils::LogError("audio scan: BEGIN failed after a chunk commit: " + err);
     }
     return ok;

@@ -11,16 +11,6 @@ const char* kBulkInsertSql =
     "INSERT OR REPLACE INTO images (library_name, file_path, category, folder, filename, thumbnail, format)"
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
 
-std::string execError(sqlite3* db, const char* sql)
-{
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK) return {};
-    std::string e = msg ? msg : sqlite3_errstr(rc);
-    sqlite3_free(msg);
-    return e.empty() ? std::string("error") : e;
-}
-
 bool inTransaction(sqlite3* db)
 {
     return db && !sqlite3_get_autocommit(db);
@@ -131,7 +121,7 @@ bool DatabaseManager::bulkInsert(const std::string* dbName, const std::string& l
         return false;
     }
     // After a chunk boundary whose BEGIN failed, try again before falling back to autocommit.
-    if (!inTransaction(bulkDb)) execError(bulkDb, "BEGIN IMMEDIATE TRANSACTION;");
+    if (!inTransaction(bulkDb)) dbutil::execError(bulkDb, "BEGIN IMMEDIATE TRANSACTION;");
 
     // The caller's buffers outlive the step, and the statement is reset and its bindings
     // cleared before this returns, so nothing is copied (a thumbnail is tens of KB) and no
@@ -179,11 +169,11 @@ bool DatabaseManager::commitBulkChunk(bool finalCommit)
     const char* who = finalCommit ? "commitImageBulkInsert" : "bulkInsertImage";
     bool ok = true;
     if (inTransaction(bulkDb)) {
-        const std::string err = execError(bulkDb, "COMMIT;");
+        const std::string err = dbutil::execError(bulkDb, "COMMIT;");
         if (!err.empty()) {
             LoggerUtils::LogError(std::string(who) +
                                   (finalCommit ? ": COMMIT failed: " : ": chunk COMMIT failed: ") + err);
-            execError(bulkDb, "ROLLBACK;");
+            dbutil::execError(bulkDb, "ROLLBACK;");
             std::size_t keep = bulkPending.size();
             if (!finalCommit && keep > 0) --keep; // the current row: reported by the false result
             bulkDiscarded.insert(bulkDiscarded.end(), bulkPending.begin(), bulkPending.begin() + keep);
@@ -195,7 +185,7 @@ bool DatabaseManager::commitBulkChunk(bool finalCommit)
     bulkPending.clear();
     if (!finalCommit && ok) ++bulkChunkCommits;
     if (!finalCommit) {
-        const std::string err = execError(bulkDb, "BEGIN IMMEDIATE TRANSACTION;");
+        const std::string err = dbutil::execError(bulkDb, "BEGIN IMMEDIATE TRANSACTION;");
         if (!err.empty())
             LoggerUtils::LogError("bulkInsertImage: re-BEGIN failed after chunk commit: " + err);
     }
@@ -213,7 +203,7 @@ bool DatabaseManager::commitImageBulkInsert()
 void DatabaseManager::rollbackBulk()
 {
     if (!bulkActive) return;
-    if (inTransaction(bulkDb)) execError(bulkDb, "ROLLBACK;");
+    if (inTransaction(bulkDb)) dbutil::execError(bulkDb, "ROLLBACK;");
     bulkDiscarded.insert(bulkDiscarded.end(), bulkPending.begin(), bulkPending.end());
     closeBulk();
 }

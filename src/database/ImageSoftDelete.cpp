@@ -48,6 +48,28 @@ void logNoMatchSample(sqlite3* db, const std::string& col, const std::string& wh
     LoggerUtils::LogInfo(msg, true);
 }
 
+/// Opens the active library's file for a change; false, with the reason logged under who,
+/// when no library is active or its file cannot be opened.
+bool openActiveLibrary(const DatabaseManager& dm, Connection& db, const std::string& who)
+{
+    if (dm.activeDbName.empty()) {
+        LoggerUtils::LogError(who + ": no active database.");
+        return false;
+    }
+    std::string path;
+    try {
+        path = dm.getImageDbPath();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(who + ": " + e.what());
+        return false;
+    }
+    if (!db.open(path)) {
+        LoggerUtils::LogError(who + ": failed to open DB at " + path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DatabaseManager::markImagesForDeletionFast(const std::vector<std::string>& paths)
@@ -215,22 +237,8 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
 bool DatabaseManager::restoreImagesFromTrash(const std::vector<std::int64_t>& rowIds)
 {
     if (rowIds.empty()) return true;
-    if (activeDbName.empty()) {
-        LoggerUtils::LogError("restoreImagesFromTrash: no active database.");
-        return false;
-    }
-    std::string path;
-    try {
-        path = getImageDbPath();
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("restoreImagesFromTrash: ") + e.what());
-        return false;
-    }
     Connection db;
-    if (!db.open(path)) {
-        LoggerUtils::LogError("restoreImagesFromTrash: failed to open DB at " + path);
-        return false;
-    }
+    if (!openActiveLibrary(*this, db, "restoreImagesFromTrash")) return false;
     std::string err;
     if (!db.exec("BEGIN IMMEDIATE TRANSACTION;", &err)) {
         LoggerUtils::LogError("restoreImagesFromTrash: BEGIN failed. " + err);
@@ -269,22 +277,8 @@ int DatabaseManager::purgeDeletedImages()
 bool DatabaseManager::purgeDeletedImages(int& removed)
 {
     removed = 0;
-    if (activeDbName.empty()) {
-        LoggerUtils::LogError("purgeDeletedImages: no active database.");
-        return false;
-    }
-    std::string path;
-    try {
-        path = getImageDbPath();
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("purgeDeletedImages: ") + e.what());
-        return false;
-    }
     Connection db;
-    if (!db.open(path)) {
-        LoggerUtils::LogError("purgeDeletedImages: failed to open DB at " + path);
-        return false;
-    }
+    if (!openActiveLibrary(*this, db, "purgeDeletedImages")) return false;
     if (!imageschema::ensureDeletedColumn(db.get())) {
         LoggerUtils::LogError("purgeDeletedImages: 'deleted' column missing and could not be created.");
         return false;

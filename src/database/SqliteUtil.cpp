@@ -73,6 +73,16 @@ bool Connection::exec(const char* sql, std::string* err) const
     return true;
 }
 
+std::string execError(sqlite3* db, const char* sql)
+{
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK) return {};
+    std::string e = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return e.empty() ? std::string("error") : e;
+}
+
 Connection openOrThrow(const std::string& path)
 {
     Connection c;

@@ -70,6 +70,10 @@ bool openExisting(Connection& c, const std::string& path, bool readOnly = false)
 /// Sets the busy timeout on a connection opened elsewhere.
 void applyBusyTimeout(sqlite3* db);
 
+/// Runs SQL without results on a connection held as a raw handle (the bulk inserts keep
+/// theirs open across calls): "" when it ran, else SQLite's message (never empty).
+std::string execError(sqlite3* db, const char* sql);
+
 /// One prepared statement, finalized when the object goes.
 class Statement {
 public:

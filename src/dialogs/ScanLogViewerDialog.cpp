@@ -1,7 +1,5 @@
 #include "dialogs/ScanLogViewerDialog.h"
 
-#include "core/ScanLog.h"
-
 #include <wx/accel.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -10,7 +8,7 @@
 ScanLogViewerDialog::ScanLogViewerDialog(wxWindow* parent, const wxString& logPath, const wxString& text)
     : wxDialog(parent, wxID_ANY, _("Image Scan Log"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      logPath_(logPath), fullText_(text.utf8_string())
+      logPath_(logPath), log_(text.utf8_string())
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(_("Log File: ") + logPath)), 0,
@@ -75,9 +73,9 @@ ScanLogViewerDialog::~ScanLogViewerDialog() = default;
 
 void ScanLogViewerDialog::ApplyFilter()
 {
-    // The filter folds case itself, the search and every line alike.
+    // The lines were folded once when the log was read; each keystroke folds only the search.
     const std::string search = searchField->GetValue().utf8_string();
-    const std::string shown = FilterScanLogText(fullText_, search);
+    const std::string shown = log_.Filter(search);
     logView->ChangeValue(wxString::FromUTF8(shown));
 }
 
@@ -108,6 +106,6 @@ void ScanLogViewerDialog::OnClearLog()
         wxMessageBox(_("Failed to clear scan log."), _("Scan Log"), wxOK | wxICON_ERROR);
         return;
     }
-    fullText_.clear();
+    log_ = FoldedScanLog();
     logView->ChangeValue("Scan log cleared.\n");
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The "Image Scan Log" viewer: scan.log with a line filter, jumps to the top and bottom and a
 // button that empties the log file.
+#include "core/ScanLog.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
-
-#include <string>
 
 class ScanLogViewerDialog : public wxDialog {
 public:
@@ -29,5 +29,5 @@ public:
 
 private:
     wxString logPath_;
-    std::string fullText_; ///< the log as read, kept while filtering; emptied by Clear Log
+    FoldedScanLog log_; ///< the log as read, kept while filtering; emptied by Clear Log
 };

@@ -1,5 +1,7 @@
 #include "export/EdlHelper.h"
 
+#include "core/TextUtil.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,14 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsWs(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -23,14 +17,6 @@ bool IsLetter(char c)
 bool InS(char c)
 {
     return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.' || c == ']' || c == '_';
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && IsWs(s[b])) ++b;
-    while (e > b && IsWs(s[e - 1])) --e;
-    return s.substr(b, e - b);
 }
 
 bool EndsWith(const std::string& s, const std::string& tail)
@@ -47,7 +33,7 @@ void UnderscoresToBlanks(std::string& s)
 // Passes a run of white space and S characters from pos; t from the first byte after it, or t.
 std::string AfterRun(const std::string& t, size_t pos)
 {
-    while (pos < t.size() && (IsWs(t[pos]) || InS(t[pos]))) ++pos;
+    while (pos < t.size() && (IsAsciiBlank(t[pos]) || InS(t[pos]))) ++pos;
     return pos < t.size() ? t.substr(pos) : t;
 }
 
@@ -89,7 +75,7 @@ bool FindNewestSummaryFile(const std::string& folder, std::string& outPath)
 
 bool IsSummaryHeaderLine(const std::string& line)
 {
-    const std::string t = Trim(line);
+    const std::string t = TrimAsciiBlanks(line);
     return t.empty() || t.rfind("Session:", 0) == 0 ||
            t.rfind("This is a copy and paste helper summary", 0) == 0;
 }
@@ -103,21 +89,21 @@ std::pair<std::string, std::string> SplitTitleArtist(const std::string& text)
 
 std::string CleanListTitle(const std::string& title)
 {
-    const std::string t = Trim(title);
+    const std::string t = TrimAsciiBlanks(title);
     if (t.empty()) return t;
 
     // Disc-and-track form: d[d] ws* - ws* d[d] then a run of white space and S.
     {
         size_t pos = 0;
-        while (pos < 2 && pos < t.size() && IsDigit(t[pos])) ++pos;
+        while (pos < 2 && pos < t.size() && IsAsciiDigit(t[pos])) ++pos;
         if (pos > 0) {
             size_t p = pos;
-            while (p < t.size() && IsWs(t[p])) ++p;
+            while (p < t.size() && IsAsciiBlank(t[p])) ++p;
             if (p < t.size() && t[p] == '-') {
                 ++p;
-                while (p < t.size() && IsWs(t[p])) ++p;
+                while (p < t.size() && IsAsciiBlank(t[p])) ++p;
                 size_t digits = 0;
-                while (digits < 2 && p < t.size() && IsDigit(t[p])) {
+                while (digits < 2 && p < t.size() && IsAsciiDigit(t[p])) {
                     ++p;
                     ++digits;
                 }
@@ -126,11 +112,11 @@ std::string CleanListTitle(const std::string& title)
         }
     }
     // Track-number form: exactly two digits.
-    if (t.size() >= 2 && IsDigit(t[0]) && IsDigit(t[1]) && !(t.size() > 2 && IsDigit(t[2]))) {
+    if (t.size() >= 2 && IsAsciiDigit(t[0]) && IsAsciiDigit(t[1]) && !(t.size() > 2 && IsAsciiDigit(t[2]))) {
         if (t.size() == 2) return t;
         const char next = t[2];
         if (IsLetter(next)) return t.substr(2);
-        if (IsWs(next) || InS(next)) return AfterRun(t, 2);
+        if (IsAsciiBlank(next) || InS(next)) return AfterRun(t, 2);
         return t;
     }
     return t;
@@ -147,11 +133,11 @@ std::vector<EdlHelperLine> ParseSummaryLines(const std::string& text)
         start = end + 1;
         if (IsSummaryHeaderLine(line)) continue;
         size_t p = 0;
-        while (p < line.size() && IsWs(line[p])) ++p;
+        while (p < line.size() && IsAsciiBlank(line[p])) ++p;
         const size_t digitsStart = p;
-        while (p < line.size() && IsDigit(line[p])) ++p;
+        while (p < line.size() && IsAsciiDigit(line[p])) ++p;
         if (p == digitsStart || p >= line.size()) continue; // needs a number and one more byte
-        while (p < line.size() && IsWs(line[p])) ++p;
+        while (p < line.size() && IsAsciiBlank(line[p])) ++p;
         if (p >= line.size()) continue;
         EdlHelperLine entry;
         entry.label = line.substr(p);

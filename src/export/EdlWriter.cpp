@@ -3,6 +3,8 @@
 #include "core/TextUtil.h"
 #include "export/ExportText.h"
 #include "export/LibraryNameLookup.h"
+#include "export/SessionSummary.h"
+#include "export/TrackManifest.h"
 
 #include <clocale>
 #include <cstdio>
@@ -80,6 +82,22 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
     } catch (...) {
         return false;
     }
+}
+
+std::string WriteEdlWithSummary(const std::string& folder, const std::string& projectName,
+                                const std::vector<std::string>& audioNames,
+                                const std::map<std::string, long long>& audioFrames,
+                                const std::string& colorToken, const std::string& projectFolder)
+{
+    std::map<std::string, std::string> names;
+    ReadTrackDisplayNames(folder, names);
+    const std::string edlName = projectName + ".EDL";
+    const fs::path dir = fs::u8path(folder);
+    if (!WriteEdl((dir / fs::u8path(edlName)).u8string(), projectName, audioNames, audioFrames, colorToken,
+                  names.empty() ? nullptr : &names, projectFolder))
+        return "Failed to generate EDL file.";
+    WriteSessionSummary((dir / fs::u8path(projectName + "-sum.txt")).u8string(), audioNames, projectFolder);
+    return "EDL generated: " + edlName;
 }
 
 std::string LowerNoSpaces(const std::string& utf8Text)

@@ -12,6 +12,16 @@ bool WriteEdl(const std::string& edlPath, const std::string& title,
               const std::string& colorToken, const std::map<std::string, std::string>* displayNames = nullptr,
               const std::string& projectFolder = std::string());
 
+/// Writes <projectName>.EDL into folder, naming the songs from the track manifest there, and
+/// when it is written the session summary <projectName>-sum.txt beside it. projectFolder is
+/// as for WriteEdl. The status-bar text: "EDL generated: <projectName>.EDL" or "Failed to
+/// generate EDL file.".
+std::string WriteEdlWithSummary(const std::string& folder, const std::string& projectName,
+                                const std::vector<std::string>& audioNames,
+                                const std::map<std::string, long long>& audioFrames,
+                                const std::string& colorToken,
+                                const std::string& projectFolder = std::string());
+
 /// HH:MM:SS:FF at 30 fps, non-drop; negative counts as 0; hours grow past two digits.
 std::string FramesToTimecode(long long frames);
 

@@ -5,7 +5,6 @@
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
-#include "export/SessionSummary.h"
 #include "export/TrackManifest.h"
 #include "show/ShowDurations.h"
 
@@ -206,18 +205,9 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             return result;
         }
 
-        if (options.exportEdl && !audio.empty()) {
-            std::map<std::string, std::string> names;
-            ReadTrackDisplayNames(baseFolder, names);
-            const std::string edlName = projectName + ".EDL";
-            if (WriteEdl((base / fs::u8path(edlName)).u8string(), projectName, audio, result.audioFrames,
-                         options.colorToken, names.empty() ? nullptr : &names)) {
-                result.edlStatus = "EDL generated: " + edlName;
-                WriteSessionSummary((base / fs::u8path(projectName + "-sum.txt")).u8string(), audio);
-            } else {
-                result.edlStatus = "Failed to generate EDL file.";
-            }
-        }
+        if (options.exportEdl && !audio.empty())
+            result.edlStatus =
+                WriteEdlWithSummary(baseFolder, projectName, audio, result.audioFrames, options.colorToken);
 
         // The folder is only described: its manifest stays where the user keeps it.
         TrackManifestEntries.clear();

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -53,14 +51,6 @@ bool WriteManifestObject(const std::string& folder, const json& top)
     } catch (...) {
         return false;
     }
-}
-
-bool ReadWholeFile(const fs::path& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 } // namespace
@@ -181,7 +171,7 @@ bool ReadTrackDisplayNames(const std::string& folder, std::map<std::string, std:
         }
         if (manifest.empty()) return false;
         std::string text;
-        if (!ReadWholeFile(manifest, text)) return false;
+        if (!ReadWholeFile(manifest.u8string(), text)) return false;
         const json top = json::parse(text); // strict: only white space may follow
         if (!top.is_object()) return false;
         const auto files = top.find("files");
@@ -217,7 +207,7 @@ std::vector<std::pair<std::string, std::string>> ReadTrackManifestSources(const 
             std::error_code ec;
             if (!fs::exists(p, ec) || ec) continue;
             std::string text;
-            if (!ReadWholeFile(p, text)) return files;
+            if (!ReadWholeFile(p.u8string(), text)) return files;
             const json top = json::parse(text, nullptr, false);
             if (!top.is_object()) return files;
             const auto list = top.find("files");
@@ -256,7 +246,7 @@ bool loadTrackOrder(const std::string& base, std::vector<std::string>& names)
             }
         if (!manifest.empty()) {
             std::string text;
-            if (!ReadWholeFile(manifest, text)) {
+            if (!ReadWholeFile(manifest.u8string(), text)) {
                 LoggerUtils::LogInfo("loadTrackOrder: failed to open manifest: " + manifest.u8string());
                 return false;
             }

@@ -1,17 +1,11 @@
 #include "export/TrackTitles.h"
 
+#include "core/TextUtil.h"
+
 #include <algorithm>
 
 namespace {
 
-bool IsWs(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 bool IsSeparator(char c)
 {
     return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.' || c == '[' || c == ']' || c == '_';
@@ -22,7 +16,7 @@ size_t ReadUpToTwoDigits(const std::string& t, size_t pos, int& value)
 {
     size_t n = 0;
     value = 0;
-    while (n < 2 && pos + n < t.size() && IsDigit(t[pos + n])) {
+    while (n < 2 && pos + n < t.size() && IsAsciiDigit(t[pos + n])) {
         value = value * 10 + (t[pos + n] - '0');
         ++n;
     }
@@ -48,12 +42,7 @@ bool CutAfterSeparators(std::string& t, size_t pos)
 
 void TrimWhitespace(std::string& text)
 {
-    size_t b = 0;
-    while (b < text.size() && IsWs(text[b])) ++b;
-    text.erase(0, b);
-    size_t e = text.size();
-    while (e > 0 && IsWs(text[e - 1])) --e;
-    text.erase(e);
+    text = TrimAsciiBlanks(text);
 }
 
 void CollapseWhitespace(std::string& text)
@@ -62,7 +51,7 @@ void CollapseWhitespace(std::string& text)
     out.reserve(text.size());
     bool inRun = false;
     for (char c : text) {
-        if (IsWs(c)) {
+        if (IsAsciiBlank(c)) {
             if (!inRun) out += ' ';
             inRun = true;
         } else {
@@ -82,7 +71,7 @@ void CutAtBracket(std::string& text)
     text.erase(cut);
     while (!text.empty()) {
         const char c = text.back();
-        if (IsWs(c) || c == '-' || c == '.' || c == ':' || c == '_' || c == '|')
+        if (IsAsciiBlank(c) || c == '-' || c == '.' || c == ':' || c == '_' || c == '|')
             text.pop_back();
         else
             break;
@@ -97,10 +86,10 @@ bool StripDiscTrackPrefix(std::string& text)
     int disc = 0;
     size_t pos = ReadUpToTwoDigits(text, 0, disc);
     if (pos == 0 || disc < 1 || disc > 20) return false;
-    while (pos < text.size() && IsWs(text[pos])) ++pos;
+    while (pos < text.size() && IsAsciiBlank(text[pos])) ++pos;
     if (pos >= text.size() || !(text[pos] == '-' || text[pos] == '_' || text[pos] == '.')) return false;
     ++pos;
-    while (pos < text.size() && IsWs(text[pos])) ++pos;
+    while (pos < text.size() && IsAsciiBlank(text[pos])) ++pos;
     int track = 0;
     const size_t n = ReadUpToTwoDigits(text, pos, track);
     if (n == 0 || track < 1 || track > 50) return false;
@@ -127,10 +116,10 @@ std::string CleanTrackTitle(std::string text)
     TrimWhitespace(text);
     const std::string fallback = text;
     if (text.empty()) return text;
-    if (std::all_of(text.begin(), text.end(), IsDigit)) return fallback;
+    if (std::all_of(text.begin(), text.end(), IsAsciiDigit)) return fallback;
 
     size_t digits = 0;
-    while (digits < text.size() && IsDigit(text[digits])) ++digits;
+    while (digits < text.size() && IsAsciiDigit(text[digits])) ++digits;
     if (digits >= 4 && text[0] == '0' && digits < text.size() &&
         (text[digits] == '_' || text[digits] == '-' || text[digits] == ' ')) {
         text.erase(0, digits + 1);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <istream>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -47,32 +49,101 @@ bool IsStandaloneMarker(unsigned char m)
     return m == 0x01 || (m >= 0xD0 && m <= 0xD7);
 }
 
+/// JPEG bytes in memory.
+class ByteSource {
+public:
+    ByteSource(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+    bool Read(unsigned char* to, std::size_t n)
+    {
+        const unsigned char* from = nullptr;
+        if (!Take(n, from)) return false;
+        std::memcpy(to, from, n);
+        return true;
+    }
+    bool Skip(std::size_t n)
+    {
+        const unsigned char* passed = nullptr;
+        return Take(n, passed);
+    }
+    /// Points bytes at the next n bytes; false when fewer are left.
+    bool Take(std::size_t n, const unsigned char*& bytes)
+    {
+        if (n > size_ - at_) return false;
+        bytes = data_ + at_;
+        at_ += n;
+        return true;
+    }
+
+private:
+    const unsigned char* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+/// A JPEG file, read only as far as the walk goes.
+class StreamSource {
+public:
+    explicit StreamSource(std::istream& in) : in_(in) {}
+    bool Read(unsigned char* to, std::size_t n)
+    {
+        return static_cast<bool>(in_.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n)));
+    }
+    /// A skip past the end shows as a failed read next.
+    bool Skip(std::size_t n)
+    {
+        in_.seekg(static_cast<std::streamoff>(n), std::ios::cur);
+        return true;
+    }
+    bool Take(std::size_t n, const unsigned char*& bytes)
+    {
+        buffer_.resize(n);
+        bytes = buffer_.data();
+        return Read(buffer_.data(), n);
+    }
+
+private:
+    std::istream& in_;
+    std::vector<unsigned char> buffer_;
+};
+
+/// Walks the segments from the start of the picture to the image data and reads the
+/// orientation of the first EXIF block; 1 when there is none, the data is no JPEG or ends
+/// first, or more than maxSegments segments come before it.
+template <class Source>
+int OrientationOfSegments(Source& source, int maxSegments)
+{
+    unsigned char marker[4];
+    if (!source.Read(marker, 2) || marker[0] != 0xFF || marker[1] != 0xD8) return 1;
+    for (int segments = 0; segments < maxSegments; ++segments) {
+        if (!source.Read(marker, 2) || marker[0] != 0xFF) return 1;
+        while (marker[1] == 0xFF) // fill bytes
+            if (!source.Read(marker + 1, 1)) return 1;
+        if (IsStandaloneMarker(marker[1])) continue;
+        if (marker[1] == 0xDA || marker[1] == 0xD9) return 1; // image data begins: no EXIF before it
+        if (!source.Read(marker + 2, 2)) return 1;
+        const std::size_t length = (static_cast<std::size_t>(marker[2]) << 8) | marker[3];
+        if (length < 2) return 1;
+        if (marker[1] != 0xE1) {
+            if (!source.Skip(length - 2)) return 1;
+            continue;
+        }
+        const unsigned char* payload = nullptr;
+        if (!source.Take(length - 2, payload)) return 1;
+        // An APP1 that is not EXIF (XMP, for one) is passed over.
+        if (length - 2 >= 6 && std::memcmp(payload, "Exif\0\0", 6) == 0)
+            return OrientationFromApp1(payload, length - 2);
+    }
+    return 1;
+}
+
 } // namespace
 
 int ExifOrientationOfJpeg(const unsigned char* data, std::size_t size)
 {
-    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
-    std::size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF) return 1;
-        const unsigned char marker = data[at + 1];
-        if (marker == 0xFF) { // fill byte
-            ++at;
-            continue;
-        }
-        if (IsStandaloneMarker(marker)) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) return 1; // image data begins: no EXIF before it
-        const std::size_t length = (static_cast<std::size_t>(data[at + 2]) << 8) | data[at + 3];
-        if (length < 2 || at + 2 + length > size) return 1;
-        // An APP1 that is not EXIF (XMP, for one) is passed over.
-        if (marker == 0xE1 && length - 2 >= 6 && std::memcmp(data + at + 4, "Exif\0\0", 6) == 0)
-            return OrientationFromApp1(data + at + 4, length - 2);
-        at += 2 + length;
-    }
-    return 1;
+    if (!data) return 1;
+    ByteSource source(data, size);
+    // Every segment takes at least two bytes, so the walk ends with the data.
+    return OrientationOfSegments(source, std::numeric_limits<int>::max());
 }
 
 int ReadExifOrientation(const std::string& path)
@@ -80,30 +151,8 @@ int ReadExifOrientation(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in) return 1;
     // Only the segments before the image data are read; each is at most 64 KiB.
-    std::vector<unsigned char> head(2);
-    if (!in.read(reinterpret_cast<char*>(head.data()), 2) || head[0] != 0xFF || head[1] != 0xD8) return 1;
-    for (int segments = 0; segments < 64; ++segments) {
-        unsigned char marker[4];
-        if (!in.read(reinterpret_cast<char*>(marker), 2) || marker[0] != 0xFF) return 1;
-        while (marker[1] == 0xFF)
-            if (!in.read(reinterpret_cast<char*>(marker + 1), 1)) return 1;
-        if (IsStandaloneMarker(marker[1])) continue;
-        if (marker[1] == 0xDA || marker[1] == 0xD9) return 1;
-        if (!in.read(reinterpret_cast<char*>(marker + 2), 2)) return 1;
-        const std::size_t length = (static_cast<std::size_t>(marker[2]) << 8) | marker[3];
-        if (length < 2) return 1;
-        if (marker[1] != 0xE1) {
-            in.seekg(static_cast<std::streamoff>(length - 2), std::ios::cur);
-            continue;
-        }
-        std::vector<unsigned char> payload(length - 2);
-        if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())))
-            return 1;
-        // An APP1 that is not EXIF (XMP, for one) is passed over.
-        if (payload.size() >= 6 && std::memcmp(payload.data(), "Exif\0\0", 6) == 0)
-            return OrientationFromApp1(payload.data(), payload.size());
-    }
-    return 1;
+    StreamSource source(in);
+    return OrientationOfSegments(source, 64);
 }
 
 bool ExifOrientationSwapsSides(int exifOrientation)

@@ -9,21 +9,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-} // namespace
-
 std::string TrimLibraryName(const std::string& text)
 {
-    std::size_t b = 0, e = text.size();
-    while (b < e && IsAsciiSpace(text[b])) ++b;
-    while (e > b && IsAsciiSpace(text[e - 1])) --e;
-    return text.substr(b, e - b);
+    return TrimAsciiBlanks(text);
 }
 
 LibraryRuleCheck CheckNewLibraryName(const std::string& name)

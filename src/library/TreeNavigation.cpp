@@ -6,15 +6,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 bool Valid(const TreeNavList& nodes, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < nodes.size();
@@ -53,7 +44,7 @@ std::vector<bool> ReachableThroughExpanded(const TreeNavList& nodes)
 
 std::string FolderSearchText(const std::string& typed)
 {
-    return AsciiLower(Trimmed(typed));
+    return AsciiLower(TrimAsciiBlanks(typed));
 }
 
 bool FolderNodeMatches(const TreeNavNode& node, const std::string& searchText)

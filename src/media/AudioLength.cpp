@@ -10,6 +10,27 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+enum class HeaderReading { OtherFormat, Read, Refused };
+
+/// A WAV or FLAC file's length from the program's own header reader; any other format is
+/// left to the decoder.
+HeaderReading ReadSongHeader(const std::filesystem::path& file, AudioStreamLength& length)
+{
+    const std::string ext = AsciiLower(file.extension().string());
+    bool ok = false;
+    if (ext == ".wav")
+        ok = ReadWavStreamLength(file, length);
+    else if (ext == ".flac")
+        ok = ReadFlacStreamLength(file, length);
+    else
+        return HeaderReading::OtherFormat;
+    return ok ? HeaderReading::Read : HeaderReading::Refused;
+}
+
+} // namespace
+
 struct AudioLengthReader::Impl {
     juce::AudioFormatManager manager;
 };
@@ -25,20 +46,17 @@ bool AudioLengthReader::ReadLength(const std::string& path, int64_t& lengthInSam
 {
     lengthInSamples = 0;
     sampleRate = 0.0;
-    const std::filesystem::path file8 = std::filesystem::u8path(path);
     // WAV and FLAC lengths come from the program's own header readers, the ones the audio
     // scan stores (they agree with the decoder). The toolkit's WAV parser is never handed a
     // header it has not seen: a damaged one (an extensible header claiming thousands of
     // channels) sends it into undefined behaviour.
-    const std::string ext = AsciiLower(file8.extension().string());
-    if (ext == ".wav" || ext == ".flac") {
-        AudioStreamLength length;
-        const bool ok =
-            ext == ".wav" ? ReadWavStreamLength(file8, length) : ReadFlacStreamLength(file8, length);
-        if (!ok) {
-            LoggerUtils::LogWarning("Song length unreadable (counted as 0): " + path);
-            return false;
-        }
+    AudioStreamLength length;
+    switch (ReadSongHeader(std::filesystem::u8path(path), length)) {
+    case HeaderReading::OtherFormat: break;
+    case HeaderReading::Refused:
+        LoggerUtils::LogWarning("Song length unreadable (counted as 0): " + path);
+        return false;
+    case HeaderReading::Read:
         lengthInSamples = length.frames;
         sampleRate = length.sampleRate;
         return true;
@@ -65,12 +83,8 @@ bool AudioLengthReader::ReadLengthWithDecoder(const std::string& path, int64_t& 
 
 bool IsRefusedSongHeader(const std::string& path)
 {
-    const std::filesystem::path file8 = std::filesystem::u8path(path);
-    const std::string ext = AsciiLower(file8.extension().string());
     AudioStreamLength length;
-    if (ext == ".wav") return !ReadWavStreamLength(file8, length);
-    if (ext == ".flac") return !ReadFlacStreamLength(file8, length);
-    return false;
+    return ReadSongHeader(std::filesystem::u8path(path), length) == HeaderReading::Refused;
 }
 
 SongLengthReader MakeSongLengthReader()

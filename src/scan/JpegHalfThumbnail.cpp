@@ -1,42 +1,20 @@
 #include "scan/JpegHalfThumbnail.h"
 
+#include "scan/JpegErrors.h"
+
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
 namespace {
-
-/// libjpeg reports faults through a callback that must not return: it jumps back here. Its
-/// warnings (a truncated or damaged file, which it would patch over) jump back too, so only
-/// clean pictures take this path and every doubtful one goes the toolkit's way.
-struct JumpingErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf back;
-};
-
-void JumpBack(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<JumpingErrors*>(cinfo->err)->back, 1);
-}
-
-void JumpBackOnWarning(j_common_ptr cinfo, int level)
-{
-    if (level < 0) JumpBack(cinfo); // -1: a warning; trace levels are only chatter
-}
-
-void Silent(j_common_ptr) {}
 
 /// Everything libjpeg touches, kept out of the frame that calls setjmp so nothing with a
 /// destructor is skipped by the jump.
 struct Codec {
     jpeg_decompress_struct in{};
     jpeg_compress_struct out{};
-    JumpingErrors inErrors{};
-    JumpingErrors outErrors{};
+    JpegJumpingErrors inErrors{};
+    JpegJumpingErrors outErrors{};
     bool inCreated = false;
     bool outCreated = false;
     unsigned char* encoded = nullptr;
@@ -54,20 +32,14 @@ struct Codec {
     }
 };
 
-void UseJumpingErrors(jpeg_common_struct* cinfo, JumpingErrors& errors)
-{
-    cinfo->err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = JumpBack;
-    errors.pub.emit_message = JumpBackOnWarning;
-    errors.pub.output_message = Silent;
-}
-
 /// Runs the whole pass; false when libjpeg gave up or the picture is not one this path
 /// covers. Only plain data lives in this frame, as setjmp requires.
 bool Halve(Codec& c, const unsigned char* data, std::size_t size)
 {
-    UseJumpingErrors(reinterpret_cast<jpeg_common_struct*>(&c.in), c.inErrors);
-    UseJumpingErrors(reinterpret_cast<jpeg_common_struct*>(&c.out), c.outErrors);
+    // Any warning (a truncated or damaged file, which libjpeg would patch over) ends the pass
+    // too, so only clean pictures take this path and every doubtful one goes the toolkit's way.
+    UseJumpingErrors(reinterpret_cast<jpeg_common_struct*>(&c.in), c.inErrors, JpegWarningsThatJump::Any);
+    UseJumpingErrors(reinterpret_cast<jpeg_common_struct*>(&c.out), c.outErrors, JpegWarningsThatJump::Any);
     if (setjmp(c.inErrors.back)) return false;
     if (setjmp(c.outErrors.back)) return false;
 

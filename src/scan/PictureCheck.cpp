@@ -1,12 +1,9 @@
 #include "scan/PictureCheck.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include "scan/JpegErrors.h"
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-#include <jerror.h>
+#include <csetjmp>
+#include <cstring>
 
 namespace {
 
@@ -34,35 +31,10 @@ std::string PngFault(const unsigned char* data, std::size_t size)
     return DimensionFault(BigEndian32(data + 16), BigEndian32(data + 20));
 }
 
-/// libjpeg reports faults through a callback that must not return, and warnings through
-/// another; faults and the warning of coded data that ends early (which it would patch over
-/// with grey) jump back here with the decoder's text.
-struct JumpingErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf back;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void JumpBack(j_common_ptr cinfo)
-{
-    auto* errors = reinterpret_cast<JumpingErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->back, 1);
-}
-
-void JumpBackOnWarning(j_common_ptr cinfo, int level)
-{
-    // -1 is a warning (higher levels are only chatter). Coded data that runs out before the
-    // picture is complete is a cut file. A missing end marker alone (the data all there)
-    // and other warnings (stray bytes before a marker, which many cameras write) still give
-    // a picture every viewer shows.
-    if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) JumpBack(cinfo);
-}
-
 /// Everything libjpeg touches, kept out of the frame that calls setjmp.
 struct Decoder {
     jpeg_decompress_struct in{};
-    JumpingErrors errors{};
+    JpegJumpingErrors errors{};
     bool created = false;
     JSAMPARRAY row = nullptr;
     std::string fault;
@@ -76,9 +48,8 @@ struct Decoder {
 /// when the decoder complains. Only plain data lives in this frame, as setjmp requires.
 bool DecodeSmall(Decoder& d, const unsigned char* data, std::size_t size, bool headerOnly)
 {
-    d.in.err = jpeg_std_error(&d.errors.pub);
-    d.errors.pub.error_exit = JumpBack;
-    d.errors.pub.emit_message = JumpBackOnWarning;
+    // A cut file is a fault; other warnings still give a picture every viewer shows.
+    UseJumpingErrors(reinterpret_cast<j_common_ptr>(&d.in), d.errors, JpegWarningsThatJump::DataEndingEarly);
     if (setjmp(d.errors.back)) {
         d.fault = std::string("the JPEG data is damaged or cut short (") + d.errors.message + ")";
         return false;

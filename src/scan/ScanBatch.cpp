@@ -143,6 +143,21 @@ BatchSummary EndQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock
     return summary;
 }
 
+/// Starts the next scan of a running queued batch, or ends the batch when none will start.
+BatchStep StartNextOrEndQueuedBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
+                                    const QueuedScanStarter& start)
+{
+    BatchStep step;
+    if (StartFrontEntry(state.batchEntries, start, step.dropped)) {
+        step.nextStarted = true;
+        return step;
+    }
+    bool hasSummary = false;
+    BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);
+    if (hasSummary) step.summary = std::move(summary);
+    return step;
+}
+
 } // namespace
 
 BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
@@ -165,7 +180,6 @@ BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& curren
 BatchStep BeginQueuedScanBatch(ScanBatchState& state, std::vector<ScanQueueEntry> entries,
                                std::chrono::steady_clock::time_point now, const QueuedScanStarter& start)
 {
-    BatchStep step;
     state.batchEntries = std::move(entries);
     state.batchScansActive = true;
     state.batchStartTime = now;
@@ -175,14 +189,7 @@ BatchStep BeginQueuedScanBatch(ScanBatchState& state, std::vector<ScanQueueEntry
     state.batchDone = 0;
     state.batchAddedByLibrary.clear();
     state.batchAddedTotal = 0;
-    if (StartFrontEntry(state.batchEntries, start, step.dropped)) {
-        step.nextStarted = true;
-        return step;
-    }
-    bool hasSummary = false;
-    BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);
-    if (hasSummary) step.summary = std::move(summary);
-    return step;
+    return StartNextOrEndQueuedBatch(state, now, start);
 }
 
 void CountQueuedBatchScan(ScanBatchState& state)
@@ -193,18 +200,9 @@ void CountQueuedBatchScan(ScanBatchState& state)
 BatchStep AdvanceQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                  const QueuedScanStarter& start)
 {
-    BatchStep step;
-    if (!state.batchScansActive) return step;
+    if (!state.batchScansActive) return {};
     auto& entries = state.batchEntries;
     if (!entries.empty()) entries.erase(entries.begin());
     if (state.batchCancelAll) entries.clear();
-
-    if (StartFrontEntry(entries, start, step.dropped)) {
-        step.nextStarted = true;
-        return step;
-    }
-    bool hasSummary = false;
-    BatchSummary summary = EndQueuedScanBatch(state, now, hasSummary);
-    if (hasSummary) step.summary = std::move(summary);
-    return step;
+    return StartNextOrEndQueuedBatch(state, now, start);
 }

@@ -6,7 +6,6 @@
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
-#include "export/SessionSummary.h"
 #include "export/TrackManifest.h"
 #include "show/ProjectNames.h"
 #include "show/ShowDurations.h"
@@ -22,6 +21,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -57,53 +57,37 @@ long long RoundedSeconds(double seconds)
 
 namespace {
 
+/// One step of a build's progress: its opening line at start percent, then a counted line
+/// per file from base to base + span. A null text shows no line (the count is then silent).
+struct Stage {
+    int start;
+    const char* startText;
+    int base, span;
+    const char* eachText;
+};
+
+/// The progress of a whole build: copying songs, copying slides, moving the songs and
+/// moving the slides into the project, then the timeline at its own percent.
 struct Stages {
-    int audioStart;
-    const char* audioStartText;
-    int audioBase, audioSpan;
-    const char* audioEachText;
-    int imageStart;
-    const char* imageStartText;
-    int imageBase, imageSpan;
-    const char* imageEachText;
-    int moveStart;
-    const char* moveStartText;
-    int moveAudioBase, moveAudioSpan;
-    const char* moveAudioText;
-    int moveImageStart;
-    const char* moveImageStartText;
-    int moveImageBase, moveImageSpan;
-    const char* moveImageText;
+    Stage audio;
+    Stage image;
+    Stage moveAudio;
+    Stage moveImage;
     int timeline;
 };
 
 const Stages kRandomShowStages{
-    30, "Copying audio to destination folder...",  30, 15, "Copying audio (%zu/%zu)...",
-    45, "Copying images to destination folder...", 45, 25, "Copying images (%zu/%zu)...",
-    72, "Moving audio to export folder...",        72, 8,  "Moving audio to export (%zu/%zu)...",
-    80, "Moving images to export folder...",       80, 10, "Moving images to export (%zu/%zu)...",
+    {30, "Copying audio to destination folder...", 30, 15, "Copying audio (%zu/%zu)..."},
+    {45, "Copying images to destination folder...", 45, 25, "Copying images (%zu/%zu)..."},
+    {72, "Moving audio to export folder...", 72, 8, "Moving audio to export (%zu/%zu)..."},
+    {80, "Moving images to export folder...", 80, 10, "Moving images to export (%zu/%zu)..."},
     92};
-const Stages kSingleSongStages{20,
-                               "Copying audio...",
-                               20,
-                               0,
-                               nullptr,
-                               35,
-                               "Copying images...",
-                               35,
-                               30,
-                               "Copying images (%zu/%zu)...",
-                               70,
-                               "Moving assets into export folder...",
-                               70,
-                               8,
-                               "Moving audio (%zu/%zu)...",
-                               78,
-                               nullptr,
-                               78,
-                               10,
-                               "Moving images (%zu/%zu)...",
-                               90};
+const Stages kSingleSongStages{
+    {20, "Copying audio...", 20, 0, nullptr},
+    {35, "Copying images...", 35, 30, "Copying images (%zu/%zu)..."},
+    {70, "Moving assets into export folder...", 70, 8, "Moving audio (%zu/%zu)..."},
+    {78, nullptr, 78, 10, "Moving images (%zu/%zu)..."},
+    90};
 
 std::string Counted(const char* format, std::size_t i, std::size_t n)
 {
@@ -115,6 +99,23 @@ std::string Counted(const char* format, std::size_t i, std::size_t n)
 int Step(int base, int span, std::size_t i, std::size_t n)
 {
     return base + static_cast<int>(((i - 1) * static_cast<std::size_t>(span)) / std::max<std::size_t>(n, 1));
+}
+
+/// How a build ended when it stopped early: refused, cancelled or failed, and why.
+void SetOutcome(ShowBuildResult& r, ShowBuildStatus status, const std::string& message, bool warning)
+{
+    r.status = status;
+    r.message = message;
+    r.warning = warning;
+}
+
+/// The early return of a runner around a build: the result so far, with how it ended.
+auto EarlyReturnOf(RandomShowResult& out)
+{
+    return [&out](ShowBuildStatus status, const std::string& message, bool warning = false) {
+        SetOutcome(out.build, status, message, warning);
+        return out;
+    };
 }
 
 /// A fresh folder beside final: ".<name>.<tag>-<random>"; "" when none could be made.
@@ -244,9 +245,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
     };
     auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
         dropStaging();
-        r.status = status;
-        r.message = message;
-        r.warning = warning;
+        SetOutcome(r, status, message, warning);
         return r;
     };
     auto proceed = [&](int percent, const std::string& message) {
@@ -297,26 +296,20 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + ec.message());
 
         // Work folders: emptied through the guard, so leftovers of an earlier run never enter.
-        if (!proceed(st.audioStart, st.audioStartText)) return refuse(ShowBuildStatus::Cancelled, {});
+        if (!proceed(st.audio.start, st.audio.startText)) return refuse(ShowBuildStatus::Cancelled, {});
         const fs::path audioWork = fs::u8path(rq.audioWorkFolder);
         const fs::path imageWork = fs::u8path(rq.imageWorkFolder);
         // The single-song export names the folder only; its reason goes to the log.
         const bool reasonInBox = rq.style == ShowProgressStyle::RandomShow;
-        const ClearOutcome audioCleared = ClearFolderContents(rq.audioWorkFolder, rq.guard);
-        if (!audioCleared.ok) {
-            if (reasonInBox)
-                return refuse(ShowBuildStatus::Failed,
-                              "Failed to prepare audio destination:\n" + audioCleared.message);
-            LoggerUtils::LogError("Failed to prepare audio destination folder: " + audioCleared.message);
-            return refuse(ShowBuildStatus::Failed, "Failed to prepare audio destination folder.");
-        }
-        const ClearOutcome imageCleared = ClearFolderContents(rq.imageWorkFolder, rq.guard);
-        if (!imageCleared.ok) {
-            if (reasonInBox)
-                return refuse(ShowBuildStatus::Failed,
-                              "Failed to prepare image destination:\n" + imageCleared.message);
-            LoggerUtils::LogError("Failed to prepare image destination folder: " + imageCleared.message);
-            return refuse(ShowBuildStatus::Failed, "Failed to prepare image destination folder.");
+        const std::pair<const std::string*, const char*> workFolders[] = {{&rq.audioWorkFolder, "audio"},
+                                                                          {&rq.imageWorkFolder, "image"}};
+        for (const auto& [folder, kind] : workFolders) {
+            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard);
+            if (cleared.ok) continue;
+            const std::string failed = std::string("Failed to prepare ") + kind + " destination";
+            if (reasonInBox) return refuse(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);
+            LoggerUtils::LogError(failed + " folder: " + cleared.message);
+            return refuse(ShowBuildStatus::Failed, failed + " folder.");
         }
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
@@ -325,8 +318,8 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         std::vector<std::string> songCopyNames(rq.songs.size());
         const std::size_t n = rq.songs.size();
         for (std::size_t p = 1; p <= n; ++p) {
-            if (st.audioEachText &&
-                !proceed(Step(st.audioBase, st.audioSpan, p, n), Counted(st.audioEachText, p, n)))
+            if (st.audio.eachText &&
+                !proceed(Step(st.audio.base, st.audio.span, p, n), Counted(st.audio.eachText, p, n)))
                 return refuse(ShowBuildStatus::Cancelled, {});
             const std::string& source = sources[p - 1];
             std::error_code exists;
@@ -338,10 +331,10 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             if (!copied) songCopyNames[p - 1] = name;
         }
 
-        if (!proceed(st.imageStart, st.imageStartText)) return refuse(ShowBuildStatus::Cancelled, {});
+        if (!proceed(st.image.start, st.image.startText)) return refuse(ShowBuildStatus::Cancelled, {});
         const std::size_t c = rq.slidePaths.size();
         for (std::size_t k = 1; k <= c; ++k) {
-            if (!proceed(Step(st.imageBase, st.imageSpan, k, c), Counted(st.imageEachText, k, c)))
+            if (!proceed(Step(st.image.base, st.image.span, k, c), Counted(st.image.eachText, k, c)))
                 return refuse(ShowBuildStatus::Cancelled, {});
             const fs::path source = fs::u8path(rq.slidePaths[k - 1]);
             std::error_code exists;
@@ -353,14 +346,13 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
 
         // Into the staged project; on one volume these are renames.
         std::set<std::string> arrived;
-        auto moveAll = [&](const fs::path& from, const fs::path& to, int base, int span, const char* text,
-                           bool audio) -> int {
+        auto moveAll = [&](const fs::path& from, const fs::path& to, const Stage& moving, bool audio) -> int {
             std::vector<fs::path> files;
             std::string listError;
             if (!ListRegularFiles(from, files, listError)) return rq.failOnMoveError ? -1 : 0;
             const std::size_t m = files.size();
             for (std::size_t j = 1; j <= m; ++j) {
-                if (!proceed(Step(base, span, j, m), Counted(text, j, m))) return 1;
+                if (!proceed(Step(moving.base, moving.span, j, m), Counted(moving.eachText, j, m))) return 1;
                 const std::string name = files[j - 1].filename().u8string();
                 std::string moveError;
                 if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(),
@@ -372,14 +364,12 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             }
             return 0;
         };
-        if (!proceed(st.moveStart, st.moveStartText)) return refuse(ShowBuildStatus::Cancelled, {});
-        int moved =
-            moveAll(audioWork, stage / "audio", st.moveAudioBase, st.moveAudioSpan, st.moveAudioText, true);
-        if (moved == 0 && st.moveImageStartText && !proceed(st.moveImageStart, st.moveImageStartText))
+        if (!proceed(st.moveAudio.start, st.moveAudio.startText))
+            return refuse(ShowBuildStatus::Cancelled, {});
+        int moved = moveAll(audioWork, stage / "audio", st.moveAudio, true);
+        if (moved == 0 && st.moveImage.startText && !proceed(st.moveImage.start, st.moveImage.startText))
             moved = 1;
-        if (moved == 0)
-            moved = moveAll(imageWork, stage / "image", st.moveImageBase, st.moveImageSpan, st.moveImageText,
-                            false);
+        if (moved == 0) moved = moveAll(imageWork, stage / "image", st.moveImage, false);
         if (moved == 1) return refuse(ShowBuildStatus::Cancelled, {});
         if (moved < 0)
             return refuse(ShowBuildStatus::Failed, "Failed while moving assets to the export folder.");
@@ -417,21 +407,11 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         in.height = timing.height;
         if (!WriteFcpxmlTimeline(in))
             return refuse(ShowBuildStatus::Failed, "Failed to open output XML file for writing.");
-        if (rq.timeline.exportEdl && !r.audioNames.empty()) {
-            std::map<std::string, std::string> names;
-            ReadTrackDisplayNames(staging, names);
-            const std::string edlName = r.folderName + ".EDL";
-            // Written in the staging folder, read in the project: a song the library does not
-            // know is named after the project, never after the hidden staging folder.
-            if (WriteEdl((stage / fs::u8path(edlName)).u8string(), r.folderName, r.audioNames, r.audioFrames,
-                         rq.timeline.colorToken, names.empty() ? nullptr : &names, final.u8string())) {
-                r.edlStatus = "EDL generated: " + edlName;
-                WriteSessionSummary((stage / fs::u8path(r.folderName + "-sum.txt")).u8string(), r.audioNames,
-                                    final.u8string());
-            } else {
-                r.edlStatus = "Failed to generate EDL file.";
-            }
-        }
+        // Written in the staging folder, read in the project: a song the library does not
+        // know is named after the project, never after the hidden staging folder.
+        if (rq.timeline.exportEdl && !r.audioNames.empty())
+            r.edlStatus = WriteEdlWithSummary(staging, r.folderName, r.audioNames, r.audioFrames,
+                                              rq.timeline.colorToken, final.u8string());
         fs::remove(stage / kTrackManifestName, ec);
         fs::remove(stage / kLegacyTrackManifestName, ec);
 
@@ -484,12 +464,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
 RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generator)
 {
     RandomShowResult out;
-    auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
-        out.build.status = status;
-        out.build.message = message;
-        out.build.warning = warning;
-        return out;
-    };
+    const auto refuse = EarlyReturnOf(out);
     const ShowProgress& progress = rq.build.progress;
     auto proceed = [&](int percent, const std::string& message) {
         return !progress || progress(percent, message);
@@ -560,12 +535,7 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
                                          std::vector<std::string> selection, std::mt19937& generator)
 {
     RandomShowResult out;
-    auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
-        out.build.status = status;
-        out.build.message = message;
-        out.build.warning = warning;
-        return out;
-    };
+    const auto refuse = EarlyReturnOf(out);
     auto proceed = [&](int percent, const std::string& message) {
         return !build.progress || build.progress(percent, message);
     };

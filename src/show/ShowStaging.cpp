@@ -7,10 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unordered_set>
 
@@ -212,9 +209,8 @@ std::string ShowBuildJournalPath()
 std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath)
 {
     try {
-        std::ifstream in(fs::u8path(journalPath), std::ios::binary);
-        if (!in) return {};
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        if (!ReadWholeFile(journalPath, text)) return {};
         return ParsePendingShowBuilds(text);
     } catch (...) {
         return {};

@@ -22,14 +22,24 @@ int OrientationOf(const std::string& bytes)
     return ExifOrientationOfJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+/// The same bytes read back from a file by the viewer's reader.
+int OrientationOfFile(const pictavo_test::TempDir& dir, const std::string& bytes)
+{
+    const std::string path = dir.file("picture.jpg");
+    pictavo_test::WriteFile(path, bytes);
+    return ReadExifOrientation(path);
+}
+
 } // namespace
 
 TEST(ExifOrientation, ReadFromTheSegmentsBeforeTheImageData)
 {
+    pictavo_test::TempDir dir;
     for (int value = 1; value <= 8; ++value)
         for (const bool little : {false, true}) {
             const std::string jpeg = kSoi + kJfif + ExifOrientationSegment(value, little) + kScan;
             EXPECT_EQ(OrientationOf(jpeg), value) << value << (little ? " II" : " MM");
+            EXPECT_EQ(OrientationOfFile(dir, jpeg), value) << value << (little ? " II" : " MM");
         }
 
     const std::string xmp =
@@ -49,8 +59,34 @@ TEST(ExifOrientation, ReadFromTheSegmentsBeforeTheImageData)
         {"segment longer than the file", kSoi + ExifOrientationSegment(6).substr(0, 20), 1},
         {"a PNG", std::string("\x89PNG\r\n\x1A\n", 8) + ExifOrientationSegment(6), 1},
         {"empty", "", 1},
+        {"fill bytes and restart markers before the EXIF block",
+         kSoi + std::string("\xFF\xFF\xFF\xD0\xFF\x01", 6) + ExifOrientationSegment(3) + kScan, 3},
+        {"an empty APP1 before the EXIF block",
+         kSoi + std::string("\xFF\xE1\x00\x02", 4) + ExifOrientationSegment(7, true) + kScan, 7},
+        {"a segment length below two", kSoi + std::string("\xFF\xE0\x00\x01", 4) + ExifOrientationSegment(6),
+         1},
+        {"a stray byte where a marker belongs", kSoi + "x" + ExifOrientationSegment(6) + kScan, 1},
+        {"JFIF longer than the file", kSoi + kJfif.substr(0, 10), 1},
+        {"the start of image alone", kSoi, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(OrientationOf(c.bytes), c.expected) << c.name;
+    // The preview reads bytes, the viewer a file: both walk the segments alike.
+    for (const Case& c : cases) {
+        EXPECT_EQ(OrientationOf(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(OrientationOfFile(dir, c.bytes), c.expected) << c.name << " (file)";
+    }
+}
+
+TEST(ExifOrientation, AFileIsReadOnlyForItsFirstSixtyFourSegments)
+{
+    // Bytes in memory end by themselves; a file is read only so far before the answer is upright.
+    pictavo_test::TempDir dir;
+    for (const int before : {63, 64}) {
+        std::string jpeg = kSoi;
+        for (int i = 0; i < before; ++i) jpeg += std::string("\xFF\xD0", 2);
+        jpeg += ExifOrientationSegment(6) + kScan;
+        EXPECT_EQ(OrientationOf(jpeg), 6) << before;
+        EXPECT_EQ(OrientationOfFile(dir, jpeg), before < 64 ? 6 : 1) << before;
+    }
 }
 
 TEST(ExifOrientation, ReadFromAFileAndSidesSwapOnlyForQuarterTurns)

@@ -99,8 +99,15 @@ TEST(ScanLogFilter, KeepsTheMatchingLinesInOrder)
         {"last", "[4] last line\n"}, // a last line without its line break still ends with one
         {"nothing here", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(FilterScanLogText(log, c.search), c.shown) << c.search;
+    // The viewer folds the log once and filters it again on every keystroke.
+    const FoldedScanLog folded(log);
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilterScanLogText(log, c.search), c.shown) << c.search;
+        EXPECT_EQ(folded.Filter(c.search), c.shown) << c.search;
+    }
     EXPECT_EQ(FilterScanLogText("", "x"), "");
+    EXPECT_EQ(FoldedScanLog().Filter("x"), "");
+    EXPECT_EQ(FoldedScanLog().Filter(""), "");
 }
 
 TEST(ScanLogFilter, LettersBeyondAsciiMatchInAnyCase)
@@ -108,6 +115,9 @@ TEST(ScanLogFilter, LettersBeyondAsciiMatchInAnyCase)
     // "Été", "été" and "ÉTÉ" are one search; a line in any of the three matches each.
     const std::string log = "[1] \xC3\x89t\xC3\xA9 photos\n[2] other\n[3] \xC3\xA9T\xC3\x89\n[4] ETE plain\n";
     const std::string shown = "[1] \xC3\x89t\xC3\xA9 photos\n[3] \xC3\xA9T\xC3\x89\n";
-    for (const char* search : {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"})
+    const FoldedScanLog folded(log);
+    for (const char* search : {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"}) {
         EXPECT_EQ(FilterScanLogText(log, search), shown) << search;
+        EXPECT_EQ(folded.Filter(search), shown) << search;
+    }
 }
