@@ -144,6 +144,33 @@ TEST_F(PlaybackWindowTest, SongsPlayAndNextCountsFromThePlayingSong)
     EXPECT_EQ(Status(), "Audio stopped.");
 }
 
+TEST_F(PlaybackWindowTest, SpaceInAListDoesWhatPlayDoesOnce)
+{
+    const auto pressSpace = [this](wxWindow* list) {
+        wxKeyEvent space(wxEVT_KEY_DOWN);
+        space.m_keyCode = WXK_SPACE;
+        space.SetId(list->GetId());
+        space.SetEventObject(list);
+        list->ProcessWindowEvent(space);
+    };
+    // Nothing selected: one box, as "Play" gives.
+    pictavo_test::SeenMessageBox seen;
+    wxTEST_DIALOG(pressSpace(frame->m_availableAudioList), pictavo_test::ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "No audio selected to play.");
+    EXPECT_EQ(frame->workers.playbackThread, nullptr);
+
+    // Songs in the generated list: one playback of them starts, and Space again stops it.
+    ASSERT_TRUE(UseStandInDevice());
+    SetGenerated({Tone("long1.wav", 600, 8000), Tone("long2.wav", 600, 8000)});
+    pressSpace(frame->m_generatedAudioList);
+    ASSERT_NE(frame->workers.playbackThread, nullptr);
+    EXPECT_TRUE(frame->isPlaying);
+    EXPECT_EQ(Status(), "Playing 2 track(s)...");
+    pressSpace(frame->m_generatedAudioList);
+    EXPECT_EQ(frame->workers.playbackThread, nullptr);
+    EXPECT_EQ(Status(), "Audio stopped.");
+}
+
 TEST_F(PlaybackWindowTest, APlaybackEndsByItselfAndReportsOnce)
 {
     ASSERT_TRUE(UseStandInDevice());
