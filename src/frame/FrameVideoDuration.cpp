@@ -293,12 +293,6 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
     }
 }
 
-void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
-{
-    UpdateRemainingTimeLabel();
-    event.Skip();
-}
-
 void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
 {
     try {

@@ -454,7 +454,7 @@ public:
     void OnGeneratedListMenuCommand(wxCommandEvent& event);
     void OnAudioListKeyDown(wxKeyEvent& event);
     void OnAvailableListBoxSelect(wxCommandEvent& event);
-    void OnGeneratedListBoxSelect(wxCommandEvent& event);
+    void OnGeneratedListSelected(wxCommandEvent& event) override;
     void OnSongsViewClick(wxCommandEvent& event) override;
     void OnArtistsViewClick(wxCommandEvent& event) override;
     void OnAlbumsViewClick(wxCommandEvent& event) override;
@@ -562,7 +562,6 @@ public:
     void OnRandomSlideShowClick(wxCommandEvent& event) override;
     void OnRandomSelectAudioClick(wxCommandEvent& event) override;
     void OnEdlHelperClick(wxCommandEvent& event) override;
-    void OnGeneratedListSelected(wxCommandEvent& event) override;
 
     // ---- show builders (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp,
     // FrameExportMove.cpp; logic in show/)
