@@ -17,6 +17,7 @@
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 
 #include <filesystem>
@@ -169,6 +170,26 @@ TEST_F(PlaybackWindowTest, SpaceInAListDoesWhatPlayDoesOnce)
     pressSpace(frame->m_generatedAudioList);
     EXPECT_EQ(frame->workers.playbackThread, nullptr);
     EXPECT_EQ(Status(), "Audio stopped.");
+}
+
+TEST_F(PlaybackWindowTest, ASelectionChangeInTheGeneratedListUpdatesTimesAndQueue)
+{
+    SetGenerated({Tone("a.wav", 0.2), Tone("b.wav", 0.2)});
+    frame->audio.playbackQueue = frame->audio.generatedTracks;
+    frame->audio.queueIndex = 1;
+    frame->m_listDurationValue->SetLabel("stale");
+    frame->m_audioRemainingTimeLabel->SetLabel("stale");
+
+    // The selection emptied: the queue built from it is forgotten, both times are new.
+    frame->m_generatedAudioList->DeselectAll();
+    wxCommandEvent changed(wxEVT_LISTBOX, frame->m_generatedAudioList->GetId());
+    changed.SetEventObject(frame->m_generatedAudioList);
+    changed.SetInt(-1);
+    frame->m_generatedAudioList->ProcessWindowEvent(changed);
+    EXPECT_TRUE(frame->audio.playbackQueue.empty());
+    EXPECT_EQ(frame->audio.queueIndex, -1);
+    EXPECT_NE(frame->m_listDurationValue->GetLabel(), "stale");
+    EXPECT_NE(frame->m_audioRemainingTimeLabel->GetLabel(), "stale");
 }
 
 TEST_F(PlaybackWindowTest, APlaybackEndsByItselfAndReportsOnce)
