@@ -344,6 +344,5 @@ void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
                  wxOK | wxICON_INFORMATION);
     // Renamed rows already point at their new files; the update scan catalogues anything
     // the library does not hold yet.
-    wxCommandEvent update(wxEVT_BUTTON);
-    OnUpdateMusicClick(update);
+    StartMusicUpdate();
 }

@@ -368,7 +368,9 @@ void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event)
     event.Skip();
 }
 
-void PictavoBaseFrame::OnGeneratedListBoxSelect(wxCommandEvent& event)
+// The generated list's one selection handler: the durations, the play queue and the
+// remaining time all follow the selection.
+void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
 {
     Guarded(this, "Selection", [&] {
         UpdateSelectedAudioDuration();
@@ -377,6 +379,7 @@ void PictavoBaseFrame::OnGeneratedListBoxSelect(wxCommandEvent& event)
             audio.playbackQueue.clear();
             audio.queueIndex = -1;
         }
+        UpdateRemainingTimeLabel();
     });
     event.Skip();
 }

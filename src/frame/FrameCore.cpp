@@ -66,31 +66,35 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
 
-    Bind(EVT_WORKER_PROGRESS, &PictavoBaseFrame::OnWorkerProgress, this);
-    Bind(EVT_WORKER_DONE, &PictavoBaseFrame::OnWorkerCompleted, this);
+    PICTAVO_ROUTE(this, EVT_WORKER_PROGRESS, PictavoBaseFrame::OnWorkerProgress);
+    PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);
     // The close event, the video-duration fields' text events, the folder search's Enter and
     // the transition spin reach their handlers through the generated view's bindings (the
     // handlers are its virtuals); binding them here as well would run each twice.
-    Bind(wxEVT_SIZE, &PictavoBaseFrame::OnSize, this);
-    Bind(wxEVT_TIMER, &PictavoBaseFrame::OnShutdownTimer, this);
+    PICTAVO_ROUTE(this, wxEVT_SIZE, PictavoBaseFrame::OnSize);
+    PICTAVO_ROUTE(this, wxEVT_TIMER, PictavoBaseFrame::OnShutdownTimer);
     shutdownTimer.SetOwner(this);
+    // These two timers report to themselves, each to its one handler, bound for the
+    // window's life: a handler that finds nothing to do returns.
+    PICTAVO_ROUTE(&progressStatusTimer, wxEVT_TIMER, PictavoBaseFrame::FlushProgressStatus);
+    PICTAVO_ROUTE(&updateCheckTimer, wxEVT_TIMER, PictavoBaseFrame::OnUpdateCheckPulse);
 
     SetTitle(wxString("Pictavo v") + kPictavoVersionText);
     LayoutStatusBarFields();
 
     if (m_availableAudioList) {
-        m_availableAudioList->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::ShowAvailableAudioMenu, this);
-        Bind(wxEVT_MENU, &PictavoBaseFrame::OnAvailableAudioContextMenuCommand, this, 7199, 7204);
-        Bind(wxEVT_MENU, &PictavoBaseFrame::OnAvailableAudioContextMenuCommand, this, 7799, 7802);
-        Bind(wxEVT_MENU, &PictavoBaseFrame::OnAvailableAudioContextMenuCommand, this, 7399, 7798);
+        PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
     }
     if (m_generatedAudioList) {
-        m_generatedAudioList->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::ShowGeneratedListMenu, this);
-        Bind(wxEVT_MENU, &PictavoBaseFrame::OnGeneratedListMenuCommand, this, 9199, 9204);
+        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowGeneratedListMenu);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
     }
     if (m_imageTree) {
-        m_imageTree->Bind(wxEVT_CONTEXT_MENU, &PictavoBaseFrame::OnImageTreeContextMenu, this);
-        Bind(wxEVT_MENU, &PictavoBaseFrame::OnImageTreeMenuCommand, this, 8199, 8200);
+        PICTAVO_ROUTE(m_imageTree, wxEVT_CONTEXT_MENU, PictavoBaseFrame::OnImageTreeContextMenu);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnImageTreeMenuCommand, 8199, 8200);
     }
     // A folder typed into a Settings field is taken on Enter or on leaving the field, never
     // per keystroke: a half-typed path is neither saved nor refused nor moved to.
@@ -150,10 +154,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_calculateDurationFromImagesButton->SetToolTip(
             _("Calculate the video duration based on the number of images"));
 
+    // The generated list's selection has its handler in the view's table already.
     if (m_availableAudioList)
-        m_availableAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnAvailableListBoxSelect, this);
-    if (m_generatedAudioList)
-        m_generatedAudioList->Bind(wxEVT_LISTBOX, &PictavoBaseFrame::OnGeneratedListBoxSelect, this);
+        PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
 
     // Also applies the fonts and colours; the window is fitted to them once, below.
     LoadSettings();
@@ -184,9 +187,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     InitAudioDevices();
 
     if (m_availableAudioList)
-        m_availableAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
+        PICTAVO_ROUTE(m_availableAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
     if (m_generatedAudioList)
-        m_generatedAudioList->Bind(wxEVT_KEY_DOWN, &PictavoBaseFrame::OnAudioListKeyDown, this);
+        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
 
     CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
     const auto durationControlsExist = [this] {
@@ -222,14 +225,14 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // Until the window is shown, GTK has neither styled its widgets with the
     // fonts set above nor given the pages their widths (by which the wrapping
     // rows count their lines): the measure is taken again once it is shown.
-    Bind(wxEVT_IDLE, &PictavoBaseFrame::OnFirstIdleShown, this);
+    PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnFirstIdleShown);
 }
 
 void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
 {
     event.Skip();
     if (!IsShown()) return;
-    Unbind(wxEVT_IDLE, &PictavoBaseFrame::OnFirstIdleShown, this);
+    eventRoutes.Remove(this, wxEVT_IDLE, "OnFirstIdleShown");
     RelayoutShown();
     // The focus arrives from the window manager a moment after the window is mapped: the
     // fade it would start is skipped, later ones (hover, press) animate again.

@@ -145,5 +145,10 @@ void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& /*event*/)
 
 void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& /*event*/)
 {
+    StartMusicUpdate();
+}
+
+void PictavoBaseFrame::StartMusicUpdate()
+{
     StartMusicScan(*this, kUpdateMusic);
 }

@@ -115,6 +115,11 @@ int PictavoBaseFrame::CurrentPlaybackIndex() const
 
 void PictavoBaseFrame::OnPlayClick(wxCommandEvent&)
 {
+    PlayOrResume();
+}
+
+void PictavoBaseFrame::PlayOrResume()
+{
     if (IsAnyWorkerRunning()) {
         ShowAudioBox(_("Cannot play audio during scans or copy processes."));
         return;
@@ -206,8 +211,7 @@ void PictavoBaseFrame::OnAudioListKeyDown(wxKeyEvent& event)
         StopPlayback(true);
         return;
     }
-    wxCommandEvent play(wxEVT_BUTTON);
-    OnPlayClick(play);
+    PlayOrResume();
 }
 
 // ---------------------------------------------------------------- generated list menu

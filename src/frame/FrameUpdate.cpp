@@ -48,9 +48,6 @@ void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
     updateCheckProgress->Pulse(_("Connecting..."));
 
     updateCheckTimer.Stop();
-    // The timer reports to itself; rebinding after an unbind keeps one pulse per tick.
-    updateCheckTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::OnUpdateCheckPulse, this);
-    updateCheckTimer.Bind(wxEVT_TIMER, &PictavoBaseFrame::OnUpdateCheckPulse, this);
     updateCheckTimer.Start(kUpdatePulseMs, wxTIMER_CONTINUOUS);
 
     auto* worker = new UpdateCheckWorkerThread(this, UpdateCheckUrl(), kPictavoRunningVersion);
@@ -74,7 +71,6 @@ void PictavoBaseFrame::CloseUpdateCheckDialog()
     // The timer first: a pulse runs a yield of its own and must not meet a dialog
     // that is going away.
     updateCheckTimer.Stop();
-    updateCheckTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::OnUpdateCheckPulse, this);
     if (updateCheckProgress) {
         // Hidden at once; deleted when idle (or with the window), which also
         // enables the other windows again.

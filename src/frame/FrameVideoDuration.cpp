@@ -123,58 +123,50 @@ void PictavoBaseFrame::SyncVideoDurationFromSpins()
     UpdateRemainingTimeLabel();
 }
 
-void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event)
+// Every field of the video duration, by arrow, typing or Enter, takes effect the same way.
+void PictavoBaseFrame::SyncVideoDurationReporting(const char* handler)
 {
     try {
         SyncVideoDurationFromSpins();
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnVideoHoursSpin", e);
+        ReportHandlerError(this, handler, e);
     }
+}
+
+void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event)
+{
+    SyncVideoDurationReporting("OnVideoHoursSpin");
     event.Skip();
 }
 void PictavoBaseFrame::OnVideoMinutesSpin(wxSpinEvent& event)
 {
-    try {
-        SyncVideoDurationFromSpins();
-    } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnVideoMinutesSpin", e);
-    }
+    SyncVideoDurationReporting("OnVideoMinutesSpin");
     event.Skip();
 }
 void PictavoBaseFrame::OnVideoSecondsSpin(wxSpinEvent& event)
 {
-    try {
-        SyncVideoDurationFromSpins();
-    } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnVideoSecondsSpin", e);
-    }
+    SyncVideoDurationReporting("OnVideoSecondsSpin");
     event.Skip();
 }
 void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event)
 {
-    try {
-        SyncVideoDurationFromSpins();
-    } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnVideoHoursText", e);
-    }
+    SyncVideoDurationReporting("OnVideoHoursText");
     event.Skip();
 }
 void PictavoBaseFrame::OnVideoHoursTextEnter(wxCommandEvent& event)
 {
-    OnVideoHoursText(event);
+    SyncVideoDurationReporting("OnVideoHoursTextEnter");
+    event.Skip();
 }
 void PictavoBaseFrame::OnVideoMinutesText(wxCommandEvent& event)
 {
-    try {
-        SyncVideoDurationFromSpins();
-    } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnVideoMinutesText", e);
-    }
+    SyncVideoDurationReporting("OnVideoMinutesText");
     event.Skip();
 }
 void PictavoBaseFrame::OnVideoMinutesTextEnter(wxCommandEvent& event)
 {
-    OnVideoMinutesText(event);
+    SyncVideoDurationReporting("OnVideoMinutesTextEnter");
+    event.Skip();
 }
 // Typing in the seconds field takes effect through its spin event; the text events go
 // no further.
@@ -299,12 +291,6 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
     } catch (const std::exception& e) {
         ReportHandlerError(this, "OnAdjustVideoDurationForAudioClick", e);
     }
-}
-
-void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
-{
-    UpdateRemainingTimeLabel();
-    event.Skip();
 }
 
 void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent&)

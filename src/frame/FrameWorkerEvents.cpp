@@ -168,9 +168,6 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
         progressStatusPendingSet = true;
     }
     if (!progressStatusTimer.IsRunning()) {
-        // The timer reports to itself; binding anew after an unbind keeps one handler.
-        progressStatusTimer.Unbind(wxEVT_TIMER, &PictavoBaseFrame::FlushProgressStatus, this);
-        progressStatusTimer.Bind(wxEVT_TIMER, &PictavoBaseFrame::FlushProgressStatus, this);
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStatusWrittenAt).count();
         progressStatusTimer.StartOnce(std::max<int>(1, kProgressStatusIntervalMs - static_cast<int>(waited)));

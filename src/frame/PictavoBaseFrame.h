@@ -358,6 +358,9 @@ public:
     /// Points the rows of files that a cut-short "Fix Audio Filenames" renamed at their new
     /// names (the rename journal); at start-up and before a fix or an audio scan.
     void FinishInterruptedRenames();
+    /// What "Update Music" does: the audio update scan over the music folder, with its
+    /// refusals (FrameMusicScan.cpp).
+    void StartMusicUpdate();
 
     // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
     /// Appends the songs behind these rows of the available list (songs view); returns how
@@ -404,6 +407,9 @@ public:
     void BuildPlaybackQueue();
     /// Starts a playback of the play queue at start (stopping any running one).
     void PlayFromIndex(int start);
+    /// What "Play" and Space in a list do: resume a paused playback, or play the selection
+    /// (refused while a worker runs or when nothing is selected).
+    void PlayOrResume();
     /// The song next and previous count from: the playing one, else where the last run started.
     int CurrentPlaybackIndex() const;
     /// Reorders the generated list's selected songs: 0 top, 1 bottom, 2 up, 3 down.
@@ -448,7 +454,7 @@ public:
     void OnGeneratedListMenuCommand(wxCommandEvent& event);
     void OnAudioListKeyDown(wxKeyEvent& event);
     void OnAvailableListBoxSelect(wxCommandEvent& event);
-    void OnGeneratedListBoxSelect(wxCommandEvent& event);
+    void OnGeneratedListSelected(wxCommandEvent& event) override;
     void OnSongsViewClick(wxCommandEvent& event) override;
     void OnArtistsViewClick(wxCommandEvent& event) override;
     void OnAlbumsViewClick(wxCommandEvent& event) override;
@@ -521,6 +527,8 @@ public:
     void UpdateVideoDurationLabel();
     /// The step the duration spins' handlers share.
     void SyncVideoDurationFromSpins();
+    /// SyncVideoDurationFromSpins for a field's handler: a failure is reported under its name.
+    void SyncVideoDurationReporting(const char* handler);
     /// Puts a slide count into both slide-count spins (raising their maximum when the
     /// count needs it) and into ImagesNeeded.
     void SetSlideCount(int count);
@@ -554,7 +562,6 @@ public:
     void OnRandomSlideShowClick(wxCommandEvent& event) override;
     void OnRandomSelectAudioClick(wxCommandEvent& event) override;
     void OnEdlHelperClick(wxCommandEvent& event) override;
-    void OnGeneratedListSelected(wxCommandEvent& event) override;
 
     // ---- show builders (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp,
     // FrameExportMove.cpp; logic in show/)

@@ -918,147 +918,149 @@ void BaseFrame::BuildSettingsPage()
 
 void BaseFrame::ConnectEvents()
 {
-    // One connection per handler row, in declaration order; the volume slider
-    // takes every scroll event type so dragging, clicking and keys all reach it.
-    Bind(wxEVT_CLOSE_WINDOW, &BaseFrame::OnClose, this);
-    m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &BaseFrame::OnNotebookPageChanged, this);
-    m_databaseChoice->Bind(wxEVT_CHOICE, &BaseFrame::OnDatabaseSelected, this);
-    m_addNewDatabaseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAddNewDatabaseClick, this);
-    m_removeDatabaseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRemoveDatabaseClick, this);
-    m_deleteImageDatabaseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnResetDatabaseClick, this);
-    m_deleteImageDatabaseButton->Bind(wxEVT_LEFT_DCLICK, &BaseFrame::OnDeleteDatabaseFileDClick,
-                                      this);
-    m_emptyImageTrashButton->Bind(wxEVT_BUTTON, &BaseFrame::OnEmptyImageTrashClick, this);
-    m_openLibraryFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenLibraryFolderClick, this);
-    m_startScanButton->Bind(wxEVT_BUTTON, &BaseFrame::OnStartScanClick, this);
-    m_updateLibraryButton->Bind(wxEVT_BUTTON, &BaseFrame::OnUpdateLibraryClick, this);
-    m_batchUpdateLibrariesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnBatchUpdateLibrariesClick,
-                                       this);
-    m_pauseScanButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPauseScanClick, this);
-    m_cancelScanButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCancelScanClick, this);
-    m_viewScanLogButton->Bind(wxEVT_BUTTON, &BaseFrame::OnViewScanLogButtonClick, this);
-    m_videoHoursSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnVideoHoursSpin, this);
-    m_videoHoursSpin->Bind(wxEVT_TEXT, &BaseFrame::OnVideoHoursText, this);
-    m_videoHoursSpin->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnVideoHoursTextEnter, this);
-    m_videoMinutesSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnVideoMinutesSpin, this);
-    m_videoMinutesSpin->Bind(wxEVT_TEXT, &BaseFrame::OnVideoMinutesText, this);
-    m_videoMinutesSpin->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnVideoMinutesTextEnter, this);
-    m_videoSecondsSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnVideoSecondsSpin, this);
-    m_videoSecondsSpin->Bind(wxEVT_TEXT, &BaseFrame::OnVideoSecondsText, this);
-    m_videoSecondsSpin->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnVideoSecondsTextEnter, this);
-    m_calculateImagesFromDurationButton->Bind(wxEVT_BUTTON,
-                                              &BaseFrame::OnCalculateImagesFromDurationClick, this);
-    m_calculateImagesFromDurationButton->Bind(
-        wxEVT_LEFT_DCLICK, &BaseFrame::OnCalculateImagesFromDurationDClick, this);
-    m_imagesNeededSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnImagesNeededSpin, this);
-    m_adjustVideoDurationForAudioButton->Bind(wxEVT_BUTTON,
-                                              &BaseFrame::OnAdjustVideoDurationForAudioClick, this);
-    m_imageCountSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnImageCountSpin, this);
-    m_calculateDurationFromImagesButton->Bind(wxEVT_BUTTON,
-                                              &BaseFrame::OnCalculateDurationFromImagesClick, this);
-    m_calculateDurationFromImagesButton->Bind(
-        wxEVT_LEFT_DCLICK, &BaseFrame::OnCalculateDurationFromImagesDClick, this);
-    m_resetVideoDurationButton->Bind(wxEVT_BUTTON, &BaseFrame::OnResetVideoDurationToDefaultClick,
-                                     this);
-    m_createSlideShowButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCreateSlideShowClick, this);
-    m_moveToExportFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnMoveToExportFolderClick, this);
-    m_generateXmlButton->Bind(wxEVT_BUTTON, &BaseFrame::OnGenerateXmlClick, this);
-    m_openImageWorkFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenImageWorkFolderClick, this);
-    m_openAssetExportFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenAssetExportFolderClick,
-                                        this);
-    m_randomSingleSongButton->Bind(wxEVT_BUTTON, &BaseFrame::onRandomSingleSongButtonClick, this);
-    m_randomSlideShowButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRandomSlideShowClick, this);
-    m_reloadLibraryButton->Bind(wxEVT_BUTTON, &BaseFrame::OnReloadLibraryClick, this);
-    m_selectAllFoldersButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSelectAllFoldersClick, this);
-    m_expandAllButton->Bind(wxEVT_BUTTON, &BaseFrame::OnExpandAllClick, this);
-    m_collapseAllButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCollapseAllClick, this);
-    m_expandOneLevelButton->Bind(wxEVT_BUTTON, &BaseFrame::OnExpandOneLevelClick, this);
-    m_collapseOneLevelButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCollapseOneLevelClick, this);
-    m_folderSearchText->Bind(wxEVT_TEXT, &BaseFrame::OnFolderSearchText, this);
-    m_folderSearchText->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnFolderSearchEnter, this);
-    m_findPrevButton->Bind(wxEVT_BUTTON, &BaseFrame::OnFindPrevClick, this);
-    m_findNextButton->Bind(wxEVT_BUTTON, &BaseFrame::OnFindNextClick, this);
-    m_clearSearchButton->Bind(wxEVT_BUTTON, &BaseFrame::OnClearSearchClick, this);
-    m_imageTree->Bind(wxEVT_TREE_SEL_CHANGED, &BaseFrame::OnImageTreeSelectionChanged, this);
-    m_imagePreview->Bind(wxEVT_RIGHT_DCLICK, &BaseFrame::OnPreviewRightDClick, this);
+    // One connection per handler row, in declaration order, each through the window's
+    // route table; the volume slider takes every scroll event type so dragging,
+    // clicking and keys all reach it.
+    PICTAVO_ROUTE(this, wxEVT_CLOSE_WINDOW, BaseFrame::OnClose);
+    PICTAVO_ROUTE(m_notebook, wxEVT_NOTEBOOK_PAGE_CHANGED, BaseFrame::OnNotebookPageChanged);
+    PICTAVO_ROUTE(m_databaseChoice, wxEVT_CHOICE, BaseFrame::OnDatabaseSelected);
+    PICTAVO_ROUTE(m_addNewDatabaseButton, wxEVT_BUTTON, BaseFrame::OnAddNewDatabaseClick);
+    PICTAVO_ROUTE(m_removeDatabaseButton, wxEVT_BUTTON, BaseFrame::OnRemoveDatabaseClick);
+    PICTAVO_ROUTE(m_deleteImageDatabaseButton, wxEVT_BUTTON, BaseFrame::OnResetDatabaseClick);
+    PICTAVO_ROUTE(m_deleteImageDatabaseButton, wxEVT_LEFT_DCLICK,
+                  BaseFrame::OnDeleteDatabaseFileDClick);
+    PICTAVO_ROUTE(m_emptyImageTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyImageTrashClick);
+    PICTAVO_ROUTE(m_openLibraryFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenLibraryFolderClick);
+    PICTAVO_ROUTE(m_startScanButton, wxEVT_BUTTON, BaseFrame::OnStartScanClick);
+    PICTAVO_ROUTE(m_updateLibraryButton, wxEVT_BUTTON, BaseFrame::OnUpdateLibraryClick);
+    PICTAVO_ROUTE(m_batchUpdateLibrariesButton, wxEVT_BUTTON,
+                  BaseFrame::OnBatchUpdateLibrariesClick);
+    PICTAVO_ROUTE(m_pauseScanButton, wxEVT_BUTTON, BaseFrame::OnPauseScanClick);
+    PICTAVO_ROUTE(m_cancelScanButton, wxEVT_BUTTON, BaseFrame::OnCancelScanClick);
+    PICTAVO_ROUTE(m_viewScanLogButton, wxEVT_BUTTON, BaseFrame::OnViewScanLogButtonClick);
+    PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoHoursSpin);
+    PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_TEXT, BaseFrame::OnVideoHoursText);
+    PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoHoursTextEnter);
+    PICTAVO_ROUTE(m_videoMinutesSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoMinutesSpin);
+    PICTAVO_ROUTE(m_videoMinutesSpin, wxEVT_TEXT, BaseFrame::OnVideoMinutesText);
+    PICTAVO_ROUTE(m_videoMinutesSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoMinutesTextEnter);
+    PICTAVO_ROUTE(m_videoSecondsSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoSecondsSpin);
+    PICTAVO_ROUTE(m_videoSecondsSpin, wxEVT_TEXT, BaseFrame::OnVideoSecondsText);
+    PICTAVO_ROUTE(m_videoSecondsSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoSecondsTextEnter);
+    PICTAVO_ROUTE(m_calculateImagesFromDurationButton, wxEVT_BUTTON,
+                  BaseFrame::OnCalculateImagesFromDurationClick);
+    PICTAVO_ROUTE(m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK,
+                  BaseFrame::OnCalculateImagesFromDurationDClick);
+    PICTAVO_ROUTE(m_imagesNeededSpin, wxEVT_SPINCTRL, BaseFrame::OnImagesNeededSpin);
+    PICTAVO_ROUTE(m_adjustVideoDurationForAudioButton, wxEVT_BUTTON,
+                  BaseFrame::OnAdjustVideoDurationForAudioClick);
+    PICTAVO_ROUTE(m_imageCountSpin, wxEVT_SPINCTRL, BaseFrame::OnImageCountSpin);
+    PICTAVO_ROUTE(m_calculateDurationFromImagesButton, wxEVT_BUTTON,
+                  BaseFrame::OnCalculateDurationFromImagesClick);
+    PICTAVO_ROUTE(m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK,
+                  BaseFrame::OnCalculateDurationFromImagesDClick);
+    PICTAVO_ROUTE(m_resetVideoDurationButton, wxEVT_BUTTON,
+                  BaseFrame::OnResetVideoDurationToDefaultClick);
+    PICTAVO_ROUTE(m_createSlideShowButton, wxEVT_BUTTON, BaseFrame::OnCreateSlideShowClick);
+    PICTAVO_ROUTE(m_moveToExportFolderButton, wxEVT_BUTTON, BaseFrame::OnMoveToExportFolderClick);
+    PICTAVO_ROUTE(m_generateXmlButton, wxEVT_BUTTON, BaseFrame::OnGenerateXmlClick);
+    PICTAVO_ROUTE(m_openImageWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenImageWorkFolderClick);
+    PICTAVO_ROUTE(m_openAssetExportFolderButton, wxEVT_BUTTON,
+                  BaseFrame::OnOpenAssetExportFolderClick);
+    PICTAVO_ROUTE(m_randomSingleSongButton, wxEVT_BUTTON, BaseFrame::onRandomSingleSongButtonClick);
+    PICTAVO_ROUTE(m_randomSlideShowButton, wxEVT_BUTTON, BaseFrame::OnRandomSlideShowClick);
+    PICTAVO_ROUTE(m_reloadLibraryButton, wxEVT_BUTTON, BaseFrame::OnReloadLibraryClick);
+    PICTAVO_ROUTE(m_selectAllFoldersButton, wxEVT_BUTTON, BaseFrame::OnSelectAllFoldersClick);
+    PICTAVO_ROUTE(m_expandAllButton, wxEVT_BUTTON, BaseFrame::OnExpandAllClick);
+    PICTAVO_ROUTE(m_collapseAllButton, wxEVT_BUTTON, BaseFrame::OnCollapseAllClick);
+    PICTAVO_ROUTE(m_expandOneLevelButton, wxEVT_BUTTON, BaseFrame::OnExpandOneLevelClick);
+    PICTAVO_ROUTE(m_collapseOneLevelButton, wxEVT_BUTTON, BaseFrame::OnCollapseOneLevelClick);
+    PICTAVO_ROUTE(m_folderSearchText, wxEVT_TEXT, BaseFrame::OnFolderSearchText);
+    PICTAVO_ROUTE(m_folderSearchText, wxEVT_TEXT_ENTER, BaseFrame::OnFolderSearchEnter);
+    PICTAVO_ROUTE(m_findPrevButton, wxEVT_BUTTON, BaseFrame::OnFindPrevClick);
+    PICTAVO_ROUTE(m_findNextButton, wxEVT_BUTTON, BaseFrame::OnFindNextClick);
+    PICTAVO_ROUTE(m_clearSearchButton, wxEVT_BUTTON, BaseFrame::OnClearSearchClick);
+    PICTAVO_ROUTE(m_imageTree, wxEVT_TREE_SEL_CHANGED, BaseFrame::OnImageTreeSelectionChanged);
+    PICTAVO_ROUTE(m_imagePreview, wxEVT_RIGHT_DCLICK, BaseFrame::OnPreviewRightDClick);
 
-    m_songsViewButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSongsViewClick, this);
-    m_artistsViewButton->Bind(wxEVT_BUTTON, &BaseFrame::OnArtistsViewClick, this);
-    m_albumsViewButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAlbumsViewClick, this);
-    m_sortByRadio->Bind(wxEVT_RADIOBOX, &BaseFrame::OnSortByChanged, this);
-    m_sortDirectionRadio->Bind(wxEVT_RADIOBOX, &BaseFrame::OnSortDirectionChanged, this);
-    m_audioSearchText->Bind(wxEVT_TEXT, &BaseFrame::OnAudioSearchText, this);
-    m_audioSearchText->Bind(wxEVT_TEXT_ENTER, &BaseFrame::OnAudioSearchTextEnter, this);
-    m_clearAudioSearchButton->Bind(wxEVT_BUTTON, &BaseFrame::OnClearAudioSearchClick, this);
-    m_genreCombo->Bind(wxEVT_COMBOBOX, &BaseFrame::OnGenreFilterChanged, this);
-    m_noGenreButton->Bind(wxEVT_BUTTON, &BaseFrame::OnNoGenreModeClick, this);
-    m_hideUsedSongsCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnHideUsedSongsChanged, this);
-    m_availableAudioList->Bind(wxEVT_LISTBOX_DCLICK, &BaseFrame::OnAvailableAudioDoubleClick, this);
-    m_scanMusicButton->Bind(wxEVT_BUTTON, &BaseFrame::OnScanMusicClick, this);
-    m_updateMusicButton->Bind(wxEVT_BUTTON, &BaseFrame::OnUpdateMusicClick, this);
-    m_emptyAudioTrashButton->Bind(wxEVT_BUTTON, &BaseFrame::OnEmptyAudioTrashClick, this);
-    m_openAudioSourceFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenAudioSourceFolderClick,
-                                        this);
-    m_addSelectedButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAddSelectedAudioClick, this);
-    m_removeSelectedButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRemoveSelectedAudioClick, this);
-    m_randomSelectAudioButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRandomSelectAudioClick, this);
-    m_useGeneratedAudioButton->Bind(wxEVT_BUTTON, &BaseFrame::OnUseGeneratedAudioClick, this);
-    m_openAudioWorkFolderButton->Bind(wxEVT_BUTTON, &BaseFrame::OnOpenAudioWorkFolderClick, this);
-    m_viewUsedSongsButton->Bind(wxEVT_BUTTON, &BaseFrame::OnViewUsedSongsButtonClick, this);
-    m_deleteAudioDbButton->Bind(wxEVT_BUTTON, &BaseFrame::OnDeleteAudioDBClick, this);
-    m_edlHelperButton->Bind(wxEVT_BUTTON, &BaseFrame::OnEdlHelperClick, this);
-    m_generatedAudioList->Bind(wxEVT_LISTBOX, &BaseFrame::OnGeneratedListSelected, this);
-    m_clearGeneratedListButton->Bind(wxEVT_BUTTON, &BaseFrame::OnClearGeneratedListClick, this);
-    m_playButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPlayClick, this);
-    m_pauseButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPauseClick, this);
-    m_stopButton->Bind(wxEVT_BUTTON, &BaseFrame::OnStopClick, this);
+    PICTAVO_ROUTE(m_songsViewButton, wxEVT_BUTTON, BaseFrame::OnSongsViewClick);
+    PICTAVO_ROUTE(m_artistsViewButton, wxEVT_BUTTON, BaseFrame::OnArtistsViewClick);
+    PICTAVO_ROUTE(m_albumsViewButton, wxEVT_BUTTON, BaseFrame::OnAlbumsViewClick);
+    PICTAVO_ROUTE(m_sortByRadio, wxEVT_RADIOBOX, BaseFrame::OnSortByChanged);
+    PICTAVO_ROUTE(m_sortDirectionRadio, wxEVT_RADIOBOX, BaseFrame::OnSortDirectionChanged);
+    PICTAVO_ROUTE(m_audioSearchText, wxEVT_TEXT, BaseFrame::OnAudioSearchText);
+    PICTAVO_ROUTE(m_audioSearchText, wxEVT_TEXT_ENTER, BaseFrame::OnAudioSearchTextEnter);
+    PICTAVO_ROUTE(m_clearAudioSearchButton, wxEVT_BUTTON, BaseFrame::OnClearAudioSearchClick);
+    PICTAVO_ROUTE(m_genreCombo, wxEVT_COMBOBOX, BaseFrame::OnGenreFilterChanged);
+    PICTAVO_ROUTE(m_noGenreButton, wxEVT_BUTTON, BaseFrame::OnNoGenreModeClick);
+    PICTAVO_ROUTE(m_hideUsedSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnHideUsedSongsChanged);
+    PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX_DCLICK,
+                  BaseFrame::OnAvailableAudioDoubleClick);
+    PICTAVO_ROUTE(m_scanMusicButton, wxEVT_BUTTON, BaseFrame::OnScanMusicClick);
+    PICTAVO_ROUTE(m_updateMusicButton, wxEVT_BUTTON, BaseFrame::OnUpdateMusicClick);
+    PICTAVO_ROUTE(m_emptyAudioTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyAudioTrashClick);
+    PICTAVO_ROUTE(m_openAudioSourceFolderButton, wxEVT_BUTTON,
+                  BaseFrame::OnOpenAudioSourceFolderClick);
+    PICTAVO_ROUTE(m_addSelectedButton, wxEVT_BUTTON, BaseFrame::OnAddSelectedAudioClick);
+    PICTAVO_ROUTE(m_removeSelectedButton, wxEVT_BUTTON, BaseFrame::OnRemoveSelectedAudioClick);
+    PICTAVO_ROUTE(m_randomSelectAudioButton, wxEVT_BUTTON, BaseFrame::OnRandomSelectAudioClick);
+    PICTAVO_ROUTE(m_useGeneratedAudioButton, wxEVT_BUTTON, BaseFrame::OnUseGeneratedAudioClick);
+    PICTAVO_ROUTE(m_openAudioWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenAudioWorkFolderClick);
+    PICTAVO_ROUTE(m_viewUsedSongsButton, wxEVT_BUTTON, BaseFrame::OnViewUsedSongsButtonClick);
+    PICTAVO_ROUTE(m_deleteAudioDbButton, wxEVT_BUTTON, BaseFrame::OnDeleteAudioDBClick);
+    PICTAVO_ROUTE(m_edlHelperButton, wxEVT_BUTTON, BaseFrame::OnEdlHelperClick);
+    PICTAVO_ROUTE(m_generatedAudioList, wxEVT_LISTBOX, BaseFrame::OnGeneratedListSelected);
+    PICTAVO_ROUTE(m_clearGeneratedListButton, wxEVT_BUTTON, BaseFrame::OnClearGeneratedListClick);
+    PICTAVO_ROUTE(m_playButton, wxEVT_BUTTON, BaseFrame::OnPlayClick);
+    PICTAVO_ROUTE(m_pauseButton, wxEVT_BUTTON, BaseFrame::OnPauseClick);
+    PICTAVO_ROUTE(m_stopButton, wxEVT_BUTTON, BaseFrame::OnStopClick);
     for (const auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
                             wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
                             wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
                             wxEVT_SCROLL_CHANGED})
-        m_volumeSlider->Bind(type, &BaseFrame::OnVolumeScroll, this);
-    m_playNextButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPlayNextClick, this);
-    m_playPrevButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPlayPrevClick, this);
+        PICTAVO_ROUTE(m_volumeSlider, type, BaseFrame::OnVolumeScroll);
+    PICTAVO_ROUTE(m_playNextButton, wxEVT_BUTTON, BaseFrame::OnPlayNextClick);
+    PICTAVO_ROUTE(m_playPrevButton, wxEVT_BUTTON, BaseFrame::OnPlayPrevClick);
 
-    m_imageWorkFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnImageWorkFolderChanged,
-                                  this);
-    m_checkForUpdateButton->Bind(wxEVT_BUTTON, &BaseFrame::OnCheckForUpdateClick, this);
-    m_audioWorkFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnAudioWorkFolderChanged,
-                                  this);
-    m_databaseFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnDatabaseFolderChanged,
-                                 this);
-    m_exportFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnExportFolderChanged, this);
-    m_audioSourceFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED,
-                                    &BaseFrame::OnAudioSourceFolderChanged, this);
-    m_fixAudioFilenamesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnFixAudioFilenamesClick, this);
-    m_genreEditorButton->Bind(wxEVT_BUTTON, &BaseFrame::OnGenreEditorClick, this);
-    m_uniqueSongsCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnUniqueSongsChanged, this);
-    m_audioDeviceCombo->Bind(wxEVT_COMBOBOX, &BaseFrame::OnAudioDeviceChanged, this);
-    m_labelsButtonsFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnLabelsButtonsFontClick, this);
-    m_treeViewFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnTreeViewFontClick, this);
-    m_availableMusicBoxFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnAvailableMusicBoxFontClick,
-                                        this);
-    m_selectedMusicBoxFontButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSelectedMusicBoxFontClick,
-                                       this);
-    m_tabsColorButton->Bind(wxEVT_BUTTON, &BaseFrame::OnTabsColorClick, this);
-    m_panelsColorButton->Bind(wxEVT_BUTTON, &BaseFrame::OnPanelsColorClick, this);
-    m_defaultHoursSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultHoursChanged, this);
-    m_defaultMinutesSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultMinutesChanged, this);
-    m_defaultSecondsSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultSecondsChanged, this);
-    m_defaultImageDurationSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnDefaultImageDurationChanged,
-                                     this);
-    m_transitionModeRadio->Bind(wxEVT_RADIOBOX, &BaseFrame::OnTransitionModeChanged, this);
-    m_transitionDurationSpin->Bind(wxEVT_SPINCTRLDOUBLE, &BaseFrame::OnTransitionDurationChanged,
-                                   this);
-    m_generateTriviaLibraryButton->Bind(wxEVT_BUTTON, &BaseFrame::OnGenerateTriviaLibraryClick,
-                                        this);
-    m_triviaFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, &BaseFrame::OnTriviaFolderChanged, this);
-    m_triviaBgPercentSpin->Bind(wxEVT_SPINCTRL, &BaseFrame::OnTriviaBgPercentChanged, this);
-    m_showSplashScreenCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnShowSplashScreenChanged, this);
-    m_removeAllDatabasesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnRemoveAllDatabasesClick, this);
-    m_resetAllDatabasesButton->Bind(wxEVT_BUTTON, &BaseFrame::OnResetAllDatabasesClick, this);
-    m_viewAppLogButton->Bind(wxEVT_BUTTON, &BaseFrame::OnViewLogButtonClick, this);
-    m_exportEdlCheck->Bind(wxEVT_CHECKBOX, &BaseFrame::OnExportEdlChanged, this);
-    m_markerColorChoice->Bind(wxEVT_CHOICE, &BaseFrame::OnEdlMarkerColorChanged, this);
-    m_saveSettingsButton->Bind(wxEVT_BUTTON, &BaseFrame::OnSaveSettingsClick, this);
+    PICTAVO_ROUTE(m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED,
+                  BaseFrame::OnImageWorkFolderChanged);
+    PICTAVO_ROUTE(m_checkForUpdateButton, wxEVT_BUTTON, BaseFrame::OnCheckForUpdateClick);
+    PICTAVO_ROUTE(m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED,
+                  BaseFrame::OnAudioWorkFolderChanged);
+    PICTAVO_ROUTE(m_databaseFolderPicker, wxEVT_DIRPICKER_CHANGED,
+                  BaseFrame::OnDatabaseFolderChanged);
+    PICTAVO_ROUTE(m_exportFolderPicker, wxEVT_DIRPICKER_CHANGED, BaseFrame::OnExportFolderChanged);
+    PICTAVO_ROUTE(m_audioSourceFolderPicker, wxEVT_DIRPICKER_CHANGED,
+                  BaseFrame::OnAudioSourceFolderChanged);
+    PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
+    PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
+    PICTAVO_ROUTE(m_uniqueSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnUniqueSongsChanged);
+    PICTAVO_ROUTE(m_audioDeviceCombo, wxEVT_COMBOBOX, BaseFrame::OnAudioDeviceChanged);
+    PICTAVO_ROUTE(m_labelsButtonsFontButton, wxEVT_BUTTON, BaseFrame::OnLabelsButtonsFontClick);
+    PICTAVO_ROUTE(m_treeViewFontButton, wxEVT_BUTTON, BaseFrame::OnTreeViewFontClick);
+    PICTAVO_ROUTE(m_availableMusicBoxFontButton, wxEVT_BUTTON,
+                  BaseFrame::OnAvailableMusicBoxFontClick);
+    PICTAVO_ROUTE(m_selectedMusicBoxFontButton, wxEVT_BUTTON,
+                  BaseFrame::OnSelectedMusicBoxFontClick);
+    PICTAVO_ROUTE(m_tabsColorButton, wxEVT_BUTTON, BaseFrame::OnTabsColorClick);
+    PICTAVO_ROUTE(m_panelsColorButton, wxEVT_BUTTON, BaseFrame::OnPanelsColorClick);
+    PICTAVO_ROUTE(m_defaultHoursSpin, wxEVT_SPINCTRL, BaseFrame::OnDefaultHoursChanged);
+    PICTAVO_ROUTE(m_defaultMinutesSpin, wxEVT_SPINCTRL, BaseFrame::OnDefaultMinutesChanged);
+    PICTAVO_ROUTE(m_defaultSecondsSpin, wxEVT_SPINCTRL, BaseFrame::OnDefaultSecondsChanged);
+    PICTAVO_ROUTE(m_defaultImageDurationSpin, wxEVT_SPINCTRL,
+                  BaseFrame::OnDefaultImageDurationChanged);
+    PICTAVO_ROUTE(m_transitionModeRadio, wxEVT_RADIOBOX, BaseFrame::OnTransitionModeChanged);
+    PICTAVO_ROUTE(m_transitionDurationSpin, wxEVT_SPINCTRLDOUBLE,
+                  BaseFrame::OnTransitionDurationChanged);
+    PICTAVO_ROUTE(m_generateTriviaLibraryButton, wxEVT_BUTTON,
+                  BaseFrame::OnGenerateTriviaLibraryClick);
+    PICTAVO_ROUTE(m_triviaFolderPicker, wxEVT_DIRPICKER_CHANGED, BaseFrame::OnTriviaFolderChanged);
+    PICTAVO_ROUTE(m_triviaBgPercentSpin, wxEVT_SPINCTRL, BaseFrame::OnTriviaBgPercentChanged);
+    PICTAVO_ROUTE(m_showSplashScreenCheck, wxEVT_CHECKBOX, BaseFrame::OnShowSplashScreenChanged);
+    PICTAVO_ROUTE(m_removeAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnRemoveAllDatabasesClick);
+    PICTAVO_ROUTE(m_resetAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnResetAllDatabasesClick);
+    PICTAVO_ROUTE(m_viewAppLogButton, wxEVT_BUTTON, BaseFrame::OnViewLogButtonClick);
+    PICTAVO_ROUTE(m_exportEdlCheck, wxEVT_CHECKBOX, BaseFrame::OnExportEdlChanged);
+    PICTAVO_ROUTE(m_markerColorChoice, wxEVT_CHOICE, BaseFrame::OnEdlMarkerColorChanged);
+    PICTAVO_ROUTE(m_saveSettingsButton, wxEVT_BUTTON, BaseFrame::OnSaveSettingsClick);
 }

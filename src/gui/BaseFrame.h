@@ -1,10 +1,11 @@
 #pragma once
 
 // Generated view of the main window: builds the three notebook pages, their
-// controls and the status bar, and routes every control event to a virtual
-// handler whose default body only skips the event. No behaviour lives here;
-// PictavoBaseFrame overrides the handlers it needs.
+// controls and the status bar, and routes every control event (through the
+// window's route table) to a virtual handler whose default body only skips the
+// event. No behaviour lives here; PictavoBaseFrame overrides the handlers it needs.
 
+#include "gui/EventRoutes.h"
 #include "gui/VirtualListBox.h"
 
 #include <wx/bitmap.h>
@@ -228,6 +229,10 @@ public:
     wxButton* m_saveSettingsButton = nullptr;
 
     wxStatusBar* m_statusBar = nullptr;
+
+    /// Every event binding of the window: the view's own and those the derived window
+    /// adds. Bind through it (PICTAVO_ROUTE), never on a control directly.
+    EventRoutes eventRoutes;
 
 protected:
     // ---- handlers, in the creation order of their controls ---------------------

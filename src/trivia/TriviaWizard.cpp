@@ -257,9 +257,9 @@ DesignPage::DesignPage(wxWizard* parent, TriviaSettings* settings)
     for (wxSpinCtrl* spin :
          {widthSpin_, heightSpin_, marginSpin_, bgPercentSpin_, shadowOffsetSpin_, seedSpin_})
         spin->Bind(wxEVT_SPINCTRL, &DesignPage::OnControlChanged, this);
-    fontPicker_->Bind(wxEVT_FONTPICKER_CHANGED, [this](wxFontPickerEvent& e) {
+    fontPicker_->Bind(wxEVT_FONTPICKER_CHANGED, [this](wxFontPickerEvent&) {
         fontChosen_ = true;
-        OnControlChanged(e);
+        UpdatePreview();
     });
     colourPicker_->Bind(wxEVT_COLOURPICKER_CHANGED, &DesignPage::OnControlChanged, this);
     shadowCheck_->Bind(wxEVT_CHECKBOX, &DesignPage::OnControlChanged, this);

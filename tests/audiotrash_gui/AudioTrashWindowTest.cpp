@@ -185,6 +185,24 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
     EXPECT_TRUE(fs::exists(fs::u8path(other)));
 }
 
+TEST_F(AudioTrashWindowTest, FixAudioFilenamesIsFollowedByOneUpdateScan)
+{
+    AddSong("Band/Rock & Roll.mp3");
+    // Only the wizard and the summary appear: a second start of the scan would be refused
+    // in a box of its own.
+    const auto pressFix = [this] {
+        wxCommandEvent press(wxEVT_BUTTON, frame->m_fixAudioFilenamesButton->GetId());
+        press.SetEventObject(frame->m_fixAudioFilenamesButton);
+        frame->m_fixAudioFilenamesButton->ProcessWindowEvent(press);
+    };
+    wxTEST_DIALOG(pressFix(), ExpectWizard(wxID_OK),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("rename summary"));
+    EXPECT_NE(frame->workers.audioScanThread, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Audio update scan started...");
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.audioScanThread == nullptr; }, 10000)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+}
+
 TEST_F(AudioTrashWindowTest, ARenameCutShortIsFinishedWhenTheProgramStartsAgain)
 {
     const std::string amp = AddSong("Band/Money & Money.flac");

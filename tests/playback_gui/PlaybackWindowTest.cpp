@@ -17,6 +17,7 @@
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 
 #include <filesystem>
@@ -142,6 +143,53 @@ TEST_F(PlaybackWindowTest, SongsPlayAndNextCountsFromThePlayingSong)
     EXPECT_EQ(frame->workers.playbackThread, nullptr);
     EXPECT_FALSE(frame->isPlaying);
     EXPECT_EQ(Status(), "Audio stopped.");
+}
+
+TEST_F(PlaybackWindowTest, SpaceInAListDoesWhatPlayDoesOnce)
+{
+    const auto pressSpace = [this](wxWindow* list) {
+        wxKeyEvent space(wxEVT_KEY_DOWN);
+        space.m_keyCode = WXK_SPACE;
+        space.SetId(list->GetId());
+        space.SetEventObject(list);
+        list->ProcessWindowEvent(space);
+    };
+    // Nothing selected: one box, as "Play" gives.
+    pictavo_test::SeenMessageBox seen;
+    wxTEST_DIALOG(pressSpace(frame->m_availableAudioList), pictavo_test::ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.message, "No audio selected to play.");
+    EXPECT_EQ(frame->workers.playbackThread, nullptr);
+
+    // Songs in the generated list: one playback of them starts, and Space again stops it.
+    ASSERT_TRUE(UseStandInDevice());
+    SetGenerated({Tone("long1.wav", 600, 8000), Tone("long2.wav", 600, 8000)});
+    pressSpace(frame->m_generatedAudioList);
+    ASSERT_NE(frame->workers.playbackThread, nullptr);
+    EXPECT_TRUE(frame->isPlaying);
+    EXPECT_EQ(Status(), "Playing 2 track(s)...");
+    pressSpace(frame->m_generatedAudioList);
+    EXPECT_EQ(frame->workers.playbackThread, nullptr);
+    EXPECT_EQ(Status(), "Audio stopped.");
+}
+
+TEST_F(PlaybackWindowTest, ASelectionChangeInTheGeneratedListUpdatesTimesAndQueue)
+{
+    SetGenerated({Tone("a.wav", 0.2), Tone("b.wav", 0.2)});
+    frame->audio.playbackQueue = frame->audio.generatedTracks;
+    frame->audio.queueIndex = 1;
+    frame->m_listDurationValue->SetLabel("stale");
+    frame->m_audioRemainingTimeLabel->SetLabel("stale");
+
+    // The selection emptied: the queue built from it is forgotten, both times are new.
+    frame->m_generatedAudioList->DeselectAll();
+    wxCommandEvent changed(wxEVT_LISTBOX, frame->m_generatedAudioList->GetId());
+    changed.SetEventObject(frame->m_generatedAudioList);
+    changed.SetInt(-1);
+    frame->m_generatedAudioList->ProcessWindowEvent(changed);
+    EXPECT_TRUE(frame->audio.playbackQueue.empty());
+    EXPECT_EQ(frame->audio.queueIndex, -1);
+    EXPECT_NE(frame->m_listDurationValue->GetLabel(), "stale");
+    EXPECT_NE(frame->m_audioRemainingTimeLabel->GetLabel(), "stale");
 }
 
 TEST_F(PlaybackWindowTest, APlaybackEndsByItselfAndReportsOnce)
