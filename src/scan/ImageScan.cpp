@@ -78,8 +78,16 @@ public:
     void updateScan(std::int64_t startNanos);
     ImageScanResult Result() const
     {
-        return ImageScanResult{resultReady, addedCount,  libraryName, canceled,
-                               resumeNext,  resumeTotal, failure};
+        ImageScanResult result;
+        result.dbName = dbName;
+        result.resultReady = resultReady;
+        result.addedCount = addedCount;
+        result.libraryName = libraryName;
+        result.canceled = canceled;
+        result.resumeNext = resumeNext;
+        result.resumeTotal = resumeTotal;
+        result.failure = failure;
+        return result;
     }
 
 private:
@@ -672,7 +680,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
 
 /// An open bulk insert must not outlive its scan (a fatal error mid-import).
 ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control, ScanThumbnailer& thumbnails,
-                           void (ScanRun::*scan)(std::int64_t))
+                           int scanType, void (ScanRun::*scan)(std::int64_t))
 {
     ScanRun run(request, control, thumbnails);
     try {
@@ -682,7 +690,9 @@ ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control
         if (request.db && request.db->isBulkActive()) request.db->commitImageBulkInsert();
         throw;
     }
-    return run.Result();
+    ImageScanResult result = run.Result();
+    result.scanType = scanType;
+    return result;
 }
 
 } // namespace
@@ -690,13 +700,13 @@ ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control
 ImageScanResult RunImageScan(const ImageScanRequest& request, ScanControl& control,
                              ScanThumbnailer& thumbnails)
 {
-    return RunGuarded(request, control, thumbnails, &ScanRun::imageScan);
+    return RunGuarded(request, control, thumbnails, ImageScan, &ScanRun::imageScan);
 }
 
 ImageScanResult RunUpdateScan(const ImageScanRequest& request, ScanControl& control,
                               ScanThumbnailer& thumbnails)
 {
-    return RunGuarded(request, control, thumbnails, &ScanRun::updateScan);
+    return RunGuarded(request, control, thumbnails, UpdateScan, &ScanRun::updateScan);
 }
 
 ImageScanResult RunLibraryScan(const ImageScanRequest& request, ScanControl& control,
@@ -705,6 +715,11 @@ ImageScanResult RunLibraryScan(const ImageScanRequest& request, ScanControl& con
     switch (request.scanType) {
     case ImageScan: return RunImageScan(request, control, thumbnails);
     case UpdateScan: return RunUpdateScan(request, control, thumbnails);
-    default: return ImageScanResult();
+    default: {
+        ImageScanResult nothing;
+        nothing.scanType = request.scanType;
+        nothing.dbName = request.dbName;
+        return nothing;
+    }
     }
 }

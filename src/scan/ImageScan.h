@@ -45,8 +45,10 @@ struct ImageScanRequest {
     std::int64_t startNanos = 0; ///< ScanClockNanos() at the start (for the times shown)
 };
 
-/// How a scan ended.
+/// How an image or update scan ended: what its worker hands the window's finisher.
 struct ImageScanResult {
+    int scanType = 0;         ///< ImageScan or UpdateScan
+    std::string dbName;       ///< the image library the scan wrote into (databases.json name)
     bool resultReady = false; ///< the scan ended normally (not canceled, not aborted)
     /// Rows the scan stored that the library did not hold before it began (a resumed or
     /// repeated scan replaces rows it already holds; those are not counted). Also set when

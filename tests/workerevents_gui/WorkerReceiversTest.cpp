@@ -3,6 +3,8 @@
 // branch, the scan batches' summaries and cancel requests reaching only their target.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
+#include "scan/AudioScan.h"
+#include "scan/ImageScan.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/TestEnv.h"
@@ -74,6 +76,18 @@ BaseWorkerThread* FinishedWorker(wxEvtHandler* handler)
 void Pump()
 {
     PumpFor(30);
+}
+
+/// The result a scan that ran to its end hands its finisher.
+ImageScanResult FinishedScan(int type, const std::string& db, const std::string& lib, int added)
+{
+    ImageScanResult result;
+    result.scanType = type;
+    result.dbName = db;
+    result.libraryName = lib;
+    result.addedCount = added;
+    result.resultReady = true;
+    return result;
 }
 
 wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
@@ -377,7 +391,7 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     frame->workers.imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
-    ev.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","lib":"trips","added":4})");
+    ev.SetPayload(FinishedScan(WorkerTaskCode::ImageScan, "Trips", "trips", 4));
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
@@ -411,7 +425,7 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     frame->scanBatch.firstScanQueue.clear();
     frame->imageScanActive = true;
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan);
-    ev.SetPayload<WorkerJsonPayload>(R"({"db":"Beach","added":2})");
+    ev.SetPayload(FinishedScan(WorkerTaskCode::ImageScan, "Beach", "", 2));
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Batch Image Scans");
@@ -433,7 +447,7 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     frame->scanBatch.batchAddedTotal = 0;
     frame->imageScanActive = true;
     wxThreadEvent up = Done(WorkerTaskCode::UpdateScan);
-    up.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","added":6})");
+    up.SetPayload(FinishedScan(WorkerTaskCode::UpdateScan, "Trips", "", 6));
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen)); // only the summary: the single box is suppressed
     EXPECT_EQ(seen.caption, "Batch Scans");
     EXPECT_EQ(seen.message, "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per "
@@ -469,6 +483,23 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     EXPECT_TRUE(frame->scanBatch.batchScansActive && frame->scanBatch.firstScanBatchActive);
     EXPECT_TRUE(frame->scanBatch.batchSummaryEnabled);
     EXPECT_EQ(Status(), "Audio scan complete. (100%)");
+}
+
+TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
+{
+    frame->workers.audioScanThread = FinishedWorker(frame);
+    AudioScanResult failed;
+    failed.failure = "the audio library cannot be opened: disk I/O error";
+    wxThreadEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
+    ev.SetPayload(failed);
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Audio Scan");
+    EXPECT_EQ(
+        seen.message,
+        "Audio scan failed: the audio library cannot be opened: disk I/O error.\n\nElapsed Time: 00:00:02");
+    EXPECT_EQ(frame->workers.audioScanThread, nullptr);
+    EXPECT_EQ(Status(), "Audio scan failed: the audio library cannot be opened: disk I/O error.");
 }
 
 TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
