@@ -303,7 +303,7 @@ void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)
 {
     // A completion of a playback that was replaced by another changes nothing.
     if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
-    if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
+    if (!playbackRuns.IsCurrent(event.GetPayload<std::uint64_t>())) return;
     if (m_audioGauge) m_audioGauge->SetValue(0);
     WorkerSet::Release(workers.playbackThread);
     isPlaying = false;

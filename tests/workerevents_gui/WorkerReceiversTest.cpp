@@ -311,9 +311,10 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     frame->workers.playbackThread = FinishedWorker(frame);
     frame->isPlaying = true;
     frame->m_audioGauge->SetValue(40);
-    PlaybackRunId = 7;
+    const std::uint64_t replaced = frame->playbackRuns.Begin();
+    const std::uint64_t run = frame->playbackRuns.Begin();
     wxThreadEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    stale.SetPayload<std::uint64_t>(6);
+    stale.SetPayload<std::uint64_t>(replaced);
     frame->SetStatusText("playing", 0);
     Complete(stale);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 40); // not even the gauge
@@ -321,7 +322,7 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     EXPECT_EQ(Status(), "playing");
 
     wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    current.SetPayload<std::uint64_t>(7);
+    current.SetPayload<std::uint64_t>(run);
     Complete(current);
     EXPECT_EQ(frame->workers.playbackThread, nullptr);
     EXPECT_FALSE(frame->isPlaying);
