@@ -24,13 +24,11 @@
 #include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 #include "threads/SlideShowWorkerThread.h"
-#include "show/ShowProject.h"
 
 #include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -280,23 +278,7 @@ void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
 
 void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
 {
-    if (m_imageGauge) m_imageGauge->SetValue(0);
-    ShowBox(wxString::Format(_("Resolve Assets move complete!\n\nElapsed Time: %s"), event.GetString()),
-            _("Resolve Assets"), wxOK | wxICON_INFORMATION);
-    if (useUniqueSongs && !lastMovedExportName.empty()) {
-        try {
-            const std::filesystem::path folder = std::filesystem::u8path(exportFolder) /
-                                                 std::filesystem::u8path(lastMovedExportName) / "audio";
-            // The project's manifest names the library files its copies came from; a file
-            // name alone could mean another song of the same name.
-            const std::vector<AudioTrack> found =
-                SongsOfProject(folder.parent_path().u8string(), audio.audioLibrary);
-            if (!found.empty()) MarkSongsUsed(found);
-        } catch (const std::exception&) {
-            // A file-system fault only ends the marking.
-        }
-    }
-    SetStatusText(_("Resolve Assets move complete."), 0);
+    CompleteResolveAssetsMove(event.GetString());
 }
 
 void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)

@@ -596,7 +596,12 @@ private:
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(wxThreadEvent& event);
     void FinishAudioCopy(wxThreadEvent& event);
+    /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
     void FinishResolveAssetsMove(wxThreadEvent& event);
+    /// What ends Move to Export Folder, called by the command itself once the project is in
+    /// place (FrameExportMove.cpp): the box with the elapsed time, the project's songs marked
+    /// used when Unique Songs is on, the status.
+    void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Only the completion of the current playback run (playbackRuns) counts.
     void FinishPlayback(wxThreadEvent& event);
     void FinishSlideCopy(wxThreadEvent& event);
