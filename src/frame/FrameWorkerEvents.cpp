@@ -114,7 +114,10 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     const wxString message = event.GetString();
     const wxScopedCharBuffer utf8 = message.utf8_str();
     const std::string_view text(utf8.data(), utf8.length());
-    const ProgressPlan plan = PlanProgress(percent, text, imageScanActive);
+    // A scan's counters come beside its text; the text itself is only shown.
+    const std::optional<ProgressTimes> times = PayloadOf<ProgressTimes>(event);
+    const ProgressPlan plan =
+        PlanProgress(percent, text, imageScanActive, times ? times->counters : ScanCounters());
 
     // Relabelling a text costs a size request and a relayout, and an update scan changes its
     // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
@@ -143,11 +146,10 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     if (plan.percentLabel)
         showLabel(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
 
-    if (plan.writeTimes && PayloadProbe::Holds<ProgressTimes>(event)) {
-        const ProgressTimes times = event.GetPayload<ProgressTimes>();
-        showLabel(m_timeScanningValue, times.elapsed);
-        showLabel(m_estimatedTotalTimeValue, times.estimatedTotal);
-        showLabel(m_remainingTimeValue, times.remaining);
+    if (plan.writeTimes && times) {
+        showLabel(m_timeScanningValue, times->elapsed);
+        showLabel(m_estimatedTotalTimeValue, times->estimatedTotal);
+        showLabel(m_remainingTimeValue, times->remaining);
     }
 
     wxString status = message;

@@ -31,6 +31,12 @@ std::int64_t ScanClockNanos()
 
 ScanControl::~ScanControl() = default;
 
+void ScanControl::Progress(int percent, const std::string& message, const std::string& elapsed,
+                           const std::string& estimated, const std::string& remaining, const ScanCounters&)
+{
+    Progress(percent, message, elapsed, estimated, remaining);
+}
+
 namespace {
 
 int ElapsedSeconds(std::int64_t startNanos)
@@ -111,7 +117,8 @@ private:
 
     void saveResumeState(const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
-    void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
+    void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos,
+                           const ScanCounters& counters = {});
     /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
     /// and a 100 % progress message.
     void finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
@@ -189,12 +196,14 @@ void ScanRun::finishFailedImport(bool update, const ImportCounts& counts, int fo
               " errors)";
     AppendScanLog(std::string(update ? "update scan" : "image scan") + " failed: " + failure +
                   " | elapsed=" + elapsed);
+    // An update scan's counters stay what its last step showed.
+    const ScanCounters counters = update ? ScanCounters{total, folders} : ScanCounters();
     control.Progress(
         100,
         update ? Printf("update failed. new folders=%d new files=%d errors=%d", folders, total, counts.errors)
                : Printf("Scan failed. Total Folders: %d, Total Images: %d, Imported: 0, Errors: %d", folders,
                         total, counts.errors),
-        elapsed, elapsed, kZero);
+        elapsed, elapsed, kZero, counters);
 }
 
 std::unordered_set<std::string> ScanRun::storedPaths()
@@ -236,12 +245,13 @@ void ScanRun::finishWithNothingToAdd(const std::string& libName, const std::stri
     control.Progress(100, message, kZero, kZero, kZero);
 }
 
-void ScanRun::postTimedProgress(int percent, const std::string& message, std::int64_t startNanos)
+void ScanRun::postTimedProgress(int percent, const std::string& message, std::int64_t startNanos,
+                                const ScanCounters& counters)
 {
     const int elapsed = ElapsedSeconds(startNanos);
     const int remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
     control.Progress(percent, message, FormatHms(elapsed), FormatHms(elapsed + remaining),
-                     FormatHms(remaining));
+                     FormatHms(remaining), counters);
 }
 
 void ScanRun::saveResumeState(const std::string& source, const std::string& type,
@@ -463,7 +473,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
             postTimedProgress(percent,
                               Printf("updating file %d of %d | new files=%d | new folders=%d",
                                      counts.processed, total, total, newFolders),
-                              startNanos);
+                              startNanos, ScanCounters{total, newFolders});
         } else {
             const int percent = (i + 1) * 100 / std::max(1, total);
             postTimedProgress(percent, Printf("Scanning image %d of %d", i + 1, total), startNanos);
@@ -522,7 +532,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
     AppendScanLog("image scan start | root=\"" + PathToUtf8(root) + "\" | total images=" +
                   std::to_string(total) + " | total folders=" + std::to_string(folders));
     control.Progress(0, Printf("image scan start | total images=%d | total folders=%d", total, folders),
-                     kZero, kZero, kZero);
+                     kZero, kZero, kZero, ScanCounters{std::nullopt, folders});
 
     if (!prepareLibrary(false)) return;
     db->takeBulkDiscardedPaths(); // losses of an earlier run are not this scan's
@@ -640,7 +650,8 @@ void ScanRun::updateScan(std::int64_t startNanos)
     }
     AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" + std::to_string(n) +
                   " | new folders=" + std::to_string(folders));
-    control.Progress(0, Printf("update scan: new files=%d new folders=%d", n, folders), kZero, kZero, kZero);
+    control.Progress(0, Printf("update scan: new files=%d new folders=%d", n, folders), kZero, kZero, kZero,
+                     ScanCounters{n, folders});
 
     db->takeBulkDiscardedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(n));
@@ -672,7 +683,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
                   std::to_string(n) + " errors=" + std::to_string(counts.errors) + " | elapsed=" + elapsed);
     control.Progress(
         100, Printf("update complete. new folders=%d new files=%d errors=%d", folders, n, counts.errors),
-        elapsed, elapsed, kZero);
+        elapsed, elapsed, kZero, ScanCounters{n, folders});
     addedCount = counts.added;
     libraryName = libName;
     resultReady = true;

@@ -24,8 +24,14 @@ public:
     void Progress(int percent, const std::string& message, const std::string& elapsed,
                   const std::string& estimated, const std::string& remaining) override
     {
+        Progress(percent, message, elapsed, estimated, remaining, ScanCounters());
+    }
+    void Progress(int percent, const std::string& message, const std::string& elapsed,
+                  const std::string& estimated, const std::string& remaining,
+                  const ScanCounters& counters) override
+    {
         worker_.PostProgress(percent, wxString::FromUTF8(message), wxString::FromUTF8(elapsed),
-                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining));
+                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining), counters);
     }
     void Error(const std::string& text) override { wxLogError("%s", wxString::FromUTF8(text)); }
 

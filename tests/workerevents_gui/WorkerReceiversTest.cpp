@@ -132,10 +132,11 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
 {
     frame->imageScanActive = true;
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
+        // The counters come beside the text, as a scan sends them.
         w.PostProgress(0, "image scan start | total images=40 | total folders=6", "00:00:00", "00:00:00",
-                       "00:00:00");
+                       "00:00:00", ScanCounters{std::nullopt, 6});
         w.PostProgress(7, "updating file 3 of 40 | new files=7 | new folders=2", "00:00:01", "00:00:14",
-                       "00:00:13");
+                       "00:00:13", ScanCounters{7, 2});
         w.PostProgress(50, "Scanning image 5 of 10", "00:00:05", "00:00:10", "00:00:05");
         w.PostProgress(120, "Scanning image 12 of 10", "00:00:06", "00:00:10", "00:00:04");
     });
@@ -189,7 +190,7 @@ TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
                 w.PostProgress(i * 100 / files,
                                wxString::Format("updating file %d of %d | new files=%d | new folders=%d", i,
                                                 files, i / 2, i / 100),
-                               "a", "b", "c");
+                               "a", "b", "c", ScanCounters{i / 2, i / 100});
         });
         worker->Run();
         worker->Wait();

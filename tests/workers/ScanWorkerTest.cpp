@@ -35,6 +35,7 @@ struct Progress {
     int percent;
     std::string text;
     std::string elapsed, total, remaining;
+    ScanCounters counters; ///< what the window's counter labels take from this step
 };
 
 struct Done {
@@ -53,7 +54,8 @@ public:
         Bind(EVT_WORKER_PROGRESS, [this](wxThreadEvent& e) {
             const ProgressTimes t = e.GetPayload<ProgressTimes>();
             progress.push_back(Progress{e.GetInt(), e.GetString().utf8_string(), t.elapsed.utf8_string(),
-                                        t.estimatedTotal.utf8_string(), t.remaining.utf8_string()});
+                                        t.estimatedTotal.utf8_string(), t.remaining.utf8_string(),
+                                        t.counters});
         });
         Bind(EVT_WORKER_DONE, [this](wxThreadEvent& e) {
             Done d{e.GetInt(), e.GetExtraLong(), e.GetString().utf8_string(), std::nullopt, std::nullopt};
@@ -262,6 +264,9 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(total + 2));
     EXPECT_EQ(texts.front(),
               "image scan start | total images=" + std::to_string(total) + " | total folders=3");
+    EXPECT_EQ(sink.progress.front().counters.folders, 3); // beside the text, for the folder label
+    EXPECT_FALSE(sink.progress.front().counters.files);
+    EXPECT_FALSE(sink.progress[1].counters.folders); // a position step leaves the labels alone
     for (int i = 1; i <= total; ++i)
         EXPECT_EQ(texts[i], "Scanning image " + std::to_string(i) + " of " + std::to_string(total));
     EXPECT_EQ(sink.progress[total].percent, 100);
@@ -476,6 +481,10 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
                                         "updating file 1 of 2 | new files=2 | new folders=2",
                                         "updating file 2 of 2 | new files=2 | new folders=2",
                                         "update complete. new folders=2 new files=2 errors=0"}));
+    for (const Progress& p : sink.progress) { // every step carries the counters its labels show
+        EXPECT_EQ(p.counters.files, 2) << p.text;
+        EXPECT_EQ(p.counters.folders, 2) << p.text;
+    }
     EXPECT_EQ(sink.done[0].code, UpdateScan);
     ExpectImageResult(sink.done[0].image, UpdateScan, 2, true, "Lib", "Pics");
 
