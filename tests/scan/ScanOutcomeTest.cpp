@@ -34,12 +34,15 @@ public:
 
 class QuietAudio : public AudioScanControl {
 public:
-    bool StopRequested() override { return false; }
+    bool StopRequested() override { return stopAfter >= 0 && messages >= stopAfter; }
     void Progress(int, const std::string&, const std::string&, const std::string&,
                   const std::string&) override
     {
+        ++messages;
     }
     void Error(const std::string&) override {}
+    int stopAfter = -1; ///< >= 0: the thread is asked to end once this many messages went out
+    int messages = 0;
 };
 
 // The "thumbnail" of a file is its first bytes: no decoding needed.
@@ -161,6 +164,18 @@ TEST_F(ScanOutcomeTest, TheAudioScanHandsItsFinisherItsCountsOrWhyItFailed)
     EXPECT_EQ(update.totalOnDisk, 3);
     EXPECT_EQ(update.count, 1);
     EXPECT_EQ(update.inserted, 1);
+
+    // Asked to end after its start message and one song (the window is closing).
+    ASSERT_TRUE(WriteWav(music + "/Artist/Album/Four.wav", wav));
+    ASSERT_TRUE(WriteWav(music + "/Artist/Album/Five.wav", wav));
+    QuietAudio closing;
+    closing.stopAfter = 2;
+    const AudioScanResult stopped = RunAudioScan(music, *db, closing);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.processed, 1);
+    EXPECT_EQ(stopped.inserted, 1);
+    EXPECT_TRUE(stopped.failure.empty());
+    EXPECT_FALSE(DescribeAudioScanEnd(&stopped, "00:00:01").failed);
 
     const AudioScanResult gone = RunAudioScan(files.file("No Music"), *db, control);
     EXPECT_FALSE(gone.ran);
