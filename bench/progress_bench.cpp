@@ -65,7 +65,8 @@ void RelabelEachEvent(PictavoBaseFrame* frame, int percent, const wxString& mess
                       const ProgressTimes& times)
 {
     const wxScopedCharBuffer utf8 = message.utf8_str();
-    const ProgressPlan plan = PlanProgress(percent, std::string_view(utf8.data(), utf8.length()), true);
+    const ProgressPlan plan =
+        PlanProgress(percent, std::string_view(utf8.data(), utf8.length()), true, times.counters);
     const auto relabel = [](wxStaticText* label, const wxString& text) {
         if (label->GetLabel() != text) label->SetLabel(text);
     };
@@ -109,17 +110,25 @@ void BM_ReceiverBurst(benchmark::State& state)
     for (const auto& t : texts) messages.push_back(wxString::FromUTF8(t));
 
     const bool relabelEachEvent = state.range(2) == 1;
-    const ProgressTimes times{"00:00:01", "00:00:10", "00:00:09"};
+    // An update scan's step carries its counters beside its text, as the scan sends them.
+    std::vector<ProgressTimes> payloads;
+    payloads.reserve(texts.size());
+    for (int i = 0; i < kBurst; ++i) {
+        ProgressTimes times{"00:00:01", "00:00:10", "00:00:09"};
+        const int kind = state.range(0) >= 0 ? static_cast<int>(state.range(0)) : i % 4;
+        if (kind == 1) times.counters = ScanCounters{i / 2, i / 100};
+        payloads.push_back(times);
+    }
     for (auto _ : state) {
         for (int i = 0; i < kBurst; ++i) {
             if (relabelEachEvent) {
-                RelabelEachEvent(frame, i * 100 / kBurst, messages[i], times);
+                RelabelEachEvent(frame, i * 100 / kBurst, messages[i], payloads[i]);
                 continue;
             }
             wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
             ev.SetInt(i * 100 / kBurst);
             ev.SetString(messages[i]);
-            ev.SetPayload(times);
+            ev.SetPayload(payloads[i]);
             frame->GetEventHandler()->ProcessEvent(ev);
         }
         wxTheApp->ProcessPendingEvents();

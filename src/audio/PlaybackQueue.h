@@ -5,6 +5,7 @@
 
 #include "audio/AudioTrack.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,23 @@ int PlaybackPercent(double positionSeconds, double lengthSeconds);
 double ClampVolume(double volume);
 /// "audio playback: <file name> (<n>/<size>)" for the song at index.
 std::string PlaybackProgressText(const std::string& fileName, int index, int queueSize);
+
+/// The numbers of one window's playback runs. Every start takes the next number and hands
+/// it to its worker; the worker's completion carries it back, and only the current run's
+/// completion ends the playback: a run replaced by Next, Prev or another Play is stale.
+/// Used on the user-interface thread only.
+class PlaybackRuns {
+public:
+    /// Starts a new run (the first is 1) and returns its number.
+    std::uint64_t Begin() { return ++current_; }
+    /// The number of the latest run (0 before the first).
+    std::uint64_t Current() const { return current_; }
+    /// Whether a completion carrying run belongs to the latest run.
+    bool IsCurrent(std::uint64_t run) const { return run == current_; }
+
+private:
+    std::uint64_t current_ = 0;
+};
 
 /// The ways the generated list's context menu moves the selected songs.
 enum class GeneratedMove { Top = 0, Bottom = 1, Up = 2, Down = 3 };

@@ -1,7 +1,6 @@
 // The audio output device of the audio page: opening the saved device (or the first one)
-// at start-up, the device choice's entries and switching to another device, and the run
-// number that tells a playback's completion from that of an earlier one. A machine without
-// a sound card keeps a usable window and says why in app.log only.
+// at start-up, the device choice's entries and switching to another device. A machine
+// without a sound card keeps a usable window and says why in app.log only.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -12,8 +11,6 @@
 
 #include <wx/combobox.h>
 #include <wx/gauge.h>
-
-std::atomic<std::uint64_t> PlaybackRunId{0};
 
 void PictavoBaseFrame::InitAudioDevices()
 {

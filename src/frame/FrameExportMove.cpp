@@ -1,5 +1,5 @@
-// Move to Export Folder (both work folders become a named project; its end is finished by
-// the completion receiver like a worker's job) and Open Asset Export Folder.
+// Move to Export Folder (both work folders become a named project, then its end is told and
+// its songs marked used) and Open Asset Export Folder.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -11,7 +11,6 @@
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
-#include "threads/BaseWorkerThread.h"
 
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -75,18 +74,33 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             return;
         }
         lastMovedExportName = moved.name;
-        // Finished by the completion receiver after this handler, like a worker's job.
-        wxThreadEvent done(EVT_WORKER_DONE, -1);
-        done.SetInt(100);
-        done.SetExtraLong(WorkerTaskCode::ResolveAssetsMoveCode);
-        done.SetString(wxString::FromUTF8(FormatHms(moved.elapsedSeconds)));
-        wxQueueEvent(this, done.Clone());
         SetStatusText(wxString::FromUTF8(moved.statusText), 0);
+        CompleteResolveAssetsMove(wxString::FromUTF8(FormatHms(moved.elapsedSeconds)));
     } catch (const std::exception& ex) {
         ReportShowFault("OnMoveToExportFolderClick", caption, ex.what());
     } catch (...) {
         ReportShowFault("OnMoveToExportFolderClick", caption, "unknown error");
     }
+}
+
+void PictavoBaseFrame::CompleteResolveAssetsMove(const wxString& elapsed)
+{
+    if (m_imageGauge) m_imageGauge->SetValue(0);
+    ShowBuilderBox("Resolve Assets move complete!\n\nElapsed Time: " + elapsed.utf8_string(),
+                   "Resolve Assets", wxOK | wxICON_INFORMATION);
+    if (useUniqueSongs && !lastMovedExportName.empty()) {
+        try {
+            const fs::path folder = fs::u8path(exportFolder) / fs::u8path(lastMovedExportName) / "audio";
+            // The project's manifest names the library files its copies came from; a file
+            // name alone could mean another song of the same name.
+            const std::vector<AudioTrack> found =
+                SongsOfProject(folder.parent_path().u8string(), audio.audioLibrary);
+            if (!found.empty()) MarkSongsUsed(found);
+        } catch (const std::exception&) {
+            // A file-system fault only ends the marking.
+        }
+    }
+    SetStatusText(_("Resolve Assets move complete."), 0);
 }
 
 void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)

@@ -72,7 +72,7 @@ void PictavoBaseFrame::PlayFromIndex(int start)
             return;
         }
     }
-    const std::uint64_t run = ++PlaybackRunId;
+    const std::uint64_t run = playbackRuns.Begin();
     sharedVolume = ClampVolume(audio.audioVolume);
     isPaused = false;
     isPlaying = true;

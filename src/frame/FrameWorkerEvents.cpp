@@ -2,8 +2,8 @@
 // time labels, status text) and the completion dispatcher (a table from task code
 // to finisher; a finisher releases the worker, tells the user, refreshes what the
 // task changed, and for scans moves the batches on). What a message or a result
-// means is decided by the wx-free rules in ProgressRules and ScanBatch; the
-// handlers here only apply it.
+// means is decided by the wx-free rules in ProgressRules, ScanOutcome and ScanBatch;
+// the handlers here only apply it. A scan's completion carries the scan's own result.
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/AudioCopy.h"
@@ -17,19 +17,19 @@
 #include "export/LibraryNameLookup.h"
 #include "scan/ProgressRules.h"
 #include "scan/ScanBatch.h"
+#include "scan/ScanOutcome.h"
 #include "frame/ImageTrashView.h"
 #include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 #include "threads/SlideShowWorkerThread.h"
-#include "show/ShowProject.h"
 
 #include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -46,6 +46,14 @@ struct PayloadProbe : wxThreadEvent {
         return (event.*payload).CheckType<T>();
     }
 };
+
+/// The payload of type T a completion carries, none when it carries another or nothing.
+template <typename T>
+std::optional<T> PayloadOf(const wxThreadEvent& event)
+{
+    if (!PayloadProbe::Holds<T>(event)) return std::nullopt;
+    return event.GetPayload<T>();
+}
 
 /// The JSON text a completion carries, "" when it carries none.
 std::string JsonPayload(const wxThreadEvent& event)
@@ -106,7 +114,10 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     const wxString message = event.GetString();
     const wxScopedCharBuffer utf8 = message.utf8_str();
     const std::string_view text(utf8.data(), utf8.length());
-    const ProgressPlan plan = PlanProgress(percent, text, imageScanActive);
+    // A scan's counters come beside its text; the text itself is only shown.
+    const std::optional<ProgressTimes> times = PayloadOf<ProgressTimes>(event);
+    const ProgressPlan plan =
+        PlanProgress(percent, text, imageScanActive, times ? times->counters : ScanCounters());
 
     // Relabelling a text costs a size request and a relayout, and an update scan changes its
     // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
@@ -135,11 +146,10 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     if (plan.percentLabel)
         showLabel(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
 
-    if (plan.writeTimes && PayloadProbe::Holds<ProgressTimes>(event)) {
-        const ProgressTimes times = event.GetPayload<ProgressTimes>();
-        showLabel(m_timeScanningValue, times.elapsed);
-        showLabel(m_estimatedTotalTimeValue, times.estimatedTotal);
-        showLabel(m_remainingTimeValue, times.remaining);
+    if (plan.writeTimes && times) {
+        showLabel(m_timeScanningValue, times->elapsed);
+        showLabel(m_estimatedTotalTimeValue, times->estimatedTotal);
+        showLabel(m_remainingTimeValue, times->remaining);
     }
 
     wxString status = message;
@@ -267,30 +277,14 @@ void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
 
 void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
 {
-    if (m_imageGauge) m_imageGauge->SetValue(0);
-    ShowBox(wxString::Format(_("Resolve Assets move complete!\n\nElapsed Time: %s"), event.GetString()),
-            _("Resolve Assets"), wxOK | wxICON_INFORMATION);
-    if (useUniqueSongs && !lastMovedExportName.empty()) {
-        try {
-            const std::filesystem::path folder = std::filesystem::u8path(exportFolder) /
-                                                 std::filesystem::u8path(lastMovedExportName) / "audio";
-            // The project's manifest names the library files its copies came from; a file
-            // name alone could mean another song of the same name.
-            const std::vector<AudioTrack> found =
-                SongsOfProject(folder.parent_path().u8string(), audio.audioLibrary);
-            if (!found.empty()) MarkSongsUsed(found);
-        } catch (const std::exception&) {
-            // A file-system fault only ends the marking.
-        }
-    }
-    SetStatusText(_("Resolve Assets move complete."), 0);
+    CompleteResolveAssetsMove(event.GetString());
 }
 
 void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)
 {
     // A completion of a playback that was replaced by another changes nothing.
     if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
-    if (event.GetPayload<std::uint64_t>() != PlaybackRunId.load()) return;
+    if (!playbackRuns.IsCurrent(event.GetPayload<std::uint64_t>())) return;
     if (m_audioGauge) m_audioGauge->SetValue(0);
     WorkerSet::Release(workers.playbackThread);
     isPlaying = false;
@@ -423,7 +417,8 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     }
     const bool update = event.GetExtraLong() == WorkerTaskCode::UpdateScan;
     const wxString elapsed = event.GetString();
-    const std::string payload = JsonPayload(event);
+    // The scan's own result decides; the event only carries it.
+    const std::optional<ImageScanResult> result = PayloadOf<ImageScanResult>(event);
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
     WorkerSet::Release(workers.imageScanThread);
@@ -435,27 +430,24 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         }
     }
 
-    // What the scan says of itself decides; a scan that finished before it noticed a cancel
-    // request is finished (its entry goes), and one without a payload counts as canceled
-    // exactly when a cancel was requested.
-    const ScanCompletionInfo info = ParseScanCompletion(payload);
-    const bool canceled = info.canceledKnown ? info.canceled : cancelScanOnExit;
-    // The library the scan wrote into, as it reports it: the user may have selected another
-    // one meanwhile, whose resume record is not this scan's to clear.
-    const std::string library = info.db.empty() ? CurrentScanLibraryName() : info.db;
+    const ImageScanVerdict verdict =
+        JudgeImageScanEnd(result ? &*result : nullptr, cancelScanOnExit, CurrentScanLibraryName());
+    const bool canceled = verdict.end == ScanEnd::Canceled;
+    const bool failed = verdict.end == ScanEnd::Failed;
+    const std::string& library = verdict.library;
     const char* type = update ? "UpdateScan" : "ImageScan";
     std::string canceledStatus;
 
     if (update)
-        NoteUpdateScanFinished(scanBatch, payload);
+        NoteUpdateScanFinished(scanBatch, verdict.addedLibrary, verdict.added);
     else
-        NoteImageScanFinished(scanBatch, payload);
+        NoteImageScanFinished(scanBatch, verdict.addedLibrary, verdict.added);
     const bool singleBox = !scanBatch.batchSummaryEnabled && (update || !scanBatch.firstScanBatchActive);
     if (canceled) {
         // Where it will resume: the point the queue file holds (the worker's own record when
         // it got that far), else what the scan reported.
-        int next = info.next;
-        int total = info.total;
+        int next = verdict.resumeNext;
+        int total = verdict.resumeTotal;
         if (const auto recorded = RecordedResumeEntry(library, type)) {
             next = recorded->nextIndex;
             total = recorded->total;
@@ -464,10 +456,10 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_INFORMATION);
         canceledStatus = report.status;
         SetStatusText(Utf8(canceledStatus), 0);
-    } else if (info.Failed()) {
+    } else if (failed) {
         // Nothing (or not the scan) reached the library: never "complete", and the entry
         // stays in the queue so that the scan can run again.
-        const FailedScanReport report = DescribeFailedScan(update, info.failure, elapsed.utf8_string());
+        const FailedScanReport report = DescribeFailedScan(update, verdict.failure, elapsed.utf8_string());
         LoggerUtils::LogError(report.status);
         if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_ERROR);
         canceledStatus = report.status;
@@ -484,11 +476,11 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         SetStatusText(_("Image scan complete. (100%)"), 0);
     }
     SetControlsBusy(false);
-    if (m_percentCompletedLabel && !canceled && !info.Failed())
+    if (m_percentCompletedLabel && !canceled && !failed)
         m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
 
     // A canceled or failed scan keeps its entry so that it can be resumed or run again.
-    if (!canceled && !info.Failed()) RemoveScanQueueEntry(library, type);
+    if (verdict.removeQueueEntry) RemoveScanQueueEntry(library, type);
 
     if (!update && scanBatch.firstScanBatchActive) {
         const BatchStep step =
@@ -537,6 +529,8 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
         return;
     }
     const wxString elapsed = event.GetString();
+    // The scan's own result says whether it failed; the event only carries it.
+    const std::optional<AudioScanResult> result = PayloadOf<AudioScanResult>(event);
     WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
     // The export's song names come from the library the scan has just changed.
@@ -558,7 +552,9 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     // An audio scan is no part of the image-side scan state: an image scan or batch that
     // runs beside it keeps its flags, its cancel request and its place in the batch. Its
     // box is its own too: an image batch's summary replaces only the image scans' boxes.
-    ShowBox(wxString::Format(_("Audio scan complete.\n\nElapsed Time: %s"), elapsed), _("Audio Scan"),
-            wxOK | wxICON_INFORMATION);
-    SetStatusText(_("Audio scan complete. (100%)"), 0);
+    const AudioScanReport report = DescribeAudioScanEnd(result ? &*result : nullptr, elapsed.utf8_string());
+    if (report.failed) LoggerUtils::LogError(report.status);
+    ShowBox(Utf8(report.text), Utf8(report.caption),
+            wxOK | (report.failed ? wxICON_ERROR : wxICON_INFORMATION));
+    SetStatusText(Utf8(report.status), 0);
 }

@@ -22,6 +22,7 @@
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click).
 #include "audio/AudioPageModel.h"
+#include "audio/PlaybackQueue.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
@@ -117,6 +118,8 @@ public:
     std::atomic<double> sharedVolume{0.8};
     /// Queue index of the song the playback worker plays now (it moves on by itself).
     std::atomic<int> playingIndex{-1};
+    /// The playback runs' numbers: only the current run's completion ends the playback.
+    PlaybackRuns playbackRuns;
     std::string lastMovedExportName;
     bool cancelScanOnExit = false;
     DatabaseManager* db = nullptr;
@@ -600,8 +603,13 @@ private:
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(wxThreadEvent& event);
     void FinishAudioCopy(wxThreadEvent& event);
+    /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
     void FinishResolveAssetsMove(wxThreadEvent& event);
-    /// Only the completion of the current playback run (PlaybackRunId) counts.
+    /// What ends Move to Export Folder, called by the command itself once the project is in
+    /// place (FrameExportMove.cpp): the box with the elapsed time, the project's songs marked
+    /// used when Unique Songs is on, the status.
+    void CompleteResolveAssetsMove(const wxString& elapsed);
+    /// Only the completion of the current playback run (playbackRuns) counts.
     void FinishPlayback(wxThreadEvent& event);
     void FinishSlideCopy(wxThreadEvent& event);
     void FinishAudioDelete(wxThreadEvent& event);
@@ -653,8 +661,7 @@ void CollapseAllTreeItems(wxTreeCtrl* tree);
 /// Appends the path of every file node at or below item, in tree order.
 void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
 
-// ---- audio helpers of the window (FrameAudioViews.cpp; the playback run number in
-// FrameAudio.cpp)
+// ---- audio helpers of the window (FrameAudioViews.cpp)
 /// Rebuilds and renders the available list for a view mode and No-Genre mode.
 void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGenreMode);
 /// Returns the audio page to the last chosen view without artist or album filter.
@@ -672,8 +679,6 @@ public:
 private:
     PictavoBaseFrame* frame_;
 };
-/// Every playback start takes a new value; a completion with an older one is stale.
-extern std::atomic<std::uint64_t> PlaybackRunId;
 /// Asks whether to switch "Unique Songs" off and add the songs it left out (FrameGeneratedList.cpp);
 /// true when the user chose to.
 bool ConfirmDisableUniqueSongs(wxWindow* parent, int skippedCount, int selectedCount,

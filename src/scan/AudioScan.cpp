@@ -209,9 +209,11 @@ AudioScanRun::Walk AudioScanRun::Collect()
     } catch (const fs::filesystem_error& e) {
         LoggerUtils::LogError("performAudioScan: counting phase failed at path '" + PathToUtf8(e.path1()) +
                               "': " + e.what());
+        r_.failure = std::string("the music folder could not be read: ") + e.what();
         return Walk::Failed;
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("performAudioScan: counting phase exception: ") + e.what());
+        r_.failure = std::string("the music folder could not be read: ") + e.what();
         return Walk::Failed;
     }
     r_.count = static_cast<int>(candidates_.size());
@@ -309,10 +311,14 @@ AudioScanResult AudioScanRun::Run()
     } catch (const std::exception& e) {
         control_.Progress(0, "Audio DB initialization failed.", kZero, kZero, kZero);
         control_.Error(std::string("performAudioScan: initAudioDB failed: ") + e.what());
+        r_.failure = std::string("the audio library cannot be opened: ") + e.what();
         return r_;
     }
     const Walk walk = Collect();
-    if (walk == Walk::Stopped) return r_;
+    if (walk == Walk::Stopped) {
+        r_.stopped = true;
+        return r_;
+    }
     if (walk == Walk::Failed) {
         control_.Progress(0, "Audio scan aborted (count failure).", kZero, kZero, kZero);
         return r_;
@@ -340,7 +346,10 @@ AudioScanResult AudioScanRun::Run()
                                  r_.totalOnDisk, r_.count, existing),
                           kZero, kZero, kZero);
     importStart_ = ScanClockNanos();
-    if (!Import()) return r_;
+    if (!Import()) {
+        r_.stopped = true;
+        return r_;
+    }
     RestoreGenres();
     const std::string elapsed = FormatHms((ScanClockNanos() - importStart_) / 1000000000LL);
     control_.Progress(100,

@@ -48,7 +48,8 @@ struct AudioSongFields {
 /// album. An empty musicFolder (or a path outside it) sets no such bound.
 AudioSongFields AudioSongFieldsFor(const std::string& utf8Path, const std::string& musicFolder = {});
 
-/// How a scan went (the counts its last message reports).
+/// How an audio scan went: the counts its last message reports and how it ended. This is
+/// what its worker hands the window's finisher.
 struct AudioScanResult {
     bool ran = false;     ///< the scan reached its import (or found nothing to import)
     bool initial = false; ///< the library held no song when the scan began
@@ -57,7 +58,11 @@ struct AudioScanResult {
     int processed = 0;
     int inserted = 0;
     int failed = 0;
-    int genrePairs = -1; ///< assignments restored after a first scan; -1 when none was tried
+    int genrePairs = -1;  ///< assignments restored after a first scan; -1 when none was tried
+    bool stopped = false; ///< the scan's thread was asked to end before the scan finished
+    /// Why the scan failed ("" when it did not): the audio library could not be opened, the
+    /// music folder could not be read, or the scan stopped on an error.
+    std::string failure;
 };
 
 /// Runs one audio scan of sourceFolder (UTF-8) into db's audio library.

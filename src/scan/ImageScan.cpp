@@ -31,6 +31,12 @@ std::int64_t ScanClockNanos()
 
 ScanControl::~ScanControl() = default;
 
+void ScanControl::Progress(int percent, const std::string& message, const std::string& elapsed,
+                           const std::string& estimated, const std::string& remaining, const ScanCounters&)
+{
+    Progress(percent, message, elapsed, estimated, remaining);
+}
+
 namespace {
 
 int ElapsedSeconds(std::int64_t startNanos)
@@ -78,8 +84,16 @@ public:
     void updateScan(std::int64_t startNanos);
     ImageScanResult Result() const
     {
-        return ImageScanResult{resultReady, addedCount,  libraryName, canceled,
-                               resumeNext,  resumeTotal, failure};
+        ImageScanResult result;
+        result.dbName = dbName;
+        result.resultReady = resultReady;
+        result.addedCount = addedCount;
+        result.libraryName = libraryName;
+        result.canceled = canceled;
+        result.resumeNext = resumeNext;
+        result.resumeTotal = resumeTotal;
+        result.failure = failure;
+        return result;
     }
 
 private:
@@ -103,7 +117,8 @@ private:
 
     void saveResumeState(const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
-    void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos);
+    void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos,
+                           const ScanCounters& counters = {});
     /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
     /// and a 100 % progress message.
     void finishWithNothingToAdd(const std::string& libName, const std::string& logLine,
@@ -181,12 +196,14 @@ void ScanRun::finishFailedImport(bool update, const ImportCounts& counts, int fo
               " errors)";
     AppendScanLog(std::string(update ? "update scan" : "image scan") + " failed: " + failure +
                   " | elapsed=" + elapsed);
+    // An update scan's counters stay what its last step showed.
+    const ScanCounters counters = update ? ScanCounters{total, folders} : ScanCounters();
     control.Progress(
         100,
         update ? Printf("update failed. new folders=%d new files=%d errors=%d", folders, total, counts.errors)
                : Printf("Scan failed. Total Folders: %d, Total Images: %d, Imported: 0, Errors: %d", folders,
                         total, counts.errors),
-        elapsed, elapsed, kZero);
+        elapsed, elapsed, kZero, counters);
 }
 
 std::unordered_set<std::string> ScanRun::storedPaths()
@@ -228,12 +245,13 @@ void ScanRun::finishWithNothingToAdd(const std::string& libName, const std::stri
     control.Progress(100, message, kZero, kZero, kZero);
 }
 
-void ScanRun::postTimedProgress(int percent, const std::string& message, std::int64_t startNanos)
+void ScanRun::postTimedProgress(int percent, const std::string& message, std::int64_t startNanos,
+                                const ScanCounters& counters)
 {
     const int elapsed = ElapsedSeconds(startNanos);
     const int remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
     control.Progress(percent, message, FormatHms(elapsed), FormatHms(elapsed + remaining),
-                     FormatHms(remaining));
+                     FormatHms(remaining), counters);
 }
 
 void ScanRun::saveResumeState(const std::string& source, const std::string& type,
@@ -455,7 +473,7 @@ ScanRun::ImportCounts ScanRun::importItems(const fs::path& root, const std::vect
             postTimedProgress(percent,
                               Printf("updating file %d of %d | new files=%d | new folders=%d",
                                      counts.processed, total, total, newFolders),
-                              startNanos);
+                              startNanos, ScanCounters{total, newFolders});
         } else {
             const int percent = (i + 1) * 100 / std::max(1, total);
             postTimedProgress(percent, Printf("Scanning image %d of %d", i + 1, total), startNanos);
@@ -514,7 +532,7 @@ void ScanRun::imageScan(std::int64_t startNanos)
     AppendScanLog("image scan start | root=\"" + PathToUtf8(root) + "\" | total images=" +
                   std::to_string(total) + " | total folders=" + std::to_string(folders));
     control.Progress(0, Printf("image scan start | total images=%d | total folders=%d", total, folders),
-                     kZero, kZero, kZero);
+                     kZero, kZero, kZero, ScanCounters{std::nullopt, folders});
 
     if (!prepareLibrary(false)) return;
     db->takeBulkDiscardedPaths(); // losses of an earlier run are not this scan's
@@ -632,7 +650,8 @@ void ScanRun::updateScan(std::int64_t startNanos)
     }
     AppendScanLog("update scan start | root=\"" + PathToUtf8(root) + "\" | new files=" + std::to_string(n) +
                   " | new folders=" + std::to_string(folders));
-    control.Progress(0, Printf("update scan: new files=%d new folders=%d", n, folders), kZero, kZero, kZero);
+    control.Progress(0, Printf("update scan: new files=%d new folders=%d", n, folders), kZero, kZero, kZero,
+                     ScanCounters{n, folders});
 
     db->takeBulkDiscardedPaths();
     const bool bulk = db->beginImageBulkInsertForCount(dbName, static_cast<std::size_t>(n));
@@ -664,7 +683,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
                   std::to_string(n) + " errors=" + std::to_string(counts.errors) + " | elapsed=" + elapsed);
     control.Progress(
         100, Printf("update complete. new folders=%d new files=%d errors=%d", folders, n, counts.errors),
-        elapsed, elapsed, kZero);
+        elapsed, elapsed, kZero, ScanCounters{n, folders});
     addedCount = counts.added;
     libraryName = libName;
     resultReady = true;
@@ -672,7 +691,7 @@ void ScanRun::updateScan(std::int64_t startNanos)
 
 /// An open bulk insert must not outlive its scan (a fatal error mid-import).
 ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control, ScanThumbnailer& thumbnails,
-                           void (ScanRun::*scan)(std::int64_t))
+                           int scanType, void (ScanRun::*scan)(std::int64_t))
 {
     ScanRun run(request, control, thumbnails);
     try {
@@ -682,7 +701,9 @@ ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control
         if (request.db && request.db->isBulkActive()) request.db->commitImageBulkInsert();
         throw;
     }
-    return run.Result();
+    ImageScanResult result = run.Result();
+    result.scanType = scanType;
+    return result;
 }
 
 } // namespace
@@ -690,13 +711,13 @@ ImageScanResult RunGuarded(const ImageScanRequest& request, ScanControl& control
 ImageScanResult RunImageScan(const ImageScanRequest& request, ScanControl& control,
                              ScanThumbnailer& thumbnails)
 {
-    return RunGuarded(request, control, thumbnails, &ScanRun::imageScan);
+    return RunGuarded(request, control, thumbnails, ImageScan, &ScanRun::imageScan);
 }
 
 ImageScanResult RunUpdateScan(const ImageScanRequest& request, ScanControl& control,
                               ScanThumbnailer& thumbnails)
 {
-    return RunGuarded(request, control, thumbnails, &ScanRun::updateScan);
+    return RunGuarded(request, control, thumbnails, UpdateScan, &ScanRun::updateScan);
 }
 
 ImageScanResult RunLibraryScan(const ImageScanRequest& request, ScanControl& control,
@@ -705,6 +726,11 @@ ImageScanResult RunLibraryScan(const ImageScanRequest& request, ScanControl& con
     switch (request.scanType) {
     case ImageScan: return RunImageScan(request, control, thumbnails);
     case UpdateScan: return RunUpdateScan(request, control, thumbnails);
-    default: return ImageScanResult();
+    default: {
+        ImageScanResult nothing;
+        nothing.scanType = request.scanType;
+        nothing.dbName = request.dbName;
+        return nothing;
+    }
     }
 }

@@ -3,6 +3,7 @@
 // the pictures the library does not hold yet), free of any window. Whoever runs one supplies
 // a ScanControl for progress, cancel and errors, and a ScanThumbnailer for the thumbnails.
 
+#include "scan/ScanCounters.h"
 #include "scan/ScanThumbnails.h"
 
 #include <atomic>
@@ -29,6 +30,11 @@ public:
     /// One progress step: percent, the message and three "HH:MM:SS" texts.
     virtual void Progress(int percent, const std::string& message, const std::string& elapsed,
                           const std::string& estimated, const std::string& remaining) = 0;
+    /// A progress step that also reports the scan's counters for the window's labels; by
+    /// default only the step itself is reported.
+    virtual void Progress(int percent, const std::string& message, const std::string& elapsed,
+                          const std::string& estimated, const std::string& remaining,
+                          const ScanCounters& counters);
     /// A failure the user should be told about beyond the progress text.
     virtual void Error(const std::string& text) = 0;
 };
@@ -45,8 +51,10 @@ struct ImageScanRequest {
     std::int64_t startNanos = 0; ///< ScanClockNanos() at the start (for the times shown)
 };
 
-/// How a scan ended.
+/// How an image or update scan ended: what its worker hands the window's finisher.
 struct ImageScanResult {
+    int scanType = 0;         ///< ImageScan or UpdateScan
+    std::string dbName;       ///< the image library the scan wrote into (databases.json name)
     bool resultReady = false; ///< the scan ended normally (not canceled, not aborted)
     /// Rows the scan stored that the library did not hold before it began (a resumed or
     /// repeated scan replaces rows it already holds; those are not counted). Also set when

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <unordered_map>
 
@@ -40,65 +39,6 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerPattern, std
     return std::string_view::npos;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-/// Length of the run of ASCII digits at text[at..].
-std::size_t DigitRun(std::string_view text, std::size_t at)
-{
-    std::size_t n = 0;
-    while (at + n < text.size() && IsDigit(text[at + n])) ++n;
-    return n;
-}
-
-/// The decimal value of a digit run; nothing when it does not fit an int.
-std::optional<int> ReadDecimal(std::string_view digits)
-{
-    long long value = 0;
-    for (char c : digits) {
-        value = value * 10 + (c - '0');
-        if (value > INT_MAX) return std::nullopt;
-    }
-    return static_cast<int>(value);
-}
-
-/// The outcome of searching one counter form: whether it matched and the number it gave.
-struct CounterMatch {
-    bool matched = false;
-    std::optional<int> value;
-};
-
-/// Leftmost "<literal>\d+": the number after it.
-CounterMatch FindNumberAfter(std::string_view text, std::string_view literal)
-{
-    for (std::size_t at = FindNoCase(text, literal); at != std::string_view::npos;
-         at = FindNoCase(text, literal, at + 1)) {
-        const std::size_t start = at + literal.size();
-        const std::size_t n = DigitRun(text, start);
-        if (n > 0) return {true, ReadDecimal(text.substr(start, n))};
-    }
-    return {};
-}
-
-/// Leftmost "updating file \d+ of \d+": the second number.
-CounterMatch FindUpdatePosition(std::string_view text)
-{
-    static constexpr std::string_view kLead = "updating file ";
-    static constexpr std::string_view kOf = " of ";
-    for (std::size_t at = FindNoCase(text, kLead); at != std::string_view::npos;
-         at = FindNoCase(text, kLead, at + 1)) {
-        const std::size_t first = at + kLead.size();
-        const std::size_t n1 = DigitRun(text, first);
-        if (n1 == 0 || !MatchesAt(text, first + n1, kOf)) continue;
-        const std::size_t second = first + n1 + kOf.size();
-        const std::size_t n2 = DigitRun(text, second);
-        if (n2 > 0) return {true, ReadDecimal(text.substr(second, n2))};
-    }
-    return {};
-}
-
 } // namespace
 
 ProgressClass ClassifyProgressMessage(std::string_view message)
@@ -111,19 +51,8 @@ ProgressClass ClassifyProgressMessage(std::string_view message)
     return c;
 }
 
-ScanCounters ReadScanCounters(std::string_view message)
-{
-    ScanCounters counters;
-    const CounterMatch newFiles = FindNumberAfter(message, "new files=");
-    if (newFiles.matched)
-        counters.files = newFiles.value;
-    else
-        counters.files = FindUpdatePosition(message).value;
-    counters.folders = FindNumberAfter(message, "folders=").value;
-    return counters;
-}
-
-ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive)
+ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive,
+                          const ScanCounters& counters)
 {
     ProgressPlan plan;
     const ProgressClass kind = ClassifyProgressMessage(message);
@@ -131,7 +60,6 @@ ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanA
     const int clamped = std::clamp(percent, 0, 100);
 
     if (!kind.isAudio && !kind.isSlideShow && imageScanActive) {
-        const ScanCounters counters = ReadScanCounters(message);
         plan.newFilesLabel = counters.files;
         plan.foldersLabel = counters.folders;
     }

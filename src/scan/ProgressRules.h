@@ -1,9 +1,11 @@
 #pragma once
 // How the main window reads what its workers report: which page a progress message
-// belongs to, which gauge, counters and labels it moves, and what a completion's
-// result says. Plain functions over UTF-8 text; the window's receivers only apply
-// what these decide. A scan sends one progress message per file, so classifying a
-// message costs a few passes over its bytes and no allocation.
+// belongs to, which gauge and labels it moves (a scan's counters come typed beside its
+// text, never out of it), and what a completion's result says. Plain functions; the
+// window's receivers only apply what these decide. A scan sends one progress message per
+// file, so classifying a message costs a few passes over its bytes and no allocation.
+
+#include "scan/ScanCounters.h"
 
 #include <optional>
 #include <string>
@@ -26,17 +28,6 @@ struct ProgressClass {
 /// Classifies a progress message (UTF-8).
 ProgressClass ClassifyProgressMessage(std::string_view message);
 
-/// The counts a scan message carries.
-struct ScanCounters {
-    std::optional<int> files;   ///< "new files=N", else the total of "updating file K of N"
-    std::optional<int> folders; ///< "folders=N" (also inside "new folders=" / "total folders=")
-};
-
-/// Reads the scan counters out of a message (ASCII case ignored, match anywhere). Gives the
-/// same numbers as searching with "new files=(\d+)", "updating file \d+ of (\d+)" and
-/// "folders=(\d+)"; a number too large for an int gives no count.
-ScanCounters ReadScanCounters(std::string_view message);
-
 /// Which gauge a progress message moves.
 enum class ProgressGauge { None, Image, Audio };
 
@@ -54,9 +45,11 @@ struct ProgressPlan {
     bool showResumeBox = false;       ///< the message is shown in a "Scan Resume" box
 };
 
-/// Decides what one progress event changes, from its percent, its message and whether an
-/// image-side scan runs.
-ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive);
+/// Decides what one progress event changes, from its percent, its message, whether an
+/// image-side scan runs and the scan counters the event carries beside its text (applied
+/// only to an image-side scan's messages).
+ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive,
+                          const ScanCounters& counters = {});
 
 /// "New Files: %d".
 std::string NewFilesLabelText(int count);

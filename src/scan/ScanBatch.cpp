@@ -2,8 +2,6 @@
 
 #include "core/TextUtil.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 
 std::string FormatBatchElapsed(std::chrono::steady_clock::time_point start,
@@ -32,31 +30,19 @@ std::string FirstScanBatchSummary(bool canceled, int done, int total, const std:
     return text + AddedImagesListing(added, addedTotal);
 }
 
-void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch)
+void AccumulateScanAddedCount(ScanBatchState& state, const std::string& library, int added, bool firstBatch)
 {
-    int added = -1;
-    std::string name;
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(payloadJson);
-        if (!doc.is_object()) return;
-        if (auto it = doc.find("added"); it != doc.end()) added = it->get<int>();
-        if (auto it = doc.find("db"); it != doc.end()) name = it->get<std::string>();
-        if (name.empty())
-            if (auto it = doc.find("lib"); it != doc.end()) name = it->get<std::string>();
-    } catch (const std::exception&) {
-        return; // not the expected JSON: adds nothing
-    }
-    if (added < 0 || name.empty()) return;
+    if (added < 0 || library.empty()) return;
     if (firstBatch) {
-        state.firstScanAddedByLibrary[name] += added;
+        state.firstScanAddedByLibrary[library] += added;
         state.firstScanAddedTotal += added;
     } else {
-        state.batchAddedByLibrary[name] += added;
+        state.batchAddedByLibrary[library] += added;
         state.batchAddedTotal += added;
     }
 }
 
-void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson)
+void NoteImageScanFinished(ScanBatchState& state, const std::string& library, int added)
 {
     if (state.firstScanBatchActive) {
         ++state.firstScanBatchDone;
@@ -67,12 +53,12 @@ void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson
             state.firstScanAddedTotal = 0;
         }
     }
-    AccumulateScanAddedCount(state, payloadJson, state.firstScanBatchActive);
+    AccumulateScanAddedCount(state, library, added, state.firstScanBatchActive);
 }
 
-void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson)
+void NoteUpdateScanFinished(ScanBatchState& state, const std::string& library, int added)
 {
-    AccumulateScanAddedCount(state, payloadJson, false);
+    AccumulateScanAddedCount(state, library, added, false);
 }
 
 namespace {

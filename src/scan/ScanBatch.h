@@ -64,15 +64,16 @@ std::string AddedImagesListing(const std::map<std::string, int>& byLibrary, int 
 std::string FirstScanBatchSummary(bool canceled, int done, int total, const std::string& elapsed,
                                   const std::map<std::string, int>& added, int addedTotal);
 
-/// Reads a scan completion's JSON payload ("added", "db", else "lib") and adds its count to
-/// the first-scan totals (firstBatch) or the queued-scan totals. Bad JSON adds nothing.
-void AccumulateScanAddedCount(ScanBatchState& state, const std::string& payloadJson, bool firstBatch);
+/// Adds the images a finished scan added to library to the first-scan totals (firstBatch)
+/// or the queued-scan totals. An empty name or a negative count adds nothing.
+void AccumulateScanAddedCount(ScanBatchState& state, const std::string& library, int added, bool firstBatch);
 
 /// The bookkeeping of a finished image scan before its box: counts it for a running
-/// first-scan batch (clearing that batch's totals at its first completion) and adds its images.
-void NoteImageScanFinished(ScanBatchState& state, const std::string& payloadJson);
+/// first-scan batch (clearing that batch's totals at its first completion) and adds its
+/// images (library "" when the scan reported none).
+void NoteImageScanFinished(ScanBatchState& state, const std::string& library, int added);
 /// The bookkeeping of a finished update scan: adds its images to the queued-scan totals.
-void NoteUpdateScanFinished(ScanBatchState& state, const std::string& payloadJson);
+void NoteUpdateScanFinished(ScanBatchState& state, const std::string& library, int added);
 
 /// The end of a batch as the user sees it: one box and a status text.
 struct BatchSummary {

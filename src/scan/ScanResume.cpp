@@ -78,33 +78,6 @@ std::string ResumePromptText(const ScanQueueEntry& entry)
            std::to_string(entry.nextIndex) + " of " + std::to_string(entry.total) + ").\n\nResume now?";
 }
 
-ScanCompletionInfo ParseScanCompletion(const std::string& payloadJson)
-{
-    ScanCompletionInfo info;
-    if (payloadJson.empty()) return info;
-    try {
-        const json doc = json::parse(payloadJson);
-        if (!doc.is_object()) return info;
-        info.hasPayload = true;
-        if (auto it = doc.find("added"); it != doc.end() && it->is_number_integer())
-            info.added = it->get<int>();
-        if (auto it = doc.find("db"); it != doc.end() && it->is_string()) info.db = it->get<std::string>();
-        if (auto it = doc.find("completed"); it != doc.end() && it->is_boolean())
-            info.completed = it->get<bool>();
-        if (auto it = doc.find("canceled"); it != doc.end() && it->is_boolean()) {
-            info.canceledKnown = true;
-            info.canceled = it->get<bool>();
-        }
-        if (auto it = doc.find("failure"); it != doc.end() && it->is_string())
-            info.failure = it->get<std::string>();
-        if (auto it = doc.find("next_index"); it != doc.end()) ReadQueueInt(*it, info.next);
-        if (auto it = doc.find("total"); it != doc.end()) ReadQueueInt(*it, info.total);
-    } catch (const std::exception&) {
-        info = ScanCompletionInfo();
-    }
-    return info;
-}
-
 FailedScanReport DescribeFailedScan(bool update, const std::string& failure, const std::string& elapsed)
 {
     FailedScanReport report;

@@ -43,23 +43,6 @@ std::optional<ScanQueueEntry> FindResumeEntryFor(const nlohmann::json& queueDoc,
 /// "An unfinished <type> exists for '<db>' (<next> of <total>).\n\nResume now?"
 std::string ResumePromptText(const ScanQueueEntry& entry);
 
-/// What the completion of an image or update scan says about itself (its JSON payload).
-struct ScanCompletionInfo {
-    bool hasPayload = false;
-    int added = 0;
-    std::string db;
-    bool completed = true;      ///< ended normally ("completed", true when not told)
-    bool canceledKnown = false; ///< the payload says whether it was canceled
-    bool canceled = false;
-    int next = 0;  ///< canceled: first key not imported
-    int total = 0; ///< canceled: number of keys
-    std::string failure; ///< "failure": why the scan failed, when it says
-    /// The scan neither finished nor was canceled (its walk, its library file or every insert
-    /// failed): it is reported as failed and keeps its queue entry.
-    bool Failed() const { return hasPayload && !completed && !(canceledKnown && canceled); }
-};
-ScanCompletionInfo ParseScanCompletion(const std::string& payloadJson);
-
 /// The box and status of a failed image or update scan.
 struct FailedScanReport {
     std::string caption;

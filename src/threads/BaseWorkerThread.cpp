@@ -27,7 +27,8 @@ BaseWorkerThread::~BaseWorkerThread()
 }
 
 void BaseWorkerThread::PostProgress(int percent, const wxString& message, const wxString& elapsed,
-                                    const wxString& estimatedTotal, const wxString& remaining)
+                                    const wxString& estimatedTotal, const wxString& remaining,
+                                    const ScanCounters& counters)
 {
     if (!m_handler) return;
     wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
@@ -36,7 +37,7 @@ void BaseWorkerThread::PostProgress(int percent, const wxString& message, const 
     ev.SetString(message);
     // Deep copies: the strings must not share buffers with this thread.
     ev.SetPayload(ProgressTimes{wxString(elapsed.wc_str()), wxString(estimatedTotal.wc_str()),
-                                wxString(remaining.wc_str())});
+                                wxString(remaining.wc_str()), counters});
     wxQueueEvent(m_handler, ev.Clone());
 }
 

@@ -3,6 +3,8 @@
 // exchange. A worker never touches a window: it queues copies of thread
 // events to the handler it was given (the main window).
 
+#include "scan/ScanCounters.h"
+
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -22,11 +24,13 @@ wxDECLARE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
 /// Cancel request for an image delete; extra long = the target's task code.
 wxDECLARE_EVENT(EVT_DELETE_CANCEL, wxThreadEvent);
 
-/// Payload of a progress event: three "HH:MM:SS" texts.
+/// Payload of a progress event: three "HH:MM:SS" texts, and for an image-side scan the
+/// counters its labels show (the message text is for the user only).
 struct ProgressTimes {
     wxString elapsed;
     wxString estimatedTotal;
     wxString remaining;
+    ScanCounters counters{};
 };
 
 /// Payload of completions that carry a JSON object: its text as UTF-8 std::string
@@ -66,9 +70,11 @@ public:
     explicit BaseWorkerThread(wxEvtHandler* handler);
     ~BaseWorkerThread() override;
 
-    /// Queues one EVT_WORKER_PROGRESS (extra long 0) with the three time texts.
+    /// Queues one EVT_WORKER_PROGRESS (extra long 0) with the three time texts and, for a
+    /// scan, its counters.
     void PostProgress(int percent, const wxString& message, const wxString& elapsed,
-                      const wxString& estimatedTotal, const wxString& remaining);
+                      const wxString& estimatedTotal, const wxString& remaining,
+                      const ScanCounters& counters = {});
 
     /// The handler this worker reports to (may be null).
     wxEvtHandler* GetHandler() const { return m_handler; }

@@ -28,7 +28,11 @@ private:
 
 void ScanWorkerThread::performAudioScan()
 {
-    if (!db) return;
+    audioResult = AudioScanResult();
+    if (!db) {
+        audioResult.failure = "no data layer";
+        return;
+    }
     AudioWorkerControl control(*this);
-    RunAudioScan(sourceFolder, *db, control);
+    audioResult = RunAudioScan(sourceFolder, *db, control);
 }

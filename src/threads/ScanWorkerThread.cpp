@@ -7,8 +7,6 @@
 
 #include <wx/log.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 
 namespace {
@@ -26,8 +24,14 @@ public:
     void Progress(int percent, const std::string& message, const std::string& elapsed,
                   const std::string& estimated, const std::string& remaining) override
     {
+        Progress(percent, message, elapsed, estimated, remaining, ScanCounters());
+    }
+    void Progress(int percent, const std::string& message, const std::string& elapsed,
+                  const std::string& estimated, const std::string& remaining,
+                  const ScanCounters& counters) override
+    {
         worker_.PostProgress(percent, wxString::FromUTF8(message), wxString::FromUTF8(elapsed),
-                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining));
+                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining), counters);
     }
     void Error(const std::string& text) override { wxLogError("%s", wxString::FromUTF8(text)); }
 
@@ -70,6 +74,8 @@ ScanWorkerThread::ScanWorkerThread(wxEvtHandler* target, const std::string& sour
     // decode thread can look at the handler list.
     EnsureScanImageHandlers();
     BindCancel(cancelRequested, scanType);
+    imageResult.scanType = scanType;
+    imageResult.dbName = dbName;
 }
 
 ScanWorkerThread::~ScanWorkerThread() = default;
@@ -80,7 +86,7 @@ wxThread::ExitCode ScanWorkerThread::Entry()
     try {
         if (!TestDestroy()) {
             if (cancelRequested.load()) {
-                canceled = scanType == ImageScan || scanType == UpdateScan;
+                imageResult.canceled = scanType == ImageScan || scanType == UpdateScan;
                 PostProgress(0, "Scan canceled.", kZero, kZero, kZero);
             } else {
                 switch (scanType) {
@@ -92,11 +98,13 @@ wxThread::ExitCode ScanWorkerThread::Entry()
             }
         }
     } catch (const std::exception& e) {
-        failure = e.what();
+        imageResult.failure = e.what();
+        audioResult.failure = e.what();
         wxLogError("Error during scan: %s", wxString::FromUTF8(e.what()));
         LoggerUtils::LogError(std::string("ScanWorkerThread::Entry fatal error: ") + e.what());
     } catch (...) {
         // Whatever happened, the window must still get its one completion event.
+        imageResult.failure = audioResult.failure = "unknown exception";
         wxLogError("Error during scan: %s", "unknown exception");
         LoggerUtils::LogError("ScanWorkerThread::Entry fatal error: unknown exception");
     }
@@ -108,39 +116,18 @@ void ScanWorkerThread::postCompletion()
 {
     const long long elapsed = (ScanClockNanos() - startTime) / 1000000000LL;
     const wxString text = wxString::FromUTF8(FormatHms(static_cast<int>(elapsed)));
-    if (scanType == ImageScan || scanType == UpdateScan) {
-        std::string payload;
-        bool havePayload = false;
-        try {
-            nlohmann::json j;
-            // Rows a canceled scan stored stay in the library, so they count as added too.
-            j["added"] = addedCount;
-            j["db"] = dbName;
-            j["lib"] = libraryName;
-            j["completed"] = resultReady;
-            j["canceled"] = canceled;
-            if (canceled) {
-                j["next_index"] = resumeNext;
-                j["total"] = resumeTotal;
-            }
-            if (!failure.empty()) j["failure"] = failure;
-            payload = j.dump();
-            havePayload = true;
-        } catch (...) {
-        }
-        if (havePayload) {
-            PostDone(100, scanType, text, payload);
-            return;
-        }
-    }
-    PostDone(100, scanType, text);
+    // The finisher decides from the scan's own result; the event only carries it.
+    if (scanType == AudioScan)
+        PostDone(100, scanType, text, audioResult);
+    else
+        PostDone(100, scanType, text, imageResult);
 }
 
 void ScanWorkerThread::runLibraryScan(int type, std::int64_t startNanos)
 {
-    resultReady = false;
-    addedCount = 0;
-    libraryName.clear();
+    imageResult = ImageScanResult();
+    imageResult.scanType = type;
+    imageResult.dbName = dbName;
     ImageScanRequest request;
     request.sourceFolder = sourceFolder;
     request.dbName = dbName;
@@ -152,14 +139,7 @@ void ScanWorkerThread::runLibraryScan(int type, std::int64_t startNanos)
     request.startNanos = startNanos;
     WorkerScanControl control(*this, cancelRequested);
     DecodePoolThumbnailer thumbnails;
-    const ImageScanResult result = RunLibraryScan(request, control, thumbnails);
-    addedCount = result.addedCount;
-    libraryName = result.libraryName;
-    resultReady = result.resultReady;
-    canceled = result.canceled;
-    resumeNext = result.resumeNext;
-    resumeTotal = result.resumeTotal;
-    failure = result.failure;
+    imageResult = RunLibraryScan(request, control, thumbnails);
 }
 
 void ScanWorkerThread::performImageScan(std::int64_t startNanos)

@@ -1,10 +1,14 @@
 #pragma once
 // The worker that runs one library scan: an image scan (fills an image library from its
 // picture folder), an update scan (adds the pictures the library does not hold yet) or an
-// audio scan. It reports only through queued EVT_WORKER_PROGRESS / EVT_WORKER_DONE events.
-// The image and update scans themselves are scan/ImageScan's; the thread hands them its
-// cancel flag, turns their progress into events and makes thumbnails on ImageDecodePool.
+// audio scan. It reports only through queued EVT_WORKER_PROGRESS / EVT_WORKER_DONE events;
+// its completion carries the scan's own result (an ImageScanResult, or an AudioScanResult
+// for the audio scan) for the window's finisher. The scans themselves are scan/ImageScan's
+// and scan/AudioScan's; the thread hands them its cancel flag, turns their progress into
+// events and makes thumbnails on ImageDecodePool.
 
+#include "scan/AudioScan.h"
+#include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -31,14 +35,10 @@ public:
     int resumeNextIndex = 0;              ///< first key to import (clamped by the scan)
     bool resumeEnabled = false;           ///< import resumePaths instead of what the walk finds
 
-    /// Images added by the image or update scan that ended (valid after completion).
-    int GetAddedCount() const { return addedCount; }
-    /// The picture folder's own name, the library_name of every row (after completion).
-    const std::string& GetLibraryName() const { return libraryName; }
-    /// Whether the image or update scan ended normally.
-    bool IsResultReady() const { return resultReady; }
-    /// Whether the image or update scan stopped on a cancel request.
-    bool WasCanceled() const { return canceled; }
+    /// How the image or update scan ended (valid after completion).
+    const ImageScanResult& GetImageResult() const { return imageResult; }
+    /// How the audio scan ended (valid after completion).
+    const AudioScanResult& GetAudioResult() const { return audioResult; }
     /// The kind of scan.
     int GetScanType() const { return scanType; }
     /// The image library the scan writes into.
@@ -59,13 +59,8 @@ private:
     /// Runs an image or update scan (RunLibraryScan) and keeps its result.
     void runLibraryScan(int type, std::int64_t startNanos);
 
-    int addedCount = 0;
-    std::string libraryName;
-    bool resultReady = false;
-    bool canceled = false;
-    int resumeNext = 0;  ///< a canceled scan's first key not imported
-    int resumeTotal = 0; ///< a canceled scan's number of keys
-    std::string failure; ///< why an image or update scan failed ("" when it did not)
+    ImageScanResult imageResult;
+    AudioScanResult audioResult;
     std::string sourceFolder;
     int scanType;
     DatabaseManager* db;

@@ -122,4 +122,20 @@ TEST(PlaybackQueueTest, GeneratedMovesKeepEverySong)
             << static_cast<int>(c.move);
 }
 
+TEST(PlaybackQueueTest, OnlyTheLatestRunIsCurrent)
+{
+    PlaybackRuns runs;
+    EXPECT_EQ(runs.Current(), 0u);
+    EXPECT_FALSE(runs.IsCurrent(1)); // nothing has played yet
+    const std::uint64_t first = runs.Begin();
+    EXPECT_EQ(first, 1u);
+    EXPECT_TRUE(runs.IsCurrent(first));
+    const std::uint64_t next = runs.Begin(); // "Play Next" replaced the first run
+    EXPECT_FALSE(runs.IsCurrent(first));
+    EXPECT_TRUE(runs.IsCurrent(next));
+    PlaybackRuns otherWindow; // each owner numbers its own runs
+    EXPECT_EQ(otherWindow.Begin(), 1u);
+    EXPECT_TRUE(runs.IsCurrent(next));
+}
+
 } // namespace

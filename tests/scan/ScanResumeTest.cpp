@@ -79,14 +79,6 @@ TEST(ScanResume, ACanceledScanIsDescribedWithWhereItResumes)
     const CanceledScanReport update = DescribeCanceledScan(true, 0, 0, "00:00:01");
     EXPECT_EQ(update.caption, "Update Library");
     EXPECT_EQ(update.status, "Update scan canceled. It will start again from the beginning.");
-
-    const ScanCompletionInfo info = ParseScanCompletion(
-        R"({"added":3,"db":"Alps","completed":false,"canceled":true,"next_index":4,"total":9})");
-    EXPECT_TRUE(info.canceledKnown && info.canceled && !info.completed);
-    EXPECT_EQ(info.next, 4);
-    EXPECT_EQ(info.total, 9);
-    EXPECT_FALSE(ParseScanCompletion(R"({"added":3})").canceledKnown);
-    EXPECT_FALSE(ParseScanCompletion("not json").hasPayload);
 }
 
 TEST(ScanResume, ACancelNeverMovesBackTheRecordedPoint)

@@ -189,14 +189,40 @@ protected:
         frame->currentScanType = "ImageScan";
     }
     /// The completion event an image scan sends after elapsed time, with its result.
-    static wxThreadEvent ImageScanDone(const char* elapsed, const std::string& result)
+    static wxThreadEvent ImageScanDone(const char* elapsed, const ImageScanResult& result)
     {
         wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
         done.SetInt(100);
         done.SetExtraLong(WorkerTaskCode::ImageScan);
         done.SetString(elapsed);
-        done.SetPayload<WorkerJsonPayload>(result);
+        done.SetPayload(result);
         return done;
+    }
+    /// The result of an image scan of db: finished, or canceled at next of total, or failed.
+    static ImageScanResult Finished(const std::string& db, int added)
+    {
+        ImageScanResult r;
+        r.scanType = ImageScan;
+        r.dbName = r.libraryName = db;
+        r.addedCount = added;
+        r.resultReady = true;
+        return r;
+    }
+    static ImageScanResult Canceled(const std::string& db, int added, int next, int total)
+    {
+        ImageScanResult r = Finished(db, added);
+        r.resultReady = false;
+        r.canceled = true;
+        r.resumeNext = next;
+        r.resumeTotal = total;
+        return r;
+    }
+    static ImageScanResult Failed(const std::string& db, const std::string& why)
+    {
+        ImageScanResult r = Finished(db, 0);
+        r.resultReady = false;
+        r.failure = why;
+        return r;
     }
 };
 
@@ -352,9 +378,7 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c", "d", "e"}, 2, 5));
     AdoptEndedImageScan();
     frame->cancelScanOnExit = true;
-    wxThreadEvent done = ImageScanDone(
-        "00:01:02",
-        R"({"db":"Lib","lib":"Lib","added":2,"completed":false,"canceled":true,"next_index":2,"total":5})");
+    wxThreadEvent done = ImageScanDone("00:01:02", Canceled("Lib", 2, 2, 5));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");
@@ -378,9 +402,7 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     wxThreadEvent saved(EVT_WORKER_PROGRESS, wxID_ANY);
     saved.SetInt(0);
     saved.SetString("resume saved: db=Lib type=ImageScan (72/300)");
-    wxThreadEvent done = ImageScanDone(
-        "00:00:09",
-        R"({"db":"Lib","lib":"Lib","added":72,"completed":false,"canceled":true,"next_index":72,"total":300})");
+    wxThreadEvent done = ImageScanDone("00:00:09", Canceled("Lib", 72, 72, 300));
     wxQueueEvent(frame, saved.Clone());
     wxQueueEvent(frame, done.Clone());
 
@@ -402,8 +424,7 @@ TEST_F(ScanLifeCycleTest, AFinishedScanClearsTheQueueEntryOfItsOwnLibrary)
     // The scan wrote into A; B is the library selected when its completion arrives.
     Select("B");
     AdoptEndedImageScan();
-    wxThreadEvent done =
-        ImageScanDone("00:00:01", R"({"db":"A","lib":"A","added":1,"completed":true,"canceled":false})");
+    wxThreadEvent done = ImageScanDone("00:00:01", Finished("A", 1));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");
@@ -490,9 +511,8 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c"}, 0, 3));
     AdoptEndedImageScan();
     frame->cancelScanOnExit = false;
-    wxThreadEvent done = ImageScanDone(
-        "00:00:03", R"js({"db":"Lib","lib":"Lib","added":0,"completed":false,"canceled":false,)js"
-                    R"js("failure":"no picture could be stored in library 'Lib' (3 errors)"})js");
+    wxThreadEvent done =
+        ImageScanDone("00:00:03", Failed("Lib", "no picture could be stored in library 'Lib' (3 errors)"));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");

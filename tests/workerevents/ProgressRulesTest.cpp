@@ -1,5 +1,5 @@
-// How progress messages are read: classification, scan counters, gauges and labels,
-// and the readers of completion results.
+// How progress messages are read: classification, gauges and labels, the scan counters
+// that come beside a scan's text, and the readers of completion results.
 #include "audio/AudioTrack.h"
 #include "scan/ProgressRules.h"
 #include "support/TestEnv.h"
@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <unordered_set>
 #include <filesystem>
-#include <regex>
 
 namespace {
 
@@ -40,6 +39,7 @@ struct Row {
     bool times;
     std::string status;
     bool resumeBox;
+    ScanCounters given{}; ///< the counters the event carries beside its text
 };
 
 } // namespace
@@ -52,19 +52,21 @@ TEST(ProgressRulesTest, TableOfWorkerMessages)
         // image scan position: gauge, label, times, percent appended; counters untouched
         {Fmt("Scanning image %d of %d", 5, 10), 50, true, G::Image, 50, false, false, 50, no, no, true,
          "Scanning image 5 of 10 (50%)", false},
-        // update position: new files first, folders from "new folders="
+        // update position: the counters it carries fill both labels
         {Fmt("updating file %d of %d | new files=%d | new folders=%d", 3, 40, 7, 2), 7, true, G::Image, 7,
-         false, false, 7, 7, 2, true, "updating file 3 of 40 | new files=7 | new folders=2 (7%)", false},
-        // the update position alone gives the total after "of"
-        {"updating file 3 of 40", 7, true, G::Image, 7, false, false, 7, 40, no, true,
-         "updating file 3 of 40 (7%)", false},
+         false, false, 7, 7, 2, true, "updating file 3 of 40 | new files=7 | new folders=2 (7%)", false,
+         ScanCounters{7, 2}},
+        // the text is for the user only: numbers in it without counters beside it fill nothing
+        {"updating file 3 of 40 | new files=7 | new folders=2", 7, true, G::Image, 7, false, false, 7, no, no,
+         true, "updating file 3 of 40 | new files=7 | new folders=2 (7%)", false},
         {Fmt("image scan start | total images=%d | total folders=%d", 120, 9), 0, true, G::Image, 0, false,
-         false, 0, no, 9, true, "image scan start | total images=120 | total folders=9 (0%)", false},
+         false, 0, no, 9, true, "image scan start | total images=120 | total folders=9 (0%)", false,
+         ScanCounters{std::nullopt, 9}},
         {Fmt("update scan: new files=%d new folders=%d", 12, 3), 0, true, G::Image, 0, false, false, 0, 12, 3,
-         true, "update scan: new files=12 new folders=3 (0%)", false},
-        // counters are read only while an image scan runs
+         true, "update scan: new files=12 new folders=3 (0%)", false, ScanCounters{12, 3}},
+        // counters are taken only while an image scan runs
         {"update scan: new files=12 new folders=3", 0, false, G::None, 0, false, false, no, no, no, false,
-         "update scan: new files=12 new folders=3 (0%)", false},
+         "update scan: new files=12 new folders=3 (0%)", false, ScanCounters{12, 3}},
         // image delete: busy, clamped gauge, times even without a scan, percent already in the text
         {Fmt("delete: %zu/%zu (%d%%)", size_t(10), size_t(20), 50), 50, false, G::Image, 50, true, true, 50,
          no, no, true, "delete: 10/20 (50%)", false},
@@ -79,12 +81,12 @@ TEST(ProgressRulesTest, TableOfWorkerMessages)
         {Fmt("Audio copy: %zu/%zu (%d%%)", size_t(1), size_t(3), 33), 33, true, G::Audio, 33, false, false,
          no, no, no, false, "Audio copy: 1/3 (33%)", false},
         {"Scanned AUDIO 3 of 9 new files=4", 140, true, G::Audio, 140, false, false, no, no, no, false,
-         "Scanned AUDIO 3 of 9 new files=4", false},
+         "Scanned AUDIO 3 of 9 new files=4", false, ScanCounters{4, 1}},
         // a slide-show message that names audio is a slide-show message
         {"slideshow: copying image 2 of 4 (audio next)", 50, false, G::Image, 50, true, false, 50, no, no,
          false, "slideshow: copying image 2 of 4 (audio next) (50%)", false},
         {"SlideShow: missing source (3/4)", 250, true, G::Image, 100, true, false, no, no, no, true,
-         "SlideShow: missing source (3/4)", false},
+         "SlideShow: missing source (3/4)", false, ScanCounters{1, 1}},
         // percent out of range on a scan message: raw to the gauge, no label, nothing appended
         {"Scanning image 12 of 10", 120, true, G::Image, 120, false, false, no, no, no, true,
          "Scanning image 12 of 10", false},
@@ -100,7 +102,7 @@ TEST(ProgressRulesTest, TableOfWorkerMessages)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.message);
-        const ProgressPlan p = PlanProgress(r.percent, r.message, r.scanActive);
+        const ProgressPlan p = PlanProgress(r.percent, r.message, r.scanActive, r.given);
         EXPECT_EQ(p.gauge, r.gauge);
         if (r.gauge != G::None) {
             EXPECT_EQ(p.gaugeValue, r.gaugeValue);
@@ -117,49 +119,6 @@ TEST(ProgressRulesTest, TableOfWorkerMessages)
     EXPECT_EQ(NewFilesLabelText(7), "New Files: 7");
     EXPECT_EQ(TotalFoldersLabelText(2), "Total Folders: 2");
     EXPECT_EQ(PercentCompleteLabelText(50), "Percentage Complete: 50%");
-}
-
-TEST(ProgressRulesTest, CounterReaderAgreesWithTheRegularExpressions)
-{
-    // The hand-written reader must give what the three expressions give on the
-    // lower-cased text, including odd spacing, repeats and digits cut short.
-    const std::regex newFiles("new files=(\\d+)");
-    const std::regex folders("folders=(\\d+)");
-    const std::regex position("updating file \\d+ of (\\d+)");
-    const char* texts[] = {
-        "updating file 3 of 40 | new files=7 | new folders=2",
-        "UPDATING FILE 3 OF 40 | NEW FILES=7",
-        "new files= 5 new files=6",
-        "new files=x folders=y folders=12",
-        "updating file of 4 updating file 5 of 6",
-        "updating file 5 of  6 updating file 7 of 8",
-        "updating file 5of 6",
-        "updating file 12 of",
-        "new folders=3 total folders=9",
-        "new files=007",
-        "image scan start | total images=0 | total folders=0",
-        "nothing here",
-        "",
-        "updating updating file 1 of 2",
-        "newfiles=3 new  files=4",
-    };
-    auto capture = [](const std::regex& re, const std::string& lower) -> std::optional<int> {
-        std::smatch m;
-        if (!std::regex_search(lower, m, re)) return std::nullopt;
-        return std::stoi(m[1].str());
-    };
-    for (const std::string text : texts) {
-        SCOPED_TRACE(text);
-        std::string lower = text;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::optional<int> files = capture(newFiles, lower);
-        if (!files) files = capture(position, lower);
-        const ScanCounters got = ReadScanCounters(text);
-        EXPECT_EQ(got.files, files);
-        EXPECT_EQ(got.folders, capture(folders, lower));
-    }
-    // A count too large for an int gives no count rather than a wrapped one.
-    EXPECT_EQ(ReadScanCounters("new files=99999999999").files, std::nullopt);
 }
 
 TEST(ProgressRulesTest, ClassificationIgnoresCaseAndFindsAudioAnywhere)

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <map>
 
-using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -18,11 +17,6 @@ ScanQueueEntry Entry(const std::string& db, const std::string& type = "ImageScan
     entry.sourceFolder = "/pics/" + db;
     entry.scanType = type;
     return entry;
-}
-
-std::string Payload(const std::string& db, int added)
-{
-    return json{{"db", db}, {"lib", db + "-folder"}, {"added", added}}.dump();
 }
 
 /// Records the scans a step starts; refuses the libraries named in refuse.
@@ -65,7 +59,7 @@ protected:
     /// One image scan of lib finishing inside the first-scan batch.
     BatchStep FinishFirst(const std::string& lib, int added, bool cancelled, Starter& start, int atSecond)
     {
-        NoteImageScanFinished(state, Payload(lib, added));
+        NoteImageScanFinished(state, lib, added);
         return AdvanceFirstScanBatch(state, lib, cancelled, t0 + std::chrono::seconds(atSecond),
                                      std::ref(start));
     }
@@ -150,13 +144,13 @@ TEST_F(ScanBatchTest, QueuedBatchRunsEachEntryThenSummarises)
     BeginQueuedBatch({"A", "B"});
     Starter start;
 
-    NoteUpdateScanFinished(state, Payload("A", 3));
+    NoteUpdateScanFinished(state, "A", 3);
     CountQueuedBatchScan(state);
     BatchStep s1 = AdvanceQueuedScanBatch(state, t0 + std::chrono::seconds(4), std::ref(start));
     EXPECT_TRUE(s1.nextStarted);
     EXPECT_EQ(start.started, (std::vector<std::string>{"B"}));
 
-    NoteUpdateScanFinished(state, Payload("B", 1));
+    NoteUpdateScanFinished(state, "B", 1);
     CountQueuedBatchScan(state);
     BatchStep s2 = AdvanceQueuedScanBatch(state, t0 + std::chrono::seconds(61), std::ref(start));
     ASSERT_TRUE(s2.summary);
@@ -206,30 +200,26 @@ TEST_F(ScanBatchTest, CancelAllDropsTheRestAndUnstartableEntriesAreSkipped)
     EXPECT_FALSE(s.nextStarted || s.summary);
 }
 
-TEST_F(ScanBatchTest, AddedCountsReadTheirPayloadCarefully)
+TEST_F(ScanBatchTest, AddedCountsNeedANameAndACount)
 {
     struct Case {
-        std::string json;
+        std::string library;
+        int added;
         std::map<std::string, int> expected;
     };
     const Case cases[] = {
-        {R"({"db":"A","lib":"a","added":3})", {{"A", 3}}},
-        {R"({"db":"","lib":"a","added":2})", {{"a", 2}}},
-        {R"({"lib":"a","added":0})", {{"a", 0}}},
-        {R"({"db":"A"})", {}}, // no count
-        {R"({"db":"A","added":-1})", {}},
-        {R"({"added":4})", {}},            // no name
-        {R"({"db":"A","added":"4"})", {}}, // wrong type
-        {"[1,2]", {}},
-        {"garbage", {}},
-        {"", {}},
+        {"A", 3, {{"A", 3}}},
+        {"a", 0, {{"a", 0}}}, // a scan that added nothing is still listed
+        {"A", -1, {}},
+        {"", 4, {}}, // no name
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(c.library + " " + std::to_string(c.added));
         ScanBatchState s;
-        AccumulateScanAddedCount(s, c.json, false);
+        AccumulateScanAddedCount(s, c.library, c.added, false);
         EXPECT_EQ(s.batchAddedByLibrary, c.expected);
-        AccumulateScanAddedCount(s, c.json, true);
+        EXPECT_TRUE(s.firstScanAddedByLibrary.empty());
+        AccumulateScanAddedCount(s, c.library, c.added, true);
         EXPECT_EQ(s.firstScanAddedByLibrary, c.expected);
     }
     EXPECT_EQ(AddedImagesListing({}, 0), "");

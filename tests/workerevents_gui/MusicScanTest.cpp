@@ -134,5 +134,7 @@ TEST_F(MusicScanTest, UpdateMusicStartsEvenForAMissingFolderAndReportsInTheStatu
     SeenMessageBox done;
     ASSERT_TRUE(AwaitCompletion(done));
     EXPECT_EQ(done.caption, "Audio Scan");
-    EXPECT_EQ(Status(), "Audio scan complete. (100%)");
+    // The scan found no folder to read: it says so instead of "complete".
+    EXPECT_EQ(Status().rfind("Audio scan failed: the music folder could not be read", 0), 0u) << Status();
+    EXPECT_EQ(done.message.rfind(Status() + "\n\nElapsed Time: ", 0), 0u) << done.message;
 }

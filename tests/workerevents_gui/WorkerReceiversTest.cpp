@@ -3,6 +3,8 @@
 // branch, the scan batches' summaries and cancel requests reaching only their target.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
+#include "scan/AudioScan.h"
+#include "scan/ImageScan.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/TestEnv.h"
@@ -76,6 +78,18 @@ void Pump()
     PumpFor(30);
 }
 
+/// The result a scan that ran to its end hands its finisher.
+ImageScanResult FinishedScan(int type, const std::string& db, const std::string& lib, int added)
+{
+    ImageScanResult result;
+    result.scanType = type;
+    result.dbName = db;
+    result.libraryName = lib;
+    result.addedCount = added;
+    result.resultReady = true;
+    return result;
+}
+
 wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
 {
     wxThreadEvent ev(EVT_WORKER_DONE, wxID_ANY);
@@ -118,10 +132,11 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
 {
     frame->imageScanActive = true;
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
+        // The counters come beside the text, as a scan sends them.
         w.PostProgress(0, "image scan start | total images=40 | total folders=6", "00:00:00", "00:00:00",
-                       "00:00:00");
+                       "00:00:00", ScanCounters{std::nullopt, 6});
         w.PostProgress(7, "updating file 3 of 40 | new files=7 | new folders=2", "00:00:01", "00:00:14",
-                       "00:00:13");
+                       "00:00:13", ScanCounters{7, 2});
         w.PostProgress(50, "Scanning image 5 of 10", "00:00:05", "00:00:10", "00:00:05");
         w.PostProgress(120, "Scanning image 12 of 10", "00:00:06", "00:00:10", "00:00:04");
     });
@@ -175,7 +190,7 @@ TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
                 w.PostProgress(i * 100 / files,
                                wxString::Format("updating file %d of %d | new files=%d | new folders=%d", i,
                                                 files, i / 2, i / 100),
-                               "a", "b", "c");
+                               "a", "b", "c", ScanCounters{i / 2, i / 100});
         });
         worker->Run();
         worker->Wait();
@@ -297,9 +312,10 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     frame->workers.playbackThread = FinishedWorker(frame);
     frame->isPlaying = true;
     frame->m_audioGauge->SetValue(40);
-    PlaybackRunId = 7;
+    const std::uint64_t replaced = frame->playbackRuns.Begin();
+    const std::uint64_t run = frame->playbackRuns.Begin();
     wxThreadEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    stale.SetPayload<std::uint64_t>(6);
+    stale.SetPayload<std::uint64_t>(replaced);
     frame->SetStatusText("playing", 0);
     Complete(stale);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 40); // not even the gauge
@@ -307,7 +323,7 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     EXPECT_EQ(Status(), "playing");
 
     wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    current.SetPayload<std::uint64_t>(7);
+    current.SetPayload<std::uint64_t>(run);
     Complete(current);
     EXPECT_EQ(frame->workers.playbackThread, nullptr);
     EXPECT_FALSE(frame->isPlaying);
@@ -377,7 +393,7 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     frame->workers.imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
-    ev.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","lib":"trips","added":4})");
+    ev.SetPayload(FinishedScan(WorkerTaskCode::ImageScan, "Trips", "trips", 4));
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
@@ -411,7 +427,7 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     frame->scanBatch.firstScanQueue.clear();
     frame->imageScanActive = true;
     wxThreadEvent ev = Done(WorkerTaskCode::ImageScan);
-    ev.SetPayload<WorkerJsonPayload>(R"({"db":"Beach","added":2})");
+    ev.SetPayload(FinishedScan(WorkerTaskCode::ImageScan, "Beach", "", 2));
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Batch Image Scans");
@@ -433,7 +449,7 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     frame->scanBatch.batchAddedTotal = 0;
     frame->imageScanActive = true;
     wxThreadEvent up = Done(WorkerTaskCode::UpdateScan);
-    up.SetPayload<WorkerJsonPayload>(R"({"db":"Trips","added":6})");
+    up.SetPayload(FinishedScan(WorkerTaskCode::UpdateScan, "Trips", "", 6));
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen)); // only the summary: the single box is suppressed
     EXPECT_EQ(seen.caption, "Batch Scans");
     EXPECT_EQ(seen.message, "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per "
@@ -469,6 +485,23 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     EXPECT_TRUE(frame->scanBatch.batchScansActive && frame->scanBatch.firstScanBatchActive);
     EXPECT_TRUE(frame->scanBatch.batchSummaryEnabled);
     EXPECT_EQ(Status(), "Audio scan complete. (100%)");
+}
+
+TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
+{
+    frame->workers.audioScanThread = FinishedWorker(frame);
+    AudioScanResult failed;
+    failed.failure = "the audio library cannot be opened: disk I/O error";
+    wxThreadEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
+    ev.SetPayload(failed);
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
+    EXPECT_EQ(seen.caption, "Audio Scan");
+    EXPECT_EQ(
+        seen.message,
+        "Audio scan failed: the audio library cannot be opened: disk I/O error.\n\nElapsed Time: 00:00:02");
+    EXPECT_EQ(frame->workers.audioScanThread, nullptr);
+    EXPECT_EQ(Status(), "Audio scan failed: the audio library cannot be opened: disk I/O error.");
 }
 
 TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)

@@ -6,6 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "library/LibraryRules.h"
 #include "support/ImageFixtures.h"
+#include "support/SongFiles.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
 #include "threads/ScanWorkerThread.h"
@@ -34,14 +35,15 @@ struct Progress {
     int percent;
     std::string text;
     std::string elapsed, total, remaining;
+    ScanCounters counters; ///< what the window's counter labels take from this step
 };
 
 struct Done {
     int value;
     long code;
     std::string text;
-    bool hasPayload;
-    std::string payload;
+    std::optional<ImageScanResult> image; ///< what an image or update scan hands its finisher
+    std::optional<AudioScanResult> audio; ///< what the audio scan hands its finisher
 };
 
 // Receives the worker's events the way the main window does.
@@ -52,15 +54,16 @@ public:
         Bind(EVT_WORKER_PROGRESS, [this](wxThreadEvent& e) {
             const ProgressTimes t = e.GetPayload<ProgressTimes>();
             progress.push_back(Progress{e.GetInt(), e.GetString().utf8_string(), t.elapsed.utf8_string(),
-                                        t.estimatedTotal.utf8_string(), t.remaining.utf8_string()});
+                                        t.estimatedTotal.utf8_string(), t.remaining.utf8_string(),
+                                        t.counters});
         });
         Bind(EVT_WORKER_DONE, [this](wxThreadEvent& e) {
-            Done d{e.GetInt(), e.GetExtraLong(), e.GetString().utf8_string(), false, ""};
-            // An image-side completion carries its JSON as std::string; the audio one nothing.
-            if (e.GetExtraLong() != AudioScan) {
-                d.hasPayload = true;
-                d.payload = e.GetPayload<std::string>();
-            }
+            Done d{e.GetInt(), e.GetExtraLong(), e.GetString().utf8_string(), std::nullopt, std::nullopt};
+            // Every scan's completion carries the scan's own result.
+            if (e.GetExtraLong() == AudioScan)
+                d.audio = e.GetPayload<AudioScanResult>();
+            else
+                d.image = e.GetPayload<ImageScanResult>();
             done.push_back(d);
         });
     }
@@ -78,6 +81,20 @@ public:
         return out;
     }
 };
+
+/// The result an image-side scan handed over, compared field by field.
+void ExpectImageResult(const std::optional<ImageScanResult>& got, int type, int added, bool completed,
+                       const std::string& db, const std::string& lib)
+{
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->scanType, type);
+    EXPECT_EQ(got->addedCount, added);
+    EXPECT_EQ(got->resultReady, completed);
+    EXPECT_FALSE(got->canceled);
+    EXPECT_EQ(got->dbName, db);
+    EXPECT_EQ(got->libraryName, lib);
+    EXPECT_EQ(got->failure, "");
+}
 
 struct Row {
     std::string library, path, category, folder, file, format;
@@ -247,6 +264,9 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(total + 2));
     EXPECT_EQ(texts.front(),
               "image scan start | total images=" + std::to_string(total) + " | total folders=3");
+    EXPECT_EQ(sink.progress.front().counters.folders, 3); // beside the text, for the folder label
+    EXPECT_FALSE(sink.progress.front().counters.files);
+    EXPECT_FALSE(sink.progress[1].counters.folders); // a position step leaves the labels alone
     for (int i = 1; i <= total; ++i)
         EXPECT_EQ(texts[i], "Scanning image " + std::to_string(i) + " of " + std::to_string(total));
     EXPECT_EQ(sink.progress[total].percent, 100);
@@ -259,10 +279,7 @@ TEST_F(ScanWorkerTest, FullScanStoresRealNamesThumbnailsAndReports)
     EXPECT_EQ(sink.done[0].value, 100);
     EXPECT_EQ(sink.done[0].code, ImageScan);
     EXPECT_EQ(sink.done[0].text.size(), 8u);
-    EXPECT_EQ(
-        json::parse(sink.done[0].payload),
-        (json{{"added", stored}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
-    EXPECT_EQ(sink.done[0].payload.find(' '), std::string::npos); // compact
+    ExpectImageResult(sink.done[0].image, ImageScan, stored, true, "Lib", "Pics");
 
     std::string log;
     ReadScanLog(log);
@@ -330,7 +347,8 @@ TEST_F(ScanWorkerTest, FilesThatAreNotWhatTheirNameSaysAreNotStoredButCountedAnd
                   "Scan complete. Total Folders: 0, Total Images: " + std::to_string(total) +
                       ", Imported: 1, Errors: " + std::to_string(total - 1));
         ASSERT_EQ(sink.done.size(), 1u);
-        EXPECT_TRUE(json::parse(sink.done[0].payload)["completed"].get<bool>()); // a scan, not a failure
+        ASSERT_TRUE(sink.done[0].image);
+        EXPECT_TRUE(sink.done[0].image->resultReady); // a scan, not a failure
         std::string log;
         ReadScanLog(log);
         for (const auto& c : cases)
@@ -352,7 +370,8 @@ TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
     EXPECT_EQ(ReadRows(DbPath()).size(), 60u);
     EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
     ASSERT_EQ(sink.done.size(), 1u);
-    EXPECT_EQ(json::parse(sink.done[0].payload)["db"], "Lib");
+    ASSERT_TRUE(sink.done[0].image);
+    EXPECT_EQ(sink.done[0].image->dbName, "Lib");
 
     // The update scan compares with the rows of its own library: one new picture.
     WriteImageFile(root + "/new.jpg", 2, 2, false);
@@ -360,8 +379,7 @@ TEST_F(ScanWorkerTest, WritesIntoItsOwnLibraryWhicheverLibraryIsActive)
     EXPECT_EQ(ReadRows(DbPath()).size(), 61u);
     EXPECT_TRUE(ReadRows(dbDir.file("Other.db")).empty());
     ASSERT_EQ(sink.done.size(), 2u);
-    EXPECT_EQ(json::parse(sink.done[1].payload),
-              (json{{"added", 1}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Many"}}));
+    ExpectImageResult(sink.done[1].image, UpdateScan, 1, true, "Lib", "Many");
     EXPECT_EQ(db->getActiveDbName(), "Other");
 }
 
@@ -371,9 +389,7 @@ TEST_F(ScanWorkerTest, TrailingSeparatorAndEmptyFolderStillNameTheLibrary)
     fs::create_directories(root + "/sub");
     Run(Make(root + "/", ImageScan));
     ASSERT_EQ(sink.done.size(), 1u);
-    EXPECT_EQ(
-        json::parse(sink.done[0].payload),
-        (json{{"added", 0}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Empty Lib"}}));
+    ExpectImageResult(sink.done[0].image, ImageScan, 0, true, "Lib", "Empty Lib");
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"No image files found."});
     EXPECT_EQ(sink.progress[0].percent, 100);
 
@@ -391,7 +407,11 @@ TEST_F(ScanWorkerTest, MissingFolderAbortsTheCount)
     Run(Make(pics.file("nope"), ImageScan));
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"Image scan aborted (count failure)."});
     ASSERT_EQ(sink.done.size(), 1u);
-    EXPECT_EQ(json::parse(sink.done[0].payload)["added"], 0);
+    ASSERT_TRUE(sink.done[0].image);
+    EXPECT_EQ(sink.done[0].image->addedCount, 0);
+    EXPECT_FALSE(sink.done[0].image->resultReady); // failed: its finisher never says "complete"
+    EXPECT_FALSE(sink.done[0].image->canceled);
+    EXPECT_EQ(sink.done[0].image->failure.rfind("the picture folder could not be read", 0), 0u);
     EXPECT_TRUE(ReadRows(DbPath()).empty());
 }
 
@@ -407,14 +427,34 @@ TEST_F(ScanWorkerTest, CancelBeforeStartAndAudioSlot)
     EXPECT_EQ(sink.progress[0].text, "Scan canceled.");
     EXPECT_EQ(sink.progress[0].elapsed, "00:00:00");
     ASSERT_EQ(sink.done.size(), 1u);
-    EXPECT_EQ(json::parse(sink.done[0].payload)["added"], 0);
+    ASSERT_TRUE(sink.done[0].image);
+    EXPECT_EQ(sink.done[0].image->addedCount, 0);
+    EXPECT_TRUE(sink.done[0].image->canceled);
+    EXPECT_EQ(sink.done[0].image->dbName, "Lib");
 
+    // The audio scan hands over its own counts.
+    pictavo_test::WavFile wav;
+    ASSERT_TRUE(pictavo_test::WriteWav(pics.file("Music/Artist/Album/One.wav"), wav));
+    ASSERT_TRUE(pictavo_test::WriteWav(pics.file("Music/Artist/Album/Two.wav"), wav));
     sink.progress.clear();
     sink.done.clear();
-    Run(Make(pics.path(), AudioScan));
+    Run(Make(pics.file("Music"), AudioScan));
     ASSERT_EQ(sink.done.size(), 1u);
     EXPECT_EQ(sink.done[0].code, AudioScan);
     EXPECT_EQ(sink.done[0].value, 100);
+    ASSERT_TRUE(sink.done[0].audio);
+    EXPECT_TRUE(sink.done[0].audio->ran);
+    EXPECT_EQ(sink.done[0].audio->totalOnDisk, 2);
+    EXPECT_EQ(sink.done[0].audio->inserted, 2);
+    EXPECT_EQ(sink.done[0].audio->failure, "");
+
+    // One whose music folder is gone says why it failed.
+    sink.done.clear();
+    Run(Make(pics.file("No Music"), AudioScan));
+    ASSERT_EQ(sink.done.size(), 1u);
+    ASSERT_TRUE(sink.done[0].audio);
+    EXPECT_FALSE(sink.done[0].audio->ran);
+    EXPECT_EQ(sink.done[0].audio->failure.rfind("the music folder could not be read", 0), 0u);
 }
 
 TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
@@ -441,9 +481,12 @@ TEST_F(ScanWorkerTest, UpdateScanAddsOnlyNewPicturesComparingKeys)
                                         "updating file 1 of 2 | new files=2 | new folders=2",
                                         "updating file 2 of 2 | new files=2 | new folders=2",
                                         "update complete. new folders=2 new files=2 errors=0"}));
+    for (const Progress& p : sink.progress) { // every step carries the counters its labels show
+        EXPECT_EQ(p.counters.files, 2) << p.text;
+        EXPECT_EQ(p.counters.folders, 2) << p.text;
+    }
     EXPECT_EQ(sink.done[0].code, UpdateScan);
-    EXPECT_EQ(json::parse(sink.done[0].payload),
-              (json{{"added", 2}, {"canceled", false}, {"completed", true}, {"db", "Lib"}, {"lib", "Pics"}}));
+    ExpectImageResult(sink.done[0].image, UpdateScan, 2, true, "Lib", "Pics");
 
     sink.progress.clear();
     Run(Make(root, UpdateScan));
@@ -507,12 +550,13 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(texts[texts.size() - 2],
               "resume saved: db=Lib type=ImageScan (" + std::to_string(next) + "/120)");
     // The rows stored before the cancel stay and count; the completion says where it resumes.
-    const json canceled = json::parse(sink.done.back().payload);
-    EXPECT_EQ(canceled["added"], next);
-    EXPECT_EQ(canceled["canceled"], true);
-    EXPECT_EQ(canceled["completed"], false);
-    EXPECT_EQ(canceled["next_index"], next);
-    EXPECT_EQ(canceled["total"], 120);
+    ASSERT_TRUE(sink.done.back().image);
+    const ImageScanResult canceled = *sink.done.back().image;
+    EXPECT_EQ(canceled.addedCount, next);
+    EXPECT_TRUE(canceled.canceled);
+    EXPECT_FALSE(canceled.resultReady);
+    EXPECT_EQ(canceled.resumeNext, next);
+    EXPECT_EQ(canceled.resumeTotal, 120);
     std::string log;
     ReadScanLog(log);
     EXPECT_NE(log.find("bulk chunk size set to 50"), std::string::npos);
@@ -538,7 +582,8 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(sink.progress[1].text, "Scanning image " + std::to_string(next + 1) + " of 120");
     EXPECT_EQ(sink.Texts().back(), "Scan complete. Total Folders: 3, Total Images: 120, Imported: " +
                                        std::to_string(120 - next) + ", Errors: 0");
-    EXPECT_EQ(json::parse(sink.done.back().payload)["added"], 120 - next); // only the new rows
+    ASSERT_TRUE(sink.done.back().image);
+    EXPECT_EQ(sink.done.back().image->addedCount, 120 - next); // only the new rows
     ASSERT_TRUE(LoadScanQueue(doc));
     EXPECT_TRUE(doc["entries"].empty()); // the finished scan removed its entry
 }
