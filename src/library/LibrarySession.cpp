@@ -150,6 +150,15 @@ void LibrarySession::ClearActive()
     ApplyToDataLayer();
 }
 
+void LibrarySession::Reapply()
+{
+    try {
+        ApplyToDataLayer();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to set active database: ") + e.what());
+    }
+}
+
 std::string LibrarySession::ChooseAtStartup()
 {
     const std::optional<std::vector<std::string>> names = LibraryNames();

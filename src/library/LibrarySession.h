@@ -75,6 +75,9 @@ public:
     void Follow(const std::string& name);
     /// Forgets the active library (the data layer's too).
     void ClearActive();
+    /// Points the data layer at the active library again after work that walked it over
+    /// other libraries; a refusal is logged.
+    void Reapply();
     /// Start-up: the first registered library (key order) becomes active; "" when there is
     /// none. A name the data layer refuses throws to the caller.
     std::string ChooseAtStartup();

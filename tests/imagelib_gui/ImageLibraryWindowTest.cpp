@@ -175,7 +175,7 @@ TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesThe
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Holiday");
     EXPECT_EQ(Label(), "Library Path: " + pictures);
     EXPECT_EQ(dbm->getActiveDbName(), "Holiday");
-    EXPECT_EQ(activeLibraryName, "Holiday");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "Holiday");
 
     const json queue = ReadJsonFile(ScanQueuePath());
     ASSERT_EQ(queue["entries"].size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
         EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty())
             << what;
         EXPECT_EQ(dbm->getActiveDbName(), "Zeta") << what;
-        EXPECT_EQ(activeLibraryName, "Zeta") << what;
+        EXPECT_EQ(frame->Libraries().ActiveName(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetCount(), 1u) << what;
     };
@@ -275,7 +275,7 @@ TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgr
     EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore);
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "holiday");
     EXPECT_EQ(dbm->getActiveDbName(), "holiday");
-    EXPECT_EQ(activeLibraryName, "holiday");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "holiday");
 
     // A new name is selected by its exact text, even after a library whose name folds alike.
     SeenMessageBox success;
@@ -299,7 +299,7 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
 
     Select("beta");
     EXPECT_EQ(dbm->getActiveDbName(), "beta");
-    EXPECT_EQ(activeLibraryName, "beta");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "beta");
     EXPECT_EQ(Label(), "Library Path: " + b);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Active library: beta | Images: 0");
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "beta");
