@@ -122,6 +122,30 @@ TEST_F(LibrarySessionTest, RefusedAdditionsChangeNothing)
     EXPECT_EQ(session.ActiveName(), "Holiday");
 }
 
+TEST_F(LibrarySessionTest, TypedNamesAreTrimmedOrRefused)
+{
+    LibrarySession session(db);
+    struct Case {
+        std::string typed;
+        std::string name;    ///< the trimmed name when accepted
+        std::string message; ///< the start of the refusal, "" when accepted
+    };
+    const Case cases[] = {
+        {"  Holiday \t", "Holiday", ""},
+        {"   ", "", "Database name cannot be empty or start with an underscore."},
+        {"_meta", "", "Database name cannot be empty or start with an underscore."},
+        {"Trips/2019", "", "The name \"Trips/2019\" cannot be used for a library."},
+        {"bad:name", "", "The name \"bad:name\" cannot be used for a library."},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        const SessionOutcome outcome = session.CheckNewName(c.typed, name);
+        EXPECT_EQ(outcome.ok, c.message.empty()) << c.typed;
+        EXPECT_EQ(outcome.message.text.rfind(c.message, 0), 0u) << c.typed << ": " << outcome.message.text;
+        if (outcome.ok) EXPECT_EQ(name, c.name);
+    }
+}
+
 TEST_F(LibrarySessionTest, AddOverACorruptRegistryStartsAFreshOne)
 {
     WriteFile(GetDatabaseMapPath(), "{\"Old\": {\"filename\": ");
