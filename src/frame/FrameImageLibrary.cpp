@@ -105,7 +105,7 @@ void PictavoBaseFrame::SyncLibrarySelector()
     // Exact text only: a library whose name differs in letter case is another library.
     const int index =
         name.empty() ? wxNOT_FOUND : m_databaseChoice->FindString(wxString::FromUTF8(name), true);
-    if (m_databaseChoice->GetSelection() != index) m_databaseChoice->SetSelection(index);
+    m_databaseChoice->SetSelection(index);
 }
 
 void PictavoBaseFrame::ShowActiveLibrary()
