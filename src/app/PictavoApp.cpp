@@ -78,7 +78,7 @@ bool PictavoApp::OnInit()
 
         // The window read settings.json and applied it while it was built; reading it again
         // here would apply every font and colour a second time and lay out every page again.
-        ReconcileRegistryWithDatabaseFolder();
+        frame->Libraries().RecordDatabaseFolder(databaseFolder);
 
         if (DatabaseFolderHasFiles(".db")) {
             frame->InitializeDatabaseSelection();
@@ -86,9 +86,7 @@ bool PictavoApp::OnInit()
             frame->ActivateSelectedDatabase();
         } else {
             try {
-                DatabaseManager* db = DatabaseManager::getInstance();
-                db->initImageDB("default");
-                db->setActiveDatabase("default");
+                frame->Libraries().UseDefaultLibrary();
                 LoggerUtils::LogInfo("Default database created and set as active.");
             } catch (const std::exception& e) {
                 LoggerUtils::LogError(std::string("Failed to create default database: ") + e.what());

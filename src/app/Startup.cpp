@@ -2,7 +2,6 @@
 
 #include "app/Resources.h"
 #include "core/AppFolders.h"
-#include "core/DatabaseMap.h"
 #include "core/Defaults.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
@@ -76,22 +75,6 @@ bool CheckSingleInstance(const platform::SingleInstanceGuard& guard)
     wxMessageBox(wxString::FromUTF8(kAlreadyRunningMessage), "Pictavo", wxOK | wxICON_INFORMATION | wxCENTRE,
                  nullptr);
     return false;
-}
-
-void ReconcileRegistryWithDatabaseFolder()
-{
-    nlohmann::json registry;
-    // A registry that does not load was already set aside and replaced by a
-    // fresh one recording the current folder; nothing more to do here.
-    if (!LoadDatabaseMap(registry)) return;
-    bool changed = false;
-    try {
-        changed = ReconcileDatabaseMapMeta(registry, databaseFolder);
-    } catch (const std::exception&) {
-        registry["_meta"] = MakeFreshDatabaseMap(databaseFolder)["_meta"];
-        changed = true;
-    }
-    if (changed) SaveDatabaseMap(registry);
 }
 
 void InstallToolkitLogEcho()

@@ -30,5 +30,3 @@ std::string GetDocumentsSubfolder(const wxString& sub);
 bool CheckSingleInstance(const platform::SingleInstanceGuard& guard);
 /// Echoes the application log's information lines to the toolkit's log.
 void InstallToolkitLogEcho();
-/// Makes the registry's "_meta" record the current database folder; saves only on change.
-void ReconcileRegistryWithDatabaseFolder();

@@ -56,7 +56,6 @@ std::string triviaBaseFolder;
 double EffectiveTransitionSeconds = 0.5;
 bool CrossFadeEnabled = false;
 
-std::string activeLibraryName;
 std::string audioSortField = "Title";
 std::string audioSortDirection = "Ascending";
 

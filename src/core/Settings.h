@@ -54,8 +54,6 @@ extern std::string triviaBaseFolder;
 extern double EffectiveTransitionSeconds;
 extern bool CrossFadeEnabled;
 
-/// The image library chosen in the library selector; not saved.
-extern std::string activeLibraryName;
 /// Sort column and direction of the audio lists; not saved.
 extern std::string audioSortField;
 extern std::string audioSortDirection;

@@ -73,6 +73,8 @@ public:
     const std::string& getDatabaseFolder() const { return dbFolder; }
     /// Makes name the active image library; opens nothing.
     void setActiveDatabase(const std::string& name);
+    /// Leaves no image library active (after the active one was removed).
+    void clearActiveDatabase() { activeDbName.clear(); }
     /// The active image library's name ("" when none).
     const std::string& getActiveDbName() const { return activeDbName; }
     /// The active library's file path; throws when no (or no valid) library is active.

@@ -62,6 +62,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     db = DatabaseManager::getInstance();
+    libraries_ = std::make_unique<LibrarySession>(db);
     // Workers keep their transactions open for a chunk at a time; the window only waits a
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);

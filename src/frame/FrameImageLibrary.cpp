@@ -1,15 +1,16 @@
 // Image library: the library selector, new libraries, the image tree and the
-// image trash. The rules live in LibraryRules and ImageTreeModel; the handlers
-// here read the controls, call them and show the outcome.
+// image trash. The libraries and the active one are the LibrarySession's; the
+// selector, the library path label and the tree follow it. The rules live in
+// LibrarySession, LibraryRules and ImageTreeModel; the handlers here read the
+// controls, call them and show the outcome.
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
-#include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "library/ImageTreeModel.h"
 #include "library/LibraryRules.h"
+#include "library/TreeNavigation.h"
 
 #include <nlohmann/json.hpp>
 #include <wx/dirdlg.h>
@@ -64,34 +65,69 @@ void PictavoBaseFrame::InitializeDatabaseSelection()
             return;
         }
     }
-    nlohmann::json map;
-    if (!LoadDatabaseMap(map) || !map.is_object()) {
+    const std::optional<std::vector<std::string>> names = libraries_->LibraryNames();
+    if (!names) {
         LoggerUtils::LogWarning(
             "InitializeDatabaseSelection: centralized databases.json not found or unreadable.");
         return;
     }
     if (!m_databaseChoice) return;
     m_databaseChoice->Clear();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (IsLibraryEntry(it.key(), it.value())) m_databaseChoice->Append(wxString::FromUTF8(it.key()));
+    for (const std::string& name : *names) m_databaseChoice->Append(wxString::FromUTF8(name));
+    SyncLibrarySelector();
 }
 
 void PictavoBaseFrame::ActivateSelectedDatabase()
 {
-    if (!m_databaseChoice || m_databaseChoice->IsEmpty()) return;
-    m_databaseChoice->SetSelection(0);
-    activeLibraryName = m_databaseChoice->GetString(0).utf8_string();
-    db->setActiveDatabase(activeLibraryName);
-    PopulateImageTree(activeLibraryName);
+    const std::string name = libraries_->ChooseAtStartup();
+    if (name.empty()) return;
+    SyncLibrarySelector();
+    PopulateImageTree(name);
     UpdateLibraryPathDisplay();
 }
 
 void PictavoBaseFrame::ShowSelectedLibraryOnStartup()
 {
-    if (!m_databaseChoice || m_databaseChoice->IsEmpty()) return;
-    const std::string name = m_databaseChoice->GetString(0).utf8_string();
-    db->setActiveDatabase(name);
-    PopulateImageTree(name);
+    const std::optional<std::vector<std::string>> names = libraries_->LibraryNames();
+    if (!names || names->empty()) return;
+    if (libraries_->ActiveName() != names->front()) {
+        libraries_->ChooseAtStartup();
+        ShowActiveLibrary();
+    }
+    // Built once: the start-up choice may have built it already.
+    if (ImageTreeShows() != libraries_->ActiveName()) PopulateImageTree(libraries_->ActiveName());
+}
+
+void PictavoBaseFrame::SyncLibrarySelector()
+{
+    if (!m_databaseChoice) return;
+    const std::string& name = libraries_->ActiveName();
+    // Exact text only: a library whose name differs in letter case is another library.
+    const int index =
+        name.empty() ? wxNOT_FOUND : m_databaseChoice->FindString(wxString::FromUTF8(name), true);
+    m_databaseChoice->SetSelection(index);
+}
+
+void PictavoBaseFrame::ShowActiveLibrary()
+{
+    SyncLibrarySelector();
+    UpdateLibraryPathDisplay();
+}
+
+std::string PictavoBaseFrame::ImageTreeShows() const
+{
+    if (!m_imageTree || !m_imageTree->GetRootItem().IsOk()) return {};
+    return imageTreeShows_;
+}
+
+void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
+{
+    if (!m_imageTree) return;
+    m_imageTree->Freeze();
+    m_imageTree->DeleteAllItems();
+    imageTreeShows_ = ScanningRootLabel(libraryName);
+    m_imageTree->AddRoot(wxString::FromUTF8(imageTreeShows_));
+    m_imageTree->Thaw();
 }
 
 void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
@@ -104,13 +140,13 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     } catch (const std::exception& e) {
         issues.push_back(std::string("failed to fetch image paths: ") + e.what());
     }
-    nlohmann::json map;
-    const bool mapLoaded = LoadDatabaseMap(map);
-    const std::string root = ImageTreeRootFromMap(mapLoaded ? &map : nullptr, libraryName, issues);
+    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
 
     // The tree is built as plain data first; the control only receives finished nodes.
     const ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
     FillImageTree(m_imageTree, model);
+    if (!model.nodes.empty()) imageTreeShows_ = libraryName;
 
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
@@ -144,22 +180,20 @@ void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model)
 
 void PictavoBaseFrame::UpdateLibraryPathDisplay()
 {
-    if (!m_databaseChoice) return;
-    const int sel = m_databaseChoice->GetSelection();
-    if (sel == wxNOT_FOUND) return;
-    UpdateLibraryPathDisplay(m_databaseChoice->GetString(sel).utf8_string());
+    if (libraries_->ActiveName().empty()) return;
+    UpdateLibraryPathDisplay(libraries_->ActiveName());
 }
 
 void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string& libraryName)
 {
-    nlohmann::json map;
-    if (!LoadDatabaseMap(map)) {
+    const std::optional<nlohmann::json> map = libraries_->Registry();
+    if (!map) {
         LoggerUtils::LogError("UpdateLibraryPathDisplay: mapping load failed.");
         return;
     }
     std::string folder;
     // A library without a text "source_folder" keeps the label as it is.
-    if (!LibrarySourceFolder(map, libraryName, folder)) return;
+    if (!LibrarySourceFolder(*map, libraryName, folder)) return;
     if (m_libraryPathLabel) m_libraryPathLabel->SetLabelText(wxString::FromUTF8("Library Path: " + folder));
 }
 
@@ -222,6 +256,24 @@ void ClearPreview(wxStaticBitmap* preview)
 
 } // namespace
 
+long SessionIconStyle(SessionMessage::Icon icon)
+{
+    switch (icon) {
+    case SessionMessage::Icon::Information: return wxICON_INFORMATION;
+    case SessionMessage::Icon::Warning: return wxICON_WARNING;
+    case SessionMessage::Icon::Error: break;
+    }
+    return wxICON_ERROR;
+}
+
+/// Shows an outcome's message box, when it has one.
+void ShowSessionOutcome(const SessionOutcome& outcome)
+{
+    if (outcome.message.text.empty()) return;
+    wxMessageBox(wxString::FromUTF8(outcome.message.text), wxString::FromUTF8(outcome.message.caption),
+                 wxOK | SessionIconStyle(outcome.message.icon));
+}
+
 void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
 {
     PaintTrashButton(m_emptyImageTrashButton, false);
@@ -232,26 +284,17 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
     if (m_randomSingleSongButton) m_randomSingleSongButton->Disable();
 
+    // The user's pick is the input; which library is active is the session's answer.
     const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
-    if (sel == wxNOT_FOUND) {
-        wxMessageBox(_("No database selected. Please select a database."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    const std::string name = m_databaseChoice->GetString(sel).utf8_string();
-    if (!name.empty() && name[0] == '_') {
-        wxMessageBox(_("This entry is a system/meta entry and cannot be selected."), _("Info"),
-                     wxOK | wxICON_INFORMATION);
-        return;
-    }
-    try {
-        db->setActiveDatabase(name);
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("Failed to set active database: ") + e.what());
-        wxMessageBox(_("Failed to set active database."), _("Error"), wxOK | wxICON_ERROR);
+    const std::string name =
+        sel == wxNOT_FOUND ? std::string() : m_databaseChoice->GetString(sel).utf8_string();
+    const SessionOutcome selected = libraries_->Select(name);
+    if (!selected.ok) {
+        ShowSessionOutcome(selected);
+        SyncLibrarySelector();
         return;
     }
     UpdateLibraryPathDisplay(name);
-    activeLibraryName = name;
     PopulateImageTree(name);
 
     unsigned long long count = 0;
@@ -265,9 +308,7 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
 
     PromptResumeForDatabase();
 
-    std::string trashName = db->getActiveDbName();
-    if (trashName.empty() && m_databaseChoice)
-        trashName = m_databaseChoice->GetStringSelection().utf8_string();
+    const std::string& trashName = libraries_->ActiveName();
     if (!trashName.empty() && imageTrashByDb.count(trashName)) {
         PaintTrashButton(m_emptyImageTrashButton, true);
         wxMessageBox(
@@ -278,97 +319,41 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
 
 void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
 {
-    namespace fs = std::filesystem;
-    // Every check runs before anything changes: a refused or cancelled creation leaves the
-    // active library, the registry, the selector and the queue as they were.
     wxTextEntryDialog nameDialog(this, _("Enter a name for the new image database:"), _("New Database"),
                                  wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
     nameDialog.CentreOnParent();
     if (nameDialog.ShowModal() != wxID_OK) return;
-    const std::string name = TrimLibraryName(nameDialog.GetValue().utf8_string());
-    const LibraryRuleCheck nameCheck = CheckNewLibraryName(name);
+    std::string name;
+    const SessionOutcome nameCheck = libraries_->CheckNewName(nameDialog.GetValue().utf8_string(), name);
     if (!nameCheck.ok) {
-        wxMessageBox(wxString::FromUTF8(nameCheck.message), _("Error"), wxOK | wxICON_ERROR);
+        ShowSessionOutcome(nameCheck);
         return;
     }
 
     wxDirDialog folderDialog(this, _("Select a folder to scan for the new database:"), wxEmptyString,
                              wxDD_DEFAULT_STYLE);
-    const bool folderChosen = folderDialog.ShowModal() == wxID_OK;
-    // A trailing separator would give the library an empty folder name downstream.
     const std::string folder =
-        folderChosen ? NormalizePictureFolder(folderDialog.GetPath().utf8_string()) : std::string();
-    if (folder.empty()) {
-        wxMessageBox(_("No folder selected. Database creation canceled."), _("Error"), wxOK | wxICON_ERROR);
+        folderDialog.ShowModal() == wxID_OK ? folderDialog.GetPath().utf8_string() : std::string();
+    const SessionOutcome added = libraries_->Add(name, folder);
+    if (!added.ok) {
+        ShowSessionOutcome(added);
         return;
     }
-
-    if (!fs::is_directory(fs::u8path(databaseFolder))) {
-        wxMessageBox(_("Database folder does not exist. Please check your settings."), _("Error"),
-                     wxOK | wxICON_ERROR);
-        return;
-    }
-
-    nlohmann::json registry;
-    if (!LoadDatabaseMap(registry) || !registry.is_object()) registry = MakeFreshDatabaseMap(databaseFolder);
-    const LibraryRuleCheck duplicate = CheckLibraryNotRegistered(registry, name);
-    if (!duplicate.ok) {
-        wxMessageBox(wxString::FromUTF8(duplicate.message), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-
-    const std::string previousActive = db->getActiveDbName();
-    // The data layer may have switched before a step failed; the window still shows the old library.
-    const auto restorePreviousActive = [&] {
-        if (previousActive.empty()) return;
-        try {
-            db->setActiveDatabase(previousActive);
-        } catch (...) {
-        }
-    };
-    try {
-        db->initImageDB(name);
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-        restorePreviousActive();
-        wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-
-    registry[name] = nlohmann::json{{"filename", name + ".db"}, {"source_folder", folder}};
-    if (!SaveDatabaseMap(registry)) {
-        restorePreviousActive();
-        wxMessageBox(_("Failed to update the database mapping file."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    activeLibraryName = name;
-
-    if (m_databaseChoice) {
-        // Selected by its exact text, the name the data layer now has active.
-        const int added = m_databaseChoice->Append(wxString::FromUTF8(name));
-        m_databaseChoice->SetSelection(added);
-    }
-    if (m_libraryPathLabel) m_libraryPathLabel->SetLabelText(wxString::FromUTF8("Library Path: " + folder));
-    wxMessageBox(_("Database created successfully!"), _("Success"), wxOK | wxICON_INFORMATION);
-
-    try {
-        AddNewLibraryScanQueueEntry(name, folder);
-    } catch (...) {
-        // Queueing the first scan is a convenience; the library exists either way.
-    }
+    if (m_databaseChoice) m_databaseChoice->Append(wxString::FromUTF8(name));
+    ShowActiveLibrary();
+    ShowSessionOutcome(added);
     PopulateImageTree(name);
 }
 
 void PictavoBaseFrame::OnReloadLibraryClick(wxCommandEvent& /*event*/)
 {
-    const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
-    if (sel == wxNOT_FOUND) {
+    if (libraries_->ActiveName().empty()) {
         wxMessageBox(_("No database selected. Please select a database to reload."), _("Error"),
                      wxOK | wxICON_ERROR);
         return;
     }
     ClearPreview(m_imagePreview);
-    PopulateImageTree(m_databaseChoice->GetString(sel).utf8_string());
+    PopulateImageTree(libraries_->ActiveName());
     wxArrayTreeItemIds selected;
     const bool any = m_imageTree && m_imageTree->GetSelections(selected) > 0;
     if (m_randomSlideShowButton) m_randomSlideShowButton->Enable(any);

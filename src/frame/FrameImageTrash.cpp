@@ -5,7 +5,6 @@
 #include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -36,14 +35,6 @@ wxString Utf8(const std::string& text)
 int Box(const wxString& text, const wxString& caption, long style)
 {
     return wxMessageBox(text, caption, style, nullptr);
-}
-
-/// The library the trash list and the button speak of: the data layer's active one, else the
-/// one the user chose.
-std::string TrashLibraryName(const DatabaseManager* db)
-{
-    std::string name = db ? db->getActiveDbName() : std::string();
-    return name.empty() ? activeLibraryName : name;
 }
 
 /// The pre-flight pause: the estimate with a Cancel button for about half a second. False when
@@ -89,14 +80,6 @@ void PaintImageTrashButton(wxButton* button, bool reminder)
     button->SetBackgroundColour(reminder ? wxColour(255, 255, 0) : wxNullColour);
     button->Thaw();
     button->Refresh();
-}
-
-std::string LibrarySourceFolderOf(const std::string& libraryName)
-{
-    nlohmann::json map;
-    if (libraryName.empty() || !LoadDatabaseMap(map)) return {};
-    std::string folder;
-    return LibrarySourceFolder(map, libraryName, folder) ? folder : std::string();
 }
 
 void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths)
@@ -189,8 +172,8 @@ void PictavoBaseFrame::OpenImageTreeLocation()
         Box(_("Selection has no file data."), _("Open Location"), wxOK | wxICON_WARNING);
         return;
     }
-    const OpenLocationPlan plan =
-        PlanOpenLocation(LibrarySourceFolderOf(TrashLibraryName(db)), data->GetPath(), data->IsFile());
+    const OpenLocationPlan plan = PlanOpenLocation(Libraries().ActiveSourceFolder().value_or(std::string()),
+                                                   data->GetPath(), data->IsFile());
     bool started = false;
     switch (plan.action) {
     case OpenLocationPlan::Action::Refuse:
@@ -255,8 +238,9 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     showEstimate();
     SetStatusText(Utf8(TrashPreflightStatusText(plan)), 0);
 
-    const std::string library = TrashLibraryName(db);
-    auto* worker = new DeleteWorkerThread(this, db, LibrarySourceFolderOf(library), std::move(relPaths));
+    const std::string library = Libraries().ActiveName();
+    auto* worker = new DeleteWorkerThread(this, db, Libraries().ActiveSourceFolder().value_or(std::string()),
+                                          std::move(relPaths));
     worker->trashListedBefore = !library.empty() && imageTrashByDb.count(library) > 0;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker; // also drops its cancel binding
@@ -309,7 +293,7 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
             SetStatusText(_("Failed to purge deleted records."), 0);
             return;
         }
-        const std::string active = db->getActiveDbName();
+        const std::string active = Libraries().ActiveName();
         if (!active.empty()) {
             try {
                 PopulateImageTree(active);
@@ -321,7 +305,7 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
         Box(wxString::Format(_("Empty Trash complete. Deleted %d record(s)."), count), _("Empty Trash"),
             wxOK | wxICON_INFORMATION);
         SetStatusText(wxString::Format(_("Trash emptied: %d record(s) removed."), count), 0);
-        const std::string library = TrashLibraryName(db);
+        const std::string& library = Libraries().ActiveName();
         if (!library.empty()) imageTrashByDb.erase(library);
         PaintImageTrashButton(m_emptyImageTrashButton, false);
     } catch (const std::exception& e) {
@@ -333,13 +317,11 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
 void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
 {
     try {
-        std::string name = db ? db->getActiveDbName() : std::string();
-        if (name.empty() && m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
-            name = m_databaseChoice->GetStringSelection().utf8_string();
-        nlohmann::json map;
-        const bool loaded = !name.empty() && name[0] != '_' && LoadDatabaseMap(map);
+        const std::string& name = Libraries().ActiveName();
+        const std::optional<nlohmann::json> map =
+            !name.empty() && name[0] != '_' ? Libraries().Registry() : std::optional<nlohmann::json>();
         // Without a usable name the plan refuses before it looks at the registry.
-        const LibraryFolderPlan plan = PlanOpenLibraryFolder(name, loaded ? &map : nullptr);
+        const LibraryFolderPlan plan = PlanOpenLibraryFolder(name, map ? &*map : nullptr);
         if (!plan.ok) {
             Box(Utf8(plan.message), _("Open Library Folder"),
                 wxOK | (plan.warning ? wxICON_WARNING : wxICON_ERROR));

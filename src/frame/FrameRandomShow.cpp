@@ -91,7 +91,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             return;
 
         RandomShowRequest request;
-        if (!ActiveLibrarySourceFolder(request.librarySourceFolder, error)) {
+        if (!ActiveLibrarySourceFolder(*this, request.librarySourceFolder, error)) {
             box(error, wxICON_ERROR);
             return;
         }

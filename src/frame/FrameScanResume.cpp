@@ -5,7 +5,6 @@
 // scan/ScanResume; the methods here gather, call and show.
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/ScanLog.h"
@@ -29,9 +28,8 @@ void PictavoBaseFrame::CheckScanResumeOnStartup()
         PruneInvalidScanQueueEntries();
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
-        nlohmann::json map;
-        const bool mapLoaded = LoadDatabaseMap(map);
-        const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, mapLoaded ? &map : nullptr);
+        const std::optional<nlohmann::json> map = Libraries().Registry();
+        const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, map ? &*map : nullptr);
         if (entries.empty()) return;
 
         ResumeScansDialog dialog(this, entries);
@@ -57,7 +55,7 @@ void PictavoBaseFrame::PromptResumeForDatabase()
     try {
         // A running scan is never replaced by a resumed one.
         if (!db || imageScanActive || WorkerSet::IsAlive(workers.imageScanThread)) return;
-        const std::string name = db->getActiveDbName();
+        const std::string name = Libraries().ActiveName();
         if (name.empty()) return;
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
@@ -84,26 +82,17 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread)) return false;
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
-    nlohmann::json map;
-    if (!IsValidLibraryName(name) || !LoadDatabaseMap(map) || !IsRegisteredLibrary(map, name)) {
+    const std::optional<nlohmann::json> map =
+        IsValidLibraryName(name) ? Libraries().Registry() : std::optional<nlohmann::json>();
+    if (!map || !IsRegisteredLibrary(*map, name)) {
         const std::string line = "resume skipped: library '" + name + "' is not a registered library";
         LoggerUtils::LogWarning(line);
         AppendScanLog(line);
         SetStatusText(wxString::FromUTF8("Cannot resume: library '" + name + "' no longer exists."), 0);
         return false;
     }
-    if (m_databaseChoice) {
-        const int found = m_databaseChoice->FindString(wxString::FromUTF8(name), true);
-        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
-    }
-    if (db && db->getActiveDbName() != name) {
-        try {
-            db->setActiveDatabase(name);
-        } catch (...) {
-        }
-    }
-    activeLibraryName = name;
-    UpdateLibraryPathDisplay(name);
+    Libraries().Follow(name);
+    ShowActiveLibrary();
 
     const bool update = entry.scanType == "UpdateScan";
     if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
@@ -149,21 +138,14 @@ void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendin
                                            const std::string& reason)
 {
     ScanResumeStateRequest request;
-    try {
-        request.dataLayerName = db ? db->getActiveDbName() : std::string();
-    } catch (...) {
-    }
-    request.activeLibraryName = activeLibraryName;
-    if (m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
-        request.selectorText = m_databaseChoice->GetStringSelection().utf8_string();
+    request.library = Libraries().ActiveName();
     request.currentScanType = currentScanType;
     request.next = nextIndex;
     request.total = total;
     request.pendingDiscovery = pendingDiscovery;
     request.reason = reason;
     request.scanTotalImages = g_scanTotalImages.load();
-    nlohmann::json map;
-    const bool loaded = LoadDatabaseMap(map);
-    const ScanResumeStateResult result = RecordScanResumeState(request, loaded ? &map : nullptr);
+    const std::optional<nlohmann::json> map = Libraries().Registry();
+    const ScanResumeStateResult result = RecordScanResumeState(request, map ? &*map : nullptr);
     if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

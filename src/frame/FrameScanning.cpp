@@ -4,7 +4,6 @@
 // the completion receiver moves the batches on.
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "scan/ImageScan.h"
@@ -73,24 +72,23 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
         wxMessageBox(_("A scan is already in progress."), _("Error"), wxOK | wxICON_WARNING);
         return;
     }
-    const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
-    if (sel == wxNOT_FOUND) {
+    const std::string name = Libraries().ActiveName();
+    if (name.empty()) {
         wxMessageBox(_("No database selected. Please select a database to scan."), _("Error"),
                      wxOK | wxICON_ERROR);
         return;
     }
-    const std::string name = m_databaseChoice->GetString(sel).utf8_string();
-    if (name.empty() || name[0] == '_') {
+    if (name[0] == '_') {
         wxMessageBox(_("Invalid database selection."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    nlohmann::json map;
-    if (!LoadDatabaseMap(map)) {
+    const std::optional<nlohmann::json> map = Libraries().Registry();
+    if (!map) {
         wxMessageBox(_("Failed to load database mapping file."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
     std::string source;
-    if (!LibrarySourceFolder(map, name, source)) {
+    if (!LibrarySourceFolder(*map, name, source)) {
         wxMessageBox(_("Selected database not found in mapping file."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
@@ -184,12 +182,7 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
     imageScanActive = true;
     SetControlsBusy(true);
-    if (m_imageTree) {
-        m_imageTree->Freeze();
-        m_imageTree->DeleteAllItems();
-        m_imageTree->AddRoot(wxString::FromUTF8(name + " (scanning...)"));
-        m_imageTree->Thaw();
-    }
+    ShowScanningTree(name);
     SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)",
                                    wxString::FromUTF8(source), images, folders),
                   0);
@@ -219,16 +212,8 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
                      wxOK | wxICON_ERROR);
         return false;
     }
-    if (m_databaseChoice) {
-        const int found = m_databaseChoice->FindString(wxString::FromUTF8(libraryName), true);
-        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
-    }
-    try {
-        db->setActiveDatabase(libraryName);
-    } catch (...) {
-    }
-    activeLibraryName = libraryName;
-    UpdateLibraryPathDisplay(libraryName);
+    Libraries().Follow(libraryName);
+    ShowActiveLibrary();
 
     std::unique_ptr<wxProgressDialog> dialog;
     const CountOutcome counted = RunCountingPass(
@@ -260,12 +245,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
     if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
     if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
     cancelScanOnExit = false;
-    if (m_imageTree) {
-        m_imageTree->Freeze();
-        m_imageTree->DeleteAllItems();
-        m_imageTree->AddRoot(wxString::FromUTF8(libraryName + " (scanning...)"));
-        m_imageTree->Thaw();
-    }
+    ShowScanningTree(libraryName);
 
     if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
@@ -329,7 +309,7 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
     imageScanActive = false;
     cancelScanOnExit = false;
     SetControlsBusy(false);
-    if (db && !db->getActiveDbName().empty()) PopulateImageTree(db->getActiveDbName());
+    if (!Libraries().ActiveName().empty()) PopulateImageTree(Libraries().ActiveName());
     wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Initial batch image scans complete."), 0);
     scanBatch.firstScanBatchTotal = 0;

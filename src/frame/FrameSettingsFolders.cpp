@@ -4,7 +4,6 @@
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AppFolders.h"
-#include "core/DatabaseMap.h"
 #include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
@@ -121,7 +120,6 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         return;
     }
 
-    const std::string activeName = db ? db->getActiveDbName() : std::string();
     databaseFolder = newFolder;
 
     const fs::path newAudio = fs::u8path(newFolder) / "audio_library.db";
@@ -181,29 +179,20 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         return;
     }
 
-    try {
-        nlohmann::json registry;
-        if (LoadDatabaseMap(registry) && ReconcileDatabaseMapMeta(registry, databaseFolder))
-            SaveDatabaseMap(registry);
-    } catch (const std::exception&) {
-        // The registry keeps its old record; the switch itself is complete.
-    }
-
+    // The registry records the new folder; the active library stays active when it still
+    // lists it, and the selector and the tree follow.
+    const bool stillActive = Libraries().ReconcileAfterFolderMove(databaseFolder);
     try {
         InitializeDatabaseSelection();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to refill the library selector: ") + e.what());
     }
-    if (!activeName.empty() && m_databaseChoice) {
-        const int index = m_databaseChoice->FindString(wxString::FromUTF8(activeName), true);
-        if (index != wxNOT_FOUND) {
-            m_databaseChoice->SetSelection(index);
-            try {
-                db->setActiveDatabase(activeName);
-                PopulateImageTree(activeName);
-            } catch (const std::exception& e) {
-                LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
-            }
+    SyncLibrarySelector();
+    if (stillActive) {
+        try {
+            PopulateImageTree(Libraries().ActiveName());
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
         }
     }
     SaveSettings(false);

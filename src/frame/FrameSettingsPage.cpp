@@ -7,7 +7,6 @@
 
 #include "core/AppFolders.h"
 #include "audio/AudioTrack.h"
-#include "core/DatabaseMap.h"
 #include "core/FileMoves.h"
 #include "core/LogText.h"
 #include "core/LoggerUtils.h"
@@ -128,43 +127,28 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         if (m_defaultImageDurationSpin && m_defaultImageDurationSpin->GetValue() != defaultImageDuration)
             m_defaultImageDurationSpin->SetValue(defaultImageDuration);
         UpdateCalculatedDuration();
-        if (m_databaseChoice && m_databaseChoice->GetCount() > 0) {
-            const std::string active = db ? db->getActiveDbName() : std::string();
-            if (m_databaseChoice->GetSelection() == wxNOT_FOUND) {
-                int pick = 0;
-                if (!active.empty()) {
-                    for (unsigned i = 0; i < m_databaseChoice->GetCount(); ++i)
-                        if (m_databaseChoice->GetString(i).utf8_string() == active) {
-                            pick = static_cast<int>(i);
-                            break;
-                        }
-                }
-                m_databaseChoice->SetSelection(pick);
+        // A running image or update scan writes into the active library: it stays active,
+        // and its tree is not read until the scan has ended.
+        const bool scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
+        const std::optional<std::vector<std::string>> names =
+            m_databaseChoice && m_databaseChoice->GetCount() > 0 ? Libraries().LibraryNames() : std::nullopt;
+        if (names && !names->empty()) {
+            // Without a registered library active, the first one becomes active.
+            const bool listed =
+                std::find(names->begin(), names->end(), Libraries().ActiveName()) != names->end();
+            if (!listed && !scanRunning) {
+                const SessionOutcome chosen = Libraries().Select(names->front());
+                if (!chosen.ok)
+                    LoggerUtils::LogError("Failed to re-set active database: " + chosen.message.text);
             }
-            const std::string selected = m_databaseChoice->GetStringSelection().utf8_string();
-            // A running image or update scan writes into the active library: it stays active,
-            // and its tree is not read until the scan has ended.
-            const bool scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
+            SyncLibrarySelector();
+            const std::string& active = Libraries().ActiveName();
             const std::string scanLibrary = scanRunning ? active : std::string();
-            if (db && selected != active && !scanRunning) {
-                try {
-                    db->setActiveDatabase(selected);
-                } catch (const std::exception& e) {
-                    LoggerUtils::LogError(std::string("Failed to re-set active database: ") + e.what());
-                }
-            }
-            if (m_imageTree) {
-                const wxTreeItemId root = m_imageTree->GetRootItem();
-                const std::string rootLabel = root.IsOk() ? m_imageTree->GetItemText(root).utf8_string() : "";
-                switch (TreeOnPageReturn(rootLabel, selected, scanLibrary)) {
+            if (m_imageTree && !active.empty()) {
+                switch (TreeOnPageReturn(ImageTreeShows(), active, scanLibrary)) {
                 case TreeOnReturn::Keep: break;
-                case TreeOnReturn::Rebuild: PopulateImageTree(selected); break;
-                case TreeOnReturn::ShowScanning:
-                    m_imageTree->Freeze();
-                    m_imageTree->DeleteAllItems();
-                    m_imageTree->AddRoot(wxString::FromUTF8(ScanningRootLabel(selected)));
-                    m_imageTree->Thaw();
-                    break;
+                case TreeOnReturn::Rebuild: PopulateImageTree(active); break;
+                case TreeOnReturn::ShowScanning: ShowScanningTree(active); break;
                 }
             }
         }

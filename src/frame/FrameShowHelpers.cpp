@@ -1,7 +1,6 @@
 // Window-side helpers of the show builders (see ShowWindowHelpers.h).
 #include "frame/ShowWindowHelpers.h"
 
-#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
@@ -84,18 +83,11 @@ ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame)
     return s;
 }
 
-bool ActiveLibrarySourceFolder(std::string& folder, std::string& message)
+bool ActiveLibrarySourceFolder(const PictavoBaseFrame& frame, std::string& folder, std::string& message)
 {
-    nlohmann::json map;
-    if (!LoadDatabaseMap(map)) {
-        message = "Failed to load database mapping (AppData).";
-        return false;
-    }
-    if (!LibrarySourceFolder(map, activeLibraryName, folder)) {
-        message = "Active database not found in mapping file.";
-        return false;
-    }
-    return true;
+    const SessionOutcome found = frame.Libraries().ActiveSourceFolderFor(folder);
+    message = found.message.text;
+    return found.ok;
 }
 
 std::vector<std::string> SelectedTreePicturePaths(wxTreeCtrl* tree, bool wholeSubtrees)

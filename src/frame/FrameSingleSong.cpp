@@ -113,7 +113,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
         }
 
         std::string source;
-        if (!ActiveLibrarySourceFolder(source, error)) {
+        if (!ActiveLibrarySourceFolder(*this, source, error)) {
             Box(error, wxICON_ERROR);
             ResetSingleSongBatch();
             return;

@@ -75,7 +75,7 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
             return;
         }
         std::string sourceFolder, mapError;
-        if (!ActiveLibrarySourceFolder(sourceFolder, mapError)) {
+        if (!ActiveLibrarySourceFolder(*this, sourceFolder, mapError)) {
             error("Could not resolve selected images to disk paths.\nCheck your library mapping.");
             return;
         }

@@ -4,7 +4,6 @@
 // scan/UpdateLibrary's; the handlers gather, show the progress and start the workers.
 #include "frame/PictavoBaseFrame.h"
 
-#include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
@@ -53,11 +52,9 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         UpdateLibraryInputs in;
         in.playing = isPlaying;
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
-        if (m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
-            in.selection = m_databaseChoice->GetStringSelection().utf8_string();
-        nlohmann::json map;
-        const bool mapLoaded = LoadDatabaseMap(map);
-        in.databaseMap = mapLoaded ? &map : nullptr;
+        in.selection = Libraries().ActiveName();
+        const std::optional<nlohmann::json> map = Libraries().Registry();
+        in.databaseMap = map ? &*map : nullptr;
         const UpdateLibraryCheck check = CheckUpdateLibrary(in);
         if (check.refusal) {
             ShowRefusal(*check.refusal);
@@ -163,16 +160,8 @@ bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const 
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return false;
     }
-    if (m_databaseChoice) {
-        const int found = m_databaseChoice->FindString(wxString::FromUTF8(libraryName), true);
-        if (found != wxNOT_FOUND) m_databaseChoice->SetSelection(found);
-    }
-    try {
-        db->setActiveDatabase(libraryName);
-    } catch (...) {
-    }
-    activeLibraryName = libraryName;
-    UpdateLibraryPathDisplay(libraryName);
+    Libraries().Follow(libraryName);
+    ShowActiveLibrary();
     if (!IsExistingDirectory(sourceFolder)) {
         wxMessageBox(_("Source folder for update scan is invalid."), _("Update Scan"), wxOK | wxICON_ERROR);
         return false;
@@ -194,23 +183,16 @@ bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const 
 
 void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event))
 {
-    // The pre-flight leaves the data layer's active library as it found it, whatever happens.
-    const std::string previousActive = db ? db->getActiveDbName() : std::string();
-    auto restoreActive = [&] {
-        try {
-            if (db && !previousActive.empty() && db->getActiveDbName() != previousActive)
-                db->setActiveDatabase(previousActive);
-        } catch (...) {
-        }
-    };
+    // The pre-flight switches the data layer from library to library; afterwards it follows
+    // the active library again, whatever happens.
+    auto restoreActive = [&] { Libraries().Reapply(); };
     try {
         BatchUpdateInputs in;
         in.playing = isPlaying;
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
         in.batchRunning = scanBatch.batchScansActive || scanBatch.firstScanBatchActive;
-        nlohmann::json map;
-        const bool mapLoaded = LoadDatabaseMap(map);
-        in.databaseMap = mapLoaded ? &map : nullptr;
+        const std::optional<nlohmann::json> map = Libraries().Registry();
+        in.databaseMap = map ? &*map : nullptr;
         const BatchUpdateCheck check = CheckBatchUpdate(in);
         if (check.refusal) {
             ShowRefusal(*check.refusal);

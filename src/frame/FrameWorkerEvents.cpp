@@ -348,9 +348,7 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
         listedBefore = worker->trashListedBefore;
     }
     workers.ReleaseTrackedWorker(WorkerTaskCode::ImageDelete);
-    if (library.empty()) library = db ? db->getActiveDbName() : std::string();
-    if (library.empty() && m_databaseChoice && m_databaseChoice->GetSelection() != wxNOT_FOUND)
-        library = m_databaseChoice->GetStringSelection().utf8_string();
+    if (library.empty()) library = Libraries().ActiveName();
 
     const ImageDeleteResult result = ParseImageDeleteResult(event.GetInt(), JsonPayload(event));
     SetControlsBusy(false);
@@ -388,7 +386,7 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
     // (10,000 of 100,000: about 60 ms against 450 ms) and keeps the folders the user had open;
     // only when most of the tree goes is a rebuild from what is left the quicker way.
     if (paths.size() >= kDeleteTreeRebuildThreshold && paths.size() * 2 > m_imageTree->GetCount()) {
-        const std::string library = db ? db->getActiveDbName() : std::string();
+        const std::string library = Libraries().ActiveName();
         if (library.empty()) return;
         try {
             PopulateImageTree(library);
@@ -405,7 +403,7 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
 
 std::string PictavoBaseFrame::CurrentScanLibraryName() const
 {
-    return db ? db->getActiveDbName() : activeLibraryName;
+    return Libraries().ActiveName();
 }
 
 void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
@@ -422,9 +420,9 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
     WorkerSet::Release(workers.imageScanThread);
-    if (db && !db->getActiveDbName().empty()) {
+    if (!Libraries().ActiveName().empty()) {
         try {
-            PopulateImageTree(db->getActiveDbName());
+            PopulateImageTree(Libraries().ActiveName());
         } catch (...) {
             // A failed rebuild leaves the old tree; the scan itself is done.
         }

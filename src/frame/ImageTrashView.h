@@ -19,9 +19,6 @@ wxMenu* BuildImageTreeContextMenu(wxTreeCtrl* tree);
 /// it its default background.
 void PaintImageTrashButton(wxButton* button, bool reminder);
 
-/// The "source_folder" of a library in databases.json; "" when it cannot be read.
-std::string LibrarySourceFolderOf(const std::string& libraryName);
-
 /// Drops the picture nodes of paths (relative paths as the tree holds them) and the folder
 /// nodes they leave empty; the nodes are found in one walk over the tree.
 void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths);

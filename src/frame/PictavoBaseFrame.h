@@ -24,6 +24,7 @@
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "frame/ClickOrDoubleClick.h"
+#include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
 #include "gui/BaseFrame.h"
@@ -229,15 +230,19 @@ public:
     void OnSaveSettingsClick(wxCommandEvent& event) override;
 
     // ---- image library (FrameImageLibrary.cpp)
+    /// The image libraries and the active one; the selector, the tree and the data layer
+    /// follow it.
+    LibrarySession& Libraries() { return *libraries_; }
+    const LibrarySession& Libraries() const { return *libraries_; }
     /// Makes the database folder exist and fills the library selector from databases.json.
     void InitializeDatabaseSelection();
-    /// Selects the selector's first library, makes it active and builds its tree.
+    /// Start-up: the first registered library becomes active; shows it and builds its tree.
     void ActivateSelectedDatabase();
-    /// Makes the selector's first library the data layer's active one and builds its tree.
+    /// Start-up: makes sure the first registered library is active and its tree built.
     void ShowSelectedLibraryOnStartup();
     /// Rebuilds the image tree from the library's stored image paths.
     void PopulateImageTree(const std::string& libraryName);
-    /// Shows the selected library's source folder in the library path label.
+    /// Shows the active library's source folder in the library path label.
     void UpdateLibraryPathDisplay();
     /// Shows a library's source folder (databases.json) in the library path label.
     void UpdateLibraryPathDisplay(const std::string& libraryName);
@@ -617,7 +622,7 @@ private:
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
     /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
-    /// The data layer's active library, or activeLibraryName without a data layer.
+    /// The library a scan started from the window writes into: the active one.
     std::string CurrentScanLibraryName() const;
     /// An image or update scan's end; without a scan held or active, an unknown task's.
     void FinishImageSideScan(wxThreadEvent& event);
@@ -643,9 +648,28 @@ private:
     bool TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder);
     /// Creates a library's missing database file (telling the user when that fails).
     bool EnsureLibraryDatabaseFile(const std::string& name);
+
+    // ---- the active library on show (FrameImageLibrary.cpp)
+    /// The selector selects the active library (by its exact text; nothing when it is not
+    /// listed) and the library path label shows its folder.
+    void ShowActiveLibrary();
+    /// The selector selects the active library, nothing else changes.
+    void SyncLibrarySelector();
+    /// What the image tree shows: "" when it has no root.
+    std::string ImageTreeShows() const;
+    /// Replaces the tree by the placeholder of a library being scanned.
+    void ShowScanningTree(const std::string& libraryName);
+
+    std::unique_ptr<LibrarySession> libraries_;
+    /// The library (or scanning placeholder) the tree was last built for.
+    std::string imageTreeShows_;
 };
 
-// ---- image tree helpers of the window (FrameImageLibrary.cpp)
+// ---- image library helpers of the window (FrameImageLibrary.cpp)
+/// The message-box style of a session message's icon.
+long SessionIconStyle(SessionMessage::Icon icon);
+/// Shows a session outcome's message box, when it has one (no parent window).
+void ShowSessionOutcome(const SessionOutcome& outcome);
 struct ImageTreeModel;
 /// Replaces the tree's items with the model's nodes inside one freeze, then expands as the
 /// model says.

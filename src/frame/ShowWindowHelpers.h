@@ -51,7 +51,7 @@ private:
 ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame);
 
 /// The active image library's source folder from databases.json; false with the box text.
-bool ActiveLibrarySourceFolder(std::string& folder, std::string& message);
+bool ActiveLibrarySourceFolder(const PictavoBaseFrame& frame, std::string& folder, std::string& message);
 
 /// Relative paths of the pictures of the tree's selection, in selection order, repeats
 /// kept: file nodes themselves, folder nodes with every file below them. Items without

@@ -528,9 +528,7 @@ ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& reques
 {
     ScanResumeStateResult result;
     try {
-        std::string db = request.dataLayerName;
-        if (db.empty()) db = request.activeLibraryName;
-        if (db.empty()) db = request.selectorText;
+        const std::string& db = request.library;
         if (db.empty()) return result;
 
         std::string source;

@@ -113,9 +113,7 @@ std::string EscapeInvalidUtf8(const std::string& text);
 
 /// What the main window knows when it records the running scan in the queue.
 struct ScanResumeStateRequest {
-    std::string dataLayerName;     ///< the data layer's active library ("" when unreadable)
-    std::string activeLibraryName; ///< the library chosen in the selector
-    std::string selectorText;      ///< the selector's selected item text ("" when none)
+    std::string library;           ///< the active library, the one the scan writes into
     std::string currentScanType;   ///< "ImageScan" / "UpdateScan" / anything else
     int next = 0;                  ///< negative: 0, or the point a key list was recorded with
     int total = 0;                 ///< negative: max(scanTotalImages, 0)

@@ -175,7 +175,7 @@ TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesThe
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Holiday");
     EXPECT_EQ(Label(), "Library Path: " + pictures);
     EXPECT_EQ(dbm->getActiveDbName(), "Holiday");
-    EXPECT_EQ(activeLibraryName, "Holiday");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "Holiday");
 
     const json queue = ReadJsonFile(ScanQueuePath());
     ASSERT_EQ(queue["entries"].size(), 1u);
@@ -206,30 +206,20 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
         EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty())
             << what;
         EXPECT_EQ(dbm->getActiveDbName(), "Zeta") << what;
-        EXPECT_EQ(activeLibraryName, "Zeta") << what;
+        EXPECT_EQ(frame->Libraries().ActiveName(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetCount(), 1u) << what;
     };
 
-    // Names refused before the folder is even asked for.
-    struct Refusal {
-        const char* typed;
-        const char* message;
-    };
-    const Refusal refusals[] = {
-        {"   ", "Database name cannot be empty or start with an underscore."},
-        {"_meta", "Database name cannot be empty or start with an underscore."},
-        {"Trips/2019", "The name \"Trips/2019\" cannot be used for a library."},
-        {"bad:name", "The name \"bad:name\" cannot be used for a library."},
-    };
-    for (const Refusal& r : refusals) {
-        SeenMessageBox box;
-        wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry(r.typed), ExpectMessageBox(&box));
-        EXPECT_EQ(box.message.rfind(r.message, 0), 0u) << r.typed << ": " << box.message;
-        EXPECT_EQ(box.caption, "Error");
-        EXPECT_TRUE(box.style & wxICON_ERROR);
-        expectUnchanged(r.typed);
-    }
+    // A refused name is told before the folder is even asked for (the name rules themselves
+    // are the library session's, tested there).
+    SeenMessageBox box;
+    wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("Trips/2019"), ExpectMessageBox(&box));
+    EXPECT_EQ(box.message.rfind("The name \"Trips/2019\" cannot be used for a library.", 0), 0u)
+        << box.message;
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    expectUnchanged("Trips/2019");
 
     // Cancel in the name dialog: nothing at all.
     wxTEST_DIALOG(AddNewDatabase(), ExpectTextEntry("Holiday", wxID_CANCEL));
@@ -275,7 +265,7 @@ TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgr
     EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore);
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "holiday");
     EXPECT_EQ(dbm->getActiveDbName(), "holiday");
-    EXPECT_EQ(activeLibraryName, "holiday");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "holiday");
 
     // A new name is selected by its exact text, even after a library whose name folds alike.
     SeenMessageBox success;
@@ -299,7 +289,7 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
 
     Select("beta");
     EXPECT_EQ(dbm->getActiveDbName(), "beta");
-    EXPECT_EQ(activeLibraryName, "beta");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "beta");
     EXPECT_EQ(Label(), "Library Path: " + b);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Active library: beta | Images: 0");
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "beta");
@@ -316,6 +306,40 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
     Select("Alpha");
     EXPECT_NE(frame->m_emptyImageTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
+}
+
+TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheImagePageReturns)
+{
+    const std::string a = docs.file("Pictures/Alpha"), b = docs.file("Pictures/Beta");
+    fs::create_directories(a);
+    fs::create_directories(b);
+    Register("Alpha", a);
+    Register("Beta", b);
+    Select("Beta");
+    ASSERT_EQ(frame->Libraries().ActiveName(), "Beta");
+
+    // The button's own event, as a click delivers it.
+    wxCommandEvent click(wxEVT_BUTTON, frame->m_removeDatabaseButton->GetId());
+    click.SetEventObject(frame->m_removeDatabaseButton);
+    SeenMessageBox confirm, done;
+    wxTEST_DIALOG(frame->m_removeDatabaseButton->ProcessWindowEvent(click),
+                  ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(confirm.message, "Are you sure you want to remove the database 'Beta'?");
+    EXPECT_EQ(done.message, "Database deleted successfully.");
+    EXPECT_EQ(frame->Libraries().ActiveName(), "");
+    EXPECT_EQ(dbm->getActiveDbName(), "");
+    EXPECT_EQ(frame->m_databaseChoice->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(frame->m_databaseChoice->FindString("Beta", true), wxNOT_FOUND);
+    EXPECT_FALSE(frame->m_imageTree->GetRootItem().IsOk());
+
+    // Back on the image page the first library left becomes active, selected and shown.
+    wxBookCtrlEvent back(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 0, 2);
+    back.SetEventObject(frame->m_notebook);
+    frame->m_notebook->ProcessWindowEvent(back);
+    EXPECT_EQ(frame->Libraries().ActiveName(), "Alpha");
+    EXPECT_EQ(dbm->getActiveDbName(), "Alpha");
+    EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Alpha");
+    EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "Alpha");
 }
 
 TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)

@@ -325,7 +325,7 @@ TEST_F(ScanQueueFile, ResumeStateOfTheWindow)
 {
     const json map = {{"Lib", {{"filename", "Lib.db"}, {"source_folder", "/pics/Lib"}}}};
     ScanResumeStateRequest req;
-    req.activeLibraryName = "Lib";
+    req.library = "Lib";
     req.currentScanType = "";
     req.next = -1;
     req.total = -1;
@@ -339,8 +339,8 @@ TEST_F(ScanQueueFile, ResumeStateOfTheWindow)
     EXPECT_EQ(doc["entries"][0]["source_folder"], "/pics/Lib");
     EXPECT_EQ(doc["entries"][0]["total"], 42);
 
-    // The data layer's name comes first; no map: empty source folder; no reason: no text.
-    req.dataLayerName = "Other";
+    // No map: empty source folder; no reason: no text.
+    req.library = "Other";
     req.currentScanType = "UpdateScan";
     req.reason.clear();
     req.next = 3;

@@ -87,7 +87,7 @@ TEST(ScanResume, ACancelNeverMovesBackTheRecordedPoint)
     fs::remove(ScanQueuePath(), ec);
     ASSERT_TRUE(WriteScanResumeRecord("Alps", "/a", "ImageScan", {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, 2, 4));
     ScanResumeStateRequest cancel;
-    cancel.dataLayerName = "Alps";
+    cancel.library = "Alps";
     cancel.currentScanType = "ImageScan";
     cancel.next = -1;
     cancel.total = -1;

@@ -152,7 +152,7 @@ protected:
         frame->m_databaseChoice->SetSelection(
             frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true));
         dbm->setActiveDatabase(name);
-        activeLibraryName = name;
+        frame->Libraries().Follow(name);
     }
     bool ScansDone()
     {

@@ -288,6 +288,7 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     WriteFile(old + "/lib.db-wal", "wal");
     WriteFile(old + "/notes.txt", "stays");
     WriteFile(GetDatabaseMapPath(), R"({"lib": {"filename": "lib.db", "source_folder": "/pics"}})");
+    frame->Libraries().Follow("lib");
 
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
@@ -310,6 +311,10 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     EXPECT_EQ(registry["_meta"], json({{"database_folder", neu}, {"version", 1}}));
     EXPECT_EQ(registry["lib"], json({{"filename", "lib.db"}, {"source_folder", "/pics"}}));
     EXPECT_EQ(Status(), "Database folder moved to: " + neu);
+    // The library active before the move is still the active one, and the selector shows it.
+    EXPECT_EQ(frame->Libraries().ActiveName(), "lib");
+    EXPECT_EQ(frame->db->getActiveDbName(), "lib");
+    EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "lib");
 }
 
 TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)

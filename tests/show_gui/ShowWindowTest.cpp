@@ -160,7 +160,6 @@ protected:
         QuietScan control;
         FunctionThumbnailer thumbnails{NoThumbnail};
         ASSERT_EQ(RunImageScan(scan, control, thumbnails).addedCount, 6);
-        activeLibraryName = "Shows";
 
         // Three real songs of 4, 5 and 6 seconds.
         fs::create_directories(audioSourceFolder);
@@ -178,6 +177,7 @@ protected:
         }
 
         frame = pictavo_test::OpenMainWindow();
+        frame->Libraries().Follow("Shows");
         // The window read its settings while it opened: the test's own come after.
         pictavo_test::UseSettingsFoldersIn(docs);
         defaultImageDuration = 2;

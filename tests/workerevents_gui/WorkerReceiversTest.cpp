@@ -344,8 +344,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     tree->AppendItem(bc, "3.jpg", -1, -1, new CustomTreeItemData("b/c/3.jpg", true));
     frame->m_randomSlideShowButton->Enable();
     frame->m_selectedImagesValue->SetLabel(": 3");
-    frame->m_databaseChoice->Append("Trips");
-    frame->m_databaseChoice->SetSelection(0);
+    frame->Libraries().Follow("Trips");
 
     wxThreadEvent done = Done(WorkerTaskCode::ImageDelete, "00:00:02", 2);
     done.SetPayload<WorkerJsonPayload>(json{
