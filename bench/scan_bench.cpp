@@ -87,7 +87,7 @@ void BM_ImageScan300x8MP(benchmark::State& state)
         auto* worker = new ScanWorkerThread(&sink, env.images, ImageScan, db, library);
         worker->Run();
         worker->Wait();
-        const int added = worker->GetAddedCount();
+        const int added = worker->GetImageResult().addedCount;
         delete worker;
 
         state.PauseTiming();

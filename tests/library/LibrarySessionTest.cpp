@@ -142,7 +142,9 @@ TEST_F(LibrarySessionTest, TypedNamesAreTrimmedOrRefused)
         const SessionOutcome outcome = session.CheckNewName(c.typed, name);
         EXPECT_EQ(outcome.ok, c.message.empty()) << c.typed;
         EXPECT_EQ(outcome.message.text.rfind(c.message, 0), 0u) << c.typed << ": " << outcome.message.text;
-        if (outcome.ok) EXPECT_EQ(name, c.name);
+        if (outcome.ok) {
+            EXPECT_EQ(name, c.name);
+        }
     }
 }
 
