@@ -245,8 +245,11 @@ TriviaFileResult GenerateTriviaFileSlides(const TriviaSettings& settings,
 
         const int index =
             TriviaRenderIndexForSlot(j, settings.randomizePerImage, settings.hAlign, settings.vAlign);
-        encoder.Submit(std::make_unique<wxImage>(
-            TriviaSlideImage(RenderTriviaImage(settings, text, index, blank, &background))));
+        // A statement of its own: the temporary image shares its pixels, and their reference
+        // count is no atomic, so it must be gone before a worker can see the copy.
+        auto image = std::make_unique<wxImage>(
+            TriviaSlideImage(RenderTriviaImage(settings, text, index, blank, &background)));
+        encoder.Submit(std::move(image));
         paths.push_back(JoinPath(folder, TriviaSlotFileName(pattern, subject, j, plan.numberWidth)));
         while (going && encoder.InFlight() >= ahead) going = writeNext();
     }
