@@ -7,8 +7,12 @@
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+
+#include <png.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -164,10 +168,16 @@ wxImage TriviaSlideImage(const wxBitmap& bitmap)
     return image;
 }
 
-bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes)
+bool EncodeTriviaSlidePng(wxImage& image, std::string& bytes)
 {
     bytes.clear();
     if (!image.IsOk()) return false;
+    // PNG is lossless whatever the settings, so these only trade file size for time. With the
+    // library defaults (every row tried with all five filters, then a full match search) a
+    // 1920 x 1080 slide over a photo takes several times as long to encode as with the Paeth
+    // filter alone and run-length matching, and comes out only a few per cent smaller.
+    image.SetOption(wxIMAGE_OPTION_PNG_FILTER, PNG_FILTER_PAETH);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, Z_RLE);
     wxLogNull quiet; // a slide that cannot be saved shows only in the saved count
     wxMemoryOutputStream out;
     if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return false;
@@ -188,5 +198,6 @@ bool WriteTriviaSlideBytes(const std::string& bytes, const std::string& path)
 bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path)
 {
     std::string bytes;
-    return EncodeTriviaSlidePng(TriviaSlideImage(bitmap), bytes) && WriteTriviaSlideBytes(bytes, path);
+    wxImage image = TriviaSlideImage(bitmap);
+    return EncodeTriviaSlidePng(image, bytes) && WriteTriviaSlideBytes(bytes, path);
 }

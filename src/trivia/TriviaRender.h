@@ -48,9 +48,10 @@ bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path);
 /// bitmap belongs to the toolkit: call this on the window's thread.
 wxImage TriviaSlideImage(const wxBitmap& bitmap);
 
-/// Encodes an image as PNG into bytes; false (and no bytes) when it cannot. wxImage is no
+/// Encodes an image as PNG into bytes; false (and no bytes) when it cannot. The image gets the
+/// encoder's options set (free when it shares its pixels with no other image). wxImage is no
 /// window object: any thread may encode an image no other thread touches.
-bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes);
+bool EncodeTriviaSlidePng(wxImage& image, std::string& bytes);
 
 /// Writes a slide's PNG bytes to path, replacing a file of that name; false on failure.
 bool WriteTriviaSlideBytes(const std::string& bytes, const std::string& path);

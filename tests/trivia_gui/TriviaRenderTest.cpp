@@ -7,6 +7,7 @@
 #include <wx/fontenum.h>
 #include <wx/image.h>
 
+#include <cstring>
 #include <string>
 
 using pictavo_test::TempDir;
@@ -71,12 +72,35 @@ TEST(TriviaRenderTest, SlideHasAskedSizeIsOpaqueAndShowsText)
     EXPECT_GT(CountPixels(saved, 255, 255, 255), 50); // white text was drawn
     EXPECT_EQ(saved.GetRed(0, 0), 0);
 
-    // The bytes are those the toolkit writes when it saves the opaque image to a file itself.
+    // The file holds exactly the drawn pixels: the encoder's speed settings change only its size.
     wxImage opaque = slide.ConvertToImage();
     if (opaque.HasAlpha()) opaque.ClearAlpha();
-    const std::string direct = dir.file("direct.png");
-    ASSERT_TRUE(opaque.SaveFile(wxString::FromUTF8(direct), wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(pictavo_test::ReadFile(path), pictavo_test::ReadFile(direct));
+    const size_t bytes = size_t(opaque.GetWidth()) * opaque.GetHeight() * 3;
+    EXPECT_EQ(std::memcmp(saved.GetData(), opaque.GetData(), bytes), 0);
+}
+
+TEST(TriviaRenderTest, SavedSlideOverAPictureKeepsEveryPixel)
+{
+    // A noisy picture, stretched, under shadowed text: every kind of row the encoder meets.
+    TempDir dir;
+    wxImage picture(173, 97);
+    unsigned char* d = picture.GetData();
+    for (size_t i = 0; i < size_t(173) * 97 * 3; ++i) d[i] = static_cast<unsigned char>((i * 7919u) >> 3);
+    TriviaSettings s = SmallSlide();
+    s.backgroundImage = dir.file("noise.png");
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(s.backgroundImage), wxBITMAP_TYPE_PNG));
+    s.shadowOffset = 4;
+    const wxBitmap slide = RenderTriviaImage(s, "Science\nWhich planet has the most moons?", 2, false);
+
+    const std::string path = dir.file("slide.png");
+    ASSERT_TRUE(SaveTriviaSlide(slide, path));
+    const wxImage saved(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    wxImage drawn = slide.ConvertToImage();
+    if (drawn.HasAlpha()) drawn.ClearAlpha();
+    ASSERT_TRUE(saved.IsOk());
+    ASSERT_EQ(saved.GetSize(), drawn.GetSize());
+    EXPECT_FALSE(saved.HasAlpha());
+    EXPECT_EQ(std::memcmp(saved.GetData(), drawn.GetData(), size_t(640) * 360 * 3), 0);
 }
 
 TEST(TriviaRenderTest, BlankSlotIsAllBlackEvenWithBackground)
