@@ -11,9 +11,13 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
 #include <png.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -165,6 +169,91 @@ wxImage TriviaSlideImage(const wxBitmap& bitmap)
     if (!bitmap.IsOk()) return wxImage();
     wxImage image = bitmap.ConvertToImage();
     if (image.IsOk() && image.HasAlpha()) image.ClearAlpha();
+    return image;
+}
+
+TriviaSlidePixels::TriviaSlidePixels(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk()) return;
+#ifdef __WXGTK3__
+    // After drawing, the bitmap's pixels live in a cairo image surface. Its reference count is
+    // atomic, so holding a reference of our own lets a worker read the surface after the bitmap
+    // is gone; converting it here, as the toolkit does, would cost the window's thread as much
+    // as drawing the slide.
+    if (cairo_t* cr = bitmap.CairoCreate()) {
+        cairo_surface_t* target = cairo_get_target(cr);
+        const cairo_format_t format = cairo_image_surface_get_format(target);
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+            (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) &&
+            cairo_image_surface_get_width(target) == bitmap.GetWidth() &&
+            cairo_image_surface_get_height(target) == bitmap.GetHeight()) {
+            cairo_surface_flush(target);
+            surface_ = cairo_surface_reference(target);
+        }
+        cairo_destroy(cr);
+        if (surface_) return;
+    }
+#endif
+    image_ = TriviaSlideImage(bitmap);
+}
+
+TriviaSlidePixels::~TriviaSlidePixels()
+{
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+TriviaSlidePixels::TriviaSlidePixels(TriviaSlidePixels&& other) noexcept
+    : surface_(other.surface_), image_(other.image_)
+{
+    other.surface_ = nullptr;
+    other.image_ = wxImage();
+}
+
+TriviaSlidePixels& TriviaSlidePixels::operator=(TriviaSlidePixels&& other) noexcept
+{
+    if (this != &other) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = other.surface_;
+        image_ = other.image_;
+        other.surface_ = nullptr;
+        other.image_ = wxImage();
+    }
+    return *this;
+}
+
+wxImage TriviaSlidePixels::ToImage() const
+{
+    if (!surface_) return image_;
+    const int width = cairo_image_surface_get_width(surface_);
+    const int height = cairo_image_surface_get_height(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const bool premultiplied = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* rows = cairo_image_surface_get_data(surface_);
+    wxImage image(width, height, false);
+    if (!rows || !image.IsOk()) return wxImage();
+    unsigned char* out = image.GetData();
+    // Native-endian 0xAARRGGBB words, read the way the toolkit's own conversion reads them:
+    // opaque pixels as they are, translucent ones divided by their alpha with rounding.
+    for (int y = 0; y < height; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
+        for (int x = 0; x < width; ++x, out += 3) {
+            const std::uint32_t p = px[x];
+            unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const unsigned a = p >> 24;
+            if (premultiplied && a != 0xFF) {
+                if (a == 0) {
+                    r = g = b = 0;
+                } else {
+                    r = (r * 255 + a / 2) / a;
+                    g = (g * 255 + a / 2) / a;
+                    b = (b * 255 + a / 2) / a;
+                }
+            }
+            out[0] = static_cast<unsigned char>(r);
+            out[1] = static_cast<unsigned char>(g);
+            out[2] = static_cast<unsigned char>(b);
+        }
+    }
     return image;
 }
 

@@ -103,6 +103,42 @@ TEST(TriviaRenderTest, SavedSlideOverAPictureKeepsEveryPixel)
     EXPECT_EQ(std::memcmp(saved.GetData(), drawn.GetData(), size_t(640) * 360 * 3), 0);
 }
 
+TEST(TriviaRenderTest, PixelsTakenFromTheSlideOutliveItAndMatchTheToolkitsImage)
+{
+    TempDir dir;
+    wxImage picture(173, 97);
+    unsigned char* d = picture.GetData();
+    for (size_t i = 0; i < size_t(173) * 97 * 3; ++i) d[i] = static_cast<unsigned char>((i * 7919u) >> 3);
+    const std::string noise = dir.file("noise.png");
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(noise), wxBITMAP_TYPE_PNG));
+
+    struct Case {
+        const char* text;
+        bool blank;
+        bool background;
+    };
+    const Case cases[] = {{"Science\nWhich planet has the most moons?", false, true},
+                          {"Plain text on black", false, false},
+                          {"", false, true},
+                          {"ignored", true, true}};
+    for (const Case& c : cases) {
+        TriviaSettings s = SmallSlide();
+        s.shadowOffset = 3;
+        if (c.background) s.backgroundImage = noise;
+        wxBitmap slide = RenderTriviaImage(s, c.text, 1, c.blank);
+        const wxImage expected = TriviaSlideImage(slide);
+        TriviaSlidePixels pixels(slide);
+        slide = wxBitmap(); // the drawing's bitmap is gone before the pixels are read
+        TriviaSlidePixels moved(std::move(pixels));
+        const wxImage image = moved.ToImage();
+        ASSERT_TRUE(image.IsOk()) << c.text;
+        EXPECT_FALSE(image.HasAlpha());
+        ASSERT_EQ(image.GetSize(), expected.GetSize());
+        EXPECT_EQ(std::memcmp(image.GetData(), expected.GetData(), size_t(640) * 360 * 3), 0) << c.text;
+    }
+    EXPECT_FALSE(TriviaSlidePixels().ToImage().IsOk());
+}
+
 TEST(TriviaRenderTest, BlankSlotIsAllBlackEvenWithBackground)
 {
     TempDir dir;
