@@ -7,9 +7,7 @@
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #ifdef __WXGTK3__
 #include <cairo.h>
@@ -21,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -257,21 +256,84 @@ wxImage TriviaSlidePixels::ToImage() const
     return image;
 }
 
-bool EncodeTriviaSlidePng(wxImage& image, std::string& bytes)
+namespace {
+
+struct PngSink {
+    std::string* out;
+    bool full = false; ///< memory ran out: no exception may cross the library's C frames
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    bytes.clear();
-    if (!image.IsOk()) return false;
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (sink->full) return;
+    try {
+        sink->out->append(reinterpret_cast<const char*>(data), length);
+    } catch (...) {
+        sink->full = true;
+    }
+}
+
+void FlushNothing(png_structp) {}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+[[noreturn]] void FailPng(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+/// Writes rows of 8-bit RGB as an opaque PNG into out. Only plain data lives in this frame, so
+/// the library's long jump on failure skips no destructor.
+bool WriteRgbPng(png_bytep* rows, int width, int height, std::string& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    PngSink sink{&out};
+    png_set_write_fn(png, &sink, AppendPngBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     // PNG is lossless whatever the settings, so these only trade file size for time. With the
     // library defaults (every row tried with all five filters, then a full match search) a
     // 1920 x 1080 slide over a photo takes several times as long to encode as with the Paeth
     // filter alone and run-length matching, and comes out only a few per cent smaller.
-    image.SetOption(wxIMAGE_OPTION_PNG_FILTER, PNG_FILTER_PAETH);
-    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, Z_RLE);
-    wxLogNull quiet; // a slide that cannot be saved shows only in the saved count
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return false;
-    bytes.resize(static_cast<std::size_t>(out.GetLength()));
-    if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return !sink.full;
+}
+
+} // namespace
+
+bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes)
+{
+    bytes.clear();
+    if (!image.IsOk()) return false;
+    // The image's rows go to the library as they lie in memory: the toolkit's own PNG writer
+    // would first copy every pixel into a row buffer of its own.
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    unsigned char* data = image.GetData();
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = data + std::size_t(y) * width * 3;
+    bytes.reserve(std::size_t(width) * height);
+    if (!WriteRgbPng(rows.data(), width, height, bytes)) {
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 
@@ -287,6 +349,5 @@ bool WriteTriviaSlideBytes(const std::string& bytes, const std::string& path)
 bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path)
 {
     std::string bytes;
-    wxImage image = TriviaSlideImage(bitmap);
-    return EncodeTriviaSlidePng(image, bytes) && WriteTriviaSlideBytes(bytes, path);
+    return EncodeTriviaSlidePng(TriviaSlideImage(bitmap), bytes) && WriteTriviaSlideBytes(bytes, path);
 }

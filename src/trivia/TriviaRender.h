@@ -71,10 +71,10 @@ private:
     wxImage image_;                      ///< when the bitmap has no surface to take over
 };
 
-/// Encodes an image as PNG into bytes; false (and no bytes) when it cannot. The image gets the
-/// encoder's options set (free when it shares its pixels with no other image). wxImage is no
-/// window object: any thread may encode an image no other thread touches.
-bool EncodeTriviaSlidePng(wxImage& image, std::string& bytes);
+/// Encodes an image as an opaque 8-bit RGB PNG into bytes (any alpha is left out); false (and no
+/// bytes) when it cannot. wxImage is no window object: any thread may encode an image no other
+/// thread touches.
+bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes);
 
 /// Writes a slide's PNG bytes to path, replacing a file of that name; false on failure.
 bool WriteTriviaSlideBytes(const std::string& bytes, const std::string& path);

@@ -124,9 +124,11 @@ private:
 
     static void Encode(Job& job)
     {
-        wxImage image = job.pixels.ToImage();
-        job.pixels = TriviaSlidePixels(); // the drawing goes as soon as its image exists
-        job.ok = EncodeTriviaSlidePng(image, job.bytes);
+        {
+            const wxImage image = job.pixels.ToImage();
+            job.pixels = TriviaSlidePixels(); // the drawing goes as soon as its image exists
+            job.ok = EncodeTriviaSlidePng(image, job.bytes);
+        }
     }
 
     void Run()

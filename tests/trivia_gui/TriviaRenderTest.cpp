@@ -101,6 +101,10 @@ TEST(TriviaRenderTest, SavedSlideOverAPictureKeepsEveryPixel)
     ASSERT_EQ(saved.GetSize(), drawn.GetSize());
     EXPECT_FALSE(saved.HasAlpha());
     EXPECT_EQ(std::memcmp(saved.GetData(), drawn.GetData(), size_t(640) * 360 * 3), 0);
+
+    std::string bytes = "left over";
+    EXPECT_FALSE(EncodeTriviaSlidePng(wxImage(), bytes)); // nothing drawn, nothing to save
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(TriviaRenderTest, PixelsTakenFromTheSlideOutliveItAndMatchTheToolkitsImage)
