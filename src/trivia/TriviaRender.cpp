@@ -235,18 +235,25 @@ wxImage TriviaSlidePixels::ToImage() const
     // opaque pixels as they are, translucent ones divided by their alpha with rounding.
     for (int y = 0; y < height; ++y) {
         const auto* px = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
+        if (!premultiplied) { // the usual slide: no alpha at all, one tight loop
+            for (int x = 0; x < width; ++x, out += 3) {
+                const std::uint32_t p = px[x];
+                out[0] = static_cast<unsigned char>(p >> 16);
+                out[1] = static_cast<unsigned char>(p >> 8);
+                out[2] = static_cast<unsigned char>(p);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x, out += 3) {
             const std::uint32_t p = px[x];
             unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             const unsigned a = p >> 24;
-            if (premultiplied && a != 0xFF) {
-                if (a == 0) {
-                    r = g = b = 0;
-                } else {
-                    r = (r * 255 + a / 2) / a;
-                    g = (g * 255 + a / 2) / a;
-                    b = (b * 255 + a / 2) / a;
-                }
+            if (a == 0) {
+                r = g = b = 0;
+            } else if (a != 0xFF) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
             }
             out[0] = static_cast<unsigned char>(r);
             out[1] = static_cast<unsigned char>(g);

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
 
@@ -141,6 +142,26 @@ TEST(TriviaRenderTest, PixelsTakenFromTheSlideOutliveItAndMatchTheToolkitsImage)
         EXPECT_EQ(std::memcmp(image.GetData(), expected.GetData(), size_t(640) * 360 * 3), 0) << c.text;
     }
     EXPECT_FALSE(TriviaSlidePixels().ToImage().IsOk());
+
+    // A drawing with translucent pixels is read back the way the toolkit reads it, too.
+    wxImage faded(64, 32);
+    faded.SetAlpha();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            faded.SetRGB(x, y, static_cast<unsigned char>(x * 4), static_cast<unsigned char>(y * 8), 77);
+            faded.SetAlpha(x, y, static_cast<unsigned char>((x * 37 + y * 11) % 256));
+        }
+    wxBitmap translucent(faded, 32);
+    {
+        wxMemoryDC dc(translucent); // drawn on, as a slide is: the pixels now live in its surface
+        dc.SetPen(*wxWHITE_PEN);
+        dc.DrawLine(0, 0, 63, 31);
+    }
+    const wxImage expected = TriviaSlideImage(translucent);
+    const wxImage image = TriviaSlidePixels(translucent).ToImage();
+    ASSERT_TRUE(image.IsOk());
+    ASSERT_EQ(image.GetSize(), expected.GetSize());
+    EXPECT_EQ(std::memcmp(image.GetData(), expected.GetData(), size_t(64) * 32 * 3), 0);
 }
 
 TEST(TriviaRenderTest, BlankSlotIsAllBlackEvenWithBackground)
