@@ -89,6 +89,26 @@ BENCHMARK(BM_GenerateTriviaRun500)
     ->Iterations(1)
     ->UseRealTime();
 
+// The run as the user starts it: every hardware thread encoding, the progress dialog moved and
+// repainted after each slide.
+void BM_GenerateTriviaRun500WithDialog(benchmark::State& state)
+{
+    pictavo_test::TempDir dir;
+    TriviaSettings s = BenchSettings(MakeBackground(dir));
+    int run = 0;
+    int saved = 0;
+    for (auto _ : state) {
+        auto progress = MakeTriviaProgressDialog(nullptr);
+        const TriviaRunOutcome out =
+            RunTriviaGeneration(s, dir.file("dlg" + std::to_string(run++)), "trivia-${num}.png", *progress);
+        saved = out.saved;
+    }
+    state.counters["slides"] = saved;
+    state.counters["slides_per_s"] =
+        benchmark::Counter(static_cast<double>(saved) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerateTriviaRun500WithDialog)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 void BM_RenderSlideWithCachedBackground(benchmark::State& state)
 {
     pictavo_test::TempDir dir;

@@ -8,11 +8,18 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -164,15 +171,176 @@ wxImage TriviaSlideImage(const wxBitmap& bitmap)
     return image;
 }
 
+TriviaSlidePixels::TriviaSlidePixels(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk()) return;
+#ifdef __WXGTK3__
+    // After drawing, the bitmap's pixels live in a cairo image surface. Its reference count is
+    // atomic, so holding a reference of our own lets a worker read the surface after the bitmap
+    // is gone; converting it here, as the toolkit does, would cost the window's thread as much
+    // as drawing the slide.
+    if (cairo_t* cr = bitmap.CairoCreate()) {
+        cairo_surface_t* target = cairo_get_target(cr);
+        const cairo_format_t format = cairo_image_surface_get_format(target);
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+            (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) &&
+            cairo_image_surface_get_width(target) == bitmap.GetWidth() &&
+            cairo_image_surface_get_height(target) == bitmap.GetHeight()) {
+            cairo_surface_flush(target);
+            surface_ = cairo_surface_reference(target);
+        }
+        cairo_destroy(cr);
+        if (surface_) return;
+    }
+#endif
+    image_ = TriviaSlideImage(bitmap);
+}
+
+TriviaSlidePixels::~TriviaSlidePixels()
+{
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+TriviaSlidePixels::TriviaSlidePixels(TriviaSlidePixels&& other) noexcept
+    : surface_(other.surface_), image_(other.image_)
+{
+    other.surface_ = nullptr;
+    other.image_ = wxImage();
+}
+
+TriviaSlidePixels& TriviaSlidePixels::operator=(TriviaSlidePixels&& other) noexcept
+{
+    if (this != &other) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = other.surface_;
+        image_ = other.image_;
+        other.surface_ = nullptr;
+        other.image_ = wxImage();
+    }
+    return *this;
+}
+
+wxImage TriviaSlidePixels::ToImage() const
+{
+    if (!surface_) return image_;
+    const int width = cairo_image_surface_get_width(surface_);
+    const int height = cairo_image_surface_get_height(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const bool premultiplied = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* rows = cairo_image_surface_get_data(surface_);
+    wxImage image(width, height, false);
+    if (!rows || !image.IsOk()) return wxImage();
+    unsigned char* out = image.GetData();
+    // Native-endian 0xAARRGGBB words, read the way the toolkit's own conversion reads them:
+    // opaque pixels as they are, translucent ones divided by their alpha with rounding.
+    for (int y = 0; y < height; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
+        if (!premultiplied) { // the usual slide: no alpha at all, one tight loop
+            for (int x = 0; x < width; ++x, out += 3) {
+                const std::uint32_t p = px[x];
+                out[0] = static_cast<unsigned char>(p >> 16);
+                out[1] = static_cast<unsigned char>(p >> 8);
+                out[2] = static_cast<unsigned char>(p);
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x, out += 3) {
+            const std::uint32_t p = px[x];
+            unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const unsigned a = p >> 24;
+            if (a == 0) {
+                r = g = b = 0;
+            } else if (a != 0xFF) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            out[0] = static_cast<unsigned char>(r);
+            out[1] = static_cast<unsigned char>(g);
+            out[2] = static_cast<unsigned char>(b);
+        }
+    }
+    return image;
+}
+
+namespace {
+
+struct PngSink {
+    std::string* out;
+    bool full = false; ///< memory ran out: no exception may cross the library's C frames
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (sink->full) return;
+    try {
+        sink->out->append(reinterpret_cast<const char*>(data), length);
+    } catch (...) {
+        sink->full = true;
+    }
+}
+
+void FlushNothing(png_structp) {}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+[[noreturn]] void FailPng(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+/// Writes rows of 8-bit RGB as an opaque PNG into out. Only plain data lives in this frame, so
+/// the library's long jump on failure skips no destructor.
+bool WriteRgbPng(png_bytep* rows, int width, int height, std::string& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    PngSink sink{&out};
+    png_set_write_fn(png, &sink, AppendPngBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    // PNG is lossless whatever the settings, so these only trade file size for time. With the
+    // library defaults (every row tried with all five filters, then a full match search) a
+    // 1920 x 1080 slide over a photo takes several times as long to encode as with the Paeth
+    // filter alone and run-length matching, and comes out only a few per cent smaller.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return !sink.full;
+}
+
+} // namespace
+
 bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes)
 {
     bytes.clear();
     if (!image.IsOk()) return false;
-    wxLogNull quiet; // a slide that cannot be saved shows only in the saved count
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return false;
-    bytes.resize(static_cast<std::size_t>(out.GetLength()));
-    if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
+    // The image's rows go to the library as they lie in memory: the toolkit's own PNG writer
+    // would first copy every pixel into a row buffer of its own.
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    unsigned char* data = image.GetData();
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = data + std::size_t(y) * width * 3;
+    bytes.reserve(std::size_t(width) * height);
+    if (!WriteRgbPng(rows.data(), width, height, bytes)) {
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 

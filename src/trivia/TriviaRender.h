@@ -48,8 +48,32 @@ bool SaveTriviaSlide(const wxBitmap& bitmap, const std::string& path);
 /// bitmap belongs to the toolkit: call this on the window's thread.
 wxImage TriviaSlideImage(const wxBitmap& bitmap);
 
-/// Encodes an image as PNG into bytes; false (and no bytes) when it cannot. wxImage is no
-/// window object: any thread may encode an image no other thread touches.
+typedef struct _cairo_surface cairo_surface_t;
+
+/// The pixels of a drawn slide, taken from the bitmap on the window's thread without converting
+/// them, so that turning them into an image can be left to another thread. Moves, never copies.
+class TriviaSlidePixels {
+public:
+    TriviaSlidePixels() = default;
+    /// Takes the bitmap's pixels; call on the window's thread.
+    explicit TriviaSlidePixels(const wxBitmap& bitmap);
+    ~TriviaSlidePixels();
+    TriviaSlidePixels(TriviaSlidePixels&& other) noexcept;
+    TriviaSlidePixels& operator=(TriviaSlidePixels&& other) noexcept;
+    TriviaSlidePixels(const TriviaSlidePixels&) = delete;
+    TriviaSlidePixels& operator=(const TriviaSlidePixels&) = delete;
+
+    /// The same image TriviaSlideImage gives for the bitmap; any one thread may call this.
+    wxImage ToImage() const;
+
+private:
+    cairo_surface_t* surface_ = nullptr; ///< the drawing's own surface, one reference held
+    wxImage image_;                      ///< when the bitmap has no surface to take over
+};
+
+/// Encodes an image as an opaque 8-bit RGB PNG into bytes (any alpha is left out); false (and no
+/// bytes) when it cannot. wxImage is no window object: any thread may encode an image no other
+/// thread touches.
 bool EncodeTriviaSlidePng(const wxImage& image, std::string& bytes);
 
 /// Writes a slide's PNG bytes to path, replacing a file of that name; false on failure.

@@ -58,10 +58,10 @@ private:
 
 std::atomic<std::size_t> g_encodeThreadsOverride{0};
 
-/// Encodes slides as PNG on a pool of threads and gives the bytes back in the order the
-/// slides were handed in. Drawing needs the window's thread; encoding a picture of
-/// 1920 x 1080 takes some fifty times as long as drawing it, so that part runs on every
-/// core. With no threads each slide is encoded on the caller's thread when taken.
+/// Turns drawn slides into PNG bytes on a pool of threads and gives the bytes back in the order
+/// the slides were handed in. Drawing needs the window's thread; reading the drawn pixels into
+/// an image and encoding it take several times as long as drawing, so they run on every core.
+/// With no threads each slide is converted and encoded on the caller's thread when taken.
 class SlideEncoder {
 public:
     explicit SlideEncoder(std::size_t threads)
@@ -80,11 +80,11 @@ public:
     SlideEncoder(const SlideEncoder&) = delete;
     SlideEncoder& operator=(const SlideEncoder&) = delete;
 
-    /// Hands a slide in; no other thread may hold a copy of the image.
-    void Submit(std::unique_ptr<wxImage> image)
+    /// Hands a drawn slide in.
+    void Submit(TriviaSlidePixels pixels)
     {
         auto job = std::make_shared<Job>();
-        job->image = std::move(image);
+        job->pixels = std::move(pixels);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             order_.push_back(job);
@@ -116,7 +116,7 @@ public:
 
 private:
     struct Job {
-        std::unique_ptr<wxImage> image;
+        TriviaSlidePixels pixels;
         std::string bytes;
         bool ok = false;
         bool done = false;
@@ -124,8 +124,11 @@ private:
 
     static void Encode(Job& job)
     {
-        job.ok = job.image && EncodeTriviaSlidePng(*job.image, job.bytes);
-        job.image.reset(); // the pixels go as soon as their bytes exist
+        {
+            const wxImage image = job.pixels.ToImage();
+            job.pixels = TriviaSlidePixels(); // the drawing goes as soon as its image exists
+            job.ok = EncodeTriviaSlidePng(image, job.bytes);
+        }
     }
 
     void Run()
@@ -245,8 +248,7 @@ TriviaFileResult GenerateTriviaFileSlides(const TriviaSettings& settings,
 
         const int index =
             TriviaRenderIndexForSlot(j, settings.randomizePerImage, settings.hAlign, settings.vAlign);
-        encoder.Submit(std::make_unique<wxImage>(
-            TriviaSlideImage(RenderTriviaImage(settings, text, index, blank, &background))));
+        encoder.Submit(TriviaSlidePixels(RenderTriviaImage(settings, text, index, blank, &background)));
         paths.push_back(JoinPath(folder, TriviaSlotFileName(pattern, subject, j, plan.numberWidth)));
         while (going && encoder.InFlight() >= ahead) going = writeNext();
     }

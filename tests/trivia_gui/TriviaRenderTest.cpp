@@ -4,9 +4,11 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
 
+#include <cstring>
 #include <string>
 
 using pictavo_test::TempDir;
@@ -71,12 +73,95 @@ TEST(TriviaRenderTest, SlideHasAskedSizeIsOpaqueAndShowsText)
     EXPECT_GT(CountPixels(saved, 255, 255, 255), 50); // white text was drawn
     EXPECT_EQ(saved.GetRed(0, 0), 0);
 
-    // The bytes are those the toolkit writes when it saves the opaque image to a file itself.
+    // The file holds exactly the drawn pixels: the encoder's speed settings change only its size.
     wxImage opaque = slide.ConvertToImage();
     if (opaque.HasAlpha()) opaque.ClearAlpha();
-    const std::string direct = dir.file("direct.png");
-    ASSERT_TRUE(opaque.SaveFile(wxString::FromUTF8(direct), wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(pictavo_test::ReadFile(path), pictavo_test::ReadFile(direct));
+    const size_t bytes = size_t(opaque.GetWidth()) * opaque.GetHeight() * 3;
+    EXPECT_EQ(std::memcmp(saved.GetData(), opaque.GetData(), bytes), 0);
+}
+
+TEST(TriviaRenderTest, SavedSlideOverAPictureKeepsEveryPixel)
+{
+    // A noisy picture, stretched, under shadowed text: every kind of row the encoder meets.
+    TempDir dir;
+    wxImage picture(173, 97);
+    unsigned char* d = picture.GetData();
+    for (size_t i = 0; i < size_t(173) * 97 * 3; ++i) d[i] = static_cast<unsigned char>((i * 7919u) >> 3);
+    TriviaSettings s = SmallSlide();
+    s.backgroundImage = dir.file("noise.png");
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(s.backgroundImage), wxBITMAP_TYPE_PNG));
+    s.shadowOffset = 4;
+    const wxBitmap slide = RenderTriviaImage(s, "Science\nWhich planet has the most moons?", 2, false);
+
+    const std::string path = dir.file("slide.png");
+    ASSERT_TRUE(SaveTriviaSlide(slide, path));
+    const wxImage saved(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    wxImage drawn = slide.ConvertToImage();
+    if (drawn.HasAlpha()) drawn.ClearAlpha();
+    ASSERT_TRUE(saved.IsOk());
+    ASSERT_EQ(saved.GetSize(), drawn.GetSize());
+    EXPECT_FALSE(saved.HasAlpha());
+    EXPECT_EQ(std::memcmp(saved.GetData(), drawn.GetData(), size_t(640) * 360 * 3), 0);
+
+    std::string bytes = "left over";
+    EXPECT_FALSE(EncodeTriviaSlidePng(wxImage(), bytes)); // nothing drawn, nothing to save
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(TriviaRenderTest, PixelsTakenFromTheSlideOutliveItAndMatchTheToolkitsImage)
+{
+    TempDir dir;
+    wxImage picture(173, 97);
+    unsigned char* d = picture.GetData();
+    for (size_t i = 0; i < size_t(173) * 97 * 3; ++i) d[i] = static_cast<unsigned char>((i * 7919u) >> 3);
+    const std::string noise = dir.file("noise.png");
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(noise), wxBITMAP_TYPE_PNG));
+
+    struct Case {
+        const char* text;
+        bool blank;
+        bool background;
+    };
+    const Case cases[] = {{"Science\nWhich planet has the most moons?", false, true},
+                          {"Plain text on black", false, false},
+                          {"", false, true},
+                          {"ignored", true, true}};
+    for (const Case& c : cases) {
+        TriviaSettings s = SmallSlide();
+        s.shadowOffset = 3;
+        if (c.background) s.backgroundImage = noise;
+        wxBitmap slide = RenderTriviaImage(s, c.text, 1, c.blank);
+        const wxImage expected = TriviaSlideImage(slide);
+        TriviaSlidePixels pixels(slide);
+        slide = wxBitmap(); // the drawing's bitmap is gone before the pixels are read
+        TriviaSlidePixels moved(std::move(pixels));
+        const wxImage image = moved.ToImage();
+        ASSERT_TRUE(image.IsOk()) << c.text;
+        EXPECT_FALSE(image.HasAlpha());
+        ASSERT_EQ(image.GetSize(), expected.GetSize());
+        EXPECT_EQ(std::memcmp(image.GetData(), expected.GetData(), size_t(640) * 360 * 3), 0) << c.text;
+    }
+    EXPECT_FALSE(TriviaSlidePixels().ToImage().IsOk());
+
+    // A drawing with translucent pixels is read back the way the toolkit reads it, too.
+    wxImage faded(64, 32);
+    faded.SetAlpha();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            faded.SetRGB(x, y, static_cast<unsigned char>(x * 4), static_cast<unsigned char>(y * 8), 77);
+            faded.SetAlpha(x, y, static_cast<unsigned char>((x * 37 + y * 11) % 256));
+        }
+    wxBitmap translucent(faded, 32);
+    {
+        wxMemoryDC dc(translucent); // drawn on, as a slide is: the pixels now live in its surface
+        dc.SetPen(*wxWHITE_PEN);
+        dc.DrawLine(0, 0, 63, 31);
+    }
+    const wxImage expected = TriviaSlideImage(translucent);
+    const wxImage image = TriviaSlidePixels(translucent).ToImage();
+    ASSERT_TRUE(image.IsOk());
+    ASSERT_EQ(image.GetSize(), expected.GetSize());
+    EXPECT_EQ(std::memcmp(image.GetData(), expected.GetData(), size_t(64) * 32 * 3), 0);
 }
 
 TEST(TriviaRenderTest, BlankSlotIsAllBlackEvenWithBackground)
