@@ -16,7 +16,7 @@ PACKAGES=(
 )
 
 BENCH_PACKAGES=(
-  ffmpeg libvips-tools
+  ffmpeg libvips-tools libxtst-dev libxdamage-dev
 )
 
 if [ "${1:-}" = "--bench" ]; then

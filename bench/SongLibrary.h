@@ -1,0 +1,93 @@
+#pragma once
+// The 20,000-song library with genres that the audio list's benchmarks search: 1,000
+// artists with four albums each, titles of three common words, five genres spread over
+// the songs. Header-only: each benchmark is its own program.
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "support/TestEnv.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace pictavo_bench {
+
+inline constexpr int kSongs = 20000;
+
+inline const char* const kWords[] = {"love",  "night", "blue",  "river", "fire",  "heart", "road",   "rain",
+                                     "dream", "light", "dance", "gold",  "storm", "home",  "summer", "stone",
+                                     "wild",  "city",  "moon",  "sky",   "time",  "ocean", "shadow", "echo"};
+
+inline std::string Words(std::mt19937& rng, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ' ';
+        std::string w = kWords[rng() % (sizeof kWords / sizeof *kWords)];
+        if (i == 0) w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        out += w;
+    }
+    return out;
+}
+
+/// A library of kSongs songs (1,000 artists, 4 albums each) with five genres spread over
+/// them, written with one transaction. The folder lives as long as the process.
+inline DatabaseManager* LibraryWithGenres()
+{
+    static std::unique_ptr<pictavo_test::TempDir> dir;
+    static DatabaseManager* db = nullptr;
+    if (db) return db;
+    dir = std::make_unique<pictavo_test::TempDir>();
+    if (databaseFolder.empty()) databaseFolder = dir->path();
+    db = DatabaseManager::getInstance();
+    db->setDatabaseFolder(dir->path());
+    db->initAudioDB();
+    sqlite3* h = nullptr;
+    sqlite3_open(db->getAudioDbPath().c_str(), &h);
+    sqlite3_exec(h, "BEGIN;", nullptr, nullptr, nullptr);
+    for (const char* g : {"Rock", "Pop", "Jazz", "Blues", "Folk"}) {
+        const std::string sql = std::string("INSERT INTO genres(name) VALUES('") + g + "');";
+        sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_stmt* song = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO audio_files(file_path, file_name, artist, album, title, duration) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6);",
+                       -1, &song, nullptr);
+    sqlite3_stmt* genre = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO track_genres(track_id, genre_id) VALUES(?1, ?2);", -1, &genre,
+                       nullptr);
+    std::mt19937 rng(11);
+    for (int i = 0; i < kSongs; ++i) {
+        const std::string artist = "Artist " + std::to_string(i / 20) + " " + Words(rng, 1);
+        const std::string album = Words(rng, 2) + " " + std::to_string(i / 5);
+        const std::string title = Words(rng, 3);
+        const std::string file = title + " " + std::to_string(i) + ".mp3";
+        const std::string path = "/music/" + artist + "/" + album + "/" + file;
+        sqlite3_bind_text(song, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 2, file.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 3, artist.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 4, album.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(song, 5, title.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(song, 6, 120.0 + static_cast<double>(rng() % 240));
+        sqlite3_step(song);
+        sqlite3_reset(song);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(h);
+        for (int g = 1; g <= 5; ++g) {
+            if ((i + g) % 3 != 0) continue; // most songs carry one to three genres
+            sqlite3_bind_int64(genre, 1, id);
+            sqlite3_bind_int(genre, 2, g);
+            sqlite3_step(genre);
+            sqlite3_reset(genre);
+        }
+    }
+    sqlite3_finalize(song);
+    sqlite3_finalize(genre);
+    sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return db;
+}
+
+} // namespace pictavo_bench
