@@ -1,9 +1,12 @@
 // The available audio list over a 20,000-song library with genres: loading it into the
 // views (one read of the library, the tracks, their prepared keys and the first songs
-// view), and one keystroke in the search box (rebuild, row texts and the refill and paint
-// of the available list, which draws only the rows in view).
+// view), and one keystroke in the search box as the window asks the browser for it
+// (rebuild, row texts and the refill and paint of the available list, which draws only
+// the rows in view).
 // The list-box cases need a display; without one they report an error instead of a time.
+#include "audio/AudioBrowser.h"
 #include "audio/AudioViews.h"
+#include "audio/UsedSongs.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "gui/VirtualListBox.h"
@@ -21,7 +24,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -128,22 +130,14 @@ void Dispose(VirtualListBox* list)
     wxTheApp->ProcessPendingEvents();
 }
 
-struct Loaded {
-    std::vector<AudioTrack> library;
-    AudioLibraryKeys keys;
-};
-
 /// What the window does when it loads the library into the views: one read of every song
-/// with its genres, the tracks, their keys and the first songs view with its row texts.
-Loaded LoadIntoViews(DatabaseManager* db, AvailableList& first)
+/// with its genres, the tracks, their prepared keys (in the browser) and the first songs
+/// view with its row texts, as a view button asks for it.
+AudioBrowserRows LoadIntoViews(DatabaseManager* db, AudioBrowser& browser)
 {
-    Loaded l;
-    l.library = TracksFromRows(db->getAllAudioWithGenres(-1), GenreListRule::Full);
-    l.keys = PrepareLibraryKeys(l.library);
-    AvailableListRequest request;
-    request.sortField = "Name";
-    first = BuildAvailableList(l.library, l.keys, request, nullptr);
-    return l;
+    browser.SetLibrary(TracksFromRows(db->getAllAudioWithGenres(-1), GenreListRule::Full));
+    browser.ShowView(AudioViewMode::Songs);
+    return browser.Rebuild({});
 }
 
 void BM_LoadLibraryIntoViews20k(benchmark::State& state)
@@ -151,10 +145,9 @@ void BM_LoadLibraryIntoViews20k(benchmark::State& state)
     DatabaseManager* db = LibraryWithGenres();
     std::size_t rows = 0;
     for (auto _ : state) {
-        AvailableList first;
-        const Loaded l = LoadIntoViews(db, first);
-        rows = first.rows.size();
-        benchmark::DoNotOptimize(l.keys.size());
+        AudioBrowser browser;
+        rows = LoadIntoViews(db, browser).texts.size();
+        benchmark::DoNotOptimize(browser.RowCount());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -173,10 +166,10 @@ void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
         state.PauseTiming();
         list->Clear(); // the window's first fill finds the list empty
         state.ResumeTiming();
-        AvailableList first;
-        const Loaded l = LoadIntoViews(db, first);
-        const std::size_t count = first.rows.size();
-        ShowRows(list, std::move(first.rows));
+        AudioBrowser browser;
+        AudioBrowserRows first = LoadIntoViews(db, browser);
+        const std::size_t count = first.texts.size();
+        ShowRows(list, std::move(first.texts));
         if (list->GetCount() != count) state.SkipWithError("list incomplete");
     }
     Dispose(list);
@@ -188,34 +181,36 @@ BENCHMARK(BM_LoadLibraryIntoViewsAndList20k)->Unit(benchmark::kMillisecond)->Use
 const std::vector<std::string> kTyping = {"l",  "lo",  "lov",  "love",  "lov",  "lo",  "l",  "",  "n",
                                           "ni", "nig", "nigh", "night", "nigh", "nig", "ni", "n", ""};
 
-/// The rebuild and the row texts of one keystroke, as the handler makes them.
-RenderedAudioList Keystroke(const Loaded& l, const std::string& search, std::vector<AudioTrack>& view)
+/// The rebuild and the row texts of one keystroke, as the search handler asks the browser
+/// for them, with the window's used-songs record of 500 songs.
+AudioBrowserRows Keystroke(AudioBrowser& browser, const std::string& search)
 {
-    AudioViewRequest request;
-    request.searchText = search;
-    AudioViewRows rows = RebuildAudioViewRows(l.library, l.keys, request);
-    view = ViewTracks(l.library, rows);
-    // A used-songs record of 500 songs, asked by key lookup as the window asks it.
-    static const std::unordered_set<std::string> used = [] {
-        std::unordered_set<std::string> keys;
-        for (int id = 1; id <= kSongs; id += 40) keys.insert("id:" + std::to_string(id));
-        return keys;
+    static const UsedSongsStore used = [] {
+        UsedSongsStore store;
+        std::vector<AudioTrack> marked;
+        for (int id = 1; id <= kSongs; id += 40) {
+            AudioTrack t;
+            t.id = id;
+            marked.push_back(t);
+        }
+        store.Mark(marked);
+        return store;
     }();
-    return RenderAudioListRows(
-        l.library, view, 0, false, false,
-        [](const AudioTrack& t) { return used.count("id:" + std::to_string(t.id)) > 0; }, &l.keys,
-        &rows.songs);
+    AudioBrowserContext context;
+    context.isUsed = [](const AudioTrack& t) { return used.IsUsed(t); };
+    context.usedRevision = used.Revision();
+    browser.Search(search);
+    return browser.Rebuild(context);
 }
 
 void BM_SearchKeystrokeRebuild20k(benchmark::State& state)
 {
-    AvailableList first;
-    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
-    std::vector<AudioTrack> view;
+    AudioBrowser browser;
+    LoadIntoViews(LibraryWithGenres(), browser);
     std::size_t k = 0;
     for (auto _ : state) {
-        const RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
-        benchmark::DoNotOptimize(rows.rows.data());
+        const AudioBrowserRows rows = Keystroke(browser, kTyping[k++ % kTyping.size()]);
+        benchmark::DoNotOptimize(rows.texts.data());
     }
 }
 BENCHMARK(BM_SearchKeystrokeRebuild20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
@@ -226,16 +221,15 @@ void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    AvailableList first;
-    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
+    AudioBrowser browser;
+    LoadIntoViews(LibraryWithGenres(), browser);
     VirtualListBox* list = MakeList();
-    std::vector<AudioTrack> view;
-    ShowRows(list, Keystroke(l, "", view).rows);
+    ShowRows(list, Keystroke(browser, "").texts);
     std::size_t k = 0, largest = 0;
     for (auto _ : state) {
-        RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
-        largest = std::max(largest, rows.rows.size());
-        ShowRows(list, std::move(rows.rows));
+        AudioBrowserRows rows = Keystroke(browser, kTyping[k++ % kTyping.size()]);
+        largest = std::max(largest, rows.texts.size());
+        ShowRows(list, std::move(rows.texts));
         // The toolkit's own layout and paint after the handler returns count too.
         wxTheApp->ProcessPendingEvents();
         wxYield();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,17 @@ std::vector<std::string> UsedSongsStore::KeysMarkWouldAdd(const std::vector<Audi
     return entryKeys;
 }
 
+std::uint64_t UsedSongsStore::NextRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void UsedSongsStore::Changed()
+{
+    revision_ = NextRevision();
+}
+
 int UsedSongsStore::RemoveKeys(const std::vector<std::string>& entryKeys)
 {
     if (entryKeys.empty()) return 0;
@@ -186,6 +198,7 @@ int UsedSongsStore::RemoveKeys(const std::vector<std::string>& entryKeys)
 
 int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
 {
+    Changed();
     int added = 0;
     for (const AudioTrack& t : tracks) {
         std::vector<std::string> built = KeysOfSong(t);
@@ -205,6 +218,7 @@ int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
 
 void UsedSongsStore::RemoveEntries(const std::vector<int>& positions)
 {
+    Changed();
     std::vector<bool> drop(entries_.size(), false);
     for (int p : positions)
         if (p >= 0 && static_cast<size_t>(p) < entries_.size()) drop[static_cast<size_t>(p)] = true;
@@ -227,6 +241,7 @@ void UsedSongsStore::RemoveEntries(const std::vector<int>& positions)
 
 void UsedSongsStore::Clear()
 {
+    Changed();
     entries_.clear();
     keys_.clear();
     extraKeys_.clear();
@@ -355,6 +370,7 @@ bool UsedSongsStore::SaveHold(const std::string& path) const
 
 bool UsedSongsStore::ResumeHold(const std::string& path)
 {
+    Changed();
     std::string text;
     if (!ReadWhole(path, text)) return false;
     std::vector<UsedSongEntry> entries;
@@ -392,6 +408,7 @@ bool UsedSongsStore::ResumeHold(const std::string& path)
 
 int UsedSongsStore::Reconcile(const std::vector<AudioTrack>& rebuiltLibrary)
 {
+    Changed();
     std::unordered_map<std::string, const AudioTrack*> byPath, byArtistTitle, byDisplay;
     byPath.reserve(rebuiltLibrary.size());
     byArtistTitle.reserve(rebuiltLibrary.size());

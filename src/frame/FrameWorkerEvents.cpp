@@ -280,7 +280,7 @@ void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
             // The project's manifest names the library files its copies came from; a file
             // name alone could mean another song of the same name.
             const std::vector<AudioTrack> found =
-                SongsOfProject(folder.parent_path().u8string(), audio.audioLibrary);
+                SongsOfProject(folder.parent_path().u8string(), audio.browser.Library());
             if (!found.empty()) MarkSongsUsed(found);
         } catch (const std::exception&) {
             // A file-system fault only ends the marking.
@@ -337,9 +337,7 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
     }
-    PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
-    UpdateSelectedAudioDuration();
-    UpdateNoGenreButton();
+    RefreshAudioViews();
     const AudioDeleteReport report =
         DescribeAudioDeleteCompletion(JsonPayload(event), event.GetString().utf8_string());
     ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);

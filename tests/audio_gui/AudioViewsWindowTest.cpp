@@ -114,11 +114,11 @@ protected:
 TEST_F(AudioViewsWindowTest, FirstFillShowsEverySongAndTheGenresInUse)
 {
     pictavo_test::CountingDialogHook dialogs;
-    EXPECT_EQ(frame->audio.audioLibrary.size(), kSongs.size());
+    EXPECT_EQ(frame->audio.browser.Library().size(), kSongs.size());
     EXPECT_EQ(ListRows(),
               (Rows{"Alpha Rock - Band (00:03:20)", "Beta - Band (00:01:40)", "Delta Rock - Solo (00:00:50)",
                     "Epsilon - Solo (00:06:40)", "Gamma - Band (00:05:00)"}));
-    EXPECT_EQ(frame->audio.audioView.size(), kSongs.size());
+    EXPECT_EQ(frame->audio.browser.RowCount(), kSongs.size());
     ASSERT_EQ(frame->m_genreCombo->GetCount(), 3u);
     EXPECT_EQ(frame->m_genreCombo->GetString(1), "Pop");
     EXPECT_EQ(frame->m_genreCombo->GetString(2), "Rock");
@@ -168,11 +168,11 @@ TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
         Click(c.button);
         EXPECT_EQ(ListRows(), c.rows);
         EXPECT_EQ(Status(), c.status);
-        if (frame->audio.audioViewMode != 0) {
-            ASSERT_EQ(frame->audio.audioGroupRows.size(), c.rows.size());
-            EXPECT_EQ(c.rows[0].rfind(frame->audio.audioGroupRows[0].album.empty()
-                                          ? frame->audio.audioGroupRows[0].artist
-                                          : frame->audio.audioGroupRows[0].album,
+        if (frame->audio.browser.ModeNumber() != 0) {
+            ASSERT_EQ(frame->audio.browser.GroupRows().size(), c.rows.size());
+            EXPECT_EQ(c.rows[0].rfind(frame->audio.browser.GroupRows()[0].album.empty()
+                                          ? frame->audio.browser.GroupRows()[0].artist
+                                          : frame->audio.browser.GroupRows()[0].album,
                                       0),
                       0u);
         }
@@ -184,14 +184,14 @@ TEST_F(AudioViewsWindowTest, SearchWhileTypingAndClear)
 {
     Click(&PictavoBaseFrame::OnArtistsViewClick);
     frame->m_audioSearchText->SetValue("rock"); // raises the text event as typing does
-    EXPECT_EQ(frame->audio.audioViewMode, 0);
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 0);
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (03:20)", "Delta Rock - Solo (00:50)"}));
     EXPECT_EQ(Status(), "Search 'rock': 2 match(es).");
     frame->m_audioSearchText->SetValue("rock s");
     EXPECT_EQ(ListRows(), (Rows{"Delta Rock - Solo (00:50)"}));
     frame->m_audioSearchText->SetValue("ro");
     EXPECT_EQ(ListRows().size(), 2u);
-    EXPECT_EQ(frame->audio.audioView.size(), 2u);
+    EXPECT_EQ(frame->audio.browser.RowCount(), 2u);
     frame->m_audioSearchText->SetValue("   ");
     EXPECT_EQ(Status(), "Search cleared: showing all songs.");
 
@@ -207,21 +207,21 @@ TEST_F(AudioViewsWindowTest, DoubleClickDrillsFromArtistToAlbumToSongs)
     Click(&PictavoBaseFrame::OnArtistsViewClick);
     SelectRow("Band");
     DoubleClick();
-    EXPECT_EQ(frame->audio.audioViewMode, 2);
-    EXPECT_EQ(frame->audio.artistFilter.value_or(""), "Band");
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 2);
+    EXPECT_EQ(frame->audio.browser.ArtistFilter().value_or(""), "Band");
     EXPECT_EQ(ListRows(), (Rows{"First - Band (00:05:00)", "Second - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Viewing albums for artist: Band");
 
     SelectRow("Second");
     DoubleClick();
-    EXPECT_EQ(frame->audio.audioViewMode, 0);
-    EXPECT_EQ(frame->audio.albumFilter.value_or(""), "Second");
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 0);
+    EXPECT_EQ(frame->audio.browser.AlbumFilter().value_or(""), "Second");
     EXPECT_EQ(ListRows(), (Rows{"Gamma - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Viewing songs for album: Band - Second");
 
     // A view button drops the filters again.
     Click(&PictavoBaseFrame::OnAlbumsViewClick);
-    EXPECT_FALSE(frame->audio.artistFilter);
+    EXPECT_FALSE(frame->audio.browser.ArtistFilter());
     EXPECT_EQ(ListRows().size(), 3u);
 }
 
@@ -239,7 +239,7 @@ TEST_F(AudioViewsWindowTest, GenreChoiceAndNoGenreMode)
     frame->OnGenreFilterChanged(choose);
     frame->audio.selectedGenreId = frame->audio.genreComboIds[1]; // remembered: Rock
     Click(&PictavoBaseFrame::OnNoGenreModeClick);
-    EXPECT_TRUE(frame->audio.noGenreMode);
+    EXPECT_TRUE(frame->audio.browser.NoGenre());
     EXPECT_FALSE(frame->m_genreCombo->IsEnabled());
     EXPECT_EQ(ListRows(), (Rows{"Beta - Band (00:01:40)", "Epsilon - Solo (00:06:40)"}));
     EXPECT_EQ(frame->m_noGenreButton->GetBackgroundColour(), wxColour(0, 230, 0));
@@ -248,11 +248,11 @@ TEST_F(AudioViewsWindowTest, GenreChoiceAndNoGenreMode)
     EXPECT_EQ(Status(), "Viewing artists with unassigned songs (Total Artists=2)");
     SelectRow("Solo");
     DoubleClick();
-    EXPECT_EQ(frame->audio.audioViewMode, 2);
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 2);
     EXPECT_EQ(Status(), "Editing genres: albums for 'Solo' with unassigned songs");
 
     Click(&PictavoBaseFrame::OnNoGenreModeClick);
-    EXPECT_FALSE(frame->audio.noGenreMode);
+    EXPECT_FALSE(frame->audio.browser.NoGenre());
     EXPECT_TRUE(frame->m_genreCombo->IsEnabled());
     EXPECT_EQ(frame->m_genreCombo->GetSelection(), 2); // back to the genre chosen before
     EXPECT_EQ(Status(), "No-Genre mode OFF");

@@ -51,17 +51,17 @@ protected:
     /// Shows the stored songs in the songs view, one row each.
     void ShowSongs()
     {
-        frame->audio.audioView.clear();
-        frame->m_availableAudioList->Clear();
-        for (const auto& row : db->getAllAudioWithGenres(-1)) {
-            AudioTrack t;
-            t.id = row.id;
-            t.filePath = row.filePath;
-            t.fileName = row.fileName;
-            frame->audio.audioView.push_back(t);
-            frame->m_availableAudioList->Append(wxString::FromUTF8(row.fileName));
-        }
-        frame->audio.audioViewMode = 0;
+        frame->LoadAllAudioFromDB();
+        frame->audio.browser.ShowView(AudioViewMode::Songs);
+        frame->ShowAvailableList(false);
+    }
+    /// The songs behind the rows of the available list, row by row.
+    std::vector<AudioTrack> ShownSongs() const
+    {
+        std::vector<AudioTrack> songs;
+        for (unsigned r = 0; r < frame->m_availableAudioList->GetCount(); ++r)
+            songs.push_back(*frame->audio.browser.SongAt(static_cast<int>(r)));
+        return songs;
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     wxCommandEvent click{wxEVT_BUTTON};
@@ -73,7 +73,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     AddSong("b.mp3");
     AddSong("c.mp3");
     ShowSongs();
-    frame->audio.generatedTracks = frame->audio.audioView; // all three waiting to be copied
+    frame->audio.generatedTracks = ShownSongs(); // all three waiting to be copied
     frame->RefreshGeneratedList();
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
@@ -100,8 +100,8 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     };
     EXPECT_EQ(names(frame->audio.generatedTracks), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(frame->m_generatedAudioList->GetCount(), 1u);
-    EXPECT_EQ(names(frame->audio.audioLibrary), std::vector<std::string>{"b.mp3"});
-    EXPECT_EQ(names(frame->audio.audioView), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->audio.browser.Library()), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(ShownSongs()), std::vector<std::string>{"b.mp3"});
 
     pictavo_test::SeenMessageBox emptied;
     wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&emptied));
