@@ -58,6 +58,22 @@ bool Matches(const AudioLibraryKeys& keys, std::size_t i, const std::string& low
 void SortSongs(std::vector<std::size_t>& songs, const AudioLibraryKeys& keys, bool byDuration,
                bool descending)
 {
+    // Most of the library: picking the songs out of the order prepared at load is cheaper
+    // than sorting them. The orders are total, so descending is the exact reverse.
+    const std::vector<std::uint32_t>& order = byDuration ? keys.durationOrder : keys.nameOrder;
+    if (order.size() == keys.size() && songs.size() * 16 > order.size()) {
+        std::vector<unsigned char> member(order.size(), 0);
+        for (const std::size_t i : songs) member[i] = 1;
+        songs.clear();
+        if (descending) {
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                if (member[*it]) songs.push_back(*it);
+        } else {
+            for (const std::uint32_t i : order)
+                if (member[i]) songs.push_back(i);
+        }
+        return;
+    }
     std::sort(songs.begin(), songs.end(), [&](std::size_t a, std::size_t b) {
         if (descending) std::swap(a, b);
         if (byDuration) {
@@ -353,6 +369,12 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
         return c != 0 ? c < 0 : a < b;
     });
     for (std::size_t r = 0; r < n; ++r) k.nameRank[order[r]] = static_cast<std::uint32_t>(r);
+    k.nameOrder = order;
+    k.durationOrder = std::move(order);
+    std::sort(k.durationOrder.begin(), k.durationOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = CmpNum(k.durationKey[a], k.durationKey[b]);
+        return c != 0 ? c < 0 : k.nameRank[a] < k.nameRank[b];
+    });
     return k;
 }
 

@@ -70,6 +70,9 @@ struct AudioLibraryKeys {
     /// Position in name order: the title (the file name when there is none) ignoring case,
     /// then the artist ignoring case, then library order. Unique, so sorts are total.
     std::vector<std::uint32_t> nameRank;
+    /// The songs in name order, and by duration (not-a-number as 0) then name.
+    std::vector<std::uint32_t> nameOrder;
+    std::vector<std::uint32_t> durationOrder;
     /// The song's list row without the used mark, with short and with full durations.
     std::vector<std::string> songRowShort;
     std::vector<std::string> songRowHms;

@@ -472,6 +472,38 @@ TEST(AudioViewRules, DurationSortIsATotalOrderEvenForBrokenDurations)
     EXPECT_EQ(DurationSortKey(-5.0), -5.0);
 }
 
+TEST(AudioViewRules, AFewSongsAndMostSongsComeInTheSameOrder)
+{
+    // A handful of matches is sorted; most of the library is picked out of the order made
+    // at load. Both must agree, in every sort.
+    std::vector<AudioTrack> library;
+    for (std::size_t i = 0; i < 400; ++i) {
+        AudioTrack t;
+        t.id = static_cast<int>(i + 1);
+        t.title = "Song " + std::to_string(i % 7);
+        t.artist = i % 3 ? "B" : "a";
+        t.album = i % 50 == 0 ? "rare" : "common";
+        t.duration = static_cast<double>(i % 11);
+        library.push_back(t);
+    }
+    const AudioLibraryKeys keys = PrepareLibraryKeys(library);
+    for (const bool byDuration : {false, true})
+        for (const bool descending : {false, true}) {
+            AudioViewRequest r;
+            r.byDuration = byDuration;
+            r.descending = descending;
+            const AudioViewRows all = RebuildAudioViewRows(library, keys, r);
+            ASSERT_EQ(all.songs.size(), library.size());
+            r.searchText = "rare";
+            const AudioViewRows few = RebuildAudioViewRows(library, keys, r);
+            ASSERT_EQ(few.songs.size(), 8u);
+            std::vector<std::size_t> expected;
+            for (const std::size_t i : all.songs)
+                if (library[i].album == "rare") expected.push_back(i);
+            EXPECT_EQ(few.songs, expected) << byDuration << descending;
+        }
+}
+
 TEST(AudioViewRules, SmallRules)
 {
     EXPECT_EQ(ParseGenreIdList(" 3, 7,,x, 0,-2, 12abc"), (std::vector<int>{3, 7, 12}));
