@@ -431,30 +431,6 @@ std::string ViewCountSuffix(int viewMode, std::size_t rowCount)
     return std::string(" (Total ") + what + "=" + std::to_string(rowCount) + ")";
 }
 
-bool ParseAvailableRowText(const std::string& rowText, bool albumRow, std::string& artist, std::string& album)
-{
-    artist.clear();
-    album.clear();
-    std::string text = TrimWs(rowText);
-    if (text.empty()) return false;
-    if (!albumRow) {
-        const std::size_t sep = text.find(" - ");
-        if (sep == std::string::npos) return false;
-        artist = TrimWs(text.substr(0, sep));
-        return !artist.empty();
-    }
-    const std::size_t paren = text.find(" (");
-    if (paren != std::string::npos) text = TrimWs(text.substr(0, paren));
-    const std::size_t sep = text.find(" - ");
-    if (sep == std::string::npos) return false;
-    std::string al = TrimWs(text.substr(0, sep));
-    std::string ar = TrimWs(text.substr(sep + 3));
-    if (al.empty() || ar.empty()) return false;
-    artist = std::move(ar);
-    album = std::move(al);
-    return true;
-}
-
 std::string FormatGenreStatusLine(const std::string& genre, double totalSeconds, double usedSeconds,
                                   bool uniqueSongs, const std::string& suffix)
 {

@@ -103,10 +103,6 @@ struct ArtistAlbumMixHash {
 bool TrackHasNoGenre(const AudioTrack& track);
 /// " (Total Songs=n)", " (Total Artists=n)", " (Total Albums=n)"; "" for another mode.
 std::string ViewCountSuffix(int viewMode, std::size_t rowCount);
-/// Reads a list row's text back into names: artist rows "artist - ...", album rows
-/// "album - artist (...": false when the text does not have that form.
-bool ParseAvailableRowText(const std::string& rowText, bool albumRow, std::string& artist,
-                           std::string& album);
 /// "Genre: g - Total HH:MM:SS[ (Used: HH:MM:SS)]suffix"; totals rounded half to even.
 std::string FormatGenreStatusLine(const std::string& genre, double totalSeconds, double usedSeconds,
                                   bool uniqueSongs, const std::string& suffix);

@@ -510,27 +510,6 @@ TEST(AudioViewRules, SmallRules)
     EXPECT_TRUE(ParseGenreIdList("").empty());
     EXPECT_TRUE(ParseGenreIdList("99999999999").empty());
 
-    struct Parse {
-        const char* text;
-        bool album;
-        bool ok;
-        const char* artist;
-        const char* albumName;
-    };
-    for (const Parse& p : std::vector<Parse>{
-             {"Artist - (00:42:10) (Used: 00:03:05)", false, true, "Artist", ""},
-             {"  Live - Band (00:03:00)", true, true, "Band", "Live"},
-             {"Live (Band) - Total: 3:00", true, false, "", ""},
-             {"Band - Total: 08:40", false, true, "Band", ""},
-             {"   ", false, false, "", ""},
-             {"no separator", false, false, "", ""},
-         }) {
-        std::string artist = "x", album = "y";
-        EXPECT_EQ(ParseAvailableRowText(p.text, p.album, artist, album), p.ok) << p.text;
-        EXPECT_EQ(artist, p.artist) << p.text;
-        EXPECT_EQ(album, p.albumName) << p.text;
-    }
-
     EXPECT_EQ(FormatGenreStatusLine("All Genres", 3725.5, 0, false, " (Total Songs=3)"),
               "Genre: All Genres - Total 01:02:06 (Total Songs=3)");
     EXPECT_EQ(FormatGenreStatusLine("Rock", 3724.5, 0, true, ""),
