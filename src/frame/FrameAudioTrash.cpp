@@ -20,7 +20,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -73,22 +72,12 @@ void PictavoBaseFrame::DeleteSelectedAudio()
     AudioDeleteRequest request;
     CollectSelectedTrackIds(request.trackIds);
     const std::vector<int> rows = SelectedListRows(m_availableAudioList);
-    const AudioBrowser& list = audio.browser;
-    if (list.Mode() == AudioViewMode::Artists) {
-        std::set<std::string> artists;
+    // An artist or album row stands for the songs the list shows behind it, which the ids
+    // name: deleting by name would also take the artist's songs of other genres. A song
+    // row without an id is found by its path.
+    if (request.trackIds.empty()) {
         for (int row : rows)
-            if (const AudioGroupRow* g = list.GroupAt(row)) artists.insert(g->artist);
-        request.artists.assign(artists.begin(), artists.end());
-        if (!request.artists.empty()) request.mode = AudioDeleteMode::ByArtists;
-    } else if (list.Mode() == AudioViewMode::Albums) {
-        std::set<std::pair<std::string, std::string>> pairs;
-        for (int row : rows)
-            if (const AudioGroupRow* g = list.GroupAt(row)) pairs.emplace(g->artist, g->album);
-        request.artistAlbums.assign(pairs.begin(), pairs.end());
-        if (!request.artistAlbums.empty()) request.mode = AudioDeleteMode::ByArtistAlbums;
-    } else if (request.trackIds.empty()) {
-        for (int row : rows)
-            if (const AudioTrack* t = list.SongAt(row)) request.paths.push_back(t->filePath);
+            if (const AudioTrack* t = audio.browser.SongAt(row)) request.paths.push_back(t->filePath);
         if (!request.paths.empty()) request.mode = AudioDeleteMode::ByPaths;
     }
     if (request.trackIds.empty() && request.artists.empty() && request.artistAlbums.empty() &&

@@ -25,6 +25,7 @@
 #include <wx/testing.h>
 #include <wx/wizard.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,35 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     EXPECT_EQ(emptied.message, "Audio trash emptied.\nRemoved 2 item(s).");
     EXPECT_FALSE(hasAudioTrash);
     EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 1u);
+}
+
+TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
+{
+    AddSong("a.mp3");
+    AddSong("b.mp3");
+    AddSong("c.mp3"); // all three by "Artist"
+    int rock = 0;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    std::vector<int> tagged;
+    for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
+        if (row.fileName != "b.mp3") tagged.push_back(row.id);
+    ASSERT_TRUE(db->addGenreToTracks(tagged, rock));
+    // The artists view of the genre Rock: one row standing for a.mp3 and c.mp3.
+    frame->audio.browser.SetLibrary(TracksFromRows(db->getAllAudioWithGenres(rock), GenreListRule::Genre));
+    frame->audio.browser.ShowView(AudioViewMode::Artists);
+    frame->ShowAvailableList(false);
+    ASSERT_EQ(frame->m_availableAudioList->GetCount(), 1u);
+    frame->m_availableAudioList->SetSelection(0);
+    frame->DeleteSelectedAudio();
+    pictavo_test::SeenMessageBox done;
+    wxTEST_DIALOG(
+        EXPECT_TRUE(PumpUntil([&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); })),
+        pictavo_test::ExpectMessageBox(&done));
+    std::vector<std::string> trashed;
+    for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
+        if (row.deleted) trashed.push_back(row.fileName);
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"a.mp3", "c.mp3"})); // b.mp3 of no genre stays
 }
 
 TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
