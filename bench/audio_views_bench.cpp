@@ -1,15 +1,19 @@
 // The available audio list over a 20,000-song library with genres: loading it into the
 // views (one read of the library, the tracks, their prepared keys and the first songs
-// view), and one keystroke in the search box (rebuild, row texts and the refill and paint
-// of the available list, which draws only the rows in view).
+// view), and one keystroke in the search box as the window asks the browser for it
+// (rebuild, row texts and the refill and paint of the available list, which draws only
+// the rows in view).
 // The list-box cases need a display; without one they report an error instead of a time.
+#include "audio/AudioBrowser.h"
 #include "audio/AudioViews.h"
+#include "audio/UsedSongs.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "gui/VirtualListBox.h"
 #include "support/TestEnv.h"
 
 #include "BenchToolkit.h"
+#include "SongLibrary.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,87 +25,13 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kSongs = 20000;
-
-const char* const kWords[] = {"love",  "night", "blue",  "river", "fire",  "heart", "road",   "rain",
-                              "dream", "light", "dance", "gold",  "storm", "home",  "summer", "stone",
-                              "wild",  "city",  "moon",  "sky",   "time",  "ocean", "shadow", "echo"};
-
-std::string Words(std::mt19937& rng, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        if (i) out += ' ';
-        std::string w = kWords[rng() % (sizeof kWords / sizeof *kWords)];
-        if (i == 0) w[0] = static_cast<char>(w[0] - 'a' + 'A');
-        out += w;
-    }
-    return out;
-}
-
-/// A library of kSongs songs (1,000 artists, 4 albums each) with five genres spread over
-/// them, written with one transaction. The folder lives as long as the process.
-DatabaseManager* LibraryWithGenres()
-{
-    static std::unique_ptr<pictavo_test::TempDir> dir;
-    static DatabaseManager* db = nullptr;
-    if (db) return db;
-    dir = std::make_unique<pictavo_test::TempDir>();
-    if (databaseFolder.empty()) databaseFolder = dir->path();
-    db = DatabaseManager::getInstance();
-    db->setDatabaseFolder(dir->path());
-    db->initAudioDB();
-    sqlite3* h = nullptr;
-    sqlite3_open(db->getAudioDbPath().c_str(), &h);
-    sqlite3_exec(h, "BEGIN;", nullptr, nullptr, nullptr);
-    for (const char* g : {"Rock", "Pop", "Jazz", "Blues", "Folk"}) {
-        const std::string sql = std::string("INSERT INTO genres(name) VALUES('") + g + "');";
-        sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
-    }
-    sqlite3_stmt* song = nullptr;
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO audio_files(file_path, file_name, artist, album, title, duration) "
-                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6);",
-                       -1, &song, nullptr);
-    sqlite3_stmt* genre = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO track_genres(track_id, genre_id) VALUES(?1, ?2);", -1, &genre,
-                       nullptr);
-    std::mt19937 rng(11);
-    for (int i = 0; i < kSongs; ++i) {
-        const std::string artist = "Artist " + std::to_string(i / 20) + " " + Words(rng, 1);
-        const std::string album = Words(rng, 2) + " " + std::to_string(i / 5);
-        const std::string title = Words(rng, 3);
-        const std::string file = title + " " + std::to_string(i) + ".mp3";
-        const std::string path = "/music/" + artist + "/" + album + "/" + file;
-        sqlite3_bind_text(song, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(song, 2, file.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(song, 3, artist.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(song, 4, album.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(song, 5, title.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(song, 6, 120.0 + static_cast<double>(rng() % 240));
-        sqlite3_step(song);
-        sqlite3_reset(song);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(h);
-        for (int g = 1; g <= 5; ++g) {
-            if ((i + g) % 3 != 0) continue; // most songs carry one to three genres
-            sqlite3_bind_int64(genre, 1, id);
-            sqlite3_bind_int(genre, 2, g);
-            sqlite3_step(genre);
-            sqlite3_reset(genre);
-        }
-    }
-    sqlite3_finalize(song);
-    sqlite3_finalize(genre);
-    sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(h);
-    return db;
-}
+using pictavo_bench::kSongs;
+using pictavo_bench::LibraryWithGenres;
 
 /// A shown frame holding a list styled like the audio page's available list.
 VirtualListBox* MakeList()
@@ -128,22 +58,14 @@ void Dispose(VirtualListBox* list)
     wxTheApp->ProcessPendingEvents();
 }
 
-struct Loaded {
-    std::vector<AudioTrack> library;
-    AudioLibraryKeys keys;
-};
-
 /// What the window does when it loads the library into the views: one read of every song
-/// with its genres, the tracks, their keys and the first songs view with its row texts.
-Loaded LoadIntoViews(DatabaseManager* db, AvailableList& first)
+/// with its genres, the tracks, their prepared keys (in the browser) and the first songs
+/// view with its row texts, as a view button asks for it.
+AudioBrowserRows LoadIntoViews(DatabaseManager* db, AudioBrowser& browser)
 {
-    Loaded l;
-    l.library = TracksFromRows(db->getAllAudioWithGenres(-1), GenreListRule::Full);
-    l.keys = PrepareLibraryKeys(l.library);
-    AvailableListRequest request;
-    request.sortField = "Name";
-    first = BuildAvailableList(l.library, l.keys, request, nullptr);
-    return l;
+    browser.SetLibrary(TracksFromRows(db->getAllAudioWithGenres(-1), GenreListRule::Full));
+    browser.ShowView(AudioViewMode::Songs);
+    return browser.Rebuild({});
 }
 
 void BM_LoadLibraryIntoViews20k(benchmark::State& state)
@@ -151,10 +73,9 @@ void BM_LoadLibraryIntoViews20k(benchmark::State& state)
     DatabaseManager* db = LibraryWithGenres();
     std::size_t rows = 0;
     for (auto _ : state) {
-        AvailableList first;
-        const Loaded l = LoadIntoViews(db, first);
-        rows = first.rows.size();
-        benchmark::DoNotOptimize(l.keys.size());
+        AudioBrowser browser;
+        rows = LoadIntoViews(db, browser).texts.size();
+        benchmark::DoNotOptimize(browser.RowCount());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -173,10 +94,10 @@ void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
         state.PauseTiming();
         list->Clear(); // the window's first fill finds the list empty
         state.ResumeTiming();
-        AvailableList first;
-        const Loaded l = LoadIntoViews(db, first);
-        const std::size_t count = first.rows.size();
-        ShowRows(list, std::move(first.rows));
+        AudioBrowser browser;
+        AudioBrowserRows first = LoadIntoViews(db, browser);
+        const std::size_t count = first.texts.size();
+        ShowRows(list, std::move(first.texts));
         if (list->GetCount() != count) state.SkipWithError("list incomplete");
     }
     Dispose(list);
@@ -188,34 +109,36 @@ BENCHMARK(BM_LoadLibraryIntoViewsAndList20k)->Unit(benchmark::kMillisecond)->Use
 const std::vector<std::string> kTyping = {"l",  "lo",  "lov",  "love",  "lov",  "lo",  "l",  "",  "n",
                                           "ni", "nig", "nigh", "night", "nigh", "nig", "ni", "n", ""};
 
-/// The rebuild and the row texts of one keystroke, as the handler makes them.
-RenderedAudioList Keystroke(const Loaded& l, const std::string& search, std::vector<AudioTrack>& view)
+/// The rebuild and the row texts of one keystroke, as the search handler asks the browser
+/// for them, with the window's used-songs record of 500 songs.
+AudioBrowserRows Keystroke(AudioBrowser& browser, const std::string& search)
 {
-    AudioViewRequest request;
-    request.searchText = search;
-    AudioViewRows rows = RebuildAudioViewRows(l.library, l.keys, request);
-    view = ViewTracks(l.library, rows);
-    // A used-songs record of 500 songs, asked by key lookup as the window asks it.
-    static const std::unordered_set<std::string> used = [] {
-        std::unordered_set<std::string> keys;
-        for (int id = 1; id <= kSongs; id += 40) keys.insert("id:" + std::to_string(id));
-        return keys;
+    static const UsedSongsStore used = [] {
+        UsedSongsStore store;
+        std::vector<AudioTrack> marked;
+        for (int id = 1; id <= kSongs; id += 40) {
+            AudioTrack t;
+            t.id = id;
+            marked.push_back(t);
+        }
+        store.Mark(marked);
+        return store;
     }();
-    return RenderAudioListRows(
-        l.library, view, 0, false, false,
-        [](const AudioTrack& t) { return used.count("id:" + std::to_string(t.id)) > 0; }, &l.keys,
-        &rows.songs);
+    AudioBrowserContext context;
+    context.isUsed = [](const AudioTrack& t) { return used.IsUsed(t); };
+    context.usedRevision = used.Revision();
+    browser.Search(search);
+    return browser.Rebuild(context);
 }
 
 void BM_SearchKeystrokeRebuild20k(benchmark::State& state)
 {
-    AvailableList first;
-    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
-    std::vector<AudioTrack> view;
+    AudioBrowser browser;
+    LoadIntoViews(LibraryWithGenres(), browser);
     std::size_t k = 0;
     for (auto _ : state) {
-        const RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
-        benchmark::DoNotOptimize(rows.rows.data());
+        const AudioBrowserRows rows = Keystroke(browser, kTyping[k++ % kTyping.size()]);
+        benchmark::DoNotOptimize(rows.texts.data());
     }
 }
 BENCHMARK(BM_SearchKeystrokeRebuild20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
@@ -226,16 +149,15 @@ void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    AvailableList first;
-    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
+    AudioBrowser browser;
+    LoadIntoViews(LibraryWithGenres(), browser);
     VirtualListBox* list = MakeList();
-    std::vector<AudioTrack> view;
-    ShowRows(list, Keystroke(l, "", view).rows);
+    ShowRows(list, Keystroke(browser, "").texts);
     std::size_t k = 0, largest = 0;
     for (auto _ : state) {
-        RenderedAudioList rows = Keystroke(l, kTyping[k++ % kTyping.size()], view);
-        largest = std::max(largest, rows.rows.size());
-        ShowRows(list, std::move(rows.rows));
+        AudioBrowserRows rows = Keystroke(browser, kTyping[k++ % kTyping.size()]);
+        largest = std::max(largest, rows.texts.size());
+        ShowRows(list, std::move(rows.texts));
         // The toolkit's own layout and paint after the handler returns count too.
         wxTheApp->ProcessPendingEvents();
         wxYield();
@@ -253,11 +175,10 @@ void BM_SearchKeystrokeListOnly20k(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    AvailableList first;
-    const Loaded l = LoadIntoViews(LibraryWithGenres(), first);
-    std::vector<AudioTrack> view;
+    AudioBrowser browser;
+    LoadIntoViews(LibraryWithGenres(), browser);
     std::vector<std::vector<std::string>> steps;
-    for (const std::string& text : kTyping) steps.push_back(Keystroke(l, text, view).rows);
+    for (const std::string& text : kTyping) steps.push_back(Keystroke(browser, text).texts);
     VirtualListBox* list = MakeList();
     ShowRows(list, steps.back());
     std::size_t k = 0;

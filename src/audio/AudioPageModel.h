@@ -6,40 +6,29 @@
 // Everything here belongs to the user-interface thread. What the playback worker shares
 // with the window (whether it plays or is paused) stays atomic in the window.
 
+#include "audio/AudioBrowser.h"
 #include "audio/AudioTrack.h"
 #include "audio/AudioViews.h"
 #include "audio/UsedSongs.h"
 
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 struct AudioPageModel {
-    // ---- songs and the available list's views
-    std::mutex audioFilterMutex;
-    int audioViewMode = 0; // 0 songs, 1 artists, 2 albums
-    std::vector<AudioTrack> audioLibrary;
-    std::vector<AudioTrack> audioView;
+    // ---- songs and the available list
+    /// The loaded library and the available list's whole state (view, drill-down, genre
+    /// mode, search, sort) with what stands behind each shown row.
+    AudioBrowser browser;
     std::vector<AudioTrack> generatedTracks;
-    std::optional<std::string> artistFilter;
-    std::optional<std::string> albumFilter;
-    std::vector<AudioGroupRow> audioGroupRows;
-    /// The audioLibrary index behind each audioView row when the window built the view
-    /// from the library; lets a refill copy prepared row texts.
-    std::vector<std::size_t> audioViewSource;
-    /// Lower-cased texts and name ranks of audioLibrary, rebuilt with every load.
-    AudioLibraryKeys audioLibraryKeys;
     /// One read of every song with its genres, kept while a shared read is open so a genre
     /// refill and the library load that follows it query the library once.
     std::shared_ptr<const std::vector<AudioTrackRow>> sharedLibraryRows;
     int sharedLibraryReadDepth = 0;
 
     // ---- genres
-    bool noGenreMode = false;
     std::vector<int> genreComboIds;
     int selectedGenreId = -1;
     std::string selectedGenreName;

@@ -58,6 +58,22 @@ bool Matches(const AudioLibraryKeys& keys, std::size_t i, const std::string& low
 void SortSongs(std::vector<std::size_t>& songs, const AudioLibraryKeys& keys, bool byDuration,
                bool descending)
 {
+    // Most of the library: picking the songs out of the order prepared at load is cheaper
+    // than sorting them. The orders are total, so descending is the exact reverse.
+    const std::vector<std::uint32_t>& order = byDuration ? keys.durationOrder : keys.nameOrder;
+    if (order.size() == keys.size() && songs.size() * 16 > order.size()) {
+        std::vector<unsigned char> member(order.size(), 0);
+        for (const std::size_t i : songs) member[i] = 1;
+        songs.clear();
+        if (descending) {
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                if (member[*it]) songs.push_back(*it);
+        } else {
+            for (const std::uint32_t i : order)
+                if (member[i]) songs.push_back(i);
+        }
+        return;
+    }
     std::sort(songs.begin(), songs.end(), [&](std::size_t a, std::size_t b) {
         if (descending) std::swap(a, b);
         if (byDuration) {
@@ -183,46 +199,45 @@ std::string SongLine(const AudioTrack& t, bool used, DurationText duration)
     return line;
 }
 
-/// The songs rows shared by every renderer: used songs counted, hidden when asked.
-/// Song row texts without the used mark, made once per load: a keystroke only copies them.
-const std::vector<std::string>* CachedRows(const AudioLibraryKeys* keys, DurationText duration)
+/// The prepared song texts of a duration style, when the keys hold them for every song.
+const std::vector<std::string>* CachedRows(const std::vector<AudioTrack>& library,
+                                           const AudioLibraryKeys& keys, DurationText duration)
 {
-    if (!keys) return nullptr;
-    return duration == &FormatDurationShort ? &keys->songRowShort : &keys->songRowHms;
+    const std::vector<std::string>& rows =
+        duration == &FormatDurationShort ? keys.songRowShort : keys.songRowHms;
+    return rows.size() == library.size() ? &rows : nullptr;
 }
 
-/// The songs rows shared by every renderer: used songs counted, hidden when asked. With
-/// cached texts (index for index with `tracks` through `source`) no row is formatted.
-void RenderSongs(const std::vector<AudioTrack>& tracks, const std::vector<std::size_t>& songs, bool hideUsed,
-                 const UsedSongTest& isUsed, DurationText duration, std::vector<std::string>& rows,
-                 std::vector<std::size_t>& shownSongs, std::string& status,
-                 const std::vector<std::string>* cached = nullptr,
-                 const std::vector<std::size_t>* source = nullptr)
+/// The songs rows shared by every renderer: used songs counted, hidden when asked. With the
+/// texts prepared at load a keystroke only copies them.
+void RenderSongs(const std::vector<AudioTrack>& library, const std::vector<std::size_t>& songs, bool hideUsed,
+                 const UsedSongTest& isUsed, DurationText duration, const std::vector<std::string>* cached,
+                 RenderedAudioList& out)
 {
     int shown = 0, usedCount = 0;
     double shownSeconds = 0.0, usedSeconds = 0.0;
-    rows.reserve(songs.size());
-    shownSongs.reserve(songs.size());
+    out.rows.reserve(songs.size());
+    out.songs.reserve(songs.size());
     for (const std::size_t i : songs) {
-        const AudioTrack& t = tracks[i];
+        const AudioTrack& t = library[i];
         const bool used = isUsed && isUsed(t);
         if (used) {
             ++usedCount;
             usedSeconds += t.duration;
             if (hideUsed) continue;
         }
-        const std::size_t c = source ? (*source)[i] : i;
-        if (cached && c < cached->size()) {
-            rows.push_back((*cached)[c]);
-            if (used) rows.back() += " (Used)";
+        if (cached) {
+            out.rows.push_back((*cached)[i]);
+            if (used) out.rows.back() += " (Used)";
         } else {
-            rows.push_back(SongLine(t, used, duration));
+            out.rows.push_back(SongLine(t, used, duration));
         }
-        shownSongs.push_back(i);
+        out.songs.push_back(i);
         ++shown;
         shownSeconds += t.duration;
     }
-    status = FormatAvailableSongsStatusText(shown, shownSeconds, usedCount, usedSeconds, hideUsed);
+    out.status = FormatAvailableSongsStatusText(shown, shownSeconds, usedCount, usedSeconds, hideUsed);
+    out.hasStatus = true;
 }
 
 double NonNegative(double seconds)
@@ -354,6 +369,12 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
         return c != 0 ? c < 0 : a < b;
     });
     for (std::size_t r = 0; r < n; ++r) k.nameRank[order[r]] = static_cast<std::uint32_t>(r);
+    k.nameOrder = order;
+    k.durationOrder = std::move(order);
+    std::sort(k.durationOrder.begin(), k.durationOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = CmpNum(k.durationKey[a], k.durationKey[b]);
+        return c != 0 ? c < 0 : k.nameRank[a] < k.nameRank[b];
+    });
     return k;
 }
 
@@ -408,30 +429,6 @@ std::string ViewCountSuffix(int viewMode, std::size_t rowCount)
                                        : nullptr;
     if (!what) return std::string();
     return std::string(" (Total ") + what + "=" + std::to_string(rowCount) + ")";
-}
-
-bool ParseAvailableRowText(const std::string& rowText, bool albumRow, std::string& artist, std::string& album)
-{
-    artist.clear();
-    album.clear();
-    std::string text = TrimWs(rowText);
-    if (text.empty()) return false;
-    if (!albumRow) {
-        const std::size_t sep = text.find(" - ");
-        if (sep == std::string::npos) return false;
-        artist = TrimWs(text.substr(0, sep));
-        return !artist.empty();
-    }
-    const std::size_t paren = text.find(" (");
-    if (paren != std::string::npos) text = TrimWs(text.substr(0, paren));
-    const std::size_t sep = text.find(" - ");
-    if (sep == std::string::npos) return false;
-    std::string al = TrimWs(text.substr(0, sep));
-    std::string ar = TrimWs(text.substr(sep + 3));
-    if (al.empty() || ar.empty()) return false;
-    artist = std::move(ar);
-    album = std::move(al);
-    return true;
 }
 
 std::string FormatGenreStatusLine(const std::string& genre, double totalSeconds, double usedSeconds,
@@ -512,9 +509,8 @@ AvailableList BuildAvailableList(const std::vector<AudioTrack>& library, const A
     const bool byDuration = request.sortField == "Duration";
     if (request.viewMode == 0) {
         SortSongs(songs, keys, byDuration, descending);
-        RenderSongs(library, songs, request.hideUsed, isUsed, &FormatDurationHms, out.rows, out.songs,
-                    out.status, keys.songRowHms.size() == library.size() ? &keys.songRowHms : nullptr);
-        out.hasStatus = true;
+        RenderSongs(library, songs, request.hideUsed, isUsed, &FormatDurationHms,
+                    CachedRows(library, keys, &FormatDurationHms), out);
         return out;
     }
     const bool artists = request.viewMode == 1;
@@ -606,58 +602,18 @@ AudioViewRows RebuildAudioViewLockedRows(const std::vector<AudioTrack>& library,
     }
 }
 
-std::vector<AudioTrack> ViewTracks(const std::vector<AudioTrack>& library, const AudioViewRows& view)
-{
-    std::vector<AudioTrack> out;
-    if (view.viewMode == 0) {
-        out.reserve(view.songs.size());
-        for (const std::size_t i : view.songs) out.push_back(library[i]);
-        return out;
-    }
-    out.reserve(view.groups.size());
-    for (std::size_t k = 0; k < view.groups.size(); ++k) {
-        const AudioGroupRow& g = view.groups[k];
-        AudioTrack row = k < view.groupFirst.size() && view.groupFirst[k] < library.size()
-                             ? library[view.groupFirst[k]]
-                             : AudioTrack{};
-        if (k >= view.groupFirst.size()) {
-            row.artist = g.artist;
-            row.album = g.album;
-        }
-        row.title = view.viewMode == 1 ? g.artist : g.album;
-        row.duration = g.totalSeconds;
-        out.push_back(std::move(row));
-    }
-    return out;
-}
-
-static bool ViewFollowsLibrary(const std::vector<AudioTrack>& library, const std::vector<AudioTrack>& view,
-                               const std::vector<std::size_t>& source)
-{
-    if (source.size() != view.size()) return false;
-    for (std::size_t k = 0; k < view.size(); ++k)
-        if (source[k] >= library.size() || library[source[k]].id != view[k].id) return false;
-    return true;
-}
-
-RenderedAudioList RenderAudioListRows(const std::vector<AudioTrack>& library,
-                                      const std::vector<AudioTrack>& view, int viewMode, bool uniqueSongs,
-                                      bool hideUsed, const UsedSongTest& isUsed, const AudioLibraryKeys* keys,
-                                      const std::vector<std::size_t>* viewSource)
+RenderedAudioList RenderSearchRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                                   const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
+                                   const UsedSongTest& isUsed)
 {
     RenderedAudioList out;
-    if (viewMode == 0) {
-        std::vector<std::size_t> all(view.size());
-        std::iota(all.begin(), all.end(), std::size_t{0});
-        const bool cached = keys && viewSource && keys->songRowShort.size() == library.size() &&
-                            ViewFollowsLibrary(library, view, *viewSource);
-        RenderSongs(view, all, hideUsed, isUsed, &FormatDurationShort, out.rows, out.songs, out.status,
-                    cached ? CachedRows(keys, &FormatDurationShort) : nullptr, cached ? viewSource : nullptr);
-        out.hasStatus = true;
+    if (view.viewMode == 0) {
+        RenderSongs(library, view.songs, hideUsed, isUsed, &FormatDurationShort,
+                    CachedRows(library, keys, &FormatDurationShort), out);
         return out;
     }
-    if (viewMode != 1 && viewMode != 2) return out;
-    const bool artists = viewMode == 1;
+    if (view.viewMode != 1 && view.viewMode != 2) return out;
+    const bool artists = view.viewMode == 1;
     // Used time per artist or album over the whole library, not only what the view shows.
     std::unordered_map<std::string, double> usedByArtist;
     std::unordered_map<std::pair<std::string, std::string>, double, ArtistAlbumHash> usedByAlbum;
@@ -671,67 +627,80 @@ RenderedAudioList RenderAudioListRows(const std::vector<AudioTrack>& library,
                 usedByAlbum[{t.artist, t.album}] += t.duration;
         }
     }
-    out.rows.reserve(view.size());
-    out.groups.reserve(view.size());
-    for (const AudioTrack& r : view) {
-        // The row's title is its artist (album) name; its artist and album are the group's.
-        const std::string artist = artists ? r.title : r.artist;
-        const std::string album = artists ? std::string() : r.title;
+    out.rows.reserve(view.groups.size());
+    out.groups.reserve(view.groups.size());
+    for (const AudioGroupRow& g : view.groups) {
         double used = 0.0;
         if (uniqueSongs) {
             if (artists) {
-                const auto it = usedByArtist.find(artist);
+                const auto it = usedByArtist.find(g.artist);
                 if (it != usedByArtist.end()) used = it->second;
             } else {
-                const auto it = usedByAlbum.find({artist, album});
+                const auto it = usedByAlbum.find({g.artist, g.album});
                 if (it != usedByAlbum.end()) used = it->second;
             }
         }
-        std::string row = r.title;
-        if (!artists && !artist.empty()) row += " (" + artist + ")";
-        row += " - Total: " + CompactTotal(r.duration);
+        std::string row = artists ? g.artist : g.album;
+        if (!artists && !g.artist.empty()) row += " (" + g.artist + ")";
+        row += " - Total: " + CompactTotal(g.totalSeconds);
         if (uniqueSongs) row += " (Used: " + CompactTotal(used) + ")";
         out.rows.push_back(std::move(row));
-        out.groups.push_back(AudioGroupRow{artist, album, r.duration, used});
+        out.groups.push_back(
+            AudioGroupRow{g.artist, artists ? std::string() : g.album, g.totalSeconds, used});
     }
     return out;
 }
 
-RenderedAudioList RenderNoGenreListRows(const std::vector<AudioTrack>& view,
-                                        const std::vector<AudioGroupRow>& groups, int viewMode,
-                                        bool noGenreMode, bool uniqueSongs, bool hideUsed,
-                                        const UsedSongTest& isUsed)
+RenderedAudioList RenderGenreRefreshRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                                         const AudioViewRows& view, bool hideUsed, const UsedSongTest& isUsed)
 {
     RenderedAudioList out;
-    if (viewMode == 0) {
-        std::vector<std::size_t> all(view.size());
-        std::iota(all.begin(), all.end(), std::size_t{0});
-        RenderSongs(view, all, hideUsed, isUsed, &FormatDurationHms, out.rows, out.songs, out.status);
-        out.hasStatus = true;
+    if (view.viewMode == 0) {
+        RenderSongs(library, view.songs, hideUsed, isUsed, &FormatDurationHms,
+                    CachedRows(library, keys, &FormatDurationHms), out);
         return out;
     }
-    if (viewMode != 1 && viewMode != 2) return out;
-    const bool artists = viewMode == 1;
-    if (noGenreMode) {
-        out.rows.reserve(groups.size());
-        for (const AudioGroupRow& g : groups) {
-            std::string row = artists ? g.artist : g.album;
-            if (!artists && !g.artist.empty()) row += " (" + g.artist + ")";
-            row += " - Total: " + FormatDurationHms(g.totalSeconds);
-            if (uniqueSongs && g.usedSeconds > 0) row += " (Used: " + FormatDurationHms(g.usedSeconds) + ")";
-            out.rows.push_back(std::move(row));
-        }
-        out.groups = groups;
+    if (view.viewMode != 1 && view.viewMode != 2) return out;
+    const bool artists = view.viewMode == 1;
+    out.rows.reserve(view.groups.size());
+    out.groups.reserve(view.groups.size());
+    for (std::size_t k = 0; k < view.groups.size(); ++k) {
+        const AudioGroupRow& g = view.groups[k];
+        // The row reads like its first song's row with the group's name and total.
+        AudioTrack row = k < view.groupFirst.size() && view.groupFirst[k] < library.size()
+                             ? library[view.groupFirst[k]]
+                             : AudioTrack{};
+        if (k >= view.groupFirst.size()) row.artist = g.artist;
+        row.title = artists ? g.artist : g.album;
+        row.duration = g.totalSeconds;
+        out.rows.push_back(FormatSongListLine(row, isUsed && isUsed(row)));
+        out.groups.push_back(AudioGroupRow{artists ? row.title : row.artist,
+                                           artists ? std::string() : row.title, row.duration, 0.0});
+    }
+    return out;
+}
+
+RenderedAudioList RenderNoGenreRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                                    const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
+                                    const UsedSongTest& isUsed)
+{
+    RenderedAudioList out;
+    if (view.viewMode == 0) {
+        RenderSongs(library, view.songs, hideUsed, isUsed, &FormatDurationHms,
+                    CachedRows(library, keys, &FormatDurationHms), out);
         return out;
     }
-    // Outside No-Genre mode a group row reads like a song row named after the group.
-    out.rows.reserve(view.size());
-    out.groups.reserve(view.size());
-    for (const AudioTrack& r : view) {
-        out.rows.push_back(FormatSongListLine(r, isUsed && isUsed(r)));
-        out.groups.push_back(
-            AudioGroupRow{artists ? r.title : r.artist, artists ? std::string() : r.title, r.duration, 0.0});
+    if (view.viewMode != 1 && view.viewMode != 2) return out;
+    const bool artists = view.viewMode == 1;
+    out.rows.reserve(view.groups.size());
+    for (const AudioGroupRow& g : view.groups) {
+        std::string row = artists ? g.artist : g.album;
+        if (!artists && !g.artist.empty()) row += " (" + g.artist + ")";
+        row += " - Total: " + FormatDurationHms(g.totalSeconds);
+        if (uniqueSongs && g.usedSeconds > 0) row += " (Used: " + FormatDurationHms(g.usedSeconds) + ")";
+        out.rows.push_back(std::move(row));
     }
+    out.groups = view.groups;
     return out;
 }
 

@@ -70,6 +70,9 @@ struct AudioLibraryKeys {
     /// Position in name order: the title (the file name when there is none) ignoring case,
     /// then the artist ignoring case, then library order. Unique, so sorts are total.
     std::vector<std::uint32_t> nameRank;
+    /// The songs in name order, and by duration (not-a-number as 0) then name.
+    std::vector<std::uint32_t> nameOrder;
+    std::vector<std::uint32_t> durationOrder;
     /// The song's list row without the used mark, with short and with full durations.
     std::vector<std::string> songRowShort;
     std::vector<std::string> songRowHms;
@@ -100,10 +103,6 @@ struct ArtistAlbumMixHash {
 bool TrackHasNoGenre(const AudioTrack& track);
 /// " (Total Songs=n)", " (Total Artists=n)", " (Total Albums=n)"; "" for another mode.
 std::string ViewCountSuffix(int viewMode, std::size_t rowCount);
-/// Reads a list row's text back into names: artist rows "artist - ...", album rows
-/// "album - artist (...": false when the text does not have that form.
-bool ParseAvailableRowText(const std::string& rowText, bool albumRow, std::string& artist,
-                           std::string& album);
 /// "Genre: g - Total HH:MM:SS[ (Used: HH:MM:SS)]suffix"; totals rounded half to even.
 std::string FormatGenreStatusLine(const std::string& genre, double totalSeconds, double usedSeconds,
                                   bool uniqueSongs, const std::string& suffix);
@@ -112,6 +111,17 @@ std::string FormatGenreStatusLine(const std::string& genre, double totalSeconds,
 std::size_t CountNoGenreRows(const std::vector<AudioTrack>& library, int viewMode);
 
 // ---- the list as the view buttons, sorts and filters build it -----------------------------
+
+/// Rows ready for the list: texts, what stands behind each row, and the songs status text.
+/// Rows refer to the library by index; no song is copied.
+struct RenderedAudioList {
+    std::vector<std::string> rows;     ///< row texts, UTF-8
+    std::vector<std::size_t> songs;    ///< songs view: library index behind row i
+    std::vector<AudioGroupRow> groups; ///< artists and albums views: group behind row i
+    bool hasStatus = false;            ///< the songs view writes a status text
+    std::string status;
+};
+using AvailableList = RenderedAudioList;
 
 /// What the available list is asked to show.
 struct AvailableListRequest {
@@ -124,14 +134,6 @@ struct AvailableListRequest {
     std::string sortDirection = "Ascending";
     bool hideUsed = false;
     bool uniqueSongs = false;
-};
-/// The rows to show and what stands behind each of them.
-struct AvailableList {
-    std::vector<std::string> rows;     ///< row texts, UTF-8
-    std::vector<std::size_t> songs;    ///< songs view: library index behind row i
-    std::vector<AudioGroupRow> groups; ///< artists and albums views: group behind row i
-    bool hasStatus = false;            ///< the songs view writes a status text
-    std::string status;
 };
 AvailableList BuildAvailableList(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
                                  const AvailableListRequest& request, const UsedSongTest& isUsed);
@@ -147,8 +149,8 @@ struct AudioViewRequest {
     bool byDuration = false;
     bool descending = false;
 };
-/// A rebuilt view: songs in display order, or groups with the library index of each
-/// group's first song (the row the view keeps for it).
+/// A rebuilt view: songs in display order (library indices), or groups with the library
+/// index of each group's first song.
 struct AudioViewRows {
     int viewMode = 0;
     std::vector<std::size_t> songs;
@@ -166,35 +168,24 @@ AudioViewRows RebuildAudioViewLockedRows(const std::vector<AudioTrack>& library,
                                          const AudioViewRequest& request, bool dropRepeats, bool uniqueSongs,
                                          const UsedSongTest& isUsed);
 
-/// The tracks a view keeps: the songs, or per group a copy of its first song with the
-/// title set to the artist (album) name and the duration to the group total.
-std::vector<AudioTrack> ViewTracks(const std::vector<AudioTrack>& library, const AudioViewRows& view);
-
-/// Rendered rows: texts, the view rows still behind them (used songs may be hidden),
-/// the group rows behind artist and album rows, and the songs status text.
-struct RenderedAudioList {
-    std::vector<std::string> rows;
-    std::vector<std::size_t> songs; ///< songs view: index into the view behind row i
-    std::vector<AudioGroupRow> groups;
-    bool hasStatus = false;
-    std::string status;
-};
-/// Rows after a search or the first load, from the view's tracks: "artist - Total: M:SS",
-/// "album (artist) - Total: ..." with the used part when unique songs are on (used sums
-/// over the whole library); song rows with short durations, used ones hidden when asked.
-/// With the library's keys and the library index behind each view row (viewSource), song
-/// rows are copied from the texts prepared at load instead of being formatted again.
-RenderedAudioList RenderAudioListRows(const std::vector<AudioTrack>& library,
-                                      const std::vector<AudioTrack>& view, int viewMode, bool uniqueSongs,
-                                      bool hideUsed, const UsedSongTest& isUsed,
-                                      const AudioLibraryKeys* keys = nullptr,
-                                      const std::vector<std::size_t>* viewSource = nullptr);
-/// Rows after a genre edit or in No-Genre mode (durations HH:MM:SS throughout): No-Genre
-/// artist and album rows from groups, other group rows read like song rows.
-RenderedAudioList RenderNoGenreListRows(const std::vector<AudioTrack>& view,
-                                        const std::vector<AudioGroupRow>& groups, int viewMode,
-                                        bool noGenreMode, bool uniqueSongs, bool hideUsed,
-                                        const UsedSongTest& isUsed);
+/// Rows after a search or the first load: "artist - Total: M:SS", "album (artist) - Total:
+/// ..." with the used part when unique songs are on (used sums over the whole library);
+/// song rows with short durations, used ones hidden when asked. Song texts are copied from
+/// the ones the keys prepared at load when they are there.
+RenderedAudioList RenderSearchRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                                   const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
+                                   const UsedSongTest& isUsed);
+/// Rows after a genre edit outside No-Genre mode (durations HH:MM:SS): a group row reads
+/// like a song row named after the group (its first song's artist, the group total, used
+/// when that first song is), and the groups behind it carry no used time.
+RenderedAudioList RenderGenreRefreshRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                                         const AudioViewRows& view, bool hideUsed,
+                                         const UsedSongTest& isUsed);
+/// No-Genre rows (durations HH:MM:SS): "artist - Total: ...", "album (artist) - Total:
+/// ..." with the used part only when something is used and unique songs are on.
+RenderedAudioList RenderNoGenreRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                                    const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
+                                    const UsedSongTest& isUsed);
 /// The No-Genre rows of a view: genre-less songs (filtered as the view says) in library
 /// order, or their artists / (artist, album) pairs sorted by name ignoring case.
 AudioViewRows BuildNoGenreViewRows(const std::vector<AudioTrack>& library, int viewMode,

@@ -125,8 +125,7 @@ std::string GenreNameForMenuId(int id, const std::vector<std::string>& genreName
 std::vector<int> TrackIdsForRows(int viewMode, bool noGenreMode, const std::vector<int>& rows,
                                  const std::vector<AudioTrack>& view,
                                  const std::vector<AudioGroupRow>& groups,
-                                 const std::vector<AudioTrack>& library,
-                                 const std::function<std::string(int)>& rowText)
+                                 const std::vector<AudioTrack>& library)
 {
     const auto counts = [&](const AudioTrack& t) {
         return t.id >= 1 && (!noGenreMode || TrackHasNoGenre(t));
@@ -142,20 +141,10 @@ std::vector<int> TrackIdsForRows(int viewMode, bool noGenreMode, const std::vect
     std::set<std::pair<std::string, std::string>> picked; // album empty in the artists view
     for (const int r : rows) {
         if (r < 0) continue;
-        std::string artist, album;
-        if (InRange(r, groups.size())) {
-            artist = groups[static_cast<std::size_t>(r)].artist;
-            album = albums ? groups[static_cast<std::size_t>(r)].album : std::string();
-        }
-        if (artist.empty() || (albums && album.empty())) {
-            std::string a, b;
-            if (!rowText || !SplitArtistAlbumLine(rowText(r), albums, a, b) || a.empty() ||
-                (albums && b.empty()))
-                continue;
-            artist = a;
-            album = albums ? b : std::string();
-        }
-        picked.emplace(std::move(artist), std::move(album));
+        if (!InRange(r, groups.size())) continue;
+        const AudioGroupRow& g = groups[static_cast<std::size_t>(r)];
+        if (g.artist.empty() || (albums && g.album.empty())) continue;
+        picked.emplace(g.artist, albums ? g.album : std::string());
     }
     if (picked.empty()) return ids;
     for (const AudioTrack& t : library)
@@ -213,50 +202,6 @@ std::vector<int> WidenIdsForGenreRemoval(int viewMode, const std::vector<int>& i
                 out.push_back(t.id);
     }
     return SortedUnique(std::move(out));
-}
-
-namespace {
-
-std::string GroupKey(int viewMode, const AudioGroupRow& g)
-{
-    return viewMode == 1 ? "artist:" + g.artist : "album:" + g.artist + "|" + g.album;
-}
-
-} // namespace
-
-std::vector<std::string> SelectionKeysForRows(int viewMode, const std::vector<int>& rows,
-                                              const std::vector<AudioTrack>& view,
-                                              const std::vector<AudioGroupRow>& groups)
-{
-    std::vector<std::string> keys;
-    for (const int r : rows) {
-        if (viewMode == 0) {
-            if (InRange(r, view.size())) keys.push_back(MakeTrackKey(view[static_cast<std::size_t>(r)]));
-        } else if (viewMode == 1 || viewMode == 2) {
-            if (InRange(r, groups.size()))
-                keys.push_back(GroupKey(viewMode, groups[static_cast<std::size_t>(r)]));
-        }
-    }
-    return keys;
-}
-
-std::vector<int> RowsForSelectionKeys(int viewMode, const std::vector<std::string>& keys,
-                                      const std::vector<AudioTrack>& view,
-                                      const std::vector<AudioGroupRow>& groups)
-{
-    std::vector<int> rows;
-    if (keys.empty()) return rows;
-    const std::unordered_set<std::string> set(keys.begin(), keys.end());
-    if (viewMode == 0) {
-        for (std::size_t i = 0; i < view.size(); ++i) {
-            const std::string key = MakeTrackKey(view[i]);
-            if (!key.empty() && set.count(key)) rows.push_back(static_cast<int>(i));
-        }
-    } else if (viewMode == 1 || viewMode == 2) {
-        for (std::size_t i = 0; i < groups.size(); ++i)
-            if (set.count(GroupKey(viewMode, groups[i]))) rows.push_back(static_cast<int>(i));
-    }
-    return rows;
 }
 
 ItemLocation LocateAvailableItem(int viewMode, int row, const std::vector<AudioTrack>& view,

@@ -68,13 +68,11 @@ std::string GenreNameForMenuId(int id, const std::vector<std::string>& genreName
 /// The ids (1 or more, each once, ascending) of the songs behind the selected rows: in the
 /// songs view the view songs at the rows; in the artists and albums views every library
 /// song of the selected artists or (artist, album) pairs, the names taken from the group
-/// row and, failing that, from the row's text (rowText). In No-Genre mode only songs
-/// without genre count. Rows outside the lists are ignored.
+/// row. In No-Genre mode only songs without genre count. Rows outside the lists are ignored.
 std::vector<int> TrackIdsForRows(int viewMode, bool noGenreMode, const std::vector<int>& rows,
                                  const std::vector<AudioTrack>& view,
                                  const std::vector<AudioGroupRow>& groups,
-                                 const std::vector<AudioTrack>& library,
-                                 const std::function<std::string(int)>& rowText);
+                                 const std::vector<AudioTrack>& library);
 
 /// The first library song of each id, in the ids' order, skipping ids <= 0, repeats and
 /// ids the library does not hold.
@@ -89,16 +87,6 @@ std::vector<std::string> GenreNamesOfTracks(const std::vector<AudioTrack>& libra
 /// of the same artists (albums view: artist and album) that carries name. Sorted, unique.
 std::vector<int> WidenIdsForGenreRemoval(int viewMode, const std::vector<int>& ids,
                                          const std::vector<AudioTrack>& library, const std::string& name);
-
-/// Keys that find the selected rows again after a rebuild: MakeTrackKey of a song,
-/// "artist:" + artist, or "album:" + artist + "|" + album; rows outside are skipped.
-std::vector<std::string> SelectionKeysForRows(int viewMode, const std::vector<int>& rows,
-                                              const std::vector<AudioTrack>& view,
-                                              const std::vector<AudioGroupRow>& groups);
-/// The rows (ascending) whose keys are among keys.
-std::vector<int> RowsForSelectionKeys(int viewMode, const std::vector<std::string>& keys,
-                                      const std::vector<AudioTrack>& view,
-                                      const std::vector<AudioGroupRow>& groups);
 
 /// Where "Open File Location" goes for the first selected row.
 struct ItemLocation {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -164,6 +165,17 @@ std::vector<std::string> UsedSongsStore::KeysMarkWouldAdd(const std::vector<Audi
     return entryKeys;
 }
 
+std::uint64_t UsedSongsStore::NextRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void UsedSongsStore::Changed()
+{
+    revision_ = NextRevision();
+}
+
 int UsedSongsStore::RemoveKeys(const std::vector<std::string>& entryKeys)
 {
     if (entryKeys.empty()) return 0;
@@ -177,6 +189,7 @@ int UsedSongsStore::RemoveKeys(const std::vector<std::string>& entryKeys)
 
 int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
 {
+    Changed();
     int added = 0;
     for (const AudioTrack& t : tracks) {
         std::vector<std::string> built = KeysOfSong(t);
@@ -196,6 +209,7 @@ int UsedSongsStore::Mark(const std::vector<AudioTrack>& tracks)
 
 void UsedSongsStore::RemoveEntries(const std::vector<int>& positions)
 {
+    Changed();
     std::vector<bool> drop(entries_.size(), false);
     for (int p : positions)
         if (p >= 0 && static_cast<size_t>(p) < entries_.size()) drop[static_cast<size_t>(p)] = true;
@@ -218,6 +232,7 @@ void UsedSongsStore::RemoveEntries(const std::vector<int>& positions)
 
 void UsedSongsStore::Clear()
 {
+    Changed();
     entries_.clear();
     keys_.clear();
     extraKeys_.clear();
@@ -318,6 +333,7 @@ bool UsedSongsStore::SaveHold(const std::string& path) const
 
 bool UsedSongsStore::ResumeHold(const std::string& path)
 {
+    Changed();
     std::string text;
     if (!ReadWholeFile(path, text)) return false;
     std::vector<UsedSongEntry> entries;
@@ -355,6 +371,7 @@ bool UsedSongsStore::ResumeHold(const std::string& path)
 
 int UsedSongsStore::Reconcile(const std::vector<AudioTrack>& rebuiltLibrary)
 {
+    Changed();
     std::unordered_map<std::string, const AudioTrack*> byPath, byArtistTitle, byDisplay;
     byPath.reserve(rebuiltLibrary.size());
     byArtistTitle.reserve(rebuiltLibrary.size());

@@ -8,6 +8,7 @@
 
 #include "audio/AudioTrack.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,6 +55,11 @@ public:
     const std::unordered_set<std::string>& Keys() const { return keys_; }
     /// The music folder the stored record belongs to ("" when unknown).
     const std::string& Root() const { return root_; }
+
+    /// A number that changes whenever the record's keys may have changed, never coming back
+    /// for other keys (a copy of the record keeps it): answers of IsUsed kept under it stay
+    /// right while it stays.
+    std::uint64_t Revision() const { return revision_; }
 
     /// Whether the song is recorded as used: by its id key, else its norm key (only when
     /// the artist or the title is set), else its file key. False at once when empty. The
@@ -117,8 +123,12 @@ private:
         std::string artistTitleKey; ///< "artist|title" normalised, "" when both are empty
     };
 
+    static std::uint64_t NextRevision();
+    void Changed();
+
     std::vector<UsedSongEntry> entries_;
     std::unordered_set<std::string> keys_;
+    std::uint64_t revision_ = NextRevision();
     std::string root_;
     bool reconcilePending_ = false;
     bool saveFrozen_ = false;

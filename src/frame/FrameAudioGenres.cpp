@@ -29,8 +29,8 @@ void PictavoBaseFrame::PopulateGenreChoice()
         // Unreadable assignments are taken from the loaded library below.
     }
     if (assigned.empty()) {
-        if (audio.audioLibrary.empty()) EnsureAudioDataLoaded();
-        assigned = CollectAssignedGenreIds(audio.audioLibrary);
+        if (audio.browser.Library().empty()) EnsureAudioDataLoaded();
+        assigned = CollectAssignedGenreIds(audio.browser.Library());
     }
     std::vector<std::pair<int, std::string>> genres;
     try {
@@ -72,12 +72,13 @@ int PictavoBaseFrame::GetSelectedGenreId()
 void PictavoBaseFrame::UpdateNoGenreButton()
 {
     if (!m_noGenreButton) return;
-    if (CountNoGenreRows(audio.audioLibrary, audio.audioViewMode) == 0) {
+    if (CountNoGenreRows(audio.browser.Library(), audio.browser.ModeNumber()) == 0) {
         m_noGenreButton->Disable();
         m_noGenreButton->SetBackgroundColour(wxColour(255, 255, 255));
     } else {
         m_noGenreButton->Enable();
-        m_noGenreButton->SetBackgroundColour(audio.noGenreMode ? wxColour(0, 230, 0) : wxColour(232, 226, 0));
+        m_noGenreButton->SetBackgroundColour(audio.browser.NoGenre() ? wxColour(0, 230, 0)
+                                                                     : wxColour(232, 226, 0));
     }
     m_noGenreButton->Refresh();
 }
@@ -89,11 +90,11 @@ void PictavoBaseFrame::ShowGenreStatusLine()
                                   : std::string("All Genres");
     double used = 0.0;
     if (useUniqueSongs)
-        for (const AudioTrack& t : audio.audioLibrary)
+        for (const AudioTrack& t : audio.browser.Library())
             if (IsSongUsed(t)) used += t.duration;
     const std::size_t rows = m_availableAudioList ? m_availableAudioList->GetCount() : 0;
-    SetStatusText(
-        wxString::FromUTF8(FormatGenreStatusLine(genre, SumTrackDurations(audio.audioLibrary), used,
-                                                 useUniqueSongs, ViewCountSuffix(audio.audioViewMode, rows))),
-        0);
+    SetStatusText(wxString::FromUTF8(FormatGenreStatusLine(
+                      genre, SumTrackDurations(audio.browser.Library()), used, useUniqueSongs,
+                      ViewCountSuffix(audio.browser.ModeNumber(), rows))),
+                  0);
 }

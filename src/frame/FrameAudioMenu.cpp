@@ -60,19 +60,13 @@ void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
     out.clear();
     const std::vector<int> rows = SelectedAvailableRows();
     if (rows.empty()) return;
-    out = TrackIdsForRows(
-        audio.audioViewMode, audio.noGenreMode, rows, audio.audioView, audio.audioGroupRows,
-        audio.audioLibrary, [this](int row) {
-            return static_cast<unsigned>(row) < m_availableAudioList->GetCount()
-                       ? m_availableAudioList->GetString(static_cast<unsigned>(row)).utf8_string()
-                       : std::string();
-        });
+    out = audio.browser.TrackIdsAt(rows);
 }
 
 std::unique_ptr<wxMenu> PictavoBaseFrame::BuildAvailableAudioMenu()
 {
     AvailableMenuState state;
-    state.viewMode = audio.audioViewMode;
+    state.viewMode = audio.browser.ModeNumber();
     state.rowCount = m_availableAudioList ? m_availableAudioList->GetCount() : 0;
     state.selectedCount = SelectedAvailableRows().size();
     state.workerRunning = IsAnyWorkerRunning();
@@ -135,17 +129,14 @@ void PictavoBaseFrame::PlaySelectedAvailableSongs()
     }
     const std::vector<int> rows = SelectedAvailableRows();
     if (rows.empty()) return;
-    if (audio.audioViewMode != 0) {
+    if (audio.browser.Mode() != AudioViewMode::Songs) {
         wxMessageBox(
             _("Play from the Available list is supported for Songs view.\nSwitch to Songs, select one "
               "or more, then Play."),
             _("Audio"), wxOK | wxICON_INFORMATION, this);
         return;
     }
-    std::vector<AudioTrack> queue;
-    for (const int r : rows)
-        if (static_cast<std::size_t>(r) < audio.audioView.size())
-            queue.push_back(audio.audioView[static_cast<std::size_t>(r)]);
+    std::vector<AudioTrack> queue = audio.browser.SongsAt(rows);
     if (queue.empty()) return;
     const auto exists = [](const std::string& path) {
         std::error_code ec;
@@ -167,20 +158,19 @@ void PictavoBaseFrame::AddSelectionToUsedSongs()
     if (SelectedAvailableRows().empty()) return;
     std::vector<int> ids;
     CollectSelectedTrackIds(ids);
-    const std::vector<AudioTrack> songs = TracksForIds(audio.audioLibrary, ids);
+    const std::vector<AudioTrack> songs = TracksForIds(audio.browser.Library(), ids);
     if (songs.empty()) {
         wxMessageBox(_("No songs were found for the current selection."), _("Used Songs"),
                      wxOK | wxICON_INFORMATION, this);
         return;
     }
     MarkSongsUsed(songs);
-    if (audio.noGenreMode) {
-        BuildNoGenreRows();
-        RenderNoGenreList();
+    // The used marks show at once; No-Genre mode keeps its rows from the library as loaded.
+    if (audio.browser.NoGenre()) {
+        audio.browser.ShowNoGenreRows();
+        ShowAvailableList(false);
     } else {
-        PopulateAvailableAudioList(this, audio.audioViewMode, false);
-        UpdateSelectedAudioDuration();
-        UpdateNoGenreButton();
+        RefreshAudioViews();
     }
 }
 
@@ -190,9 +180,11 @@ void PictavoBaseFrame::OpenSelectedItemLocation()
     if (rows.empty()) return;
     const wxString caption = _("Open File Location");
     try {
+        // The first selected row alone, as the only row of its view.
+        const std::vector<int> first{rows.front()};
         const ItemLocation where = LocateAvailableItem(
-            audio.audioViewMode, rows.front(), audio.audioView, audio.audioGroupRows, audioSourceFolder,
-            [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+            audio.browser.ModeNumber(), 0, audio.browser.SongsAt(first), audio.browser.GroupsAt(first),
+            audioSourceFolder, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
         switch (where.kind) {
         case ItemLocation::Kind::Nothing: return;
         case ItemLocation::Kind::None:

@@ -20,7 +20,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -73,26 +72,12 @@ void PictavoBaseFrame::DeleteSelectedAudio()
     AudioDeleteRequest request;
     CollectSelectedTrackIds(request.trackIds);
     const std::vector<int> rows = SelectedListRows(m_availableAudioList);
-    const auto& view = audio.audioView;
-    auto songAt = [&](int row) -> const AudioTrack* {
-        return row >= 0 && static_cast<std::size_t>(row) < view.size() ? &view[static_cast<std::size_t>(row)]
-                                                                       : nullptr;
-    };
-    if (audio.audioViewMode == 1) {
-        std::set<std::string> artists;
+    // An artist or album row stands for the songs the list shows behind it, which the ids
+    // name: deleting by name would also take the artist's songs of other genres. A song
+    // row without an id is found by its path.
+    if (request.trackIds.empty()) {
         for (int row : rows)
-            if (const AudioTrack* t = songAt(row)) artists.insert(t->artist);
-        request.artists.assign(artists.begin(), artists.end());
-        if (!request.artists.empty()) request.mode = AudioDeleteMode::ByArtists;
-    } else if (audio.audioViewMode == 2) {
-        std::set<std::pair<std::string, std::string>> pairs;
-        for (int row : rows)
-            if (const AudioTrack* t = songAt(row)) pairs.emplace(t->artist, t->album);
-        request.artistAlbums.assign(pairs.begin(), pairs.end());
-        if (!request.artistAlbums.empty()) request.mode = AudioDeleteMode::ByArtistAlbums;
-    } else if (request.trackIds.empty()) {
-        for (int row : rows)
-            if (const AudioTrack* t = songAt(row)) request.paths.push_back(t->filePath);
+            if (const AudioTrack* t = audio.browser.SongAt(row)) request.paths.push_back(t->filePath);
         if (!request.paths.empty()) request.mode = AudioDeleteMode::ByPaths;
     }
     if (request.trackIds.empty() && request.artists.empty() && request.artistAlbums.empty() &&
@@ -148,9 +133,9 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
                      _("Audio DB"), wxOK | wxICON_ERROR);
         return false;
     }
-    audio.audioLibrary.clear();
-    audio.audioView.clear();
-    if (m_availableAudioList) m_availableAudioList->Clear();
+    audio.browser.SetLibrary({});
+    audio.browser.ShowNothing();
+    ShowAvailableList(false);
     SetStatusText(_("Audio database deleted. Waiting for rescan to reconcile Used Songs."), 0);
     return true;
 }
@@ -170,9 +155,7 @@ void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
         purged = false;
         LoggerUtils::LogError(std::string("OnEmptyAudioTrashClick: ") + e.what());
     }
-    PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
-    UpdateSelectedAudioDuration();
-    UpdateNoGenreButton();
+    RefreshAudioViews();
     if (!purged) {
         wxMessageBox(_("The audio trash could not be emptied. See the application log for the reason."),
                      _("Audio Trash"), wxOK | wxICON_ERROR);

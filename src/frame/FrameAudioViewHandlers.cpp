@@ -1,8 +1,8 @@
 // Handlers of the controls that decide what the available list shows: the view buttons,
 // the sort radio boxes, the search box and its Clear button, the genre choice, the
 // No-Genre button, Hide Used Songs, the list's selection and its double-click drill-down.
-// Each gathers the window's state, asks the view rules to rebuild and reports in the
-// status bar; no exception leaves a handler.
+// Each changes the list's state through one operation of the browser, shows the result
+// once (ShowAvailableList) and reports in the status bar; no exception leaves a handler.
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/AudioViews.h"
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -53,75 +54,54 @@ std::string TrimmedLower(const std::string& text)
 
 } // namespace
 
-bool PictavoBaseFrame::ParseSelectedAvailableRow(bool albumRow, std::string& artist, std::string& album) const
+void PictavoBaseFrame::ShowAudioView(AudioViewMode mode)
 {
-    artist.clear();
-    album.clear();
-    if (!m_availableAudioList) return false;
-    wxArrayInt selections;
-    if (m_availableAudioList->GetSelections(selections) == 0) return false;
-    const int row = selections[0];
-    if (row < 0 || static_cast<unsigned>(row) >= m_availableAudioList->GetCount()) return false;
-    return ParseAvailableRowText(m_availableAudioList->GetString(static_cast<unsigned>(row)).utf8_string(),
-                                 albumRow, artist, album);
-}
-
-void PictavoBaseFrame::ShowAudioView(int viewMode)
-{
-    audio.audioViewMode = viewMode;
-    lastAudioViewMode = viewMode;
-    audio.artistFilter.reset();
-    audio.albumFilter.reset();
-    if (audio.noGenreMode) {
-        if (viewMode == 0) {
-            BuildNoGenreRows();
-            RenderNoGenreList();
-        } else {
-            RefreshAudioViewKeepMode();
-        }
-        UpdateNoGenreButton();
+    lastAudioViewMode = static_cast<int>(mode);
+    audio.browser.ShowView(mode);
+    if (audio.browser.NoGenre()) {
+        // The No-Genre songs are those of the library as loaded; its artists and albums are
+        // gathered from the library reloaded for "All Genres".
+        ShowAvailableList(mode != AudioViewMode::Songs);
         const wxString suffix =
-            wxString::FromUTF8(ViewCountSuffix(viewMode, ListCount(m_availableAudioList)));
-        const wxString text = viewMode == 0   ? _("Viewing songs without a genre%s")
-                              : viewMode == 1 ? _("Viewing artists with unassigned songs%s")
-                                              : _("Viewing albums with unassigned songs%s");
+            wxString::FromUTF8(ViewCountSuffix(static_cast<int>(mode), ListCount(m_availableAudioList)));
+        const wxString text = mode == AudioViewMode::Songs     ? _("Viewing songs without a genre%s")
+                              : mode == AudioViewMode::Artists ? _("Viewing artists with unassigned songs%s")
+                                                               : _("Viewing albums with unassigned songs%s");
         SetStatusText(wxString::Format(text, suffix), 0);
         return;
     }
-    PopulateAvailableAudioList(this, viewMode, false);
-    UpdateSelectedAudioDuration();
-    UpdateNoGenreButton();
+    ShowAvailableList(true);
     ShowGenreStatusLine();
 }
 
 void PictavoBaseFrame::OnSongsViewClick(wxCommandEvent&)
 {
-    Guarded(this, "Songs view", [&] { ShowAudioView(0); });
+    Guarded(this, "Songs view", [&] { ShowAudioView(AudioViewMode::Songs); });
 }
 
 void PictavoBaseFrame::OnArtistsViewClick(wxCommandEvent&)
 {
-    Guarded(this, "Artist view", [&] { ShowAudioView(1); });
+    Guarded(this, "Artist view", [&] { ShowAudioView(AudioViewMode::Artists); });
 }
 
 void PictavoBaseFrame::OnAlbumsViewClick(wxCommandEvent&)
 {
-    Guarded(this, "Album view", [&] { ShowAudioView(2); });
+    Guarded(this, "Album view", [&] { ShowAudioView(AudioViewMode::Albums); });
 }
 
 void PictavoBaseFrame::OnSortByChanged(wxCommandEvent&)
 {
     Guarded(this, "Sort", [&] {
-        RefreshAudioViewKeepMode();
-        UpdateSelectedAudioDuration();
+        TakeSortFromRadios();
+        ShowAvailableList(true);
     });
 }
 
 void PictavoBaseFrame::OnSortDirectionChanged(wxCommandEvent&)
 {
     Guarded(this, "Sort", [&] {
-        RefreshAudioViewKeepMode();
-        UpdateSelectedAudioDuration();
+        TakeSortFromRadios();
+        ShowAvailableList(true);
     });
 }
 
@@ -132,27 +112,22 @@ void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event)
         return;
     }
     Guarded(this, "Search", [&] {
-        if (audio.audioLibrary.empty()) {
+        if (audio.browser.Library().empty()) {
             EnsureAudioDataLoaded();
-            if (audio.audioLibrary.empty()) {
-                audio.audioView.clear();
-                audio.audioGroupRows.clear();
-                ShowAvailableRows({});
+            if (audio.browser.Library().empty()) {
+                audio.browser.ShowNothing();
+                ShowAvailableList(false);
                 SetStatusText(_("No audio to search. Run an audio scan first."), 0);
                 return;
             }
         }
         const wxString typed = m_audioSearchText->GetValue();
-        audio.audioViewMode = 0;
-        audio.artistFilter.reset();
-        audio.albumFilter.reset();
-        RebuildAudioView();
-        RenderAudioList();
-        UpdateSelectedAudioDuration();
+        audio.browser.Search(typed.utf8_string());
+        ShowAvailableList(false);
         if (TrimmedLower(typed.utf8_string()).empty())
             SetStatusText(_("Search cleared: showing all songs."), 0);
         else
-            SetStatusText(wxString::Format(_("Search '%s': %zu match(es)."), typed, audio.audioView.size()),
+            SetStatusText(wxString::Format(_("Search '%s': %zu match(es)."), typed, audio.browser.RowCount()),
                           0);
     });
 }
@@ -165,12 +140,9 @@ void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
     }
     Guarded(this, "Clear search", [&] {
         m_audioSearchText->ChangeValue(wxString());
-        if (audio.audioLibrary.empty()) EnsureAudioDataLoaded();
-        audio.audioViewMode = 0;
-        audio.artistFilter.reset();
-        audio.albumFilter.reset();
-        RebuildAudioView();
-        RenderAudioList();
+        if (audio.browser.Library().empty()) EnsureAudioDataLoaded();
+        audio.browser.Search(std::string());
+        ShowAvailableList(false);
         if (m_availableAudioList) m_availableAudioList->SetSelection(wxNOT_FOUND);
         UpdateSelectedAudioDuration();
         SetStatusText(_("Search cleared: showing all songs."), 0);
@@ -181,15 +153,30 @@ void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
 void PictavoBaseFrame::OnGenreFilterChanged(wxCommandEvent&)
 {
     Guarded(this, "Genre filter", [&] {
-        audio.noGenreMode = false;
-        PopulateAvailableAudioList(this, audio.audioViewMode, false);
-        UpdateSelectedAudioDuration();
-        UpdateNoGenreButton();
+        audio.browser.ChooseGenre();
+        ShowAvailableList(true);
         audio.selectedGenreId = GetSelectedGenreId();
         if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND)
             audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
         ShowGenreStatusLine();
     });
+}
+
+void PictavoBaseFrame::ReturnToGenreView(int genreItem)
+{
+    if (m_genreCombo) {
+        m_genreCombo->Enable();
+        if (genreItem >= 0 && static_cast<unsigned>(genreItem) < m_genreCombo->GetCount())
+            m_genreCombo->SetSelection(genreItem);
+    }
+    audio.browser.SetNoGenre(false);
+    lastAudioViewMode = audio.browser.ModeNumber();
+    ShowAvailableList(true);
+    if (m_genreCombo) {
+        audio.selectedGenreId = GetSelectedGenreId();
+        if (m_genreCombo->GetSelection() != wxNOT_FOUND)
+            audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
+    }
 }
 
 void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event)
@@ -200,43 +187,20 @@ void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event)
     }
     if (m_availableAudioList) m_availableAudioList->Freeze();
     Guarded(this, "No-Genre mode", [&] {
-        audio.artistFilter.reset();
-        audio.albumFilter.reset();
-        if (!audio.noGenreMode) {
-            audio.noGenreMode = true;
-            if (m_genreCombo) {
-                m_genreCombo->SetSelection(0);
-                m_genreCombo->Disable();
-            }
-            RefreshAudioViewKeepMode();
-            UpdateNoGenreButton();
+        if (!audio.browser.NoGenre()) {
+            audio.browser.SetNoGenre(true);
+            ShowAvailableList(true);
             SetStatusText(_("No-Genre mode ON"), 0);
             return;
         }
-        audio.noGenreMode = false;
-        audio.audioGroupRows.clear();
-        audio.audioView.clear();
-        ShowAvailableRows({});
-        if (m_genreCombo) {
-            m_genreCombo->Enable();
-            int item = 0;
-            if (audio.selectedGenreId >= 1) {
-                const auto& ids = audio.genreComboIds;
-                const auto it = std::find(ids.begin(), ids.end(), audio.selectedGenreId);
-                if (it != ids.end()) item = static_cast<int>(it - ids.begin()) + 1;
-            }
-            if (static_cast<unsigned>(item) < m_genreCombo->GetCount()) m_genreCombo->SetSelection(item);
-            wxCommandEvent genre(wxEVT_COMBOBOX);
-            OnGenreFilterChanged(genre);
+        // Back to the genre chosen before No-Genre mode, in the same view.
+        int item = 0;
+        if (audio.selectedGenreId >= 1) {
+            const auto& ids = audio.genreComboIds;
+            const auto it = std::find(ids.begin(), ids.end(), audio.selectedGenreId);
+            if (it != ids.end()) item = static_cast<int>(it - ids.begin()) + 1;
         }
-        wxCommandEvent view(wxEVT_BUTTON);
-        if (audio.audioViewMode == 1)
-            OnArtistsViewClick(view);
-        else if (audio.audioViewMode == 2)
-            OnAlbumsViewClick(view);
-        else
-            OnSongsViewClick(view);
-        UpdateNoGenreButton();
+        ReturnToGenreView(item);
         SetStatusText(_("No-Genre mode OFF"), 0);
     });
     if (m_availableAudioList) m_availableAudioList->Thaw();
@@ -248,9 +212,9 @@ void PictavoBaseFrame::OnHideUsedSongsChanged(wxCommandEvent&)
     Guarded(this, "Hide Used Songs", [&] {
         hideUsedSongs = m_hideUsedSongsCheck && m_hideUsedSongsCheck->GetValue();
         // The artist and album rows count used songs either way; only songs can hide.
-        if (audio.audioViewMode != 0) return;
-        PopulateAvailableAudioList(this, 0, audio.noGenreMode);
-        UpdateSelectedAudioDuration();
+        if (audio.browser.Mode() != AudioViewMode::Songs) return;
+        audio.browser.Refresh();
+        ShowAvailableList(true);
     });
 }
 
@@ -262,19 +226,11 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
         return;
     }
     const int first = selections[0];
-    const auto groupAt = [&](int i) -> const AudioGroupRow* {
-        return i >= 0 && static_cast<std::size_t>(i) < audio.audioGroupRows.size() ? &audio.audioGroupRows[i]
-                                                                                   : nullptr;
-    };
-    const auto trackAt = [&](int i) -> const AudioTrack* {
-        return i >= 0 && static_cast<std::size_t>(i) < audio.audioView.size() ? &audio.audioView[i] : nullptr;
-    };
     bool handled = true;
     Guarded(this, "Double-click", [&] {
-        std::string artist, album;
-        const int mode = audio.audioViewMode;
-        if (mode == 0) {
-            if (audio.noGenreMode) {
+        const bool noGenre = audio.browser.NoGenre();
+        if (audio.browser.Mode() == AudioViewMode::Songs) {
+            if (noGenre) {
                 SetStatusText(_("No-Genre mode: double-click ignored in Songs view"), 0);
                 return;
             }
@@ -283,73 +239,29 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
             AddSelectedSongs(true);
             return;
         }
-        if (mode == 1) {
-            // The group row behind the list row names the artist exactly, also one whose
-            // name holds " - "; the row text is read only when there is none.
-            if (const AudioGroupRow* g = groupAt(first)) artist = g->artist;
-            if (artist.empty()) ParseSelectedAvailableRow(false, artist, album);
-            if (artist.empty() && !audio.noGenreMode)
-                if (const AudioTrack* t = trackAt(first)) artist = t->title.empty() ? t->artist : t->title;
-            if (artist.empty()) {
-                handled = audio.noGenreMode;
-                return;
-            }
-            audio.audioViewMode = 2;
-            audio.artistFilter = artist;
-            audio.albumFilter.reset();
-            if (audio.noGenreMode) {
-                BuildNoGenreRows();
-                RenderNoGenreList();
-                UpdateNoGenreButton();
-                SetStatusText(wxString::Format(_("Editing genres: albums for '%s' with unassigned songs"),
-                                               wxString::FromUTF8(artist)),
-                              0);
-            } else {
-                RefreshAudioViewKeepMode();
-                SetStatusText(
-                    wxString::Format(_("Viewing albums for artist: %s"), wxString::FromUTF8(artist)), 0);
-            }
+        // The group behind the row names the artist (and album) exactly, also one whose
+        // name holds " - ".
+        const std::optional<AudioDrillTarget> target = audio.browser.DrillDown(first);
+        if (!target) {
+            handled = noGenre;
             return;
         }
-        if (mode == 2) {
-            if (const AudioGroupRow* g = groupAt(first)) {
-                artist = g->artist;
-                album = g->album;
-            }
-            if (artist.empty() || album.empty()) {
-                std::string parsedArtist, parsedAlbum;
-                ParseSelectedAvailableRow(true, parsedArtist, parsedAlbum);
-                if (artist.empty()) artist = parsedArtist;
-                if (album.empty()) album = parsedAlbum;
-            }
-            if (!audio.noGenreMode)
-                if (const AudioTrack* t = trackAt(first)) {
-                    if (artist.empty()) artist = t->artist;
-                    if (album.empty()) album = t->title.empty() ? t->album : t->title;
-                }
-            if (artist.empty() || album.empty()) {
-                handled = audio.noGenreMode;
-                return;
-            }
-            audio.audioViewMode = 0;
-            audio.artistFilter = artist;
-            audio.albumFilter = album;
-            if (audio.noGenreMode) {
-                BuildNoGenreRows();
-                RenderNoGenreList();
-                UpdateNoGenreButton();
-                SetStatusText(wxString::Format(_("Editing genres: songs on '%s' - '%s' without a genre"),
-                                               wxString::FromUTF8(artist), wxString::FromUTF8(album)),
-                              0);
-            } else {
-                RefreshAudioViewKeepMode();
-                SetStatusText(wxString::Format(_("Viewing songs for album: %s - %s"),
-                                               wxString::FromUTF8(artist), wxString::FromUTF8(album)),
-                              0);
-            }
-            return;
-        }
-        handled = false;
+        const wxString artist = wxString::FromUTF8(target->artist);
+        const wxString album = wxString::FromUTF8(target->album);
+        const bool albumOpened = !target->album.empty();
+        // Outside No-Genre mode the drill-down lists the chosen genre's songs as they now are.
+        ShowAvailableList(!noGenre);
+        if (noGenre)
+            SetStatusText(
+                albumOpened
+                    ? wxString::Format(_("Editing genres: songs on '%s' - '%s' without a genre"), artist,
+                                       album)
+                    : wxString::Format(_("Editing genres: albums for '%s' with unassigned songs"), artist),
+                0);
+        else
+            SetStatusText(albumOpened ? wxString::Format(_("Viewing songs for album: %s - %s"), artist, album)
+                                      : wxString::Format(_("Viewing albums for artist: %s"), artist),
+                          0);
     });
     if (!handled) event.Skip();
 }
@@ -359,7 +271,7 @@ void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event)
     Guarded(this, "Selection", [&] {
         UpdateSelectedAudioDuration();
         wxArrayInt selections;
-        if (audio.audioViewMode == 0 && m_availableAudioList &&
+        if (audio.browser.Mode() == AudioViewMode::Songs && m_availableAudioList &&
             m_availableAudioList->GetSelections(selections) == 0) {
             audio.playbackQueue.clear();
             audio.queueIndex = -1;

@@ -208,11 +208,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         EnsureAudioDataLoaded();
         if (m_genreCombo) PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
-            UpdateSelectedAudioDuration();
-            UpdateNoGenreButton();
+            RefreshAudioViews();
         } else {
-            ResetAudioViewState(this);
+            audio.browser.ResetView(lastAudioViewMode);
+            ShowAvailableList(true);
         }
     });
 

@@ -94,7 +94,7 @@ void PictavoBaseFrame::CompleteResolveAssetsMove(const wxString& elapsed)
             // The project's manifest names the library files its copies came from; a file
             // name alone could mean another song of the same name.
             const std::vector<AudioTrack> found =
-                SongsOfProject(folder.parent_path().u8string(), audio.audioLibrary);
+                SongsOfProject(folder.parent_path().u8string(), audio.browser.Library());
             if (!found.empty()) MarkSongsUsed(found);
         } catch (const std::exception&) {
             // A file-system fault only ends the marking.

@@ -68,9 +68,7 @@ void PictavoBaseFrame::UpdateGeneratedDurationLabel()
 void PictavoBaseFrame::UpdateSelectedAudioDuration()
 {
     if (m_selectedAudioDurationValue) {
-        const double selected =
-            SelectedAudioSeconds(audio.audioViewMode, SelectedListRows(m_availableAudioList), audio.audioView,
-                                 audio.audioGroupRows, audio.audioLibrary);
+        const double selected = audio.browser.SecondsAt(SelectedListRows(m_availableAudioList));
         m_selectedAudioDurationValue->SetLabel(FormatDurationCompact(selected));
     }
     if (m_listDurationValue)
@@ -86,10 +84,10 @@ void PictavoBaseFrame::UpdateRemainingTimeLabel()
     if (m_audioRemainingTimeLabel) m_audioRemainingTimeLabel->SetLabel(FormatRemainingTime(remaining));
 }
 
-int PictavoBaseFrame::AddSelectionToGenerated(const std::vector<int>& rows)
+int PictavoBaseFrame::AddSelectionToGenerated(const std::vector<AudioTrack>& songs)
 {
-    if (rows.empty() || audio.audioView.empty()) return 0;
-    const int added = AppendViewRows(audio.generatedTracks, audio.audioView, rows, useUniqueSongs,
+    if (songs.empty()) return 0;
+    const int added = AppendViewRows(audio.generatedTracks, songs, EveryRow(songs.size()), useUniqueSongs,
                                      [this](const AudioTrack& t) { return IsSongUsed(t); });
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
@@ -115,20 +113,23 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
 {
     try {
         // Artist and album rows stand for many songs; only songs are added from the list.
-        if (!m_availableAudioList || audio.audioViewMode != 0) return;
+        if (!m_availableAudioList || audio.browser.Mode() != AudioViewMode::Songs) return;
         const std::vector<int> rows = SelectedListRows(m_availableAudioList);
+        // The songs behind the selected rows, looked up in the library.
+        const std::vector<AudioTrack> picked = audio.browser.SongsAt(rows);
         const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
-        const std::vector<int> skipped =
-            useUniqueSongs ? UsedRowsInSelection(rows, audio.audioView, isUsed) : std::vector<int>();
-        const int added = AddSelectionToGenerated(rows); // refreshes the list and its labels
+        const std::vector<int> skipped = useUniqueSongs
+                                             ? UsedRowsInSelection(EveryRow(picked.size()), picked, isUsed)
+                                             : std::vector<int>();
+        const int added = AddSelectionToGenerated(picked); // refreshes the list and its labels
         if (reportAdded) SetStatusText(wxString::FromUTF8(SongsAddedStatus(added)), 0);
         if (skipped.empty()) return;
         if (!ConfirmDisableUniqueSongs(this, static_cast<int>(skipped.size()), static_cast<int>(rows.size()),
-                                       audio.audioView, skipped))
+                                       picked, skipped))
             return;
         useUniqueSongs = false;
         if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(false); // raises no event
-        AppendViewRows(audio.generatedTracks, audio.audioView, skipped, false, isUsed);
+        AppendViewRows(audio.generatedTracks, picked, skipped, false, isUsed);
         RefreshGeneratedList();
         UpdateSelectedAudioDuration();
         UpdateRemainingTimeLabel();

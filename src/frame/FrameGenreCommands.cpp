@@ -31,28 +31,6 @@ std::string TrimmedText(const wxString& text)
 
 } // namespace
 
-namespace {
-
-/// Back to "All Genres" and the current view's button, as the user would click them.
-void ShowAllGenresInCurrentView(PictavoBaseFrame* frame)
-{
-    if (frame->m_genreCombo) {
-        frame->m_genreCombo->SetSelection(0);
-        frame->m_genreCombo->Enable();
-        wxCommandEvent genre(wxEVT_COMBOBOX);
-        frame->OnGenreFilterChanged(genre);
-    }
-    wxCommandEvent view(wxEVT_BUTTON);
-    if (frame->audio.audioViewMode == 1)
-        frame->OnArtistsViewClick(view);
-    else if (frame->audio.audioViewMode == 2)
-        frame->OnAlbumsViewClick(view);
-    else
-        frame->OnSongsViewClick(view);
-}
-
-} // namespace
-
 void PictavoBaseFrame::AssignGenreFromMenu(int id)
 {
     const wxString caption = _("Assign Genre");
@@ -77,34 +55,24 @@ void PictavoBaseFrame::AssignGenreFromMenu(int id)
     // The refreshes below all read the library as it now stands: read it once. The outcome
     // is written after them, so the list's own status text does not hide it.
     const SharedLibraryRead oneRead(this);
-    if (!audio.noGenreMode) {
-        RefreshAudioViewKeepMode();
-        UpdateNoGenreButton();
+    if (!audio.browser.NoGenre()) {
+        TakeSortFromRadios();
+        ShowAvailableList(true);
         PopulateGenreChoice();
         SetStatusText(
             wxString::Format(_("Assigned genre '%s' to %zu track(s)."), wxString::FromUTF8(name), ids.size()),
             0);
         return;
     }
-    LoadAudioForSelectedGenre();
-    RefreshAudioViewKeepMode();
-    const bool rowsRemain = audio.audioViewMode == 0   ? !audio.audioView.empty()
-                            : audio.audioViewMode <= 2 ? !audio.audioGroupRows.empty()
-                                                       : true;
-    if (rowsRemain) {
-        UpdateNoGenreButton();
+    TakeSortFromRadios();
+    ShowAvailableList(true);
+    if (audio.browser.RowCount() > 0) {
         PopulateGenreChoice();
         SetStatusText(_("Genre assigned. Updated no-genre list."), 0);
         return;
     }
-    audio.noGenreMode = false;
-    audio.artistFilter.reset();
-    audio.albumFilter.reset();
-    audio.audioView.clear();
-    audio.audioGroupRows.clear();
-    ShowAvailableRows({});
-    ShowAllGenresInCurrentView(this);
-    UpdateNoGenreButton();
+    // Nothing is left without a genre: back to "All Genres" in the current view.
+    ReturnToGenreView(0);
     PopulateGenreChoice();
     SetStatusText(_("Genre assigned. No-Genre list is empty; returning to normal view."), 0);
 }
@@ -142,18 +110,16 @@ void PictavoBaseFrame::CreateGenreForSelection()
                   0);
     const wxString status = GetStatusBar() ? GetStatusBar()->GetStatusText(0) : wxString();
     const SharedLibraryRead oneRead(this);
-    const bool noGenre = audio.noGenreMode;
-    ShowAllGenresInCurrentView(this);
-    UpdateNoGenreButton();
-    PopulateGenreChoice();
-    // No-Genre mode stays as it was: the genre box handler above left it.
-    if (noGenre) {
-        audio.noGenreMode = true;
-        RefreshAudioViewKeepMode();
-    } else {
-        RefreshAudioViews();
+    // "All Genres" in the current view without its drill-down; No-Genre mode stays as it was.
+    if (m_genreCombo) {
+        m_genreCombo->SetSelection(0);
+        audio.selectedGenreId = GetSelectedGenreId();
+        audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
     }
-    UpdateNoGenreButton();
+    lastAudioViewMode = audio.browser.ModeNumber();
+    PopulateGenreChoice();
+    audio.browser.DropFilters();
+    ShowAvailableList(true);
     SetStatusText(status, 0);
 }
 
@@ -164,7 +130,7 @@ void PictavoBaseFrame::RemoveGenreFromSelection()
     std::vector<int> ids;
     CollectSelectedTrackIds(ids);
     if (ids.empty()) return NoTrackIdsBox(this, caption);
-    const std::vector<std::string> names = GenreNamesOfTracks(audio.audioLibrary, ids);
+    const std::vector<std::string> names = GenreNamesOfTracks(audio.browser.Library(), ids);
     if (names.empty()) {
         wxMessageBox(_("No genres found on the selected items."), caption, wxOK | wxICON_INFORMATION, this);
         return;
@@ -185,7 +151,7 @@ void PictavoBaseFrame::RemoveGenreFromSelection()
         wxMessageBox(_("Failed to resolve the genre to remove."), caption, wxOK | wxICON_ERROR, this);
         return;
     }
-    ids = WidenIdsForGenreRemoval(audio.audioViewMode, ids, audio.audioLibrary, name);
+    ids = WidenIdsForGenreRemoval(audio.browser.ModeNumber(), ids, audio.browser.Library(), name);
     if (!db->removeGenreFromTracks(ids, genreId)) {
         wxMessageBox(_("Failed to remove the genre from the selected tracks."), caption, wxOK | wxICON_ERROR,
                      this);
@@ -194,9 +160,7 @@ void PictavoBaseFrame::RemoveGenreFromSelection()
     const wxString status =
         wxString::Format(_("Removed genre '%s' from %zu track(s)."), wxString::FromUTF8(name), ids.size());
     const SharedLibraryRead oneRead(this);
-    PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
-    UpdateSelectedAudioDuration();
-    UpdateNoGenreButton();
+    RefreshAudioViews();
     PopulateGenreChoice();
     SetStatusText(status, 0);
 }
@@ -206,6 +170,6 @@ void PictavoBaseFrame::ViewGenresOfSelection()
     std::vector<int> ids;
     CollectSelectedTrackIds(ids);
     if (ids.empty()) return NoTrackIdsBox(this, _("View Genre"));
-    ViewGenresDialog dialog(this, GenreNamesOfTracks(audio.audioLibrary, ids));
+    ViewGenresDialog dialog(this, GenreNamesOfTracks(audio.browser.Library(), ids));
     dialog.ShowModal();
 }

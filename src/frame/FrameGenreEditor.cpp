@@ -13,15 +13,13 @@
 
 std::vector<std::string> PictavoBaseFrame::AvailableSelectionKeys() const
 {
-    return SelectionKeysForRows(audio.audioViewMode, SelectedAvailableRows(), audio.audioView,
-                                audio.audioGroupRows);
+    return audio.browser.SelectionKeys(SelectedAvailableRows());
 }
 
 void PictavoBaseFrame::RestoreAvailableSelection(const std::vector<std::string>& keys)
 {
     if (!m_availableAudioList || keys.empty()) return;
-    const std::vector<int> rows =
-        RowsForSelectionKeys(audio.audioViewMode, keys, audio.audioView, audio.audioGroupRows);
+    const std::vector<int> rows = audio.browser.RowsWithKeys(keys);
     m_availableAudioList->DeselectAll();
     const int count = static_cast<int>(m_availableAudioList->GetCount());
     int first = -1;
@@ -46,12 +44,8 @@ void PictavoBaseFrame::RefreshAfterGenreEdit(const std::vector<std::string>& sel
         PopulateGenreChoice();
         LoadAudioForSelectedGenre();
     }
-    if (audio.noGenreMode)
-        BuildNoGenreRows();
-    else
-        RebuildAudioViewLocked();
-    RenderNoGenreList();
-    UpdateNoGenreButton();
+    audio.browser.GenresEdited();
+    ShowAvailableList(false);
     SetStatusText(_("Genres updated."), 0);
     RestoreAvailableSelection(selectionKeys);
 }

@@ -44,10 +44,10 @@ bool PictavoBaseFrame::IsAnyWorkerRunning() const
 void PictavoBaseFrame::BuildPlaybackQueue()
 {
     const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
-    audio.playbackQueue =
-        SelectPlaybackSongs(generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
-                            SelectedListRows(m_generatedAudioList), audio.audioViewMode, audio.audioView,
-                            SelectedListRows(m_availableAudioList));
+    const std::vector<AudioTrack> picked = audio.browser.SongsAt(SelectedListRows(m_availableAudioList));
+    audio.playbackQueue = SelectPlaybackSongs(
+        generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
+        SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(), picked, EveryRow(picked.size()));
     const QueuePathReport report = ResolveQueuePaths(
         audio.playbackQueue, IsExistingFile, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
     if (report.fixed > 0 || report.missing > 0)

@@ -100,7 +100,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
         // The songs of the chosen genre as stored now, not as the list last loaded them.
         LoadAudioForSelectedGenre();
-        request.pool = audio.audioLibrary;
+        request.pool = audio.browser.Library();
         request.targetSeconds = VideoDurationSpinSeconds(*this);
         request.uniqueSongs = useUniqueSongs;
         request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
@@ -176,11 +176,15 @@ void PictavoBaseFrame::RandomSelectAudio()
 {
     if (!m_availableAudioList) return;
     AudioSelection selection;
-    selection.viewMode = audio.audioViewMode;
+    selection.viewMode = audio.browser.ModeNumber();
     selection.selectedRows = SelectedListRows(m_availableAudioList);
-    selection.viewTracks = &audio.audioView;
-    selection.groupRows = &audio.audioGroupRows;
-    selection.libraryTracks = &audio.audioLibrary;
+    // A song row's song is looked up in the library: the selection becomes a list of its own.
+    const std::vector<AudioTrack> picked = audio.browser.SongsAt(selection.selectedRows);
+    if (audio.browser.Mode() == AudioViewMode::Songs && !selection.selectedRows.empty())
+        selection.selectedRows = EveryRow(picked.size());
+    selection.viewTracks = &picked;
+    selection.groupRows = &audio.browser.GroupRows();
+    selection.libraryTracks = &audio.browser.Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
         selection, VideoDurationSpinSeconds(*this), useUniqueSongs,

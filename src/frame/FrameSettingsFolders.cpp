@@ -137,8 +137,9 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
                 LoggerUtils::LogWarning("Failed to migrate audio_library.db (fallback): " + copyEc.message());
         }
         db->initAudioDB();
-        audio.audioLibrary.clear();
-        ResetAudioViewState(this);
+        audio.browser.SetLibrary({});
+        audio.browser.ResetView(lastAudioViewMode);
+        ShowAvailableList(true);
     } catch (const std::exception& e) {
         // Back to the old folder: files, setting and data layer together.
         databaseFolder = oldFolder;
@@ -164,7 +165,7 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         }
         DatabaseMoveOutcome back;
         back.stranded = MoveFilesBack(plan, plan.size());
-        audio.audioLibrary.clear();
+        audio.browser.SetLibrary({});
         progress.reset();
         std::string text = std::string("Database folder internal update failed:\n") + e.what() + "\n\n";
         if (back.stranded.empty()) {

@@ -157,9 +157,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         EnsureAudioDataLoaded();
         PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
-            UpdateSelectedAudioDuration();
-            UpdateNoGenreButton();
+            RefreshAudioViews();
         } else {
             EnsureAudioDataLoaded();
         }

@@ -93,7 +93,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
                 singleSongBatch.Start(audio.generatedTracks, true);
             } else {
                 LoadAudioForSelectedGenre();
-                const std::vector<AudioTrack> pool = audio.audioLibrary;
+                const std::vector<AudioTrack> pool = audio.browser.Library();
                 if (pool.empty()) {
                     Box("No audio tracks available. Scan music or change genre and try again.",
                         wxICON_WARNING);

@@ -124,7 +124,7 @@ void PictavoBaseFrame::HoldUsedSongsForRebuild()
         // Without the old rows the entries are matched by what their texts say.
         LoggerUtils::LogWarning(std::string("HoldUsedSongsForRebuild: ") + e.what());
     }
-    if (before.empty()) before = audio.audioLibrary;
+    if (before.empty()) before = audio.browser.Library();
     audio.usedSongStore.Hold(before);
     // Written before the library goes, so a kill at any later point still reconciles.
     if (!audio.usedSongStore.SaveHold(UsedSongsHoldFilePath()))

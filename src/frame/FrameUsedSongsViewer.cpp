@@ -11,7 +11,7 @@
 
 void PictavoBaseFrame::ShowUsedSongsStatus()
 {
-    std::size_t total = audio.audioLibrary.size();
+    std::size_t total = audio.browser.Library().size();
     try {
         if (db) {
             db->initAudioDB();
@@ -20,7 +20,7 @@ void PictavoBaseFrame::ShowUsedSongsStatus()
     } catch (const std::exception& e) {
         // An unreadable library is counted from what the page has loaded.
         LoggerUtils::LogWarning(std::string("OnViewUsedSongsButtonClick: ") + e.what());
-        total = audio.audioLibrary.size();
+        total = audio.browser.Library().size();
     }
     SetStatusText(wxString::FromUTF8(FormatUsedSongsStatus(audio.usedSongStore.Entries().size(), total)), 0);
 }
@@ -38,8 +38,7 @@ void PictavoBaseFrame::OnViewUsedSongsButtonClick(wxCommandEvent&)
         dialog.ShowModal();
         SaveUsedSongs();
         // Marks removed in the viewer leave the list's "(Used)" texts and totals at once.
-        if (audio.usedSongStore.Entries().size() != before && !audio.noGenreMode)
-            PopulateAvailableAudioList(this, audio.audioViewMode, false);
+        if (audio.usedSongStore.Entries().size() != before && !audio.browser.NoGenre()) RefreshAudioViews();
         ShowUsedSongsStatus();
     });
 }

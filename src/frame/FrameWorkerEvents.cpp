@@ -328,9 +328,7 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
     }
-    PopulateAvailableAudioList(this, audio.audioViewMode, audio.noGenreMode);
-    UpdateSelectedAudioDuration();
-    UpdateNoGenreButton();
+    RefreshAudioViews();
     const AudioDeleteReport report =
         DescribeAudioDeleteCompletion(JsonPayload(event), event.GetString().utf8_string());
     ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);

@@ -4,6 +4,7 @@
 #include <wx/dynarray.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 template <class List>
@@ -15,5 +16,14 @@ std::vector<int> SelectedListRows(const List* list)
     list->GetSelections(selections);
     rows.assign(selections.begin(), selections.end());
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+/// Every row of a list of n rows, ascending: the selection of a list made of the selected
+/// songs alone.
+inline std::vector<int> EveryRow(std::size_t n)
+{
+    std::vector<int> rows(n);
+    for (std::size_t i = 0; i < n; ++i) rows[i] = static_cast<int>(i);
     return rows;
 }

@@ -371,9 +371,9 @@ public:
     void StartMusicUpdate();
 
     // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
-    /// Appends the songs behind these rows of the available list (songs view); returns how
-    /// many were appended.
-    int AddSelectionToGenerated(const std::vector<int>& rows);
+    /// Appends these songs (picked in the available list's songs view) to the generated list;
+    /// returns how many were appended.
+    int AddSelectionToGenerated(const std::vector<AudioTrack>& songs);
     /// ">> Add Selected >>" and the double-click on songs: adds the selected songs, then
     /// offers to switch "Unique Songs" off for those it left out. reportAdded: the status
     /// bar says how many were added before that question.
@@ -496,34 +496,29 @@ public:
 
     // ---- the available list: loading, views and their handlers (FrameAudioViews.cpp,
     //      FrameAudioViewHandlers.cpp, FrameAudioGenres.cpp)
-    /// Replaces audioLibrary with every stored song (genre lists by the full rule).
+    /// Replaces the library with every stored song (genre lists by the full rule).
     void LoadAllAudioFromDB();
-    /// Replaces audioLibrary with the songs of the genre chosen in the genre box.
+    /// Replaces the library with the songs of the genre chosen in the genre box.
     void LoadAudioForSelectedGenre();
     /// Every song with its genres; read once while a SharedLibraryRead is open.
     std::shared_ptr<const std::vector<AudioTrackRow>> ReadAllAudioRows();
-    /// Makes tracks the library and prepares its search and sort keys.
-    void SetAudioLibrary(std::vector<AudioTrack> tracks);
-    /// Rebuilds the view after a search or the first load, and writes it into the list.
-    void RebuildAudioView();
-    void RenderAudioList();
-    /// Rebuilds the view after a genre edit, and writes it (also the No-Genre rows).
-    void RebuildAudioViewLocked();
-    void RenderNoGenreList();
-    /// The rows of No-Genre mode for the current view and filters.
-    void BuildNoGenreRows();
-    /// Takes the sort radio boxes' labels and repopulates the list in the current view.
-    void RefreshAudioViewKeepMode();
-    /// Hands the rows to the available list, which draws only those in view.
-    void ShowAvailableRows(std::vector<std::string> rows);
+    /// The one writer of the available list: the browser's rows for its current state
+    /// (after the library is reloaded for the chosen genre when reloadLibrary is set), the
+    /// status text, the genre box's state, the selected duration and the No-Genre button.
+    void ShowAvailableList(bool reloadLibrary);
+    /// What a rebuild of the available list reads besides the browser's own state.
+    AudioBrowserContext AvailableListContext() const;
+    /// Takes the sort radio boxes' labels into the sort settings and the browser.
+    void TakeSortFromRadios();
+    /// Leaves No-Genre mode for the genre choice's item `genreItem` in the current view,
+    /// as the genre choice and the view button would.
+    void ReturnToGenreView(int genreItem);
     /// The used-songs test the view rules take.
     UsedSongTest MakeUsedSongTest() const;
-    /// Reads the artist (and album) out of the first selected row of the available list.
-    bool ParseSelectedAvailableRow(bool albumRow, std::string& artist, std::string& album) const;
     /// "Genre: ... - Total ..." with the row count of the current view.
     void ShowGenreStatusLine();
     /// The view-button work shared by the three buttons.
-    void ShowAudioView(int viewMode);
+    void ShowAudioView(AudioViewMode mode);
 
     // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
     /// Computes the slides needed for the video duration and shows them; announce writes
@@ -686,10 +681,6 @@ void CollapseAllTreeItems(wxTreeCtrl* tree);
 void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
 
 // ---- audio helpers of the window (FrameAudioViews.cpp)
-/// Rebuilds and renders the available list for a view mode and No-Genre mode.
-void PopulateAvailableAudioList(PictavoBaseFrame* frame, int viewMode, bool noGenreMode);
-/// Returns the audio page to the last chosen view without artist or album filter.
-void ResetAudioViewState(PictavoBaseFrame* frame);
 /// While one lives, the window's loads of the audio library share a single read of every
 /// song with its genres, so a genre refill and the library load that follows it do not
 /// each query the whole library.

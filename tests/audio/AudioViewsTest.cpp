@@ -336,7 +336,7 @@ TEST_F(AudioViewsTest, NoGenreModeListsOnlySongsWithoutGenres)
 
     // No-Genre artist rows show a used part only when something is used.
     const AudioViewRows artists = BuildNoGenreViewRows(library, 1, {}, {}, true, UsedTitles({"gold song"}));
-    const RenderedAudioList shown = RenderNoGenreListRows({}, artists.groups, 1, true, true, false, nullptr);
+    const RenderedAudioList shown = RenderNoGenreRows(library, keys, artists, true, false, nullptr);
     EXPECT_EQ(shown.rows, (Names{"Abba - Total: 00:02:50", "Band - Total: 00:01:40 (Used: 00:01:40)",
                                  "Zed - Total: 00:00:59"}));
 }
@@ -372,42 +372,43 @@ TEST_F(AudioViewsTest, SearchRebuildAndItsRows)
         EXPECT_EQ(c.request.viewMode == 0 ? Titles(view.songs) : GroupNames(view.groups), c.names) << c.what;
     }
 
-    // The rows after a search: group rows are first songs carrying the group's name and total.
+    // The rows after a search: one per group with its name and total.
     const AudioViewRows artists = RebuildAudioViewRows(library, keys, req(1, {}, "", false));
-    const std::vector<AudioTrack> rowsOfView = ViewTracks(library, artists);
-    ASSERT_EQ(rowsOfView.size(), 4u);
-    EXPECT_EQ(rowsOfView[2].title, "Band");
-    EXPECT_DOUBLE_EQ(rowsOfView[2].duration, 500.0);
+    ASSERT_EQ(artists.groups.size(), 4u);
+    EXPECT_EQ(artists.groups[2].artist, "Band");
+    EXPECT_DOUBLE_EQ(artists.groups[2].totalSeconds, 500.0);
     const RenderedAudioList shown =
-        RenderAudioListRows(library, rowsOfView, 1, true, false, UsedTitles({"Hard Rock"}));
+        RenderSearchRows(library, keys, artists, true, false, UsedTitles({"Hard Rock"}));
     EXPECT_EQ(shown.rows, (Names{"ABBA - Total: 03:50 (Used: 00:00)", "Abba - Total: 02:50 (Used: 00:00)",
                                  "Band - Total: 08:20 (Used: 03:20)", "Zed - Total: 00:59 (Used: 00:00)"}));
     EXPECT_EQ(GroupNames(shown.groups), (Names{"ABBA", "Abba", "Band", "Zed"}));
 
     const AudioViewRows albums = RebuildAudioViewRows(library, keys, req(2, std::string("Zed"), "", false));
-    EXPECT_EQ(RenderAudioListRows(library, ViewTracks(library, albums), 2, false, false, nullptr).rows,
+    EXPECT_EQ(RenderSearchRows(library, keys, albums, false, false, nullptr).rows,
               Names{"Éclair (Zed) - Total: 00:59"});
 
-    // Hiding the third of five used songs leaves four rows and four songs behind them.
-    const AudioViewRows songs = RebuildAudioViewRows(library, keys, req(0, std::string("Band"), "", false));
-    std::vector<AudioTrack> five = ViewTracks(library, songs);
-    five.push_back(library[1]);
-    five.push_back(library[0]);
+    // Hiding the third of five used songs leaves four rows and the four songs behind them.
+    AudioViewRows five = RebuildAudioViewRows(library, keys, req(0, std::string("Band"), "", false));
+    five.songs.push_back(1);
+    five.songs.push_back(0);
+    ASSERT_EQ(Titles(five.songs),
+              (Names{"gold song", "Hard Rock", "rock song", "Dancing Queen", "éte.flac"}));
     const RenderedAudioList hidden =
-        RenderAudioListRows(library, five, 0, false, true, UsedTitles({"rock song"}));
+        RenderSearchRows(library, keys, five, false, true, UsedTitles({"rock song"}));
     ASSERT_EQ(hidden.rows.size(), 4u);
-    EXPECT_EQ(hidden.songs, (std::vector<std::size_t>{0, 1, 3, 4}));
+    EXPECT_EQ(Titles(hidden.songs), (Names{"gold song", "Hard Rock", "Dancing Queen", "éte.flac"}));
     EXPECT_EQ(hidden.rows[2], "Dancing Queen - ABBA (03:50)");
     EXPECT_EQ(hidden.status, "Available Songs: 4 (00:09:49) | Hidden Used: 1 (00:03:20)");
-    EXPECT_EQ(RenderAudioListRows(library, {}, 0, false, false, nullptr).status,
+    EXPECT_EQ(RenderSearchRows(library, keys, AudioViewRows{}, false, false, nullptr).status,
               "Available Songs: 0 (00:00:00)");
 
     // Rows copied from the texts prepared at load read as freshly formatted ones.
     const AudioViewRows all = RebuildAudioViewRows(library, keys, req(0, {}, "", false));
-    const std::vector<AudioTrack> allTracks = ViewTracks(library, all);
     const UsedSongTest used = UsedTitles({"Waterloo"});
-    EXPECT_EQ(RenderAudioListRows(library, allTracks, 0, false, false, used, &keys, &all.songs).rows,
-              RenderAudioListRows(library, allTracks, 0, false, false, used).rows);
+    AudioLibraryKeys unprepared = keys;
+    unprepared.songRowShort.clear();
+    EXPECT_EQ(RenderSearchRows(library, keys, all, false, false, used).rows,
+              RenderSearchRows(library, unprepared, all, false, false, used).rows);
 }
 
 TEST_F(AudioViewsTest, GenreRefreshRebuild)
@@ -436,10 +437,9 @@ TEST_F(AudioViewsTest, GenreRefreshRebuild)
     r.viewMode = 1;
     r.searchText = "zed";
     const AudioViewRows artists = RebuildAudioViewLockedRows(library, keys, r, false, false, nullptr);
-    EXPECT_EQ(
-        RenderNoGenreListRows(ViewTracks(library, artists), artists.groups, 1, false, false, false, nullptr)
-            .rows,
-        Names{"Zed - Zed (00:00:59)"});
+    const RenderedAudioList rendered = RenderGenreRefreshRows(library, keys, artists, false, nullptr);
+    EXPECT_EQ(rendered.rows, Names{"Zed - Zed (00:00:59)"});
+    EXPECT_EQ(GroupNames(rendered.groups), Names{"Zed"});
 }
 
 TEST(AudioViewRules, DurationSortIsATotalOrderEvenForBrokenDurations)
@@ -472,32 +472,43 @@ TEST(AudioViewRules, DurationSortIsATotalOrderEvenForBrokenDurations)
     EXPECT_EQ(DurationSortKey(-5.0), -5.0);
 }
 
+TEST(AudioViewRules, AFewSongsAndMostSongsComeInTheSameOrder)
+{
+    // A handful of matches is sorted; most of the library is picked out of the order made
+    // at load. Both must agree, in every sort.
+    std::vector<AudioTrack> library;
+    for (std::size_t i = 0; i < 400; ++i) {
+        AudioTrack t;
+        t.id = static_cast<int>(i + 1);
+        t.title = "Song " + std::to_string(i % 7);
+        t.artist = i % 3 ? "B" : "a";
+        t.album = i % 50 == 0 ? "rare" : "common";
+        t.duration = static_cast<double>(i % 11);
+        library.push_back(t);
+    }
+    const AudioLibraryKeys keys = PrepareLibraryKeys(library);
+    for (const bool byDuration : {false, true})
+        for (const bool descending : {false, true}) {
+            AudioViewRequest r;
+            r.byDuration = byDuration;
+            r.descending = descending;
+            const AudioViewRows all = RebuildAudioViewRows(library, keys, r);
+            ASSERT_EQ(all.songs.size(), library.size());
+            r.searchText = "rare";
+            const AudioViewRows few = RebuildAudioViewRows(library, keys, r);
+            ASSERT_EQ(few.songs.size(), 8u);
+            std::vector<std::size_t> expected;
+            for (const std::size_t i : all.songs)
+                if (library[i].album == "rare") expected.push_back(i);
+            EXPECT_EQ(few.songs, expected) << byDuration << descending;
+        }
+}
+
 TEST(AudioViewRules, SmallRules)
 {
     EXPECT_EQ(ParseGenreIdList(" 3, 7,,x, 0,-2, 12abc"), (std::vector<int>{3, 7, 12}));
     EXPECT_TRUE(ParseGenreIdList("").empty());
     EXPECT_TRUE(ParseGenreIdList("99999999999").empty());
-
-    struct Parse {
-        const char* text;
-        bool album;
-        bool ok;
-        const char* artist;
-        const char* albumName;
-    };
-    for (const Parse& p : std::vector<Parse>{
-             {"Artist - (00:42:10) (Used: 00:03:05)", false, true, "Artist", ""},
-             {"  Live - Band (00:03:00)", true, true, "Band", "Live"},
-             {"Live (Band) - Total: 3:00", true, false, "", ""},
-             {"Band - Total: 08:40", false, true, "Band", ""},
-             {"   ", false, false, "", ""},
-             {"no separator", false, false, "", ""},
-         }) {
-        std::string artist = "x", album = "y";
-        EXPECT_EQ(ParseAvailableRowText(p.text, p.album, artist, album), p.ok) << p.text;
-        EXPECT_EQ(artist, p.artist) << p.text;
-        EXPECT_EQ(album, p.albumName) << p.text;
-    }
 
     EXPECT_EQ(FormatGenreStatusLine("All Genres", 3725.5, 0, false, " (Total Songs=3)"),
               "Genre: All Genres - Total 01:02:06 (Total Songs=3)");

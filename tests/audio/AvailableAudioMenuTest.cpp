@@ -122,9 +122,8 @@ TEST(AvailableMenuTest, SelectedRowsStandForTheirSongs)
     const std::vector<AudioTrack> library = {
         Song(1, "Band", "First", "a", {"Rock"}), Song(2, "Band", "First", "b"),
         Song(3, "Band", "Second", "c"), Song(4, "Solo", "Quiet", "d"), Song(-1, "Band", "First", "unsaved")};
-    const std::vector<AudioGroupRow> artists = {{"Band", "", 0, 0}, {"", "", 0, 0}};
+    const std::vector<AudioGroupRow> artists = {{"Band", "", 0, 0}, {"Solo", "", 0, 0}, {"", "", 0, 0}};
     const std::vector<AudioGroupRow> albums = {{"Band", "First", 0, 0}};
-    const auto text = [](int row) { return row == 1 ? std::string("Solo - (00:01:00)") : std::string(); };
     struct Case {
         const char* what;
         int mode;
@@ -136,13 +135,17 @@ TEST(AvailableMenuTest, SelectedRowsStandForTheirSongs)
     const std::vector<Case> cases = {
         {"songs view", 0, false, {2, 0, 9, 4}, {}, {1, 3}},
         {"songs in No-Genre mode skip genred songs", 0, true, {0, 1}, {}, {2}},
-        {"artists, one named by the row text", 1, false, {0, 1, -1}, artists, {1, 2, 3, 4}},
+        {"artists; a group without a name stands for nothing",
+         1,
+         false,
+         {0, 1, 2, -1},
+         artists,
+         {1, 2, 3, 4}},
         {"albums", 2, false, {0}, albums, {1, 2}},
         {"albums in No-Genre mode", 2, true, {0}, albums, {2}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrackIdsForRows(c.mode, c.noGenre, c.rows, library, c.groups, library, text), c.ids)
-            << c.what;
+        EXPECT_EQ(TrackIdsForRows(c.mode, c.noGenre, c.rows, library, c.groups, library), c.ids) << c.what;
 
     EXPECT_EQ(TracksForIds(library, {3, 3, 0, 99, 1}).size(), 2u);
     EXPECT_EQ(GenreNamesOfTracks(library, {1, 2}), Names{"Rock"});
@@ -151,19 +154,6 @@ TEST(AvailableMenuTest, SelectedRowsStandForTheirSongs)
     tagged[2].genreNames = {"Rock"};
     EXPECT_EQ(WidenIdsForGenreRemoval(2, {1}, tagged, "Rock"), (std::vector<int>{1}));
     EXPECT_EQ(WidenIdsForGenreRemoval(1, {1}, tagged, "Rock"), (std::vector<int>{1, 3}));
-}
-
-TEST(AvailableMenuTest, SelectionKeysFindTheSameRowsAfterReordering)
-{
-    const std::vector<AudioTrack> view = {Song(1, "A", "x", "one"), Song(2, "B", "y", "two"),
-                                          Song(3, "C", "z", "3")};
-    const auto keys = SelectionKeysForRows(0, {0, 2, 7}, view, {});
-    const std::vector<AudioTrack> reordered = {view[2], view[1], view[0]};
-    EXPECT_EQ(RowsForSelectionKeys(0, keys, reordered, {}), (std::vector<int>{0, 2}));
-
-    const std::vector<AudioGroupRow> groups = {{"A", "x", 0, 0}, {"B", "y", 0, 0}};
-    EXPECT_EQ(SelectionKeysForRows(2, {1}, {}, groups), Names{"album:B|y"});
-    EXPECT_EQ(RowsForSelectionKeys(1, {"artist:B"}, {}, groups), (std::vector<int>{1}));
 }
 
 TEST(AvailableMenuTest, OpenFileLocationTargets)

@@ -86,11 +86,15 @@ protected:
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
 
-    void Click(void (PictavoBaseFrame::*handler)(wxCommandEvent&))
+    /// Delivers a control's event through the window's own event handling, as a click,
+    /// a choice or a double-click by the user does.
+    void Send(wxWindow* control, wxEventType type)
     {
-        wxCommandEvent event(wxEVT_BUTTON);
-        (frame->*handler)(event);
+        wxCommandEvent event(type, control->GetId());
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
     }
+    void Click(wxButton* button) { Send(button, wxEVT_BUTTON); }
     void SelectRow(const std::string& startsWith)
     {
         frame->m_availableAudioList->SetSelection(wxNOT_FOUND);
@@ -102,11 +106,7 @@ protected:
             }
         ADD_FAILURE() << "no row starts with " << startsWith;
     }
-    void DoubleClick()
-    {
-        wxCommandEvent event(wxEVT_LISTBOX_DCLICK, frame->m_availableAudioList->GetId());
-        frame->OnAvailableAudioDoubleClick(event);
-    }
+    void DoubleClick() { Send(frame->m_availableAudioList, wxEVT_LISTBOX_DCLICK); }
 };
 
 } // namespace
@@ -114,11 +114,11 @@ protected:
 TEST_F(AudioViewsWindowTest, FirstFillShowsEverySongAndTheGenresInUse)
 {
     pictavo_test::CountingDialogHook dialogs;
-    EXPECT_EQ(frame->audio.audioLibrary.size(), kSongs.size());
+    EXPECT_EQ(frame->audio.browser.Library().size(), kSongs.size());
     EXPECT_EQ(ListRows(),
               (Rows{"Alpha Rock - Band (00:03:20)", "Beta - Band (00:01:40)", "Delta Rock - Solo (00:00:50)",
                     "Epsilon - Solo (00:06:40)", "Gamma - Band (00:05:00)"}));
-    EXPECT_EQ(frame->audio.audioView.size(), kSongs.size());
+    EXPECT_EQ(frame->audio.browser.RowCount(), kSongs.size());
     ASSERT_EQ(frame->m_genreCombo->GetCount(), 3u);
     EXPECT_EQ(frame->m_genreCombo->GetString(1), "Pop");
     EXPECT_EQ(frame->m_genreCombo->GetString(2), "Rock");
@@ -129,29 +129,29 @@ TEST_F(AudioViewsWindowTest, FirstFillShowsEverySongAndTheGenresInUse)
 TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
 {
     struct Case {
-        void (PictavoBaseFrame::*button)(wxCommandEvent&);
+        wxButton* PictavoBaseFrame::*button;
         int sortBy;    // 0 Duration, 1 Name
         int direction; // 0 Ascending, 1 Descending
         Rows rows;
         const char* status;
     };
     const std::vector<Case> cases = {
-        {&PictavoBaseFrame::OnArtistsViewClick,
+        {&PictavoBaseFrame::m_artistsViewButton,
          1,
          0,
          {"Band - (00:10:00)", "Solo - (00:07:30)"},
          "Genre: All Genres - Total 00:17:30 (Total Artists=2)"},
-        {&PictavoBaseFrame::OnArtistsViewClick,
+        {&PictavoBaseFrame::m_artistsViewButton,
          0,
          0,
          {"Solo - (00:07:30)", "Band - (00:10:00)"},
          "Genre: All Genres - Total 00:17:30 (Total Artists=2)"},
-        {&PictavoBaseFrame::OnAlbumsViewClick,
+        {&PictavoBaseFrame::m_albumsViewButton,
          1,
          1,
          {"Second - Band (00:05:00)", "Quiet - Solo (00:07:30)", "First - Band (00:05:00)"},
          "Genre: All Genres - Total 00:17:30 (Total Albums=3)"},
-        {&PictavoBaseFrame::OnSongsViewClick,
+        {&PictavoBaseFrame::m_songsViewButton,
          0,
          1,
          {"Epsilon - Solo (00:06:40)", "Gamma - Band (00:05:00)", "Alpha Rock - Band (00:03:20)",
@@ -161,18 +161,17 @@ TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
     for (const Case& c : cases) {
         frame->m_sortByRadio->SetSelection(c.sortBy);
         frame->m_sortDirectionRadio->SetSelection(c.direction);
-        wxCommandEvent sort(wxEVT_RADIOBOX);
-        frame->OnSortByChanged(sort);
+        Send(frame->m_sortByRadio, wxEVT_RADIOBOX);
         EXPECT_EQ(audioSortField, c.sortBy == 0 ? "Duration" : "Name");
         EXPECT_EQ(audioSortDirection, c.direction == 0 ? "Ascending" : "Descending");
-        Click(c.button);
+        Click(frame->*c.button);
         EXPECT_EQ(ListRows(), c.rows);
         EXPECT_EQ(Status(), c.status);
-        if (frame->audio.audioViewMode != 0) {
-            ASSERT_EQ(frame->audio.audioGroupRows.size(), c.rows.size());
-            EXPECT_EQ(c.rows[0].rfind(frame->audio.audioGroupRows[0].album.empty()
-                                          ? frame->audio.audioGroupRows[0].artist
-                                          : frame->audio.audioGroupRows[0].album,
+        if (frame->audio.browser.ModeNumber() != 0) {
+            ASSERT_EQ(frame->audio.browser.GroupRows().size(), c.rows.size());
+            EXPECT_EQ(c.rows[0].rfind(frame->audio.browser.GroupRows()[0].album.empty()
+                                          ? frame->audio.browser.GroupRows()[0].artist
+                                          : frame->audio.browser.GroupRows()[0].album,
                                       0),
                       0u);
         }
@@ -182,21 +181,21 @@ TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
 
 TEST_F(AudioViewsWindowTest, SearchWhileTypingAndClear)
 {
-    Click(&PictavoBaseFrame::OnArtistsViewClick);
+    Click(frame->m_artistsViewButton);
     frame->m_audioSearchText->SetValue("rock"); // raises the text event as typing does
-    EXPECT_EQ(frame->audio.audioViewMode, 0);
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 0);
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (03:20)", "Delta Rock - Solo (00:50)"}));
     EXPECT_EQ(Status(), "Search 'rock': 2 match(es).");
     frame->m_audioSearchText->SetValue("rock s");
     EXPECT_EQ(ListRows(), (Rows{"Delta Rock - Solo (00:50)"}));
     frame->m_audioSearchText->SetValue("ro");
     EXPECT_EQ(ListRows().size(), 2u);
-    EXPECT_EQ(frame->audio.audioView.size(), 2u);
+    EXPECT_EQ(frame->audio.browser.RowCount(), 2u);
     frame->m_audioSearchText->SetValue("   ");
     EXPECT_EQ(Status(), "Search cleared: showing all songs.");
 
     frame->m_audioSearchText->ChangeValue("epsilon");
-    Click(&PictavoBaseFrame::OnClearAudioSearchClick);
+    Click(frame->m_clearAudioSearchButton);
     EXPECT_TRUE(frame->m_audioSearchText->GetValue().empty());
     EXPECT_EQ(ListRows().size(), kSongs.size());
     EXPECT_EQ(Status(), "Search cleared: showing all songs.");
@@ -204,56 +203,59 @@ TEST_F(AudioViewsWindowTest, SearchWhileTypingAndClear)
 
 TEST_F(AudioViewsWindowTest, DoubleClickDrillsFromArtistToAlbumToSongs)
 {
-    Click(&PictavoBaseFrame::OnArtistsViewClick);
+    Click(frame->m_artistsViewButton);
     SelectRow("Band");
     DoubleClick();
-    EXPECT_EQ(frame->audio.audioViewMode, 2);
-    EXPECT_EQ(frame->audio.artistFilter.value_or(""), "Band");
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 2);
+    EXPECT_EQ(frame->audio.browser.ArtistFilter().value_or(""), "Band");
     EXPECT_EQ(ListRows(), (Rows{"First - Band (00:05:00)", "Second - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Viewing albums for artist: Band");
 
     SelectRow("Second");
     DoubleClick();
-    EXPECT_EQ(frame->audio.audioViewMode, 0);
-    EXPECT_EQ(frame->audio.albumFilter.value_or(""), "Second");
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 0);
+    EXPECT_EQ(frame->audio.browser.AlbumFilter().value_or(""), "Second");
     EXPECT_EQ(ListRows(), (Rows{"Gamma - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Viewing songs for album: Band - Second");
 
     // A view button drops the filters again.
-    Click(&PictavoBaseFrame::OnAlbumsViewClick);
-    EXPECT_FALSE(frame->audio.artistFilter);
+    Click(frame->m_albumsViewButton);
+    EXPECT_FALSE(frame->audio.browser.ArtistFilter());
     EXPECT_EQ(ListRows().size(), 3u);
 }
 
 TEST_F(AudioViewsWindowTest, GenreChoiceAndNoGenreMode)
 {
     frame->m_genreCombo->SetSelection(2); // Rock
-    wxCommandEvent choose(wxEVT_COMBOBOX);
-    frame->OnGenreFilterChanged(choose);
+    Send(frame->m_genreCombo, wxEVT_COMBOBOX);
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (00:03:20)", "Gamma - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Genre: Rock - Total 00:08:20 (Total Songs=2)");
     EXPECT_EQ(frame->audio.selectedGenreName, "Rock");
     EXPECT_FALSE(frame->m_noGenreButton->IsEnabled()); // every song of the genre has one
 
     frame->m_genreCombo->SetSelection(0);
-    frame->OnGenreFilterChanged(choose);
+    Send(frame->m_genreCombo, wxEVT_COMBOBOX);
     frame->audio.selectedGenreId = frame->audio.genreComboIds[1]; // remembered: Rock
-    Click(&PictavoBaseFrame::OnNoGenreModeClick);
-    EXPECT_TRUE(frame->audio.noGenreMode);
+    Click(frame->m_noGenreButton);
+    EXPECT_TRUE(frame->audio.browser.NoGenre());
     EXPECT_FALSE(frame->m_genreCombo->IsEnabled());
     EXPECT_EQ(ListRows(), (Rows{"Beta - Band (00:01:40)", "Epsilon - Solo (00:06:40)"}));
     EXPECT_EQ(frame->m_noGenreButton->GetBackgroundColour(), wxColour(0, 230, 0));
 
-    Click(&PictavoBaseFrame::OnArtistsViewClick);
+    Click(frame->m_artistsViewButton);
     EXPECT_EQ(Status(), "Viewing artists with unassigned songs (Total Artists=2)");
     SelectRow("Solo");
     DoubleClick();
-    EXPECT_EQ(frame->audio.audioViewMode, 2);
+    EXPECT_EQ(frame->audio.browser.ModeNumber(), 2);
     EXPECT_EQ(Status(), "Editing genres: albums for 'Solo' with unassigned songs");
 
-    Click(&PictavoBaseFrame::OnNoGenreModeClick);
-    EXPECT_FALSE(frame->audio.noGenreMode);
+    Click(frame->m_noGenreButton);
+    EXPECT_FALSE(frame->audio.browser.NoGenre());
     EXPECT_TRUE(frame->m_genreCombo->IsEnabled());
     EXPECT_EQ(frame->m_genreCombo->GetSelection(), 2); // back to the genre chosen before
     EXPECT_EQ(Status(), "No-Genre mode OFF");
+    // The same view, without the drill-down, of the genre's songs.
+    EXPECT_EQ(lastAudioViewMode, 2);
+    EXPECT_FALSE(frame->audio.browser.ArtistFilter());
+    EXPECT_EQ(ListRows(), (Rows{"First - Band (00:03:20)", "Second - Band (00:05:00)"}));
 }

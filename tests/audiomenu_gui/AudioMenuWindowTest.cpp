@@ -284,7 +284,7 @@ TEST_F(AudioMenuWindowTest, ManageGenresRefreshesAndKeepsTheSelection)
 TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
 {
     std::vector<AudioTrack> songs;
-    for (const AudioTrack& t : frame->audio.audioLibrary)
+    for (const AudioTrack& t : frame->audio.browser.Library())
         if (t.title != "Gone") songs.push_back(t);
     frame->MarkSongsUsed(songs);
     ASSERT_EQ(frame->audio.usedSongStore.Entries().size(), 3u);
@@ -321,12 +321,12 @@ TEST_F(AudioMenuWindowTest, NoGenreAssignReturnsToTheNormalViewAndFailuresAreBox
 {
     wxCommandEvent click(wxEVT_BUTTON);
     frame->OnNoGenreModeClick(click);
-    ASSERT_TRUE(frame->audio.noGenreMode);
+    ASSERT_TRUE(frame->audio.browser.NoGenre());
     EXPECT_EQ(ListRows().size(), 3u);
     frame->BuildAvailableAudioMenu();
     Command(kMenuSelectAll);
     Command(kMenuFirstGenre); // "Ambient"
-    EXPECT_FALSE(frame->audio.noGenreMode);
+    EXPECT_FALSE(frame->audio.browser.NoGenre());
     EXPECT_EQ(Status(), "Genre assigned. No-Genre list is empty; returning to normal view.");
     EXPECT_EQ(ListRows().size(), 4u);
 

@@ -25,6 +25,7 @@
 #include <wx/testing.h>
 #include <wx/wizard.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -51,17 +52,17 @@ protected:
     /// Shows the stored songs in the songs view, one row each.
     void ShowSongs()
     {
-        frame->audio.audioView.clear();
-        frame->m_availableAudioList->Clear();
-        for (const auto& row : db->getAllAudioWithGenres(-1)) {
-            AudioTrack t;
-            t.id = row.id;
-            t.filePath = row.filePath;
-            t.fileName = row.fileName;
-            frame->audio.audioView.push_back(t);
-            frame->m_availableAudioList->Append(wxString::FromUTF8(row.fileName));
-        }
-        frame->audio.audioViewMode = 0;
+        frame->LoadAllAudioFromDB();
+        frame->audio.browser.ShowView(AudioViewMode::Songs);
+        frame->ShowAvailableList(false);
+    }
+    /// The songs behind the rows of the available list, row by row.
+    std::vector<AudioTrack> ShownSongs() const
+    {
+        std::vector<AudioTrack> songs;
+        for (unsigned r = 0; r < frame->m_availableAudioList->GetCount(); ++r)
+            songs.push_back(*frame->audio.browser.SongAt(static_cast<int>(r)));
+        return songs;
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     wxCommandEvent click{wxEVT_BUTTON};
@@ -73,7 +74,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     AddSong("b.mp3");
     AddSong("c.mp3");
     ShowSongs();
-    frame->audio.generatedTracks = frame->audio.audioView; // all three waiting to be copied
+    frame->audio.generatedTracks = ShownSongs(); // all three waiting to be copied
     frame->RefreshGeneratedList();
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
@@ -100,14 +101,43 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     };
     EXPECT_EQ(names(frame->audio.generatedTracks), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(frame->m_generatedAudioList->GetCount(), 1u);
-    EXPECT_EQ(names(frame->audio.audioLibrary), std::vector<std::string>{"b.mp3"});
-    EXPECT_EQ(names(frame->audio.audioView), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->audio.browser.Library()), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(ShownSongs()), std::vector<std::string>{"b.mp3"});
 
     pictavo_test::SeenMessageBox emptied;
     wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&emptied));
     EXPECT_EQ(emptied.message, "Audio trash emptied.\nRemoved 2 item(s).");
     EXPECT_FALSE(hasAudioTrash);
     EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 1u);
+}
+
+TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
+{
+    AddSong("a.mp3");
+    AddSong("b.mp3");
+    AddSong("c.mp3"); // all three by "Artist"
+    int rock = 0;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    std::vector<int> tagged;
+    for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
+        if (row.fileName != "b.mp3") tagged.push_back(row.id);
+    ASSERT_TRUE(db->addGenreToTracks(tagged, rock));
+    // The artists view of the genre Rock: one row standing for a.mp3 and c.mp3.
+    frame->audio.browser.SetLibrary(TracksFromRows(db->getAllAudioWithGenres(rock), GenreListRule::Genre));
+    frame->audio.browser.ShowView(AudioViewMode::Artists);
+    frame->ShowAvailableList(false);
+    ASSERT_EQ(frame->m_availableAudioList->GetCount(), 1u);
+    frame->m_availableAudioList->SetSelection(0);
+    frame->DeleteSelectedAudio();
+    pictavo_test::SeenMessageBox done;
+    wxTEST_DIALOG(
+        EXPECT_TRUE(PumpUntil([&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); })),
+        pictavo_test::ExpectMessageBox(&done));
+    std::vector<std::string> trashed;
+    for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
+        if (row.deleted) trashed.push_back(row.fileName);
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"a.mp3", "c.mp3"})); // b.mp3 of no genre stays
 }
 
 TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)

@@ -61,6 +61,7 @@ protected:
         ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
         ASSERT_TRUE(db.addAudio(music + "/B/Two.mp3", "Two.mp3", "Beta", "Second", "Two", 120.0));
         ASSERT_TRUE(db.addAudio(music + "/C/Three.mp3", "Three.mp3", "", "", "Three", 3545.2));
+        std::vector<AudioTrack> library;
         for (const AudioTrackRow& row : db.getAllAudioWithGenres(-1)) {
             AudioTrack t;
             t.id = row.id;
@@ -70,8 +71,9 @@ protected:
             t.album = row.album;
             t.title = row.title;
             t.duration = row.duration;
-            frame->audio.audioLibrary.push_back(t);
+            library.push_back(t);
         }
+        frame->audio.browser.SetLibrary(std::move(library));
         ShowSongsView();
     }
     void TearDown() override
@@ -83,19 +85,16 @@ protected:
         pictavo_test::DisposeWindow(frame);
     }
 
-    // The songs view as the available list shows it: one row per song, in view order.
+    // The songs view as the available list shows it: one row per song, by name.
     void ShowSongsView()
     {
-        frame->audio.audioViewMode = 0;
-        frame->audio.audioView = frame->audio.audioLibrary;
-        frame->m_availableAudioList->Clear();
-        for (const AudioTrack& t : frame->audio.audioView)
-            frame->m_availableAudioList->Append(wxString::FromUTF8(FormatSongListLine(t, false)));
+        frame->audio.browser.ShowView(AudioViewMode::Songs);
+        frame->ShowAvailableList(false);
     }
     int Row(const std::string& title) const
     {
-        for (size_t i = 0; i < frame->audio.audioView.size(); ++i)
-            if (frame->audio.audioView[i].title == title) return static_cast<int>(i);
+        for (size_t i = 0; i < frame->audio.browser.RowCount(); ++i)
+            if (frame->audio.browser.SongAt(static_cast<int>(i))->title == title) return static_cast<int>(i);
         return -1;
     }
     void SelectAvailable(const std::vector<std::string>& titles)
@@ -136,8 +135,9 @@ TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
     EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "01:00");
 
     // Artist rows stand for many songs: Add Selected takes songs only.
-    frame->audio.audioViewMode = 1;
-    frame->audio.audioGroupRows = {{"Alpha", "", 60.2, 0}, {"Beta", "", 120, 0}};
+    frame->audio.browser.ShowView(AudioViewMode::Artists); // Alpha, Beta
+    frame->ShowAvailableList(false);
+    frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(1);
     Click(frame->m_addSelectedButton);
     EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
@@ -147,7 +147,7 @@ TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
 
 TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
 {
-    frame->MarkSongsUsed({frame->audio.audioView[Row("Two")]});
+    frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Two"))});
     const std::string usedFile = pictavo_test::ReadFile(
         pictavo_test::MainSettingsPath().substr(0, pictavo_test::MainSettingsPath().rfind('/')) +
         "/used_songs.json");
@@ -200,7 +200,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     EXPECT_EQ(Status(), "Added 2 songs to generated list.");
 
     // Nothing added when "Unique Songs" leaves out the only song; the question follows.
-    frame->MarkSongsUsed({frame->audio.audioView[Row("Two")]});
+    frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Two"))});
     useUniqueSongs = true;
     SelectAvailable({"Two"});
     SeenMessageBox seen;
@@ -369,13 +369,14 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
 TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheSameSongs)
 {
     const std::string usedPath = GetAppDataFolder() + "/used_songs.json";
-    frame->MarkSongsUsed({frame->audio.audioView[Row("One")], frame->audio.audioView[Row("Two")]});
+    frame->MarkSongsUsed(
+        {*frame->audio.browser.SongAt(Row("One")), *frame->audio.browser.SongAt(Row("Two"))});
     const std::string before = pictavo_test::ReadFile(usedPath);
 
     frame->HoldUsedSongsForRebuild(); // as the audio-database delete does
     DatabaseManager& db = *DatabaseManager::getInstance();
     ASSERT_TRUE(db.deleteAudioDatabase());
-    frame->MarkSongsUsed({frame->audio.audioView[Row("Three")]});
+    frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Three"))});
     EXPECT_EQ(pictavo_test::ReadFile(usedPath), before); // held: nothing written
 
     // The rescan finds the songs in another order, so the ids now belong to other songs;

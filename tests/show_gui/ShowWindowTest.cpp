@@ -454,7 +454,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
               (std::vector<std::string>{"0001_" + songs[1].fileName, std::string(kTrackManifestName)}));
     EXPECT_EQ(Names(project + "/image"), slides);
     EXPECT_TRUE(Names(imageDestinationFolder).empty());
-    EXPECT_EQ(SongsOfProject(project, frame->audio.audioLibrary).size(), 1u);
+    EXPECT_EQ(SongsOfProject(project, frame->audio.browser.Library()).size(), 1u);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 }
 
@@ -498,11 +498,11 @@ TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
 
 TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSongs)
 {
-    frame->audio.audioViewMode = 0;
-    frame->audio.audioView = songs;
+    frame->audio.browser.SetLibrary(songs);
+    frame->audio.browser.ShowView(AudioViewMode::Songs);
+    frame->ShowAvailableList(false);
     VirtualListBox* list = frame->m_availableAudioList;
-    list->Clear();
-    for (const auto& song : songs) list->Append(wxString::FromUTF8(song.title));
+    ASSERT_EQ(list->GetCount(), songs.size());
 
     // Refusals first: they leave the generated list alone.
     const struct {
