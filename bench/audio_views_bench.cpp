@@ -43,12 +43,15 @@ VirtualListBox* MakeList()
     return list;
 }
 
-/// What the window does with new rows: one freeze around the refill. The paint follows
-/// when the toolkit runs its loop.
-void ShowRows(VirtualListBox* list, std::vector<std::string> rows)
+/// What the window does with new rows: one freeze around the refill (by position when the
+/// rows come so). The paint follows when the toolkit runs its loop.
+void ShowRows(VirtualListBox* list, AudioBrowserRows rows)
 {
     list->Freeze();
-    list->SetRows(std::move(rows));
+    if (rows.table)
+        list->SetRows(std::move(rows.table), std::move(rows.order));
+    else
+        list->SetRows(std::move(rows.texts));
     list->Thaw();
 }
 
@@ -63,6 +66,7 @@ void Dispose(VirtualListBox* list)
 /// view with its row texts, as a view button asks for it.
 AudioBrowserRows LoadIntoViews(DatabaseManager* db, AudioBrowser& browser)
 {
+    browser.ShareSongRows(true);
     browser.SetLibrary(TracksFromRows(db->getAllAudioWithGenres(-1), GenreListRule::Full));
     browser.ShowView(AudioViewMode::Songs);
     return browser.Rebuild({});
@@ -74,7 +78,7 @@ void BM_LoadLibraryIntoViews20k(benchmark::State& state)
     std::size_t rows = 0;
     for (auto _ : state) {
         AudioBrowser browser;
-        rows = LoadIntoViews(db, browser).texts.size();
+        rows = LoadIntoViews(db, browser).RowCount();
         benchmark::DoNotOptimize(browser.RowCount());
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -96,8 +100,8 @@ void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
         state.ResumeTiming();
         AudioBrowser browser;
         AudioBrowserRows first = LoadIntoViews(db, browser);
-        const std::size_t count = first.texts.size();
-        ShowRows(list, std::move(first.texts));
+        const std::size_t count = first.RowCount();
+        ShowRows(list, std::move(first));
         if (list->GetCount() != count) state.SkipWithError("list incomplete");
     }
     Dispose(list);
@@ -138,7 +142,7 @@ void BM_SearchKeystrokeRebuild20k(benchmark::State& state)
     std::size_t k = 0;
     for (auto _ : state) {
         const AudioBrowserRows rows = Keystroke(browser, kTyping[k++ % kTyping.size()]);
-        benchmark::DoNotOptimize(rows.texts.data());
+        benchmark::DoNotOptimize(rows.order.data());
     }
 }
 BENCHMARK(BM_SearchKeystrokeRebuild20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
@@ -152,12 +156,12 @@ void BM_SearchKeystrokeRebuildAndList20k(benchmark::State& state)
     AudioBrowser browser;
     LoadIntoViews(LibraryWithGenres(), browser);
     VirtualListBox* list = MakeList();
-    ShowRows(list, Keystroke(browser, "").texts);
+    ShowRows(list, Keystroke(browser, ""));
     std::size_t k = 0, largest = 0;
     for (auto _ : state) {
         AudioBrowserRows rows = Keystroke(browser, kTyping[k++ % kTyping.size()]);
-        largest = std::max(largest, rows.texts.size());
-        ShowRows(list, std::move(rows.texts));
+        largest = std::max(largest, rows.RowCount());
+        ShowRows(list, std::move(rows));
         // The toolkit's own layout and paint after the handler returns count too.
         wxTheApp->ProcessPendingEvents();
         wxYield();
@@ -177,15 +181,15 @@ void BM_SearchKeystrokeListOnly20k(benchmark::State& state)
     }
     AudioBrowser browser;
     LoadIntoViews(LibraryWithGenres(), browser);
-    std::vector<std::vector<std::string>> steps;
-    for (const std::string& text : kTyping) steps.push_back(Keystroke(browser, text).texts);
+    std::vector<AudioBrowserRows> steps;
+    for (const std::string& text : kTyping) steps.push_back(Keystroke(browser, text));
     VirtualListBox* list = MakeList();
     ShowRows(list, steps.back());
     std::size_t k = 0;
     const bool paint = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::string> rows = steps[k++ % steps.size()];
+        AudioBrowserRows rows = steps[k++ % steps.size()];
         state.ResumeTiming();
         ShowRows(list, std::move(rows));
         if (paint) {

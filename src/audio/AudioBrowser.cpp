@@ -168,6 +168,7 @@ AudioBrowserRows AudioBrowser::Rebuild(const AudioBrowserContext& given)
         request.sortDirection = descending_ ? "Descending" : "Ascending";
         request.hideUsed = context.hideUsed;
         request.uniqueSongs = context.uniqueSongs;
+        request.rowsByPosition = shareRows_;
         list = BuildAvailableList(library_, keys_, request, context.isUsed);
         break;
     }
@@ -182,30 +183,33 @@ AudioBrowserRows AudioBrowser::Rebuild(const AudioBrowserContext& given)
         request.descending = descending_;
         if (look_ == Look::Search) {
             list = RenderSearchRows(library_, keys_, RebuildAudioViewRows(library_, keys_, request),
-                                    context.uniqueSongs, context.hideUsed, context.isUsed);
+                                    context.uniqueSongs, context.hideUsed, context.isUsed, shareRows_);
         } else {
             const AudioViewRows view = RebuildAudioViewLockedRows(
                 library_, keys_, request, context.dropRepeats, context.uniqueSongs, context.isUsed);
-            list = RenderGenreRefreshRows(library_, keys_, view, context.hideUsed, context.isUsed);
+            list =
+                RenderGenreRefreshRows(library_, keys_, view, context.hideUsed, context.isUsed, shareRows_);
         }
         break;
     }
     case Look::NoGenre: {
         const AudioViewRows view = BuildNoGenreViewRows(library_, mode, artistFilter_, albumFilter_,
                                                         context.uniqueSongs, context.isUsed);
-        list =
-            RenderNoGenreRows(library_, keys_, view, context.uniqueSongs, context.hideUsed, context.isUsed);
+        list = RenderNoGenreRows(library_, keys_, view, context.uniqueSongs, context.hideUsed, context.isUsed,
+                                 shareRows_);
         break;
     }
     case Look::Nothing: break;
     }
 
     rowsMode_ = mode_;
-    rowCount_ = list.rows.size();
+    rowCount_ = list.RowCount();
     songRows_ = std::move(list.songs);
     groupRows_ = std::move(list.groups);
     AudioBrowserRows out;
     out.texts = std::move(list.rows);
+    out.table = std::move(list.rowTable);
+    out.order = std::move(list.rowOrder);
     out.hasStatus = list.hasStatus;
     out.status = std::move(list.status);
     return out;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ struct AudioBrowserRows {
     std::vector<std::string> texts;
     bool hasStatus = false;
     std::string status;
+    /// With shared song rows (AudioBrowser::ShareSongRows), a songs view comes as positions:
+    /// row i reads (*table)[order[i]], and texts stays empty.
+    std::shared_ptr<const std::vector<std::string>> table;
+    std::vector<std::uint32_t> order;
+    std::size_t RowCount() const { return table ? order.size() : texts.size(); }
+    const std::string& RowText(std::size_t i) const { return table ? (*table)[order[i]] : texts[i]; }
 };
 
 /// Where a double-click on a group row leads.
@@ -99,6 +106,9 @@ public:
     // ---- rebuilding
     /// The rows the state asks for; remembers what stands behind each row.
     AudioBrowserRows Rebuild(const AudioBrowserContext& context);
+    /// On: a songs view's rows come as positions in the rows prepared when the library was
+    /// loaded, so that a rebuild copies no text (for a list that shows rows by position).
+    void ShareSongRows(bool on) { shareRows_ = on; }
 
     // ---- what the shown rows stand for
     std::size_t RowCount() const { return rowCount_; }
@@ -157,6 +167,7 @@ private:
     bool byDuration_ = false;
     bool descending_ = false;
     Look look_ = Look::Browse;
+    bool shareRows_ = false;
 
     // What the shown rows stand for.
     AudioViewMode rowsMode_ = AudioViewMode::Songs;

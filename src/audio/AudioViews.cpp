@@ -199,24 +199,33 @@ std::string SongLine(const AudioTrack& t, bool used, DurationText duration)
     return line;
 }
 
-/// The prepared song texts of a duration style, when the keys hold them for every song.
-const std::vector<std::string>* CachedRows(const std::vector<AudioTrack>& library,
-                                           const AudioLibraryKeys& keys, DurationText duration)
+/// Where the prepared rows of a duration style stand among the keys' song rows.
+struct PreparedRows {
+    const AudioLibraryKeys* keys = nullptr; ///< nullptr: the keys hold none for this library
+    std::size_t start = 0;                  ///< the first song's row without the used mark
+    std::size_t songs = 0;                  ///< rows a block (the used-mark block follows)
+};
+
+PreparedRows CachedRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
+                        DurationText duration)
 {
-    const std::vector<std::string>& rows =
-        duration == &FormatDurationShort ? keys.songRowShort : keys.songRowHms;
-    return rows.size() == library.size() ? &rows : nullptr;
+    const std::size_t n = library.size();
+    if (!keys.songRows || keys.songRows->size() != 4 * n) return {};
+    return {&keys, duration == &FormatDurationShort ? 0 : 2 * n, n};
 }
 
 /// The songs rows shared by every renderer: used songs counted, hidden when asked. With the
-/// texts prepared at load a keystroke only copies them.
+/// texts prepared at load a keystroke only copies them, or only names their positions.
 void RenderSongs(const std::vector<AudioTrack>& library, const std::vector<std::size_t>& songs, bool hideUsed,
-                 const UsedSongTest& isUsed, DurationText duration, const std::vector<std::string>* cached,
-                 RenderedAudioList& out)
+                 const UsedSongTest& isUsed, DurationText duration, const PreparedRows& cached,
+                 RenderedAudioList& out, bool byPosition = false)
 {
+    const std::vector<std::string>* prepared = cached.keys ? cached.keys->songRows.get() : nullptr;
+    byPosition = byPosition && prepared;
+    if (byPosition) out.rowTable = cached.keys->songRows;
     int shown = 0, usedCount = 0;
     double shownSeconds = 0.0, usedSeconds = 0.0;
-    out.rows.reserve(songs.size());
+    (byPosition ? out.rowOrder.reserve(songs.size()) : out.rows.reserve(songs.size()));
     out.songs.reserve(songs.size());
     for (const std::size_t i : songs) {
         const AudioTrack& t = library[i];
@@ -226,9 +235,11 @@ void RenderSongs(const std::vector<AudioTrack>& library, const std::vector<std::
             usedSeconds += t.duration;
             if (hideUsed) continue;
         }
-        if (cached) {
-            out.rows.push_back((*cached)[i]);
-            if (used) out.rows.back() += " (Used)";
+        const std::size_t at = cached.start + (used ? cached.songs : 0) + i;
+        if (byPosition) {
+            out.rowOrder.push_back(static_cast<std::uint32_t>(at));
+        } else if (prepared) {
+            out.rows.push_back((*prepared)[at]);
         } else {
             out.rows.push_back(SongLine(t, used, duration));
         }
@@ -339,8 +350,7 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
     k.album.resize(n);
     k.durationKey.resize(n);
     k.nameRank.resize(n);
-    k.songRowShort.resize(n);
-    k.songRowHms.resize(n);
+    auto songRows = std::make_shared<std::vector<std::string>>(4 * n);
     std::vector<std::string> nameKey(n);
     for (std::size_t i = 0; i < n; ++i) {
         const AudioTrack& t = library[i];
@@ -358,8 +368,11 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
         k.album[i] = AsciiLower(t.album);
         k.durationKey[i] = DurationSortKey(t.duration);
         nameKey[i] = AsciiLower(t.title.empty() ? t.fileName : t.title);
-        k.songRowShort[i] = SongLine(t, false, &FormatDurationShort);
-        k.songRowHms[i] = SongLine(t, false, &FormatDurationHms);
+        std::vector<std::string>& rows = *songRows;
+        rows[i] = SongLine(t, false, &FormatDurationShort);
+        rows[n + i] = SongLine(t, true, &FormatDurationShort);
+        rows[2 * n + i] = SongLine(t, false, &FormatDurationHms);
+        rows[3 * n + i] = SongLine(t, true, &FormatDurationHms);
     }
     std::vector<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
@@ -375,6 +388,7 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
         const int c = CmpNum(k.durationKey[a], k.durationKey[b]);
         return c != 0 ? c < 0 : k.nameRank[a] < k.nameRank[b];
     });
+    k.songRows = std::move(songRows);
     return k;
 }
 
@@ -510,7 +524,7 @@ AvailableList BuildAvailableList(const std::vector<AudioTrack>& library, const A
     if (request.viewMode == 0) {
         SortSongs(songs, keys, byDuration, descending);
         RenderSongs(library, songs, request.hideUsed, isUsed, &FormatDurationHms,
-                    CachedRows(library, keys, &FormatDurationHms), out);
+                    CachedRows(library, keys, &FormatDurationHms), out, request.rowsByPosition);
         return out;
     }
     const bool artists = request.viewMode == 1;
@@ -604,12 +618,12 @@ AudioViewRows RebuildAudioViewLockedRows(const std::vector<AudioTrack>& library,
 
 RenderedAudioList RenderSearchRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
                                    const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
-                                   const UsedSongTest& isUsed)
+                                   const UsedSongTest& isUsed, bool rowsByPosition)
 {
     RenderedAudioList out;
     if (view.viewMode == 0) {
         RenderSongs(library, view.songs, hideUsed, isUsed, &FormatDurationShort,
-                    CachedRows(library, keys, &FormatDurationShort), out);
+                    CachedRows(library, keys, &FormatDurationShort), out, rowsByPosition);
         return out;
     }
     if (view.viewMode != 1 && view.viewMode != 2) return out;
@@ -652,12 +666,13 @@ RenderedAudioList RenderSearchRows(const std::vector<AudioTrack>& library, const
 }
 
 RenderedAudioList RenderGenreRefreshRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
-                                         const AudioViewRows& view, bool hideUsed, const UsedSongTest& isUsed)
+                                         const AudioViewRows& view, bool hideUsed, const UsedSongTest& isUsed,
+                                         bool rowsByPosition)
 {
     RenderedAudioList out;
     if (view.viewMode == 0) {
         RenderSongs(library, view.songs, hideUsed, isUsed, &FormatDurationHms,
-                    CachedRows(library, keys, &FormatDurationHms), out);
+                    CachedRows(library, keys, &FormatDurationHms), out, rowsByPosition);
         return out;
     }
     if (view.viewMode != 1 && view.viewMode != 2) return out;
@@ -682,12 +697,12 @@ RenderedAudioList RenderGenreRefreshRows(const std::vector<AudioTrack>& library,
 
 RenderedAudioList RenderNoGenreRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
                                     const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
-                                    const UsedSongTest& isUsed)
+                                    const UsedSongTest& isUsed, bool rowsByPosition)
 {
     RenderedAudioList out;
     if (view.viewMode == 0) {
         RenderSongs(library, view.songs, hideUsed, isUsed, &FormatDurationHms,
-                    CachedRows(library, keys, &FormatDurationHms), out);
+                    CachedRows(library, keys, &FormatDurationHms), out, rowsByPosition);
         return out;
     }
     if (view.viewMode != 1 && view.viewMode != 2) return out;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -73,9 +74,10 @@ struct AudioLibraryKeys {
     /// The songs in name order, and by duration (not-a-number as 0) then name.
     std::vector<std::uint32_t> nameOrder;
     std::vector<std::uint32_t> durationOrder;
-    /// The song's list row without the used mark, with short and with full durations.
-    std::vector<std::string> songRowShort;
-    std::vector<std::string> songRowHms;
+    /// The songs' list rows in four blocks of one row a song: short durations, short with
+    /// the used mark, full durations, full with the used mark. Shared, so that a list can
+    /// show a view's songs by their positions here without a copy of any text.
+    std::shared_ptr<const std::vector<std::string>> songRows;
     std::size_t size() const { return haystack.size(); }
 };
 AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library);
@@ -120,6 +122,13 @@ struct RenderedAudioList {
     std::vector<AudioGroupRow> groups; ///< artists and albums views: group behind row i
     bool hasStatus = false;            ///< the songs view writes a status text
     std::string status;
+    /// Song rows given by position, when asked for and the keys hold the prepared rows:
+    /// row i reads (*rowTable)[rowOrder[i]], and rows stays empty.
+    std::shared_ptr<const std::vector<std::string>> rowTable;
+    std::vector<std::uint32_t> rowOrder;
+    std::size_t RowCount() const { return rowTable ? rowOrder.size() : rows.size(); }
+    /// Row i's text however it is given.
+    const std::string& RowText(std::size_t i) const { return rowTable ? (*rowTable)[rowOrder[i]] : rows[i]; }
 };
 using AvailableList = RenderedAudioList;
 
@@ -134,6 +143,8 @@ struct AvailableListRequest {
     std::string sortDirection = "Ascending";
     bool hideUsed = false;
     bool uniqueSongs = false;
+    /// Song rows by position in the keys' prepared rows rather than as texts.
+    bool rowsByPosition = false;
 };
 AvailableList BuildAvailableList(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
                                  const AvailableListRequest& request, const UsedSongTest& isUsed);
@@ -174,18 +185,18 @@ AudioViewRows RebuildAudioViewLockedRows(const std::vector<AudioTrack>& library,
 /// the ones the keys prepared at load when they are there.
 RenderedAudioList RenderSearchRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
                                    const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
-                                   const UsedSongTest& isUsed);
+                                   const UsedSongTest& isUsed, bool rowsByPosition = false);
 /// Rows after a genre edit outside No-Genre mode (durations HH:MM:SS): a group row reads
 /// like a song row named after the group (its first song's artist, the group total, used
 /// when that first song is), and the groups behind it carry no used time.
 RenderedAudioList RenderGenreRefreshRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
-                                         const AudioViewRows& view, bool hideUsed,
-                                         const UsedSongTest& isUsed);
+                                         const AudioViewRows& view, bool hideUsed, const UsedSongTest& isUsed,
+                                         bool rowsByPosition = false);
 /// No-Genre rows (durations HH:MM:SS): "artist - Total: ...", "album (artist) - Total:
 /// ..." with the used part only when something is used and unique songs are on.
 RenderedAudioList RenderNoGenreRows(const std::vector<AudioTrack>& library, const AudioLibraryKeys& keys,
                                     const AudioViewRows& view, bool uniqueSongs, bool hideUsed,
-                                    const UsedSongTest& isUsed);
+                                    const UsedSongTest& isUsed, bool rowsByPosition = false);
 /// The No-Genre rows of a view: genre-less songs (filtered as the view says) in library
 /// order, or their artists / (artist, album) pairs sorted by name ignoring case.
 AudioViewRows BuildNoGenreViewRows(const std::vector<AudioTrack>& library, int viewMode,

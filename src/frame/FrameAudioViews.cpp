@@ -95,7 +95,12 @@ void PictavoBaseFrame::ShowAvailableList(bool reloadLibrary)
         LoadAudioForSelectedGenre();
     }
     AudioBrowserRows rows = audio.browser.Rebuild(AvailableListContext());
-    if (m_availableAudioList) m_availableAudioList->SetRows(std::move(rows.texts));
+    if (m_availableAudioList) {
+        if (rows.table)
+            m_availableAudioList->SetRows(std::move(rows.table), std::move(rows.order));
+        else
+            m_availableAudioList->SetRows(std::move(rows.texts));
+    }
     if (rows.hasStatus) SetStatusText(wxString::FromUTF8(rows.status), 0);
     UpdateSelectedAudioDuration();
     UpdateNoGenreButton();

@@ -63,6 +63,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 {
     db = DatabaseManager::getInstance();
     libraries_ = std::make_unique<LibrarySession>(db);
+    // The song list shows rows by position in the texts prepared at load: a keystroke in the
+    // search box then copies no row text.
+    audio.browser.ShareSongRows(true);
     // Workers keep their transactions open for a chunk at a time; the window only waits a
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);

@@ -69,6 +69,8 @@ TEST(AudioBrowserTest, EachOperationShowsItsRowsAndStatus)
     AudioBrowserContext hideWaterloo;
     hideWaterloo.hideUsed = true;
     hideWaterloo.isUsed = UsedTitles({"Waterloo"});
+    AudioBrowserContext markWaterloo;
+    markWaterloo.isUsed = UsedTitles({"Waterloo"});
     const auto drillTwice = [](AudioBrowser& b) {
         b.ShowView(AudioViewMode::Artists);
         b.Rebuild({});
@@ -202,6 +204,12 @@ TEST(AudioBrowserTest, EachOperationShowsItsRowsAndStatus)
          {"ABBA - ABBA (00:03:50)", "Abba - Abba (00:02:50)", "Band - Band (00:08:20)",
           "Zed - Zed (00:00:59)"},
          ""},
+        {"used songs shown with their mark",
+         [](AudioBrowser& b) { b.Search("o"); },
+         markWaterloo,
+         {"Dancing Queen - ABBA (03:50)", "gold song - Band (01:40)", "Hard Rock - Band (03:20)",
+          "rock song - Band (03:20)", "Waterloo - Abba (02:50) (Used)"},
+         "Available Songs: 5 (00:15:00) | Used In View: 1 (00:02:50)"},
         {"nothing to show", [](AudioBrowser& b) { b.ShowNothing(); }, {}, {}, ""},
         {"the remembered view without drill-down",
          [&](AudioBrowser& b) {
@@ -221,6 +229,16 @@ TEST(AudioBrowserTest, EachOperationShowsItsRowsAndStatus)
         EXPECT_EQ(rows.texts, c.rows) << c.what;
         EXPECT_EQ(rows.hasStatus ? rows.status : std::string(), c.status) << c.what;
         EXPECT_EQ(browser.RowCount(), c.rows.size()) << c.what;
+
+        // Shown by position in the rows prepared at load, the list reads the same texts.
+        AudioBrowser shared = Loaded();
+        shared.ShareSongRows(true);
+        c.steps(shared);
+        const AudioBrowserRows byPosition = shared.Rebuild(c.context);
+        std::vector<std::string> read;
+        for (std::size_t i = 0; i < byPosition.RowCount(); ++i) read.push_back(byPosition.RowText(i));
+        EXPECT_EQ(read, c.rows) << c.what << " (by position)";
+        EXPECT_EQ(shared.RowCount(), c.rows.size()) << c.what << " (by position)";
     }
 }
 

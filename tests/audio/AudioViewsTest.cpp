@@ -406,7 +406,7 @@ TEST_F(AudioViewsTest, SearchRebuildAndItsRows)
     const AudioViewRows all = RebuildAudioViewRows(library, keys, req(0, {}, "", false));
     const UsedSongTest used = UsedTitles({"Waterloo"});
     AudioLibraryKeys unprepared = keys;
-    unprepared.songRowShort.clear();
+    unprepared.songRows.reset();
     EXPECT_EQ(RenderSearchRows(library, keys, all, false, false, used).rows,
               RenderSearchRows(library, unprepared, all, false, false, used).rows);
 }
