@@ -140,10 +140,10 @@ void BM_StallScanCompletionTree100k(benchmark::State& state)
         bool done = false;
         longest = std::max(longest, LongestStallMs(
                                         [&] {
-                                            w->frame->PopulateImageTree("Bench");
+                                            w->frame->RebuildImageTreeAfterScan("Bench");
                                             done = true;
                                         },
-                                        [&] { return done; }));
+                                        [&] { return done && !w->frame->ImageTreeRebuilding(); }));
         if (w->frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
     }
     state.counters["longest_stall_ms"] = longest;
