@@ -132,7 +132,12 @@ void BackgroundImageTreeRebuild::Start(BuildModel build, Done done)
     done_ = std::move(done);
     busy_ = true;
     worker_ = std::thread([this, build = std::move(build)] {
-        ImageTreeModel model = build();
+        ImageTreeModel model;
+        try {
+            model = build();
+        } catch (...) {
+            model = ImageTreeModel(); // no nodes: the tree keeps what it shows
+        }
         const std::lock_guard<std::mutex> lock(mutex_);
         built_ = std::move(model);
     });

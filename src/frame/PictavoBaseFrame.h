@@ -685,7 +685,7 @@ long SessionIconStyle(SessionMessage::Icon icon);
 void ShowSessionOutcome(const SessionOutcome& outcome);
 struct ImageTreeModel;
 /// Replaces the tree's items with the model's nodes inside one freeze, then expands as the
-/// model says.
+/// model says (FrameImageTreeFill.cpp).
 void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model);
 /// Collapses every node of the tree, each after its descendants, the root last.
 void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
