@@ -152,7 +152,7 @@ std::string ExportFolderRefusal(const std::string& exportFolder, const Protected
 }
 
 ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard,
-                                 ClearFailure onFailure)
+                                 ClearFailure onFailure, const std::function<void()>& afterEach)
 {
     ClearOutcome out;
     try {
@@ -185,6 +185,7 @@ ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolde
         for (const auto& entry : entries) {
             std::error_code removeEc;
             fs::remove_all(entry, removeEc); // a link is removed itself, its target stays
+            if (afterEach) afterEach();
             if (!removeEc) {
                 ++out.removed;
                 continue;

@@ -6,6 +6,7 @@
 // no spelling of a protected folder slips through.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,11 @@ enum class ClearFailure {
 /// Empties folder, keeping the folder itself, after the guard agreed. A folder that does not
 /// exist counts as emptied. Each entry goes on its own, in listing order, with everything
 /// below it (a link is removed, never followed). A refusal deletes nothing. Never throws.
+/// afterEach, when set, runs after every entry: a caller on the window's thread lets its
+/// progress dialog answer while a folder of thousands of files goes.
 ClearOutcome ClearFolderContents(const std::string& folder, const ProtectedFolders& guard,
-                                 ClearFailure onFailure = ClearFailure::PassOver);
+                                 ClearFailure onFailure = ClearFailure::PassOver,
+                                 const std::function<void()>& afterEach = nullptr);
 
 /// Whether folder holds any entry (asked before the user is asked to empty it); false for a
 /// folder that is not there, with error set when it cannot be read.

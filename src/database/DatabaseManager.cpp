@@ -290,13 +290,18 @@ std::vector<std::string> DatabaseManager::imagePathsOf(const std::string* dbName
 
 std::vector<std::string> DatabaseManager::getActiveImagePaths()
 {
+    return getActiveImagePathsOf(activeDbName);
+}
+
+std::vector<std::string> DatabaseManager::getActiveImagePathsOf(const std::string& dbName) const
+{
     std::vector<std::string> out;
-    if (activeDbName.empty()) return out;
+    if (dbName.empty()) return out;
     Connection db;
     try {
         // Read only: selecting a library whose file is missing must not leave an empty file
         // that a later scan would take for the library.
-        if (!db.open(getImageDbPathFor(activeDbName), /*readOnly=*/true)) return out;
+        if (!db.open(getImageDbPathFor(dbName), /*readOnly=*/true)) return out;
     } catch (const std::exception&) {
         return out;
     }
@@ -307,6 +312,20 @@ std::vector<std::string> DatabaseManager::getActiveImagePaths()
     while (st.stepRow())
         if (!st.isNull(0)) out.push_back(st.text(0));
     return out;
+}
+
+std::size_t DatabaseManager::countActiveImagesOf(const std::string& dbName) const
+{
+    if (dbName.empty()) return 0;
+    Connection db;
+    try {
+        if (!db.open(getImageDbPathFor(dbName), /*readOnly=*/true)) return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    Statement st(db.get(), "SELECT COUNT(*) FROM images WHERE COALESCE(deleted,0)=0;");
+    if (!st.ok() || !st.stepRow()) return 0;
+    return static_cast<std::size_t>(st.int64(0));
 }
 
 ImageThumbnail DatabaseManager::getThumbnail(const std::string& filePath, const std::string& folder,

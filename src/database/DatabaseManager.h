@@ -112,6 +112,11 @@ public:
     std::vector<std::string> getAllImagePathsOf(const std::string& dbName);
     /// The stored path of every row not in the trash, ascending; empty when nothing is active or openable.
     std::vector<std::string> getActiveImagePaths();
+    /// The same for a named library: safe to call from a worker while the active one changes.
+    std::vector<std::string> getActiveImagePathsOf(const std::string& dbName) const;
+    /// How many pictures a named library holds that are not marked deleted (0 when it cannot
+    /// be read).
+    std::size_t countActiveImagesOf(const std::string& dbName) const;
     /// The stored thumbnail of one image: by path, else by folder and file name, else by file name.
     ImageThumbnail getThumbnail(const std::string& filePath, const std::string& folder,
                                 const std::string& filename);

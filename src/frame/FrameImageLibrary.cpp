@@ -8,6 +8,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "frame/ImageTreeFill.h"
 #include "library/ImageTreeModel.h"
 #include "library/LibraryRules.h"
 #include "library/TreeNavigation.h"
@@ -123,6 +124,7 @@ std::string PictavoBaseFrame::ImageTreeShows() const
 void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
 {
     if (!m_imageTree) return;
+    if (treeRebuild_) treeRebuild_->Cancel();
     m_imageTree->Freeze();
     m_imageTree->DeleteAllItems();
     imageTreeShows_ = ScanningRootLabel(libraryName);
@@ -133,6 +135,8 @@ void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
 void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 {
     if (!m_imageTree) return;
+    // What is built now replaces whatever a background rebuild was bringing in.
+    if (treeRebuild_) treeRebuild_->Cancel();
     std::vector<std::string> issues;
     std::vector<std::string> paths;
     try {
@@ -152,30 +156,45 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
 }
 
-void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model)
+bool PictavoBaseFrame::ImageTreeRebuilding() const
 {
-    if (!tree || model.nodes.empty()) return;
-    // One freeze from the first deletion to the last insertion: no repaint in between.
-    tree->Freeze();
-    tree->DeleteAllItems();
-    std::vector<wxTreeItemId> ids(model.nodes.size());
-    ids[0] = tree->AddRoot(wxString::FromUTF8(model.nodes[0].label));
-    for (std::size_t i = 1; i < model.nodes.size(); ++i) {
-        const ImageTreeNode& node = model.nodes[i];
-        wxTreeItemId parent = node.parent >= 0 ? ids[static_cast<std::size_t>(node.parent)] : ids[0];
-        if (!parent.IsOk()) parent = ids[0];
-        ids[i] = tree->AppendItem(parent, wxString::FromUTF8(node.label), -1, -1,
-                                  node.hasPayload ? new CustomTreeItemData(node.path, node.isFile) : nullptr);
+    return treeRebuild_ && treeRebuild_->Busy();
+}
+
+void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
+{
+    // Below this many pictures the whole rebuild takes a few tens of milliseconds.
+    constexpr std::size_t kBackgroundTreePictures = 20000;
+    if (!m_imageTree) return;
+    if (!db || db->countActiveImagesOf(libraryName) < kBackgroundTreePictures) {
+        PopulateImageTree(libraryName);
+        return;
     }
-    if (model.expandRootChildren) {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree->GetFirstChild(ids[0], cookie); child.IsOk();
-             child = tree->GetNextChild(ids[0], cookie))
-            if (tree->ItemHasChildren(child)) tree->Expand(child);
-    } else {
-        tree->Expand(ids[0]); // the model holds the "(No images found)" node then
-    }
-    tree->Thaw();
+    std::vector<std::string> issues;
+    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
+    for (const std::string& issue : issues) LogTreeFolderIssue(issue);
+    if (!treeRebuild_) treeRebuild_ = std::make_shared<BackgroundImageTreeRebuild>(m_imageTree);
+    // Until the new tree is complete it shows no library: a page switch builds it at once.
+    imageTreeShows_.clear();
+    DatabaseManager* library = db;
+    treeRebuild_->Start(
+        [library, libraryName, root] {
+            std::vector<std::string> paths;
+            std::string failure;
+            try {
+                paths = library->getActiveImagePathsOf(libraryName);
+            } catch (const std::exception& e) {
+                failure = std::string("failed to fetch image paths: ") + e.what();
+            }
+            ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
+            if (!failure.empty()) model.issues.insert(model.issues.begin(), failure);
+            return model;
+        },
+        [this, libraryName](const ImageTreeModel& model) {
+            if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+            for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
+        });
 }
 
 void PictavoBaseFrame::UpdateLibraryPathDisplay()
@@ -234,6 +253,47 @@ void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vecto
         }
         PushChildrenFirstOnTop(tree, current, stack);
     }
+}
+
+namespace {
+
+/// Whether an ancestor of item is selected: its pictures are counted with that ancestor's.
+bool HasSelectedAncestor(wxTreeCtrl* tree, wxTreeItemId item)
+{
+    for (item = tree->GetItemParent(item); item.IsOk(); item = tree->GetItemParent(item))
+        if (tree->IsSelected(item)) return true;
+    return false;
+}
+
+} // namespace
+
+TreeSelectionPictures CountSelectedTreePictures(wxTreeCtrl* tree)
+{
+    TreeSelectionPictures out;
+    if (!tree) return out;
+    wxArrayTreeItemIds selected;
+    tree->GetSelections(selected);
+    // Counted in place rather than gathered as text: a selection of a whole large library is
+    // counted after every change of it, and the paths themselves are only needed for one.
+    std::vector<wxTreeItemId> stack;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        if (HasSelectedAncestor(tree, selected[i])) continue;
+        stack.assign(1, selected[i]);
+        while (!stack.empty()) {
+            const wxTreeItemId current = stack.back();
+            stack.pop_back();
+            auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(current));
+            if (data && data->IsFile()) {
+                if (out.count++ == 0) out.firstPath = data->GetPath();
+                continue;
+            }
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = tree->GetFirstChild(current, cookie); child.IsOk();
+                 child = tree->GetNextChild(current, cookie))
+                stack.push_back(child);
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -383,6 +443,9 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     bool allSelected = true;
     for (const auto& f : folders) allSelected = allSelected && m_imageTree->IsSelected(f);
+    // Every item selected or unselected reports a change; the selection is shown once, after
+    // the last (a library of 100,000 pictures is counted once, not once per folder).
+    treeSelectionInBatch_ = true;
     if (allSelected) {
         // Deselect All leaves nothing selected: a picture picked on its own before would
         // otherwise stay behind, counted and previewed.
@@ -390,6 +453,7 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     } else {
         for (const auto& f : folders) m_imageTree->SelectItem(f, true);
     }
+    treeSelectionInBatch_ = false;
     ShowTreeSelection();
     if (!allSelected) {
         SetStatusText(_("Selected all top-level folders."), 0);

@@ -12,8 +12,6 @@
 
 #include <wx/msgdlg.h>
 
-#include <unordered_set>
-
 namespace {
 
 /// The preview area: the scrolled panel's client area (the control's without one), its whole
@@ -74,6 +72,7 @@ void PictavoBaseFrame::ShowImagePreview(const std::string& filePath, int orienta
 
 void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& /*event*/)
 {
+    if (treeSelectionInBatch_) return; // shown once when the batch ends
     ShowTreeSelection();
 }
 
@@ -81,26 +80,16 @@ void PictavoBaseFrame::ShowTreeSelection()
 {
     try {
         if (!m_imageTree) return;
-        wxArrayTreeItemIds selected;
-        m_imageTree->GetSelections(selected);
-        std::vector<std::string> listed;
-        for (std::size_t i = 0; i < selected.size(); ++i)
-            CollectTreeFilePaths(m_imageTree, selected[i], listed);
         // The count is of pictures, not of selected nodes: a picture selected on its own and
         // again inside a selected folder is one picture.
-        std::vector<std::string> paths;
-        paths.reserve(listed.size());
-        std::unordered_set<std::string> seen;
-        seen.reserve(listed.size());
-        for (std::string& path : listed)
-            if (seen.insert(path).second) paths.push_back(std::move(path));
+        const TreeSelectionPictures pictures = CountSelectedTreePictures(m_imageTree);
         // Selecting never disables the show buttons; other actions do.
-        if (paths.size() >= 2 && m_randomSlideShowButton) m_randomSlideShowButton->Enable();
+        if (pictures.count >= 2 && m_randomSlideShowButton) m_randomSlideShowButton->Enable();
         if (m_randomSingleSongButton) m_randomSingleSongButton->Enable();
         if (m_selectedImagesValue)
-            m_selectedImagesValue->SetLabel(wxString::Format("%d", static_cast<int>(paths.size())));
-        if (paths.size() == 1)
-            ShowImagePreview(ResolveLibraryImagePath(db, paths.front()));
+            m_selectedImagesValue->SetLabel(wxString::Format("%d", static_cast<int>(pictures.count)));
+        if (pictures.count == 1)
+            ShowImagePreview(ResolveLibraryImagePath(db, pictures.firstPath));
         else
             ClearImagePreview();
     } catch (const std::exception& e) {

@@ -309,7 +309,7 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
     imageScanActive = false;
     cancelScanOnExit = false;
     SetControlsBusy(false);
-    if (!Libraries().ActiveName().empty()) PopulateImageTree(Libraries().ActiveName());
+    if (!Libraries().ActiveName().empty()) RebuildImageTreeAfterScan(Libraries().ActiveName());
     wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Initial batch image scans complete."), 0);
     scanBatch.firstScanBatchTotal = 0;

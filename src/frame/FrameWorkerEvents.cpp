@@ -420,7 +420,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     WorkerSet::Release(workers.imageScanThread);
     if (!Libraries().ActiveName().empty()) {
         try {
-            PopulateImageTree(Libraries().ActiveName());
+            RebuildImageTreeAfterScan(Libraries().ActiveName());
         } catch (...) {
             // A failed rebuild leaves the old tree; the scan itself is done.
         }

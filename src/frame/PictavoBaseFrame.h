@@ -17,6 +17,7 @@
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp;
 //   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
+//   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
@@ -45,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+class BackgroundImageTreeRebuild;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
@@ -242,6 +244,12 @@ public:
     void ShowSelectedLibraryOnStartup();
     /// Rebuilds the image tree from the library's stored image paths.
     void PopulateImageTree(const std::string& libraryName);
+    /// Rebuilds the image tree after a scan: a small library as PopulateImageTree does, a
+    /// large one read and built on a worker and filled in slices, so that the window keeps
+    /// answering; the tree ends the same either way.
+    void RebuildImageTreeAfterScan(const std::string& libraryName);
+    /// Whether a rebuild of the image tree is still under way in the background.
+    bool ImageTreeRebuilding() const;
     /// Shows the active library's source folder in the library path label.
     void UpdateLibraryPathDisplay();
     /// Shows a library's source folder (databases.json) in the library path label.
@@ -658,6 +666,11 @@ private:
     std::unique_ptr<LibrarySession> libraries_;
     /// The library (or scanning placeholder) the tree was last built for.
     std::string imageTreeShows_;
+    /// Set while a handler changes the tree's selection item by item: the selection is shown
+    /// once at the end instead of after every item.
+    bool treeSelectionInBatch_ = false;
+    /// The background rebuild of a large tree (shared: the type is complete in its own file).
+    std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
 };
 
 // ---- image library helpers of the window (FrameImageLibrary.cpp)
@@ -667,7 +680,7 @@ long SessionIconStyle(SessionMessage::Icon icon);
 void ShowSessionOutcome(const SessionOutcome& outcome);
 struct ImageTreeModel;
 /// Replaces the tree's items with the model's nodes inside one freeze, then expands as the
-/// model says.
+/// model says (FrameImageTreeFill.cpp).
 void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model);
 /// Collapses every node of the tree, each after its descendants, the root last.
 void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
@@ -679,6 +692,13 @@ void ExpandAllTreeItems(wxTreeCtrl* tree);
 void CollapseAllTreeItems(wxTreeCtrl* tree);
 /// Appends the path of every file node at or below item, in tree order.
 void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
+/// The pictures of the tree's selection, each counted once (a picture inside a selected
+/// folder is not counted again for being selected itself), and the path of one of them.
+struct TreeSelectionPictures {
+    std::size_t count = 0;
+    std::string firstPath;
+};
+TreeSelectionPictures CountSelectedTreePictures(wxTreeCtrl* tree);
 
 // ---- audio helpers of the window (FrameAudioViews.cpp)
 /// While one lives, the window's loads of the audio library share a single read of every

@@ -304,7 +304,12 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         const std::pair<const std::string*, const char*> workFolders[] = {{&rq.audioWorkFolder, "audio"},
                                                                           {&rq.imageWorkFolder, "image"}};
         for (const auto& [folder, kind] : workFolders) {
-            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard);
+            // The opening line is repeated while the files go (the dialog shows it again only
+            // every so often), so that the window keeps answering during a large clean-up;
+            // a Cancel pressed meanwhile is seen by the first counted step.
+            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard, ClearFailure::PassOver, [&] {
+                proceed(st.audio.start, st.audio.startText);
+            });
             if (cleared.ok) continue;
             const std::string failed = std::string("Failed to prepare ") + kind + " destination";
             if (reasonInBox) return refuse(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);

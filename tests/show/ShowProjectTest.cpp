@@ -246,8 +246,10 @@ TEST(ShowProject, RandomShowBuildsTheWholeProject)
     int told = -1;
     rq.onSongsChosen = [&](const SongFitResult&, int slides) { told = slides; };
     std::vector<int> progress;
-    rq.build.progress = [&](int p, const std::string&) {
+    int openingLines = 0;
+    rq.build.progress = [&](int p, const std::string& message) {
         progress.push_back(p);
+        openingLines += message == "Copying audio to destination folder...";
         return true;
     };
     std::mt19937 random(2026);
@@ -255,6 +257,8 @@ TEST(ShowProject, RandomShowBuildsTheWholeProject)
     ASSERT_EQ(r.build.status, ShowBuildStatus::Built) << r.build.message;
     ASSERT_EQ(r.fit.status, SongFitStatus::Fitted);
     EXPECT_EQ(told, r.slideCount);
+    // The opening line comes again for each leftover removed: the window answers meanwhile.
+    EXPECT_EQ(openingLines, 3);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 100);
 

@@ -109,8 +109,14 @@ TEST(WorkFolderGuard, ClearEmptiesTheWorkFolderAndLeavesLinkedFilesAlone)
     fs::create_directory_symlink(l.dir.file("home/Music"), work + "/into-music");
     std::string error;
     EXPECT_TRUE(FolderHasEntries(work, error));
-    const ClearOutcome out = ClearFolderContents(work, l.guard);
+    // The caller hears of every entry as it goes, each one already gone.
+    std::vector<std::size_t> left;
+    const ClearOutcome out = ClearFolderContents(work, l.guard, ClearFailure::PassOver, [&] {
+        left.push_back(
+            static_cast<std::size_t>(std::distance(fs::directory_iterator(work), fs::directory_iterator())));
+    });
     ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(left, (std::vector<std::size_t>{2, 1, 0}));
     EXPECT_FALSE(FolderHasEntries(work, error));
     EXPECT_FALSE(FolderHasEntries(l.dir.file("home/work/later"), error));
     EXPECT_EQ(error, "");

@@ -1,0 +1,257 @@
+// How long the window's event loop goes unanswered, as a user feels it: a 10 ms timer runs on
+// the loop while an operation of the real main window goes on, and the largest gap between
+// two of its ticks is reported as "longest_stall_ms". Cases: the tree rebuild that ends a
+// 100,000-picture scan, Select All / Deselect All Folders on that tree, and a 60-minute
+// Random Slide Show inside its progress dialog. Needs a display.
+#include "BenchSupport.h"
+#include "BenchToolkit.h"
+#include "core/DatabaseMap.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "export/LibraryNameLookup.h"
+#include "frame/PictavoBaseFrame.h"
+#include "frame/ShowWindowHelpers.h"
+#include "show/ShowProject.h"
+#include "support/TestEnv.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using pictavo_bench::kLibraryRoot;
+
+/// A 10 ms timer on the loop that keeps the largest gap between its ticks, and ends the
+/// loop once the operation has finished and the loop has answered a few ticks in a row.
+class StallProbe : public wxTimer {
+public:
+    StallProbe(wxEventLoopBase& loop, std::function<bool()> finished)
+        : loop_(loop), finished_(std::move(finished)), last_(Clock::now())
+    {
+    }
+    void Notify() override
+    {
+        const Clock::time_point now = Clock::now();
+        longestMs_ = std::max(longestMs_, std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+        if (finished_()) {
+            if (++quietTicks_ >= 5) loop_.Exit();
+        } else {
+            quietTicks_ = 0;
+        }
+        if (now - started_ > std::chrono::seconds(120)) loop_.Exit(); // never hang the suite
+    }
+    double LongestMs() const { return longestMs_; }
+
+private:
+    wxEventLoopBase& loop_;
+    std::function<bool()> finished_;
+    Clock::time_point last_;
+    Clock::time_point started_ = Clock::now();
+    double longestMs_ = 0;
+    int quietTicks_ = 0;
+};
+
+/// Runs start on the window's loop and gives the longest stall until finished() holds.
+double LongestStallMs(const std::function<void()>& start, const std::function<bool()>& finished)
+{
+    wxGUIEventLoop loop;
+    StallProbe probe(loop, finished);
+    probe.Start(10);
+    wxTheApp->CallAfter(start);
+    loop.Run();
+    probe.Stop();
+    return probe.LongestMs();
+}
+
+/// The main window with a registered library of 100,000 pictures made active, built once.
+struct StallWindow {
+    PictavoBaseFrame* frame = nullptr;
+
+    StallWindow()
+    {
+        pictavo_test::IsolateUserFolders();
+        const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
+        databaseFolder = docs + "/database";
+        exportFolder = docs + "/export";
+        imageDestinationFolder = docs + "/image";
+        audioDestinationFolder = docs + "/audio-work";
+        audioSourceFolder = docs + "/audio";
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        DatabaseManager* db = DatabaseManager::getInstance();
+        db->setDatabaseFolder(databaseFolder);
+        db->setSourceFolderLookup([](const std::string&) { return kLibraryRoot; });
+        nlohmann::json map = MakeFreshDatabaseMap(databaseFolder);
+        map["Bench"] = {{"filename", "Bench.db"}, {"source_folder", kLibraryRoot}};
+        SaveDatabaseMap(map);
+        db->initImageDB("Bench");
+        const std::vector<std::string> stored = pictavo_bench::MakeStoredPaths(kLibraryRoot, 100000);
+        db->beginImageBulkInsertForCount(stored.size());
+        for (const std::string& path : stored) {
+            const std::size_t slash = path.rfind('/');
+            db->bulkInsertImage("Bench", path, "c", path.substr(0, slash), path.substr(slash + 1), {1, 2, 3});
+        }
+        db->commitImageBulkInsert();
+
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        frame->InitializeDatabaseSelection();
+        frame->Libraries().Select("Bench");
+        frame->PopulateImageTree("Bench");
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+    }
+};
+
+StallWindow* Window()
+{
+    static StallWindow* window =
+        pictavo_bench::EnsureToolkit("mainloop_stall_bench") ? new StallWindow : nullptr;
+    return window;
+}
+
+/// The tree rebuild a finished 100,000-picture scan makes, until the tree is complete.
+void BM_StallScanCompletionTree100k(benchmark::State& state)
+{
+    StallWindow* w = Window();
+    if (!w) {
+        state.SkipWithError("no display");
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        bool done = false;
+        longest = std::max(longest, LongestStallMs(
+                                        [&] {
+                                            w->frame->RebuildImageTreeAfterScan("Bench");
+                                            done = true;
+                                        },
+                                        [&] { return done && !w->frame->ImageTreeRebuilding(); }));
+        if (w->frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_StallScanCompletionTree100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// Select All Folders and then Deselect All Folders on the 100,000-picture tree, clicked.
+void BM_StallSelectDeselectAllFolders100k(benchmark::State& state)
+{
+    StallWindow* w = Window();
+    if (!w) {
+        state.SkipWithError("no display");
+        return;
+    }
+    PictavoBaseFrame* frame = w->frame;
+    double selectMs = 0, deselectMs = 0;
+    const auto click = [frame] {
+        wxCommandEvent event(wxEVT_BUTTON, frame->m_selectAllFoldersButton->GetId());
+        event.SetEventObject(frame->m_selectAllFoldersButton);
+        wxTEST_DIALOG(frame->m_selectAllFoldersButton->ProcessWindowEvent(event),
+                      wxExpectModal<wxMessageDialog>(wxID_OK));
+    };
+    for (auto _ : state) {
+        frame->m_imageTree->UnselectAll();
+        bool done = false;
+        selectMs = std::max(selectMs, LongestStallMs(
+                                          [&] {
+                                              click();
+                                              done = true;
+                                          },
+                                          [&] { return done; }));
+        done = false;
+        deselectMs = std::max(deselectMs, LongestStallMs(
+                                              [&] {
+                                                  click();
+                                                  done = true;
+                                              },
+                                              [&] { return done; }));
+    }
+    state.counters["longest_stall_ms"] = std::max(selectMs, deselectMs);
+    state.counters["select_stall_ms"] = selectMs;
+    state.counters["deselect_stall_ms"] = deselectMs;
+}
+BENCHMARK(BM_StallSelectDeselectAllFolders100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// A Random Slide Show of 60 minutes (20 songs of 3 minutes, 300 pictures of 60 KB, 12-second
+/// slides) inside its progress dialog on the window.
+void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
+{
+    StallWindow* w = Window();
+    if (!w) {
+        state.SkipWithError("no display");
+        return;
+    }
+    pictavo_test::TempDir dir;
+    const std::string lib = dir.file("Pictures"), music = dir.file("Music");
+    fs::create_directories(lib);
+    fs::create_directories(music);
+    RandomShowRequest base;
+    base.librarySourceFolder = lib;
+    char name[64];
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "Event %02d/IMG_%05d.jpg", i / 100, i);
+        fs::create_directories(lib + "/" + std::string(name).substr(0, 8));
+        pictavo_bench::WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
+        base.selection.push_back(name);
+    }
+    base.pool = pictavo_bench::WriteShowSongs(music, 20);
+    base.targetSeconds = 60 * 60;
+    ShowBuildRequest& rq = base.build;
+    rq.exportFolder = dir.file("export");
+    rq.projectName = "Bench Show";
+    rq.replaceExisting = true;
+    rq.audioWorkFolder = dir.file("audio-work");
+    rq.imageWorkFolder = dir.file("image-work");
+    rq.guard.musicSourceFolder = music;
+    rq.guard.librarySourceFolders = {lib};
+    rq.guard.exportFolder = rq.exportFolder;
+    rq.timeline.imageSeconds = 12;
+    rq.timeline.useTransitions = false;
+    rq.timeline.exportEdl = true;
+    rq.timeline.readSongLength = [](const std::string&, int64_t& samples, double& rate) {
+        samples = 180 * 44100;
+        rate = 44100;
+        return true;
+    };
+    std::mt19937 generator(5);
+    double longest = 0;
+    for (auto _ : state) {
+        bool done = false;
+        bool built = false;
+        longest =
+            std::max(longest, LongestStallMs(
+                                  [&] {
+                                      ShowProgressPump pump(w->frame, "Random Slide Show", "Preparing...");
+                                      RandomShowRequest request = base;
+                                      request.build.progress = pump.Callback();
+                                      const RandomShowResult r =
+                                          RunRandomSlideShow(std::move(request), generator);
+                                      built = r.build.status == ShowBuildStatus::Built;
+                                      done = true;
+                                  },
+                                  [&] { return done; }));
+        if (!built) state.SkipWithError("the show was not built");
+    }
+    state.counters["longest_stall_ms"] = longest;
+    SetLibraryRowsLoader(nullptr);
+}
+BENCHMARK(BM_StallRandomSlideShow60Minutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

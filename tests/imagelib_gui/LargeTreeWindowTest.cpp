@@ -1,0 +1,211 @@
+// The image tree of a real main window when the library is large or the selection wide: the
+// rebuild that ends a scan of a large library (read and filled in the background) leaves
+// exactly the tree a rebuild at once leaves, and Select / Deselect All Folders count every
+// picture once.
+#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
+#include "scan/ScanQueue.h"
+#include "support/MessageBoxExpect.h"
+#include "support/RecordingLog.h"
+#include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/testing.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using pictavo_test::ExpectMessageBox;
+using pictavo_test::SeenMessageBox;
+
+namespace {
+
+/// One line per item in tree order: depth, label, stored path, file or folder, open or not.
+std::vector<std::string> DumpTree(wxTreeCtrl* tree)
+{
+    std::vector<std::string> out;
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return out;
+    std::vector<std::pair<wxTreeItemId, int>> stack{{root, 0}};
+    while (!stack.empty()) {
+        const auto [item, depth] = stack.back();
+        stack.pop_back();
+        auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(item));
+        out.push_back(std::to_string(depth) + "|" + tree->GetItemText(item).utf8_string() + "|" +
+                      (data ? data->GetPath() + (data->IsFile() ? "|file" : "|folder") : "|-") +
+                      (tree->IsExpanded(item) ? "|open" : "|closed"));
+        std::vector<wxTreeItemId> children;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
+            children.push_back(c);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, depth + 1);
+    }
+    return out;
+}
+
+wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& item, const std::string& label)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        if (tree->GetItemText(c).utf8_string() == label) return c;
+    return wxTreeItemId();
+}
+
+class LargeTreeWindowTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* dbm = nullptr;
+
+    void SetUp() override
+    {
+        databaseFolder = docs.file("database");
+        exportFolder = docs.file("export");
+        imageDestinationFolder = docs.file("image");
+        audioDestinationFolder = docs.file("audio-work");
+        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+            fs::create_directories(f);
+        dbm = DatabaseManager::getInstance();
+        dbm->setDatabaseFolder(databaseFolder);
+        std::error_code ec;
+        fs::remove(GetDatabaseMapPath(), ec);
+        fs::remove(ScanQueuePath(), ec);
+        fs::remove(GetAppDataPath() + "/settings.json", ec);
+        imageTrashByDb.clear();
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        pictavo_test::PumpUntil([] { return false; }, 50);
+        pictavo_test::TakeLoggedMessages();
+    }
+
+    void TearDown() override
+    {
+        if (frame) pictavo_test::DisposeWindow(frame);
+    }
+
+    /// A registered, active library holding the pictures at the given relative paths.
+    void MakeLibrary(const std::string& name, const std::vector<std::string>& relPaths)
+    {
+        const std::string root = docs.file("Pictures/" + name);
+        fs::create_directories(root);
+        json map;
+        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        map[name] = {{"filename", name + ".db"}, {"source_folder", root}};
+        ASSERT_TRUE(SaveDatabaseMap(map));
+        dbm->initImageDB(name);
+        // Large libraries go in as a scan stores them, in bulk; a handful one by one.
+        const bool bulk = dbm->beginImageBulkInsertForCount(relPaths.size());
+        for (const std::string& rel : relPaths) {
+            const fs::path full = fs::path(root) / rel;
+            if (bulk)
+                ASSERT_TRUE(dbm->bulkInsertImage(name, full.string(), "c", full.parent_path().string(),
+                                                 full.filename().string(), {1, 2, 3}));
+            else
+                ASSERT_TRUE(dbm->addImage(name, full.string(), "c", full.parent_path().string(),
+                                          full.filename().string(), {}));
+        }
+        if (bulk) ASSERT_TRUE(dbm->commitImageBulkInsert());
+        frame->InitializeDatabaseSelection();
+        ASSERT_TRUE(frame->Libraries().Select(name).ok);
+    }
+
+    void ClickSelectAllFolders(SeenMessageBox* box)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, frame->m_selectAllFoldersButton->GetId());
+        click.SetEventObject(frame->m_selectAllFoldersButton);
+        wxTEST_DIALOG(frame->m_selectAllFoldersButton->ProcessWindowEvent(click), ExpectMessageBox(box));
+    }
+
+    std::string SelectedCount() const { return frame->m_selectedImagesValue->GetLabel().utf8_string(); }
+};
+
+TEST_F(LargeTreeWindowTest, RebuildAfterAScanOfALargeLibraryEndsWithTheTreeARebuildAtOnceGives)
+{
+    // 24,000 pictures: four years of 20 events of 300, a few loose in each year, one at the top.
+    std::vector<std::string> paths;
+    char rel[96];
+    for (int year = 0; year < 4; ++year) {
+        for (int event = 0; event < 20; ++event)
+            for (int i = 0; i < 300; ++i) {
+                std::snprintf(rel, sizeof rel, "%d/Event %02d/IMG_%04d.jpg", 2015 + year, event, i);
+                paths.emplace_back(rel);
+            }
+        std::snprintf(rel, sizeof rel, "%d/Loose.png", 2015 + year);
+        paths.emplace_back(rel);
+    }
+    paths.emplace_back("Top.jpg");
+    MakeLibrary("Big", paths);
+
+    frame->PopulateImageTree("Big");
+    const std::vector<std::string> atOnce = DumpTree(frame->m_imageTree);
+    ASSERT_EQ(atOnce.size(), paths.size() + 4 * 21 + 1);
+
+    // Twice: over the full tree (an update scan) and over the placeholder of a first scan.
+    for (bool placeholder : {false, true}) {
+        SCOPED_TRACE(placeholder ? "over the scanning placeholder" : "over the full tree");
+        if (placeholder) {
+            frame->m_imageTree->DeleteAllItems();
+            frame->m_imageTree->AddRoot("Big (scanning)");
+        }
+        frame->RebuildImageTreeAfterScan("Big");
+        EXPECT_TRUE(frame->ImageTreeRebuilding()); // a library this large is filled in the background
+        ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->ImageTreeRebuilding(); }, 20000));
+        EXPECT_EQ(DumpTree(frame->m_imageTree), atOnce);
+    }
+}
+
+TEST_F(LargeTreeWindowTest, ARebuildAtOnceReplacesABackgroundRebuildUnderWay)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 21000; ++i)
+        paths.push_back("Album " + std::to_string(i / 1000) + "/P" + std::to_string(i) + ".jpg");
+    MakeLibrary("Wide", paths);
+    frame->RebuildImageTreeAfterScan("Wide");
+    ASSERT_TRUE(frame->ImageTreeRebuilding());
+    frame->PopulateImageTree("Wide");
+    EXPECT_FALSE(frame->ImageTreeRebuilding());
+    const std::vector<std::string> atOnce = DumpTree(frame->m_imageTree);
+    pictavo_test::PumpUntil([] { return false; }, 200); // nothing arrives later to change it
+    EXPECT_EQ(DumpTree(frame->m_imageTree), atOnce);
+    EXPECT_EQ(atOnce.size(), paths.size() + 21 + 1);
+    EXPECT_TRUE(frame->m_imageTree->IsFrozen() == false);
+}
+
+TEST_F(LargeTreeWindowTest, SelectAndDeselectAllFoldersCountEveryPictureOnce)
+{
+    MakeLibrary("Mixed", {"2019/Summer/a.jpg", "2019/b.jpg", "2020/c.jpg", "2020/Autumn/d.jpg", "Top.png"});
+    frame->PopulateImageTree("Mixed");
+    wxTreeCtrl* tree = frame->m_imageTree;
+    const wxTreeItemId y2019 = ChildNamed(tree, tree->GetRootItem(), "2019");
+    const wxTreeItemId summer = ChildNamed(tree, y2019, "Summer");
+    ASSERT_TRUE(summer.IsOk());
+    // A picture picked on its own first: inside a selected folder it is still one picture.
+    tree->SelectItem(ChildNamed(tree, summer, "a.jpg"));
+    EXPECT_EQ(SelectedCount(), "1");
+
+    SeenMessageBox selected, deselected;
+    ClickSelectAllFolders(&selected);
+    EXPECT_EQ(selected.message, "All top-level folders selected.");
+    EXPECT_EQ(SelectedCount(), "4");
+    EXPECT_TRUE(frame->m_randomSlideShowButton->IsEnabled());
+
+    ClickSelectAllFolders(&deselected);
+    EXPECT_EQ(deselected.message, "All top-level folders deselected.");
+    EXPECT_EQ(SelectedCount(), "0");
+}
+
+} // namespace
