@@ -7,6 +7,7 @@
 #include "dialogs/FontColourDialog.h"
 
 #include <wx/colordlg.h>
+#include <wx/stattext.h>
 
 #include <initializer_list>
 #include <string>
@@ -40,6 +41,17 @@ void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font, bool lay
     WalkDescendants(frame, [&](wxWindow* w) {
         if (w == frame->m_imageTree || w == frame->m_availableAudioList || w == frame->m_generatedAudioList)
             return;
+        // A label resizes itself to its text in the new font at once. In a window still being
+        // built, which is laid out as a whole when it is complete, a label placed by a sizer
+        // need not: that measure would be thrown away.
+        auto* label = dynamic_cast<wxStaticText*>(w);
+        if (!layout && label && label->GetContainingSizer() && !label->HasFlag(wxST_NO_AUTORESIZE)) {
+            label->SetWindowStyleFlag(label->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
+            label->SetFont(font);
+            label->SetWindowStyleFlag(label->GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
+            label->InvalidateBestSize();
+            return;
+        }
         w->SetFont(font);
     });
     if (layout && frame->GetSizer()) frame->GetSizer()->Layout();

@@ -7,11 +7,26 @@ namespace {
 // Small builders for the kinds of control that repeat on every page; they
 // apply the view's common conventions (style 0, no wrapping, RGB backgrounds).
 
+/// A label that asks GTK for a label's default look once per process. The toolkit builds
+/// a throw-away GTK label for every query of a label's font or colours until one is set,
+/// and setting a font queries the old one first: at start-up that was a GTK label made and
+/// styled for each of the view's labels, several times over.
+class ViewLabel : public wxStaticText {
+public:
+    using wxStaticText::wxStaticText;
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        static const wxVisualAttributes look = wxStaticText::GetClassDefaultAttributes();
+        return look;
+    }
+};
+
 wxStaticText* MakeLabel(wxWindow* parent, const wxString& text)
 {
-    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
-    label->Wrap(-1);
-    return label;
+    // No Wrap(-1) here: without a width it gives the label its own text back, and only
+    // measures the label once more (in a font every label drops when the settings apply
+    // theirs) on the way to the first paint.
+    return new ViewLabel(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
 }
 
 wxButton* MakeButton(wxWindow* parent, const wxString& text, const wxColour& background,

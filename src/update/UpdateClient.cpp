@@ -1,6 +1,7 @@
 #include "update/UpdateClient.h"
 
 #include "core/LoggerUtils.h"
+#include "update/CurlLibrary.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -396,66 +397,72 @@ std::string UpdateClient::httpGet(const std::string& url, int& status, std::stri
     effectiveUrl.clear();
     sample.clear();
 
-    const CURLcode globalCode = curl_global_init(CURL_GLOBAL_ALL);
-    if (globalCode != CURLE_OK) {
-        error = std::string("curl_global_init failed: ") + curl_easy_strerror(globalCode);
+    std::string whyNoCurl;
+    const update::CurlLibrary* const lib = update::OpenCurlLibrary(whyNoCurl);
+    if (!lib) {
+        error = "HTTP GET failed: " + whyNoCurl;
         return std::string();
     }
-    CURL* curl = curl_easy_init();
+    const CURLcode globalCode = lib->globalInit(CURL_GLOBAL_ALL);
+    if (globalCode != CURLE_OK) {
+        error = std::string("curl_global_init failed: ") + lib->easyStrerror(globalCode);
+        return std::string();
+    }
+    CURL* curl = lib->easyInit();
     if (!curl) {
-        curl_global_cleanup();
+        lib->globalCleanup();
         error = "curl_easy_init failed";
         return std::string();
     }
 
     BoundedBody received;
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    curl_slist* headers = lib->slistAppend(nullptr, "Accept: application/json");
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlWriteToString);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easySetopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &CurlWriteToString);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &received);
     // Refuses a declared size over the limit before anything arrives; the write
     // callback holds the limit for compressed and undeclared answers.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(received.limit));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pictavo/UpdateClient");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(received.limit));
+    lib->easySetopt(curl, CURLOPT_USERAGENT, "Pictavo/UpdateClient");
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    lib->easySetopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // The request and every redirect stay on HTTPS: a redirect to plain HTTP would
     // hand the answer to anyone on the path.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     // Runs on a worker thread: no signals for name-resolution time-outs.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (!caFile.empty()) lib->easySetopt(curl, CURLOPT_CAINFO, caFile.c_str());
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib->easyPerform(curl);
 
     long responseCode = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode) == CURLE_OK)
+    if (lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode) == CURLE_OK)
         status = static_cast<int>(responseCode);
     char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) contentType = type;
+    if (lib->easyGetinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) contentType = type;
     char* effective = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    if (lib->easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         effectiveUrl = effective;
     const std::string& body = received.text;
     sample = makeResponseSample(body);
 
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    curl_global_cleanup();
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
+    lib->globalCleanup();
 
     if (received.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
         error = "HTTP GET failed: the answer is larger than " + std::to_string(received.limit) + " bytes";
         return std::string();
     }
     if (code != CURLE_OK) {
-        error = std::string("HTTP GET failed: ") + curl_easy_strerror(code);
+        error = std::string("HTTP GET failed: ") + lib->easyStrerror(code);
         if (!effectiveUrl.empty()) error += " | effective_url=" + effectiveUrl;
         return std::string();
     }
