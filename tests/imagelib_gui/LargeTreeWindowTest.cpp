@@ -111,14 +111,17 @@ protected:
         const bool bulk = dbm->beginImageBulkInsertForCount(relPaths.size());
         for (const std::string& rel : relPaths) {
             const fs::path full = fs::path(root) / rel;
-            if (bulk)
+            if (bulk) {
                 ASSERT_TRUE(dbm->bulkInsertImage(name, full.string(), "c", full.parent_path().string(),
                                                  full.filename().string(), {1, 2, 3}));
-            else
+            } else {
                 ASSERT_TRUE(dbm->addImage(name, full.string(), "c", full.parent_path().string(),
                                           full.filename().string(), {}));
+            }
         }
-        if (bulk) ASSERT_TRUE(dbm->commitImageBulkInsert());
+        if (bulk) {
+            ASSERT_TRUE(dbm->commitImageBulkInsert());
+        }
         frame->InitializeDatabaseSelection();
         ASSERT_TRUE(frame->Libraries().Select(name).ok);
     }
