@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/ImageFixtures.h"
+#include "support/ImageLibraryFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/ModalAnswers.h"
 #include "support/RecordingLog.h"
@@ -76,20 +77,7 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
-        dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
-        std::error_code ec;
-        fs::remove(GetDatabaseMapPath(), ec);
-        fs::remove(ScanQueuePath(), ec);
-        // settings.json lives in the process-wide config folder; an earlier test's copy would
-        // point the window back at that test's (deleted, then re-created) library folder.
-        fs::remove(GetAppDataPath() + "/settings.json", ec);
+        dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->Show();
@@ -108,11 +96,7 @@ protected:
     /// Registers a library (database file, registry entry) the way creation leaves it.
     void Register(const std::string& name, const std::string& folder)
     {
-        json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
-        map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
-        ASSERT_TRUE(SaveDatabaseMap(map));
-        dbm->initImageDB(name);
+        pictavo_test::RegisterImageLibrary(dbm, name, folder);
     }
 
     /// Refills the selector and selects a library as the user would.

@@ -14,6 +14,7 @@
 #include "scan/ScanQueue.h"
 #include "support/ExifFixtures.h"
 #include "support/ImageFixtures.h"
+#include "support/ImageLibraryFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
@@ -87,18 +88,7 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
-        dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
-        std::error_code ec;
-        fs::remove(GetDatabaseMapPath(), ec);
-        fs::remove(ScanQueuePath(), ec);
-        fs::remove(GetAppDataPath() + "/settings.json", ec);
+        dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         EnsureScanImageHandlers();
         frame = new PictavoBaseFrame(nullptr);
         frame->Show();
@@ -115,11 +105,7 @@ protected:
 
     void Register(const std::string& name, const std::string& folder)
     {
-        json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
-        map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
-        ASSERT_TRUE(SaveDatabaseMap(map));
-        dbm->initImageDB(name);
+        pictavo_test::RegisterImageLibrary(dbm, name, folder);
     }
 
     /// Fills a library with a real scan of its folder (thumbnails made as the program makes them).

@@ -13,6 +13,7 @@
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
 #include "support/ImageFixtures.h"
+#include "support/ImageLibraryFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
@@ -54,21 +55,10 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
         pictures = docs.file("Pictures/Trips");
         fs::create_directories(pictures + "/2019/Summer");
-        dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
+        dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         dbm->setSourceFolderLookup(nullptr);
-        std::error_code ec;
-        fs::remove(GetDatabaseMapPath(), ec);
-        fs::remove(ScanQueuePath(), ec);
-        fs::remove(GetAppDataPath() + "/settings.json", ec);
         imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->Show();

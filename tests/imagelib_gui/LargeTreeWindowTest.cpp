@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
+#include "support/ImageLibraryFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
@@ -73,18 +74,7 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = docs.file("database");
-        exportFolder = docs.file("export");
-        imageDestinationFolder = docs.file("image");
-        audioDestinationFolder = docs.file("audio-work");
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
-        dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
-        std::error_code ec;
-        fs::remove(GetDatabaseMapPath(), ec);
-        fs::remove(ScanQueuePath(), ec);
-        fs::remove(GetAppDataPath() + "/settings.json", ec);
+        dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->Show();
@@ -102,11 +92,7 @@ protected:
     {
         const std::string root = docs.file("Pictures/" + name);
         fs::create_directories(root);
-        json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
-        map[name] = {{"filename", name + ".db"}, {"source_folder", root}};
-        ASSERT_TRUE(SaveDatabaseMap(map));
-        dbm->initImageDB(name);
+        ASSERT_NO_FATAL_FAILURE(pictavo_test::RegisterImageLibrary(dbm, name, root));
         // Large libraries go in as a scan stores them, in bulk; a handful one by one.
         const bool bulk = dbm->beginImageBulkInsertForCount(relPaths.size());
         for (const std::string& rel : relPaths) {

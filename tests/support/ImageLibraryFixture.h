@@ -1,0 +1,52 @@
+#pragma once
+// Set-up shared by the tests that drive the image page of a real main window: folders and
+// database manager pointed into the test's own directory, and libraries registered the way
+// creating one leaves them. Header-only, included only by GUI tests that link the program.
+#include "core/AppFolders.h"
+#include "core/DatabaseMap.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "scan/ScanQueue.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace pictavo_test {
+
+/// Points the folder settings and the database manager into docs, creates the folders the
+/// window expects, and removes the library registry, the scan queue and settings.json: the
+/// latter lives in the process-wide config folder, and an earlier test's copy would point the
+/// window back at that test's (deleted, then re-created) library folder.
+inline DatabaseManager* UseImageLibraryFoldersIn(const TempDir& docs)
+{
+    databaseFolder = docs.file("database");
+    exportFolder = docs.file("export");
+    imageDestinationFolder = docs.file("image");
+    audioDestinationFolder = docs.file("audio-work");
+    for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+        std::filesystem::create_directories(f);
+    DatabaseManager* dbm = DatabaseManager::getInstance();
+    dbm->setDatabaseFolder(databaseFolder);
+    std::error_code ec;
+    std::filesystem::remove(GetDatabaseMapPath(), ec);
+    std::filesystem::remove(ScanQueuePath(), ec);
+    std::filesystem::remove(GetAppDataPath() + "/settings.json", ec);
+    return dbm;
+}
+
+/// Registers a library (database file, registry entry) the way creation leaves it.
+inline void RegisterImageLibrary(DatabaseManager* dbm, const std::string& name, const std::string& folder)
+{
+    nlohmann::json map;
+    if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+    map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
+    ASSERT_TRUE(SaveDatabaseMap(map));
+    dbm->initImageDB(name);
+}
+
+} // namespace pictavo_test
