@@ -113,24 +113,7 @@ Bindings ReadBindings(PictavoBaseFrame& frame)
     return found;
 }
 
-class EventRoutingTest : public ::testing::Test {
-protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
-
-    void SetUp() override
-    {
-        pictavo_test::UseSettingsFoldersIn(docs);
-        pictavo_test::TakeLoggedMessages();
-        frame = pictavo_test::OpenMainWindow();
-    }
-    void TearDown() override
-    {
-        if (frame) pictavo_test::DisposeWindow(frame);
-    }
-};
+class EventRoutingTest : public pictavo_test::MainWindowFixture {};
 
 TEST_F(EventRoutingTest, EveryBindingOfTheWindowGoesThroughItsRouteTable)
 {

@@ -27,23 +27,12 @@ namespace {
 using pictavo_test::PumpFor;
 using pictavo_test::PumpUntil;
 
-class PlaybackWindowTest : public ::testing::Test {
+class PlaybackWindowTest : public pictavo_test::MainWindowFixture {
 protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
-
-    void SetUp() override
-    {
-        pictavo_test::UseSettingsFoldersIn(docs);
-        pictavo_test::TakeLoggedMessages();
-        frame = pictavo_test::OpenMainWindow();
-    }
     void TearDown() override
     {
         frame->StopPlayback(false);
-        pictavo_test::DisposeWindow(frame);
+        MainWindowFixture::TearDown();
     }
 
     AudioTrack Tone(const std::string& name, double seconds, double rate = 44100.0)

@@ -5,8 +5,12 @@
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
+#include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
 
 #include <filesystem>
 #include <string>
@@ -54,5 +58,26 @@ inline PictavoBaseFrame* OpenMainWindow()
     PumpFor(50);
     return frame;
 }
+
+/// A test around one real main window: folders in its own directory, an active event loop,
+/// and the window opened before each test and disposed of after it.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        UseSettingsFoldersIn(docs);
+        TakeLoggedMessages();
+        frame = OpenMainWindow();
+    }
+    void TearDown() override
+    {
+        if (frame) DisposeWindow(frame);
+    }
+};
 
 } // namespace pictavo_test
