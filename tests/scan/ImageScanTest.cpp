@@ -3,6 +3,7 @@
 #include "database/DatabaseManager.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanQueue.h"
+#include "support/ScanLibraryFixture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +77,7 @@ std::vector<Row> ReadRows(const std::string& dbPath)
 
 class ImageScanTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        databaseFolder = dbDir.path();
-        db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(dbDir.path());
-        db->initImageDB("Lib");
-        std::error_code ec;
-        fs::remove(ScanQueuePath(), ec);
-        ClearScanLog();
-    }
+    void SetUp() override { db = pictavo_test::OpenScanLibrary(dbDir, "Lib"); }
 
     ImageScanRequest Request(const std::string& folder) const
     {

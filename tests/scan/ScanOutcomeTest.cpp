@@ -7,6 +7,7 @@
 #include "scan/ScanOutcome.h"
 #include "scan/ScanQueue.h"
 #include "support/SongFiles.h"
+#include "support/ScanLibraryFixture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +58,7 @@ std::vector<unsigned char> FirstBytes(const std::string& path, bool)
 
 class ScanOutcomeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        databaseFolder = dbDir.path();
-        db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(dbDir.path());
-        db->initImageDB("Lib");
-        std::error_code ec;
-        fs::remove(ScanQueuePath(), ec);
-        ClearScanLog();
-    }
+    void SetUp() override { db = pictavo_test::OpenScanLibrary(dbDir, "Lib"); }
 
     ImageScanResult Scan(const std::string& folder, int type, const std::string& cancelAfter = {})
     {

@@ -7,6 +7,7 @@
 #include "library/LibraryRules.h"
 #include "support/ImageFixtures.h"
 #include "support/SongFiles.h"
+#include "support/ScanLibraryFixture.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
 #include "threads/ScanWorkerThread.h"
@@ -158,13 +159,7 @@ protected:
 
     void SetUp() override
     {
-        databaseFolder = dbDir.path();
-        db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(dbDir.path());
-        db->initImageDB("Lib");
-        std::error_code ec;
-        fs::remove(ScanQueuePath(), ec);
-        ClearScanLog();
+        db = pictavo_test::OpenScanLibrary(dbDir, "Lib");
         SetScanDecodeThreads(0);
     }
     void TearDown() override { SetScanDecodeThreads(0); }

@@ -1,0 +1,30 @@
+#pragma once
+// Set-up shared by the tests that scan into a real image library without a window.
+// Header-only, so the support library itself stays free of program code.
+#include "core/ScanLog.h"
+#include "core/Settings.h"
+#include "database/DatabaseManager.h"
+#include "scan/ScanQueue.h"
+#include "support/TestEnv.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace pictavo_test {
+
+/// Keeps the libraries in dbDir, creates the empty image library name there, and clears
+/// the scan queue and scan log an earlier test may have left behind.
+inline DatabaseManager* OpenScanLibrary(const TempDir& dbDir, const std::string& name)
+{
+    databaseFolder = dbDir.path();
+    DatabaseManager* db = DatabaseManager::getInstance();
+    db->setDatabaseFolder(dbDir.path());
+    db->initImageDB(name);
+    std::error_code ec;
+    std::filesystem::remove(ScanQueuePath(), ec);
+    ClearScanLog();
+    return db;
+}
+
+} // namespace pictavo_test
