@@ -1,12 +1,15 @@
 #pragma once
 // Inputs shared by the benchmarks. Header-only: each benchmark is its own program.
+#include "core/Settings.h"
 #include "export/LibraryNameLookup.h"
 #include "show/ShowProject.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -110,6 +113,56 @@ inline bool HaveProgram(const std::string& name)
         start = end + 1;
     }
     return false;
+}
+
+/// Points a show build at folders under scratch (export, audio-work, image-work), keeps it
+/// inside lib and music, and has every song read as three minutes at 44.1 kHz so no song
+/// file is decoded; the slide length and transitions are left to the benchmark.
+inline void UseBenchShowFolders(ShowBuildRequest& rq, const std::string& scratch, const std::string& lib,
+                                const std::string& music)
+{
+    rq.exportFolder = scratch + "/export";
+    rq.projectName = "Bench Show";
+    rq.replaceExisting = true;
+    rq.audioWorkFolder = scratch + "/audio-work";
+    rq.imageWorkFolder = scratch + "/image-work";
+    rq.guard.musicSourceFolder = music;
+    rq.guard.librarySourceFolders = {lib};
+    rq.guard.exportFolder = rq.exportFolder;
+    rq.timeline.exportEdl = true;
+    rq.timeline.readSongLength = [](const std::string&, int64_t& samples, double& rate) {
+        samples = 180 * 44100;
+        rate = 44100;
+        return true;
+    };
+}
+
+/// count pictures of 60 KB under lib, a hundred to an "Event NN" folder, all of them in the
+/// random show's selection.
+inline void WriteShowPictures(RandomShowRequest& request, const std::string& lib, int count)
+{
+    request.librarySourceFolder = lib;
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "Event %02d/IMG_%05d.jpg", i / 100, i);
+        std::filesystem::create_directories(lib + "/" + std::string(name).substr(0, 8));
+        WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
+        request.selection.push_back(name);
+    }
+}
+
+/// Points the folder settings under $HOME/Documents/Pictavo, as start-up does, and creates
+/// the folders the window expects to exist.
+inline void UseHomeSettingsFolders()
+{
+    const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
+    databaseFolder = docs + "/database";
+    exportFolder = docs + "/export";
+    imageDestinationFolder = docs + "/image";
+    audioDestinationFolder = docs + "/audio-work";
+    audioSourceFolder = docs + "/audio";
+    for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+        std::filesystem::create_directories(f);
 }
 
 } // namespace pictavo_bench

@@ -85,14 +85,7 @@ struct StallWindow {
     StallWindow()
     {
         pictavo_test::IsolateUserFolders();
-        const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
-        databaseFolder = docs + "/database";
-        exportFolder = docs + "/export";
-        imageDestinationFolder = docs + "/image";
-        audioDestinationFolder = docs + "/audio-work";
-        audioSourceFolder = docs + "/audio";
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            fs::create_directories(f);
+        pictavo_bench::UseHomeSettingsFolders();
         DatabaseManager* db = DatabaseManager::getInstance();
         db->setDatabaseFolder(databaseFolder);
         db->setSourceFolderLookup([](const std::string&) { return kLibraryRoot; });
@@ -203,33 +196,13 @@ void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
     fs::create_directories(lib);
     fs::create_directories(music);
     RandomShowRequest base;
-    base.librarySourceFolder = lib;
-    char name[64];
-    for (int i = 0; i < 300; ++i) {
-        std::snprintf(name, sizeof name, "Event %02d/IMG_%05d.jpg", i / 100, i);
-        fs::create_directories(lib + "/" + std::string(name).substr(0, 8));
-        pictavo_bench::WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
-        base.selection.push_back(name);
-    }
+    pictavo_bench::WriteShowPictures(base, lib, 300);
     base.pool = pictavo_bench::WriteShowSongs(music, 20);
     base.targetSeconds = 60 * 60;
     ShowBuildRequest& rq = base.build;
-    rq.exportFolder = dir.file("export");
-    rq.projectName = "Bench Show";
-    rq.replaceExisting = true;
-    rq.audioWorkFolder = dir.file("audio-work");
-    rq.imageWorkFolder = dir.file("image-work");
-    rq.guard.musicSourceFolder = music;
-    rq.guard.librarySourceFolders = {lib};
-    rq.guard.exportFolder = rq.exportFolder;
+    pictavo_bench::UseBenchShowFolders(rq, dir.path(), lib, music);
     rq.timeline.imageSeconds = 12;
     rq.timeline.useTransitions = false;
-    rq.timeline.exportEdl = true;
-    rq.timeline.readSongLength = [](const std::string&, int64_t& samples, double& rate) {
-        samples = 180 * 44100;
-        rate = 44100;
-        return true;
-    };
     std::mt19937 generator(5);
     double longest = 0;
     for (auto _ : state) {

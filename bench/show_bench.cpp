@@ -112,21 +112,8 @@ void BM_BuildShowProject(benchmark::State& state)
         rq.slidePaths.push_back(lib + name);
     }
     rq.songs = pictavo_bench::WriteShowSongs(music, 100);
-    rq.exportFolder = dir.file("export");
-    rq.projectName = "Bench Show";
-    rq.replaceExisting = true;
-    rq.audioWorkFolder = dir.file("audio-work");
-    rq.imageWorkFolder = dir.file("image-work");
-    rq.guard.musicSourceFolder = music;
-    rq.guard.librarySourceFolders = {lib};
-    rq.guard.exportFolder = rq.exportFolder;
+    pictavo_bench::UseBenchShowFolders(rq, dir.path(), lib, music);
     rq.timeline.imageSeconds = 20;
-    rq.timeline.exportEdl = true;
-    rq.timeline.readSongLength = [](const std::string&, int64_t& samples, double& rate) {
-        samples = 180 * 44100;
-        rate = 44100;
-        return true;
-    };
     int slides = 0;
     for (auto _ : state) {
         const ShowBuildResult r = BuildShowProject(rq);

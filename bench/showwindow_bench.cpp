@@ -41,33 +41,13 @@ void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
     std::filesystem::create_directories(lib);
     std::filesystem::create_directories(music);
     RandomShowRequest base;
-    base.librarySourceFolder = lib;
-    char name[64];
-    for (int i = 0; i < 1500; ++i) {
-        std::snprintf(name, sizeof name, "Event %02d/IMG_%05d.jpg", i / 100, i);
-        std::filesystem::create_directories(lib + "/" + std::string(name).substr(0, 8));
-        pictavo_bench::WriteBytes(lib + "/" + name, 60 * 1024, static_cast<char>(i));
-        base.selection.push_back(name);
-    }
+    pictavo_bench::WriteShowPictures(base, lib, 1500);
     base.pool = pictavo_bench::WriteShowSongs(music, 100);
     base.targetSeconds = 100 * 180;
     ShowBuildRequest& rq = base.build;
-    rq.exportFolder = dir.file("export");
-    rq.projectName = "Bench Show";
-    rq.replaceExisting = true;
-    rq.audioWorkFolder = dir.file("audio-work");
-    rq.imageWorkFolder = dir.file("image-work");
-    rq.guard.musicSourceFolder = music;
-    rq.guard.librarySourceFolders = {lib};
-    rq.guard.exportFolder = rq.exportFolder;
+    pictavo_bench::UseBenchShowFolders(rq, dir.path(), lib, music);
     rq.timeline.imageSeconds = 12;
     rq.timeline.useTransitions = false;
-    rq.timeline.exportEdl = true;
-    rq.timeline.readSongLength = [](const std::string&, int64_t& samples, double& rate) {
-        samples = 180 * 44100;
-        rate = 44100;
-        return true;
-    };
 
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);

@@ -4,6 +4,7 @@
 // trimmed: a second settings load (applying every font and colour again and laying out
 // every page again), the theme's animations running from the first frame, and a second
 // fit of the shown window with a forced paint.
+#include "BenchSupport.h"
 #include "BenchToolkit.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
@@ -34,14 +35,7 @@ bool ToolkitReady()
     static const bool ready = [] {
         pictavo_test::IsolateUserFolders();
         if (!pictavo_bench::EnsureToolkit("startup_bench")) return false;
-        const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
-        databaseFolder = docs + "/database";
-        exportFolder = docs + "/export";
-        imageDestinationFolder = docs + "/image";
-        audioDestinationFolder = docs + "/audio-work";
-        audioSourceFolder = docs + "/audio";
-        for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-            std::filesystem::create_directories(f);
+        pictavo_bench::UseHomeSettingsFolders();
         return true;
     }();
     return ready;
