@@ -29,6 +29,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using pictavo_test::ChildNamed;
 using pictavo_test::ExpectDirChoice;
 using pictavo_test::ExpectMessageBox;
 using pictavo_test::ExpectTextEntry;
@@ -59,32 +60,8 @@ std::vector<std::string> ChildLabels(wxTreeCtrl* tree, const wxTreeItemId& item)
     return out;
 }
 
-wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& item, const std::string& label)
-{
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
-        if (tree->GetItemText(c).utf8_string() == label) return c;
-    return wxTreeItemId();
-}
-
-class ImageLibraryWindowTest : public ::testing::Test {
+class ImageLibraryWindowTest : public pictavo_test::ImageLibraryWindowFixture {
 protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
-    DatabaseManager* dbm = nullptr;
-
-    void SetUp() override
-    {
-        dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
-        imageTrashByDb.clear();
-        frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        PumpUntil([] { return false; }, 50);
-        pictavo_test::TakeLoggedMessages();
-    }
-
     void TearDown() override
     {
         if (frame) {

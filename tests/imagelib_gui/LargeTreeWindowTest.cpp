@@ -27,6 +27,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using pictavo_test::ChildNamed;
 using pictavo_test::ExpectMessageBox;
 using pictavo_test::SeenMessageBox;
 
@@ -56,37 +57,8 @@ std::vector<std::string> DumpTree(wxTreeCtrl* tree)
     return out;
 }
 
-wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& item, const std::string& label)
-{
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
-        if (tree->GetItemText(c).utf8_string() == label) return c;
-    return wxTreeItemId();
-}
-
-class LargeTreeWindowTest : public ::testing::Test {
+class LargeTreeWindowTest : public pictavo_test::ImageLibraryWindowFixture {
 protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
-    DatabaseManager* dbm = nullptr;
-
-    void SetUp() override
-    {
-        dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
-        imageTrashByDb.clear();
-        frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        pictavo_test::PumpUntil([] { return false; }, 50);
-        pictavo_test::TakeLoggedMessages();
-    }
-
-    void TearDown() override
-    {
-        if (frame) pictavo_test::DisposeWindow(frame);
-    }
-
     /// A registered, active library holding the pictures at the given relative paths.
     void MakeLibrary(const std::string& name, const std::vector<std::string>& relPaths)
     {

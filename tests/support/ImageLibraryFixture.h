@@ -6,11 +6,16 @@
 #include "core/DatabaseMap.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
+#include "support/RecordingLog.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestKit.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <wx/evtloop.h>
+#include <wx/treectrl.h>
 
 #include <filesystem>
 #include <string>
@@ -48,5 +53,41 @@ inline void RegisterImageLibrary(DatabaseManager* dbm, const std::string& name, 
     ASSERT_TRUE(SaveDatabaseMap(map));
     dbm->initImageDB(name);
 }
+
+/// The child of item labelled label, or an invalid id when there is none.
+inline wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& item, const std::string& label)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        if (tree->GetItemText(c).utf8_string() == label) return c;
+    return wxTreeItemId();
+}
+
+/// A test around one real main window whose image page starts with no libraries and an
+/// empty trash: folders in the test's own directory, the window opened before each test
+/// and disposed of after it.
+class ImageLibraryWindowFixture : public ::testing::Test {
+protected:
+    TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    PictavoBaseFrame* frame = nullptr;
+    DatabaseManager* dbm = nullptr;
+
+    void SetUp() override
+    {
+        dbm = UseImageLibraryFoldersIn(docs);
+        imageTrashByDb.clear();
+        frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        PumpFor(50);
+        TakeLoggedMessages();
+    }
+
+    void TearDown() override
+    {
+        if (frame) DisposeWindow(frame);
+    }
+};
 
 } // namespace pictavo_test
