@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using pictavo_test::FirstBytes;
+
 // Keeps what the scan reports and asks it to stop once a chosen progress text was seen.
 class RecordingControl : public ScanControl {
 public:
@@ -38,16 +40,6 @@ public:
     std::vector<std::string> texts;
     std::vector<std::string> errors;
 };
-
-// The "thumbnail" of a file is its first four bytes: no decoding needed.
-std::vector<unsigned char> FirstBytes(const std::string& path, bool)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes(4);
-    in.read(reinterpret_cast<char*>(bytes.data()), 4);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
 
 struct Row {
     std::string library, path, category;

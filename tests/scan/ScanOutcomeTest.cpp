@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using pictavo_test::FirstBytes;
+
 class CancelAt : public ScanControl {
 public:
     bool CancelRequested() override { return cancel; }
@@ -45,16 +47,6 @@ public:
     int stopAfter = -1; ///< >= 0: the thread is asked to end once this many messages went out
     int messages = 0;
 };
-
-// The "thumbnail" of a file is its first bytes: no decoding needed.
-std::vector<unsigned char> FirstBytes(const std::string& path, bool)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes(4);
-    in.read(reinterpret_cast<char*>(bytes.data()), 4);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
 
 class ScanOutcomeTest : public ::testing::Test {
 protected:

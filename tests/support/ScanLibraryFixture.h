@@ -7,9 +7,12 @@
 #include "scan/ScanQueue.h"
 #include "support/TestEnv.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace pictavo_test {
 
@@ -25,6 +28,16 @@ inline DatabaseManager* OpenScanLibrary(const TempDir& dbDir, const std::string&
     std::filesystem::remove(ScanQueuePath(), ec);
     ClearScanLog();
     return db;
+}
+
+/// A "thumbnail" made of a file's first four bytes: scans store it without decoding anything.
+inline std::vector<unsigned char> FirstBytes(const std::string& path, bool)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(4);
+    in.read(reinterpret_cast<char*>(bytes.data()), 4);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 } // namespace pictavo_test
