@@ -119,7 +119,7 @@ void PictavoBaseFrame::CreateGenreForSelection()
     lastAudioViewMode = audio.browser.ModeNumber();
     PopulateGenreChoice();
     audio.browser.DropFilters();
-    ShowAvailableList(true);
+    ShowAvailableList(true, ListStatus::Caller);
     SetStatusText(status, 0);
 }
 
