@@ -102,6 +102,7 @@ struct StallWindow {
         db->commitImageBulkInsert();
 
         frame = new PictavoBaseFrame(nullptr);
+        frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         frame->InitializeDatabaseSelection();
         frame->Libraries().Select("Bench");

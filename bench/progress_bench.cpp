@@ -101,6 +101,7 @@ void BM_ReceiverBurst(benchmark::State& state)
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
     auto* frame = new PictavoBaseFrame(nullptr);
+    frame->BuildLatePages(); // every page, as the tests and figures expect them
     frame->Show();
     frame->imageScanActive = true;
     const int kBurst = static_cast<int>(state.range(1));

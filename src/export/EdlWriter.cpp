@@ -138,3 +138,24 @@ std::string MarkerColorTokenForText(const std::string& utf8Selection)
             if (s.find(row[0]) != std::string::npos) return row[1];
     return "ResolveColorBlue";
 }
+
+const std::vector<std::string>& MarkerColorChoices()
+{
+    static const std::vector<std::string> kChoices = {"Blue",   "Cyan",    "Green", "Yellow",   "Red", "Pink",
+                                                      "Purple", "Fuchsia", "Rose",  "Lavender", "Sky", "Mint",
+                                                      "Lemon",  "Sand",    "Cocoa", "Cream"};
+    return kChoices;
+}
+
+std::string MarkerColorChoiceFor(const std::string& utf8Name)
+{
+    static const char* const kBlanks = " \t\n\v\f\r";
+    const size_t first = utf8Name.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return {};
+    const std::string trimmed = utf8Name.substr(first, utf8Name.find_last_not_of(kBlanks) - first + 1);
+    if (trimmed.find_first_of(kBlanks) != std::string::npos) return {};
+    const std::string wanted = LowerNoSpaces(trimmed);
+    for (const std::string& choice : MarkerColorChoices())
+        if (LowerNoSpaces(choice) == wanted) return choice;
+    return {};
+}

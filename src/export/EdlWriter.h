@@ -34,3 +34,11 @@ std::string LowerNoSpaces(const std::string& utf8Text);
 
 /// Resolve colour token for a colour name such as "Red" (blue when none matches).
 std::string MarkerColorTokenForText(const std::string& utf8Selection);
+
+/// The marker colours the user picks from, in the order they are offered; the first is
+/// the choice until the user or settings.json picks another.
+const std::vector<std::string>& MarkerColorChoices();
+
+/// The offered colour a stored name stands for, compared without letter case and without
+/// white space at either end; empty when it names none of them.
+std::string MarkerColorChoiceFor(const std::string& utf8Name);

@@ -127,15 +127,16 @@ void PictavoBaseFrame::ApplyListFonts()
     }
 }
 
-void PictavoBaseFrame::ApplyLabelColors()
+void PictavoBaseFrame::ApplyLabelColors(wxWindow* within)
 {
     const wxColour colour = ColourFromSetting(labelsFontColor);
     if (!colour.IsOk()) return;
-    WalkDescendants(this, [&](wxWindow* w) {
+    WalkDescendants(within ? within : this, [&](wxWindow* w) {
         if (w == m_imageTree || w == m_availableAudioList || w == m_generatedAudioList) return;
         if (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) || dynamic_cast<wxCheckBox*>(w))
             w->SetForegroundColour(colour);
     });
+    if (within) return; // a page being built is drawn when it is first shown
     Refresh();
     Update();
 }
@@ -173,13 +174,15 @@ void PictavoBaseFrame::ApplyListColors()
     }
 }
 
-void PictavoBaseFrame::ApplyBackgroundColors()
+void PictavoBaseFrame::ApplyBackgroundColors(wxWindow* within)
 {
     const wxColour panels = ColourFromSetting(panelBgColor);
     if (panels.IsOk())
-        WalkDescendants(this, [&](wxWindow* w) {
+        WalkDescendants(within ? within : this, [&](wxWindow* w) {
             if (dynamic_cast<wxPanel*>(w)) w->SetBackgroundColour(panels);
         });
+    // A page itself took its colours when the window was built.
+    if (within) return;
     const wxColour tabs = ColourFromSetting(tabsBgColor);
     if (m_notebook && tabs.IsOk())
         for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)

@@ -9,7 +9,7 @@
 #include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
-#include "frame/FolderFieldCommit.h"
+#include "export/EdlWriter.h"
 #include "platform/PlatformPaths.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -31,14 +31,6 @@ constexpr int kStartupAnimationPauseMs = 1000;
 std::string SettingsFolder()
 {
     return platform::UserConfigDir() + "/Pictavo";
-}
-
-/// Lower case with surrounding white space removed (marker colour matching).
-wxString FoldedForMatch(const wxString& text)
-{
-    wxString out = text;
-    out.Trim(true).Trim(false);
-    return out.Lower();
 }
 
 } // namespace
@@ -86,26 +78,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     SetTitle(wxString("Pictavo v") + kPictavoVersionText);
     LayoutStatusBarFields();
 
-    if (m_availableAudioList) {
-        PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
-    }
-    if (m_generatedAudioList) {
-        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowGeneratedListMenu);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
-    }
     if (m_imageTree) {
         PICTAVO_ROUTE(m_imageTree, wxEVT_CONTEXT_MENU, PictavoBaseFrame::OnImageTreeContextMenu);
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnImageTreeMenuCommand, 8199, 8200);
     }
-    // A folder typed into a Settings field is taken on Enter or on leaving the field, never
-    // per keystroke: a half-typed path is neither saved nor refused nor moved to.
-    for (wxDirPickerCtrl* picker : {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker,
-                                    m_exportFolderPicker, m_audioSourceFolderPicker, m_triviaFolderPicker})
-        CommitTypedFolderOnly(picker);
-
     SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
 
     // The preview sits in a scrolled panel so that large images can be scrolled.
@@ -158,10 +134,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_calculateDurationFromImagesButton->SetToolTip(
             _("Calculate the video duration based on the number of images"));
 
-    // The generated list's selection has its handler in the view's table already.
-    if (m_availableAudioList)
-        PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
-
     // Also applies the fonts and colours; the window is fitted to them once, below.
     LoadSettings();
     LoadUserGenres();
@@ -173,32 +145,15 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     }
     FinishInterruptedRenames();
 
-    if (m_genreCombo) PopulateGenreChoice();
-    UpdateNoGenreButton();
     LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
     CleanUpShowLeftovers(*this);
 
-    if (m_transitionDurationSpin) {
-        m_transitionDurationSpin->SetRange(0.5, 4.0);
-        m_transitionDurationSpin->SetIncrement(0.5);
-        m_transitionDurationSpin->SetDigits(1);
-        m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
-        m_transitionDurationSpin->Enable();
-    }
-
-    InitAudioDevices();
-
-    if (m_availableAudioList)
-        PICTAVO_ROUTE(m_availableAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
-    if (m_generatedAudioList)
-        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
-
     CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
     const auto durationControlsExist = [this] {
         return m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin && m_imagesNeededSpin &&
-               m_imageCountSpin && m_defaultImageDurationSpin;
+               m_imageCountSpin;
     };
     CallAfter([this, durationControlsExist] {
         if (durationControlsExist()) UpdateImagesNeeded(false);
@@ -206,18 +161,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     CallAfter([this, durationControlsExist] {
         if (durationControlsExist()) UpdateImagesNeeded(false);
     });
-    CallAfter([this] {
-        const SharedLibraryRead oneRead(this);
-        EnsureAudioDataLoaded();
-        if (m_genreCombo) PopulateGenreChoice();
-        if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            RefreshAudioViews();
-        } else {
-            audio.browser.ResetView(lastAudioViewMode);
-            ShowAvailableList(true);
-        }
-    });
-
     if (m_pauseScanButton) m_pauseScanButton->Hide();
 
     // The window opens at its opening size, or larger where its pages need
@@ -229,6 +172,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // fonts set above nor given the pages their widths (by which the wrapping
     // rows count their lines): the measure is taken again once it is shown.
     PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnFirstIdleShown);
+    // The pages a start does not show are built once the window has opened and is idle,
+    // or at once when the user or a worker needs them first.
+    WatchForFirstUseOfLatePages();
 }
 
 void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
@@ -240,6 +186,7 @@ void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
     // The focus arrives from the window manager a moment after the window is mapped: the
     // fade it would start is skipped, later ones (hover, press) animate again.
     startupAnimations.ResumeAfter(kStartupAnimationPauseMs);
+    if (!LatePagesBuilt()) PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnIdleBuildLatePages);
 }
 
 PictavoBaseFrame::~PictavoBaseFrame()
@@ -262,6 +209,9 @@ PictavoBaseFrame::~PictavoBaseFrame()
 
 void PictavoBaseFrame::LoadSettings()
 {
+    // A key the file lacks keeps what the user has chosen.
+    exportEdlSetting = ExportEdlSetting();
+    edlMarkerColorSetting = EdlMarkerColorSetting();
     SettingsWindowValues win;
     win.audioDeviceType = audio.audioDeviceType;
     win.audioDeviceName = audio.audioDeviceName;
@@ -285,15 +235,11 @@ void PictavoBaseFrame::LoadSettings()
             _("Settings"), wxOK | wxICON_WARNING);
 
     if (result.loaded) {
-        if (win.exportEDL && m_exportEdlCheck) m_exportEdlCheck->SetValue(*win.exportEDL);
-        if (win.edlMarkerColor && !win.edlMarkerColor->empty() && m_markerColorChoice) {
-            const wxString wanted = FoldedForMatch(wxString::FromUTF8(*win.edlMarkerColor));
-            for (unsigned i = 0; i < m_markerColorChoice->GetCount(); ++i) {
-                if (FoldedForMatch(m_markerColorChoice->GetString(i)) == wanted) {
-                    m_markerColorChoice->SetSelection(static_cast<int>(i));
-                    break;
-                }
-            }
+        if (win.exportEDL) exportEdlSetting = *win.exportEDL;
+        // A colour that is not offered keeps the one chosen before.
+        if (win.edlMarkerColor) {
+            const std::string offered = MarkerColorChoiceFor(*win.edlMarkerColor);
+            if (!offered.empty()) edlMarkerColorSetting = offered;
         }
         if (result.applied) {
             if (db) {
@@ -309,10 +255,7 @@ void PictavoBaseFrame::LoadSettings()
         SaveSettings(false);
     }
 
-    if (m_triviaBgPercentSpin) {
-        m_triviaBgPercentSpin->SetRange(1, 50);
-        m_triviaBgPercentSpin->SetValue(triviaBgPercent);
-    }
+    ShowStoredSettingsInControls();
 
     ApplyAllFonts();
     ApplyLabelColors();
@@ -328,17 +271,18 @@ void PictavoBaseFrame::LoadSettings()
 
 void PictavoBaseFrame::SaveSettings(bool showMessage)
 {
-    if (m_triviaBgPercentSpin) triviaBgPercent = std::clamp(m_triviaBgPercentSpin->GetValue(), 1, 50);
+    // The blank-background share is stored from what its control shows (which is what
+    // settings.json gave it, or its first value before any load).
+    triviaBgPercent =
+        std::clamp(m_triviaBgPercentSpin ? m_triviaBgPercentSpin->GetValue() : triviaBgPercentShown, 1, 50);
 
     SettingsWindowValues win;
     win.audioDeviceType = audio.audioDeviceType;
     win.audioDeviceName = audio.audioDeviceName;
     win.audioVolume = audio.audioVolume;
-    win.exportEDL = m_exportEdlCheck ? m_exportEdlCheck->GetValue() : false;
-    std::string marker;
-    if (m_markerColorChoice && m_markerColorChoice->GetSelection() != wxNOT_FOUND)
-        marker = m_markerColorChoice->GetStringSelection().utf8_string();
-    win.edlMarkerColor = marker;
+    // The values loaded stay what is saved until the Settings page exists to change them.
+    win.exportEDL = ExportEdlSetting();
+    win.edlMarkerColor = EdlMarkerColorSetting();
 
     const SettingsSaveResult result = settingsjson::SaveSettingsToFolder(SettingsFolder(), win);
     if (!showMessage) return;

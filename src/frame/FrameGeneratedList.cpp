@@ -191,8 +191,7 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
             m_videoMinutesSpin->SetValue(d.minutes);
             m_videoSecondsSpin->SetValue(d.seconds);
         }
-        const int img =
-            m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+        const int img = DefaultImageDurationShown();
         const double xf = EffectiveTransitionSeconds;
         if (img > 0 && total > 0) {
             const int n = ComputeImagesNeeded(total, img, xf);

@@ -154,6 +154,33 @@ void PictavoBaseFrame::FitToPages(bool opening)
     }
 }
 
+void PictavoBaseFrame::FitLatePages()
+{
+    // Their controls were made in the window's fonts, which GTK measures only once it has
+    // drawn them: as for an opening window, the toolkit's font is what it measured with.
+    const wxFont measured = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    for (wxWindow* page : {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)}) {
+        CapTextFieldHeights(page);
+        RaiseFontSizedMinimumWidths(page, measured);
+        // A page not shown gets no size event when the notebook keeps its size.
+        if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
+        page->Layout();
+    }
+    wxSizer* const sizer = GetSizer();
+    if (!sizer || IsMaximized() || IsFullScreen()) return;
+    const wxSize area = wxDisplay(this).GetClientArea().GetSize();
+    wxSize need = ClientToWindowSize(sizer->GetMinSize());
+    need.DecTo(area);
+    SetMinSize(need);
+    wxSize size = GetSize();
+    size.IncTo(need);
+    size.DecTo(area);
+    if (size != GetSize()) {
+        SetSize(size);
+        LayoutPages();
+    }
+}
+
 void PictavoBaseFrame::RelayoutShown()
 {
     Freeze();

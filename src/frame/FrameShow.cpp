@@ -58,8 +58,8 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
         options.useTransitions = useTransitions;
         options.transitionMode = transitionMode;
         options.transitionSeconds = transitionDurationSecondsSetting;
-        options.exportEdl = m_exportEdlCheck && m_exportEdlCheck->GetValue();
-        options.colorToken = MarkerColorToken(m_markerColorChoice);
+        options.exportEdl = ExportEdlSetting();
+        options.colorToken = MarkerColorTokenForText(EdlMarkerColorSetting());
         options.readSongLength = MakeSongLengthReader();
 
         const GenerateXmlResult result = GenerateXmlForFolder(base, options);

@@ -3,6 +3,7 @@
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "export/EdlWriter.h"
 #include "frame/PictavoBaseFrame.h"
 #include "library/LibraryRules.h"
 #include "media/AudioLength.h"
@@ -77,8 +78,8 @@ ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame)
     s.transitionSeconds = transitionDurationSecondsSetting;
     s.width = resolutionWidth;
     s.height = resolutionHeight;
-    s.exportEdl = frame.m_exportEdlCheck && frame.m_exportEdlCheck->GetValue();
-    s.colorToken = MarkerColorToken(frame.m_markerColorChoice);
+    s.exportEdl = frame.ExportEdlSetting();
+    s.colorToken = MarkerColorTokenForText(frame.EdlMarkerColorSetting());
     s.readSongLength = MakeSongLengthReader();
     return s;
 }

@@ -97,8 +97,7 @@ void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
 void PictavoBaseFrame::UpdateCalculatedDuration()
 {
     const int n = SpinValue(m_imagesNeededSpin);
-    const int img =
-        m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+    const int img = DefaultImageDurationShown();
     if (m_calculatedDurationValue) {
         if (img <= 0) {
             m_calculatedDurationValue->SetLabel("Invalid settings");
@@ -178,7 +177,7 @@ void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent&)
     try {
         const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
                   s = SpinValue(m_videoSecondsSpin);
-        const int img = SpinValue(m_defaultImageDurationSpin);
+        const int img = DefaultImageDurationShown();
         if (img <= 0) {
             ImageDurationError(this);
             return;
@@ -202,7 +201,7 @@ bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
     wxSpinCtrl* from = source == SlideCountSource::ImageCountSpin ? m_imageCountSpin : m_imagesNeededSpin;
     const int n = SpinValue(from);
     SetSlideCount(n);
-    const int img = SpinValue(m_defaultImageDurationSpin);
+    const int img = DefaultImageDurationShown();
     if (img <= 0) {
         ImageDurationError(this);
         return false;
@@ -278,8 +277,7 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         PutSpin(m_videoMinutesSpin, d.minutes);
         PutSpin(m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
-        const int img =
-            m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+        const int img = DefaultImageDurationShown();
         const double xf = EffectiveTransitionSeconds;
         SetStatusText(wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
                                        "(img=%ds xf=%.2fs %s)",

@@ -17,6 +17,7 @@
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp;
 //   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
+//   the pages built after the window opens: FrameLatePages.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
@@ -32,6 +33,7 @@
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
@@ -146,7 +148,34 @@ public:
     /// Runs RelayoutShown on the first idle time after the window is shown.
     void OnFirstIdleShown(wxIdleEvent& event);
 
+    // ---- pages built after the window opens (FrameLatePages.cpp)
+    /// Gives the Audio Management and Settings pages, once built, what the constructor gives
+    /// the rest: bindings, settings values, fonts and colours, genres, devices, the song list.
+    void OnLatePagesBuilt() override;
+    /// Builds one page not built yet on each idle time until none is left.
+    void OnIdleBuildLatePages(wxIdleEvent& event);
+    /// Fits the window to the pages built late: it grows only where they need more room.
+    void FitLatePages();
+    /// Until every page is built, a click, key, command or worker report meant for this
+    /// window first builds the pages still missing, so that its handler finds every control.
+    void WatchForFirstUseOfLatePages();
+    std::unique_ptr<wxEventFilter> latePagesOnFirstUse;
+
     // ---- settings.json (FrameCore.cpp, logic in core/SettingsJson)
+    /// The EDL settings as loaded or as the user last set them: kept here so that they are
+    /// used and saved whether or not the Settings page has been built; its controls show
+    /// them and report the user's changes back.
+    bool exportEdlSetting = true;
+    std::string edlMarkerColorSetting;
+    /// The blank-background percentage its Settings control shows (or would show).
+    int triviaBgPercentShown = kTriviaBgPercentFirstValue;
+    /// Whether an EDL is written with a show, and its markers' colour name.
+    bool ExportEdlSetting() const;
+    std::string EdlMarkerColorSetting() const;
+    /// Puts the EDL and trivia settings into the Settings page's controls, when built.
+    void ShowStoredSettingsInControls();
+    /// The default image duration the window shows: its spin once built, else the setting.
+    int DefaultImageDurationShown() const;
     /// Reads settings.json into the settings values and pushes them into the window.
     void LoadSettings();
     /// Writes every setting to settings.json; showMessage tells the user the outcome.
@@ -199,10 +228,12 @@ public:
     void ApplyAllFonts();
     void ApplyTreeFont();
     void ApplyListFonts();
-    void ApplyLabelColors();
+    /// Colours the labels, buttons and check boxes within a window (all of them by default).
+    void ApplyLabelColors(wxWindow* within = nullptr);
     void ApplyTreeColors();
     void ApplyListColors();
-    void ApplyBackgroundColors();
+    /// Colours the panels within a window (by default every panel and the pages' tabs).
+    void ApplyBackgroundColors(wxWindow* within = nullptr);
     void OnNotebookPageChanged(wxBookCtrlEvent& event) override;
     void OnOpenImageWorkFolderClick(wxCommandEvent& event) override;
     void OnImageWorkFolderChanged(wxFileDirPickerEvent& event) override;

@@ -1,5 +1,7 @@
 #include "gui/BaseFrame.h"
 
+#include "export/EdlWriter.h"
+
 #include <algorithm>
 
 namespace {
@@ -107,11 +109,13 @@ BaseFrame::BaseFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
 
+    // Only the page a start shows is built now. The other two are pages without controls
+    // until BuildNextLatePage fills them, so their tabs are there from the first paint.
     BuildImagePage();
-    m_notebook->AddPage(m_imagePanel, _("Image Management"), false);
-    BuildAudioPage();
-    m_notebook->AddPage(m_audioPanel, _("Audio Management"), true);
-    BuildSettingsPage();
+    m_notebook->AddPage(m_imagePanel, _("Image Management"), true);
+    m_audioPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_notebook->AddPage(m_audioPanel, _("Audio Management"), false);
+    m_settingsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     m_notebook->AddPage(m_settingsPanel, _("Settings"), false);
 
     frameSizer->Add(m_notebook, 1, wxEXPAND | wxALL, 5);
@@ -122,10 +126,34 @@ BaseFrame::BaseFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     Centre(wxBOTH);
 
-    ConnectEvents();
+    ConnectImagePageEvents();
 }
 
 BaseFrame::~BaseFrame() = default;
+
+bool BaseFrame::BuildNextLatePage()
+{
+    switch (latePagesBuilt_) {
+    case 0:
+        BuildAudioPage();
+        ConnectAudioPageEvents();
+        break;
+    case 1:
+        BuildSettingsPage();
+        ConnectSettingsPageEvents();
+        break;
+    default:
+        return false;
+    }
+    if (++latePagesBuilt_ == kLatePages) OnLatePagesBuilt();
+    return true;
+}
+
+void BaseFrame::BuildLatePages()
+{
+    while (BuildNextLatePage()) {
+    }
+}
 
 void BaseFrame::BuildImagePage()
 {
@@ -430,8 +458,6 @@ void BaseFrame::BuildImagePage()
 
 void BaseFrame::BuildAudioPage()
 {
-    m_audioPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxTAB_TRAVERSAL);
     wxWindow* const p = m_audioPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -657,8 +683,6 @@ void BaseFrame::BuildAudioPage()
 
 void BaseFrame::BuildSettingsPage()
 {
-    m_settingsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxTAB_TRAVERSAL);
     wxWindow* const p = m_settingsPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -860,7 +884,7 @@ void BaseFrame::BuildSettingsPage()
           "more backgrounds, the better chance of one being selected for the slide show."));
     triviaRow->Add(m_triviaBgPercentLabel, 0, kBeside, 5);
     m_triviaBgPercentSpin = MakeSpin(
-        tb, 1, 50, 50,
+        tb, 1, 50, kTriviaBgPercentFirstValue,
         _("This will generate a percentage of empty black background images up to 50% of the "
           "total images generated. It is used to give some space between when a text image is "
           "shown in your video.\n"));
@@ -910,12 +934,9 @@ void BaseFrame::BuildSettingsPage()
     edlRow->Add(m_exportEdlCheck, 0, kBeside, 5);
     m_markerColorLabel = MakeLabel(p, _("Marker Color"));
     edlRow->Add(m_markerColorLabel, 0, kBeside, 5);
-    const wxString markerColorChoices[] = {
-        _("Blue"),     _("Cyan"), _("Green"), _("Yellow"), _("Red"),   _("Pink"),
-        _("Purple"),   _("Fuchsia"), _("Rose"), _("Lavender"), _("Sky"), _("Mint"),
-        _("Lemon"),    _("Sand"), _("Cocoa"), _("Cream")};
-    m_markerColorChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       WXSIZEOF(markerColorChoices), markerColorChoices, 0);
+    wxArrayString markerColorChoices;
+    for (const std::string& colour : MarkerColorChoices()) markerColorChoices.Add(wxString::FromUTF8(colour));
+    m_markerColorChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, markerColorChoices, 0);
     m_markerColorChoice->SetSelection(0);
     edlRow->Add(m_markerColorChoice, 0, kBeside, 5);
     auto* saveOuter = new wxBoxSizer(wxHORIZONTAL);
@@ -931,11 +952,10 @@ void BaseFrame::BuildSettingsPage()
     pageSizer->Fit(m_settingsPanel);
 }
 
-void BaseFrame::ConnectEvents()
+// One connection per handler row, in declaration order, each through the window's route
+// table; a page's controls are connected when the page is built.
+void BaseFrame::ConnectImagePageEvents()
 {
-    // One connection per handler row, in declaration order, each through the window's
-    // route table; the volume slider takes every scroll event type so dragging,
-    // clicking and keys all reach it.
     PICTAVO_ROUTE(this, wxEVT_CLOSE_WINDOW, BaseFrame::OnClose);
     PICTAVO_ROUTE(m_notebook, wxEVT_NOTEBOOK_PAGE_CHANGED, BaseFrame::OnNotebookPageChanged);
     PICTAVO_ROUTE(m_databaseChoice, wxEVT_CHOICE, BaseFrame::OnDatabaseSelected);
@@ -997,7 +1017,10 @@ void BaseFrame::ConnectEvents()
     PICTAVO_ROUTE(m_clearSearchButton, wxEVT_BUTTON, BaseFrame::OnClearSearchClick);
     PICTAVO_ROUTE(m_imageTree, wxEVT_TREE_SEL_CHANGED, BaseFrame::OnImageTreeSelectionChanged);
     PICTAVO_ROUTE(m_imagePreview, wxEVT_RIGHT_DCLICK, BaseFrame::OnPreviewRightDClick);
+}
 
+void BaseFrame::ConnectAudioPageEvents()
+{
     PICTAVO_ROUTE(m_songsViewButton, wxEVT_BUTTON, BaseFrame::OnSongsViewClick);
     PICTAVO_ROUTE(m_artistsViewButton, wxEVT_BUTTON, BaseFrame::OnArtistsViewClick);
     PICTAVO_ROUTE(m_albumsViewButton, wxEVT_BUTTON, BaseFrame::OnAlbumsViewClick);
@@ -1033,10 +1056,13 @@ void BaseFrame::ConnectEvents()
                             wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
                             wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
                             wxEVT_SCROLL_CHANGED})
-        PICTAVO_ROUTE(m_volumeSlider, type, BaseFrame::OnVolumeScroll);
+        PICTAVO_ROUTE(m_volumeSlider, type, BaseFrame::OnVolumeScroll); // dragging, clicks and keys
     PICTAVO_ROUTE(m_playNextButton, wxEVT_BUTTON, BaseFrame::OnPlayNextClick);
     PICTAVO_ROUTE(m_playPrevButton, wxEVT_BUTTON, BaseFrame::OnPlayPrevClick);
+}
 
+void BaseFrame::ConnectSettingsPageEvents()
+{
     PICTAVO_ROUTE(m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED,
                   BaseFrame::OnImageWorkFolderChanged);
     PICTAVO_ROUTE(m_checkForUpdateButton, wxEVT_BUTTON, BaseFrame::OnCheckForUpdateClick);

@@ -36,14 +36,27 @@
 #include <wx/treectrl.h>
 #include <wx/wrapsizer.h>
 
+/// The blank-background percentage its control shows until settings are put into it.
+inline constexpr int kTriviaBgPercentFirstValue = 50;
+
 /// The generated main-window view; derive from it and override the On* handlers.
 class BaseFrame : public wxFrame {
 public:
-    /// Builds every page, control and the status bar, and connects all control events.
+    /// Builds the Image Management page and the status bar and connects their events; the
+    /// Audio Management and Settings tabs are there, their controls come with
+    /// BuildNextLatePage or BuildLatePages.
     BaseFrame(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxEmptyString,
               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(1400, 775),
               long style = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
     ~BaseFrame() override;
+
+    /// Builds the next page not built yet and connects its controls; after the last one,
+    /// OnLatePagesBuilt runs. False when every page was built already.
+    bool BuildNextLatePage();
+    /// Builds every page not built yet.
+    void BuildLatePages();
+    /// True once every page has its controls.
+    bool LatePagesBuilt() const { return latePagesBuilt_ == kLatePages; }
 
     // ---- windows (owned by the toolkit's parent-child tree) -------------------
     wxNotebook* m_notebook = nullptr;
@@ -235,6 +248,9 @@ public:
     EventRoutes eventRoutes;
 
 protected:
+    /// Runs once, when the last page not built at construction has its controls.
+    virtual void OnLatePagesBuilt() {}
+
     // ---- handlers, in the creation order of their controls ---------------------
     // Every default body only skips the event so the toolkit keeps looking.
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
@@ -355,8 +371,14 @@ protected:
     virtual void OnSaveSettingsClick(wxCommandEvent& event) { event.Skip(); }
 
 private:
+    static constexpr int kLatePages = 2;
+
     void BuildImagePage();
     void BuildAudioPage();
     void BuildSettingsPage();
-    void ConnectEvents();
+    void ConnectImagePageEvents();
+    void ConnectAudioPageEvents();
+    void ConnectSettingsPageEvents();
+
+    int latePagesBuilt_ = 0;
 };

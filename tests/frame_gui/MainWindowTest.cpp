@@ -326,6 +326,7 @@ TEST_F(MainWindowTest, CloseWithoutWorkersSavesAndDestroysAtOnce)
 TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
 {
     auto* frame = new CountingFrame;
+    frame->BuildLatePages();
     frame->Show();
     PumpFor(50);
     frame->runs.clear();
@@ -461,9 +462,10 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     std::ofstream(MainSettingsPath(), std::ios::trunc) << saved.dump(4);
     std::ofstream(appLog, std::ios::trunc).close();
 
-    // The reason is in the status bar once the window is built; the first fill of the song
+    // The reason is in the status bar once every page is built; the first fill of the song
     // list, queued for after construction, writes its own status line over it.
     frame = new PictavoBaseFrame(nullptr);
+    frame->BuildLatePages();
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Audio device error: "))
         << frame->GetStatusBar()->GetStatusText(0);
     frame->Show();

@@ -91,6 +91,7 @@ protected:
         dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         EnsureScanImageHandlers();
         frame = new PictavoBaseFrame(nullptr);
+        frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         pictavo_test::PumpFor(50);
         pictavo_test::TakeLoggedMessages();

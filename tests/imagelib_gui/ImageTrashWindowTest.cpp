@@ -61,6 +61,7 @@ protected:
         dbm->setSourceFolderLookup(nullptr);
         imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
+        frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         pictavo_test::PumpFor(50);
         pictavo_test::TakeLoggedMessages();

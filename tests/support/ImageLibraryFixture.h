@@ -79,6 +79,7 @@ protected:
         dbm = UseImageLibraryFoldersIn(docs);
         imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
+        frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         PumpFor(50);
         TakeLoggedMessages();

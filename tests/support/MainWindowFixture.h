@@ -54,6 +54,7 @@ inline void UseSettingsFoldersIn(const TempDir& docs)
 inline PictavoBaseFrame* OpenMainWindow()
 {
     auto* frame = new PictavoBaseFrame(nullptr);
+    frame->BuildLatePages(); // every page, as the tests and figures expect them
     frame->Show();
     PumpFor(50);
     return frame;

@@ -142,6 +142,7 @@ public:
         : BaseFrame(nullptr, wxID_ANY, "Pictavo", wxDefaultPosition, wxSize(1400, 775),
                     wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
     {
+        BuildLatePages();
     }
     std::map<std::string, int> calls;
 
@@ -670,7 +671,7 @@ TEST_F(ViewTest, FrameNotebookAndStatusBarAreBuiltAsTheWindowExpects)
     EXPECT_EQ(f.m_notebook->GetPage(0), f.m_imagePanel);
     EXPECT_EQ(f.m_notebook->GetPage(1), f.m_audioPanel);
     EXPECT_EQ(f.m_notebook->GetPage(2), f.m_settingsPanel);
-    EXPECT_EQ(f.m_notebook->GetSelection(), 1); // the audio page, until the window picks another
+    EXPECT_EQ(f.m_notebook->GetSelection(), 0); // the page a start shows
 
     ASSERT_NE(f.m_statusBar, nullptr);
     EXPECT_EQ(f.GetStatusBar(), f.m_statusBar);
@@ -937,11 +938,49 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
     EXPECT_EQ(connections, 124);
 }
 
+// A view shows its first page at once; the other two are tabs whose controls come page by
+// page later, and the hook that finishes them runs once, after the last.
+TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltOneAtATime)
+{
+    wxEventLoopGuarantor loop;
+    struct HookCountingView : BaseFrame {
+        HookCountingView() : BaseFrame(nullptr) {}
+        void OnLatePagesBuilt() override { ++hooks; }
+        int hooks = 0;
+    };
+    auto* view = new HookCountingView;
+    ASSERT_NE(view->m_startScanButton, nullptr);
+    ASSERT_EQ(view->m_notebook->GetPageCount(), 3u);
+    EXPECT_EQ(view->m_notebook->GetPage(1), view->m_audioPanel);
+    EXPECT_EQ(view->m_notebook->GetPage(2), view->m_settingsPanel);
+    EXPECT_TRUE(view->m_audioPanel->GetChildren().empty());
+    EXPECT_TRUE(view->m_settingsPanel->GetChildren().empty());
+    EXPECT_EQ(view->m_playButton, nullptr);
+    EXPECT_FALSE(view->LatePagesBuilt());
+
+    EXPECT_TRUE(view->BuildNextLatePage());
+    EXPECT_NE(view->m_playButton, nullptr);
+    EXPECT_EQ(view->m_saveSettingsButton, nullptr);
+    EXPECT_EQ(view->hooks, 0);
+    EXPECT_TRUE(view->BuildNextLatePage());
+    EXPECT_NE(view->m_saveSettingsButton, nullptr);
+    EXPECT_TRUE(view->LatePagesBuilt());
+    EXPECT_EQ(view->hooks, 1);
+    EXPECT_FALSE(view->BuildNextLatePage());
+    view->BuildLatePages();
+    EXPECT_EQ(view->hooks, 1);
+    // Every control of the late pages was put into its page.
+    EXPECT_EQ(view->m_playButton->GetParent(), view->m_audioPanel);
+    EXPECT_TRUE(view->m_settingsPanel->IsDescendant(view->m_saveSettingsButton));
+    view->Destroy();
+}
+
 TEST(ViewDefaults, DefaultHandlersOnlySkipTheEvent)
 {
     wxEventLoopGuarantor loop;
     auto* view = new BaseFrame(nullptr, wxID_ANY, "Pictavo", wxDefaultPosition, wxSize(1400, 775),
                                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
+    view->BuildLatePages();
 
     // A skipped click goes on up to the frame, where this probe sees it.
     int reachedFrame = 0;

@@ -1,0 +1,200 @@
+// The Audio Management and Settings pages, which a start does not show, are built after the
+// window has opened: on idle time, one page at a time, or at once when the user or a worker
+// reaches for the window before that. Everything the constructor does for the image page
+// is done for them here, once they exist.
+#include "frame/PictavoBaseFrame.h"
+
+#include "core/Settings.h"
+#include "export/EdlWriter.h"
+#include "frame/FolderFieldCommit.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <wx/eventfilter.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+namespace {
+
+/// The events that mean someone needs the whole window now: the user's clicks, keys and
+/// commands, and the workers' reports.
+bool NeedsEveryPage(const wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == EVT_WORKER_PROGRESS || type == EVT_WORKER_DONE) return true;
+    if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return false;
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+        type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_KEY_DOWN ||
+        type == wxEVT_CHAR_HOOK || type == wxEVT_CONTEXT_MENU)
+        return true;
+    // Commands the user gives; the start's own programmatic changes raise none of these.
+    static const wxEventType kCommands[] = {wxEVT_BUTTON,
+                                            wxEVT_MENU,
+                                            wxEVT_CHOICE,
+                                            wxEVT_COMBOBOX,
+                                            wxEVT_CHECKBOX,
+                                            wxEVT_RADIOBOX,
+                                            wxEVT_SPINCTRL,
+                                            wxEVT_TEXT_ENTER,
+                                            wxEVT_LISTBOX,
+                                            wxEVT_LISTBOX_DCLICK,
+                                            wxEVT_DIRPICKER_CHANGED,
+                                            wxEVT_NOTEBOOK_PAGE_CHANGING};
+    return std::find(std::begin(kCommands), std::end(kCommands), type) != std::end(kCommands);
+}
+
+class BuildLatePagesOnFirstUse : public wxEventFilter {
+public:
+    explicit BuildLatePagesOnFirstUse(PictavoBaseFrame* frame) : frame_(frame)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~BuildLatePagesOnFirstUse() override { wxEvtHandler::RemoveFilter(this); }
+    BuildLatePagesOnFirstUse(const BuildLatePagesOnFirstUse&) = delete;
+    BuildLatePagesOnFirstUse& operator=(const BuildLatePagesOnFirstUse&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (frame_->LatePagesBuilt() || building_ || !NeedsEveryPage(event) || !MeantForFrame(event))
+            return Event_Skip;
+        building_ = true; // building raises events of its own
+        frame_->BuildLatePages();
+        building_ = false;
+        return Event_Skip;
+    }
+
+private:
+    bool MeantForFrame(const wxEvent& event) const
+    {
+        if (event.GetEventType() == EVT_WORKER_PROGRESS || event.GetEventType() == EVT_WORKER_DONE)
+            return true;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        return window && wxGetTopLevelParent(window) == frame_;
+    }
+
+    PictavoBaseFrame* frame_;
+    bool building_ = false;
+};
+
+} // namespace
+
+void PictavoBaseFrame::WatchForFirstUseOfLatePages()
+{
+    if (!LatePagesBuilt() && !latePagesOnFirstUse)
+        latePagesOnFirstUse = std::make_unique<BuildLatePagesOnFirstUse>(this);
+}
+
+void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
+{
+    event.Skip();
+    // One page per idle time: the loop answers whatever came meanwhile before the next.
+    if (BuildNextLatePage() && !LatePagesBuilt()) {
+        event.RequestMore();
+        return;
+    }
+    eventRoutes.Remove(this, wxEVT_IDLE, "OnIdleBuildLatePages");
+}
+
+void PictavoBaseFrame::OnLatePagesBuilt()
+{
+    PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
+    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
+    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
+    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
+    PICTAVO_ROUTE(m_generatedAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowGeneratedListMenu);
+    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
+    // The generated list's selection has its handler in the view's table already.
+    PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
+    PICTAVO_ROUTE(m_availableAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
+    PICTAVO_ROUTE(m_generatedAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
+    // A folder typed into a Settings field is taken on Enter or on leaving the field, never
+    // per keystroke: a half-typed path is neither saved nor refused nor moved to.
+    for (wxDirPickerCtrl* picker : {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker,
+                                    m_exportFolderPicker, m_audioSourceFolderPicker, m_triviaFolderPicker})
+        CommitTypedFolderOnly(picker);
+
+    if (m_exportEdlCheck) m_exportEdlCheck->SetValue(exportEdlSetting);
+    if (!edlMarkerColorSetting.empty()) {
+        const int index = m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
+        if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
+    }
+    m_triviaBgPercentSpin->SetRange(1, 50);
+    m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
+    m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
+    m_transitionDurationSpin->SetRange(0.5, 4.0);
+    m_transitionDurationSpin->SetIncrement(0.5);
+    m_transitionDurationSpin->SetDigits(1);
+    m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
+    m_transitionDurationSpin->Enable();
+    m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+    // The page's controls take part in the busy state like the image page's.
+    if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
+
+    // The pages' own colours. Their controls took the labels' font from their page when they
+    // were made; the lists keep the toolkit's unless a font of their own is set.
+    for (wxWindow* page : {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)}) {
+        ApplyLabelColors(page);
+        ApplyBackgroundColors(page);
+    }
+    const wxFont toolkitFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (m_audioPanel->GetFont() != toolkitFont) {
+        m_availableAudioList->SetFont(toolkitFont);
+        m_generatedAudioList->SetFont(toolkitFont);
+    }
+    ApplyListFonts();
+    ApplyListColors();
+    if (hasAudioTrash) {
+        m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
+        m_emptyAudioTrashButton->Refresh();
+    }
+
+    PopulateGenreChoice();
+    UpdateNoGenreButton();
+    InitAudioDevices();
+    UpdateVideoDurationLabel();
+    CallAfter([this] {
+        const SharedLibraryRead oneRead(this);
+        EnsureAudioDataLoaded();
+        PopulateGenreChoice();
+        if (m_genreCombo->GetCount() > 0) {
+            RefreshAudioViews();
+        } else {
+            audio.browser.ResetView(lastAudioViewMode);
+            ShowAvailableList(true);
+        }
+    });
+    FitLatePages();
+}
+
+void PictavoBaseFrame::ShowStoredSettingsInControls()
+{
+    if (m_exportEdlCheck) m_exportEdlCheck->SetValue(exportEdlSetting);
+    if (m_markerColorChoice && !edlMarkerColorSetting.empty()) {
+        const int index = m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
+        if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
+    }
+    triviaBgPercentShown = triviaBgPercent;
+    if (m_triviaBgPercentSpin) {
+        m_triviaBgPercentSpin->SetRange(1, 50);
+        m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
+    }
+}
+
+bool PictavoBaseFrame::ExportEdlSetting() const
+{
+    return m_exportEdlCheck ? m_exportEdlCheck->GetValue() : exportEdlSetting;
+}
+
+std::string PictavoBaseFrame::EdlMarkerColorSetting() const
+{
+    if (m_markerColorChoice) {
+        if (m_markerColorChoice->GetSelection() == wxNOT_FOUND) return {};
+        return m_markerColorChoice->GetStringSelection().utf8_string();
+    }
+    return edlMarkerColorSetting.empty() ? MarkerColorChoices().front() : edlMarkerColorSetting;
+}
+
+int PictavoBaseFrame::DefaultImageDurationShown() const
+{
+    return m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
+}

@@ -1,0 +1,140 @@
+// The Audio Management and Settings pages are built after the window opens. Until then the
+// settings they show are kept and saved as they were loaded; the loop builds them once the
+// window is idle, and the first click, key or command that could need them builds them
+// before its handler runs.
+#include "support/MainWindowFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/evtloop.h>
+
+using json = nlohmann::json;
+using pictavo_test::DisposeWindow;
+using pictavo_test::MainSettingsPath;
+
+namespace {
+
+class LatePagesTest : public ::testing::Test {
+protected:
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+
+    void SetUp() override
+    {
+        pictavo_test::UseSettingsFoldersIn(docs);
+        pictavo_test::TakeLoggedMessages();
+    }
+
+    /// settings.json as a first start writes it, with the given keys changed.
+    static void WriteSettings(const json& changes)
+    {
+        DisposeWindow(new PictavoBaseFrame(nullptr));
+        json doc = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
+        doc.update(changes);
+        pictavo_test::WriteFile(MainSettingsPath(), doc.dump(4));
+    }
+
+    static json SavedSettings() { return json::parse(pictavo_test::ReadFile(MainSettingsPath())); }
+};
+
+TEST_F(LatePagesTest, SettingsOfPagesNotYetBuiltAreSavedAsLoadedAndShownOnceBuilt)
+{
+    WriteSettings({{"exportEDL", false}, {"edlMarkerColor", "lavender"}, {"triviaBgPercent", 12}});
+
+    auto* frame = new PictavoBaseFrame(nullptr);
+    ASSERT_FALSE(frame->LatePagesBuilt());
+    EXPECT_EQ(frame->m_exportEdlCheck, nullptr);
+    EXPECT_FALSE(frame->ExportEdlSetting());
+    EXPECT_EQ(frame->EdlMarkerColorSetting(), "Lavender");
+    frame->SaveSettings(false);
+    json saved = SavedSettings();
+    EXPECT_EQ(saved["exportEDL"], false);
+    EXPECT_EQ(saved["edlMarkerColor"], "Lavender");
+    EXPECT_EQ(saved["triviaBgPercent"], 12);
+
+    // Built later, the page shows what was loaded, and what the user changes there is saved.
+    frame->BuildLatePages();
+    EXPECT_FALSE(frame->m_exportEdlCheck->GetValue());
+    EXPECT_EQ(frame->m_markerColorChoice->GetStringSelection(), "Lavender");
+    EXPECT_EQ(frame->m_triviaBgPercentSpin->GetValue(), 12);
+    EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMin(), 0.5);
+    frame->m_exportEdlCheck->SetValue(true);
+    frame->m_markerColorChoice->SetStringSelection("Mint");
+    frame->m_triviaBgPercentSpin->SetValue(33);
+    frame->SaveSettings(false);
+    saved = SavedSettings();
+    EXPECT_EQ(saved["exportEDL"], true);
+    EXPECT_EQ(saved["edlMarkerColor"], "Mint");
+    EXPECT_EQ(saved["triviaBgPercent"], 33);
+    DisposeWindow(frame);
+}
+
+TEST_F(LatePagesTest, TheShownWindowBuildsThemWhenIdleAndEndsAsIfBuiltFirst)
+{
+    // The window as it was when every page was built before it was shown.
+    auto* first = new PictavoBaseFrame(nullptr);
+    first->BuildLatePages();
+    first->Show();
+    pictavo_test::PumpFor(300);
+    const wxSize builtFirst = first->GetSize();
+    const wxSize pageBuiltFirst = first->m_settingsPanel->GetSize();
+    DisposeWindow(first);
+
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->Show();
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return frame->LatePagesBuilt(); }, 5000));
+    pictavo_test::PumpFor(300);
+    EXPECT_EQ(frame->GetSize(), builtFirst);
+    // The pages fill the notebook like the one shown, and their lists are filled.
+    EXPECT_EQ(frame->m_settingsPanel->GetSize(), pageBuiltFirst);
+    EXPECT_EQ(frame->m_audioPanel->GetSize(), frame->m_imagePanel->GetSize());
+    EXPECT_EQ(frame->m_settingsPanel->GetSize(), frame->m_imagePanel->GetSize());
+    EXPECT_GT(frame->m_genreCombo->GetCount(), 0u);
+    for (const std::string& line : pictavo_test::TakeLoggedMessages())
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    DisposeWindow(frame);
+}
+
+TEST_F(LatePagesTest, TheFirstClickKeyOrCommandBuildsThemBeforeItsHandler)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PictavoBaseFrame*)> deliver;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"a button",
+         [](PictavoBaseFrame* f) {
+             wxCommandEvent click(wxEVT_BUTTON, f->m_clearSearchButton->GetId());
+             click.SetEventObject(f->m_clearSearchButton);
+             f->m_clearSearchButton->ProcessWindowEvent(click);
+         },
+         true},
+        {"a key in the tree",
+         [](PictavoBaseFrame* f) {
+             wxKeyEvent key(wxEVT_KEY_DOWN);
+             key.m_keyCode = WXK_DOWN;
+             key.SetEventObject(f->m_imageTree);
+             f->m_imageTree->ProcessWindowEvent(key);
+         },
+         true},
+        {"the pointer passing over",
+         [](PictavoBaseFrame* f) {
+             wxMouseEvent motion(wxEVT_MOTION);
+             motion.SetEventObject(f->m_imageTree);
+             f->m_imageTree->ProcessWindowEvent(motion);
+         },
+         false},
+    };
+    pictavo_test::CountingDialogHook noBoxes; // a handler may find nothing to do and say so
+    for (const Case& c : cases) {
+        auto* frame = new PictavoBaseFrame(nullptr);
+        ASSERT_FALSE(frame->LatePagesBuilt()) << c.what;
+        c.deliver(frame);
+        EXPECT_EQ(frame->LatePagesBuilt(), c.builds) << c.what;
+        DisposeWindow(frame);
+    }
+}
+
+} // namespace
