@@ -88,7 +88,7 @@ void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
 {
     event.Skip();
     // One page per idle time: the loop answers whatever came meanwhile before the next.
-    if (BuildNextLatePage() && !LatePagesBuilt()) {
+    if (BuildNextLatePart() && !LatePagesBuilt()) {
         event.RequestMore();
         return;
     }

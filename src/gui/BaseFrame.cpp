@@ -131,27 +131,30 @@ BaseFrame::BaseFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
 BaseFrame::~BaseFrame() = default;
 
-bool BaseFrame::BuildNextLatePage()
+bool BaseFrame::BuildNextLatePart()
 {
-    switch (latePagesBuilt_) {
-    case 0:
-        BuildAudioPage();
-        ConnectAudioPageEvents();
-        break;
-    case 1:
-        BuildSettingsPage();
-        ConnectSettingsPageEvents();
-        break;
-    default:
-        return false;
+    if (latePagesBuilt_ || buildingPart_) return false;
+    // A page's parts are made when its first part is due: making them makes its first windows.
+    if (latePartsDone_ == latePageParts_.size()) {
+        if (latePagesStarted_++ == 0)
+            AddAudioPageParts(latePageParts_);
+        else
+            AddSettingsPageParts(latePageParts_);
     }
-    if (++latePagesBuilt_ == kLatePages) OnLatePagesBuilt();
+    buildingPart_ = true;
+    latePageParts_[latePartsDone_++]();
+    buildingPart_ = false;
+    if (latePartsDone_ == latePageParts_.size() && latePagesStarted_ == 2) {
+        latePagesBuilt_ = true;
+        latePageParts_.clear();
+        OnLatePagesBuilt();
+    }
     return true;
 }
 
 void BaseFrame::BuildLatePages()
 {
-    while (BuildNextLatePage()) {
+    while (BuildNextLatePart()) {
     }
 }
 
@@ -456,11 +459,16 @@ void BaseFrame::BuildImagePage()
     pageSizer->Fit(m_imagePanel);
 }
 
-void BaseFrame::BuildAudioPage()
+void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
 {
     wxWindow* const p = m_audioPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    m_audioPanel->SetSizer(pageSizer);
+    // Sizers that parts after the one making them fill.
+    auto* listsRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
 
+    parts.push_back([=] {
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_audioGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
     m_audioGauge->SetValue(0);
@@ -511,6 +519,8 @@ void BaseFrame::BuildAudioPage()
     viewRow->Add(searchSizer, 1, wxEXPAND, 0);
     pageSizer->Add(viewRow, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
     // Genre filter.
     auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
     auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
@@ -533,8 +543,9 @@ void BaseFrame::BuildAudioPage()
     genreRow->Add(genreFields, 1, wxEXPAND, 0);
     pageSizer->Add(genreRow, 0, wxALL, 2);
 
+    });
+    parts.push_back([=] {
     // Available list, action buttons, generated list.
-    auto* listsRow = new wxBoxSizer(wxHORIZONTAL);
 
     auto* availableColumn = new wxBoxSizer(wxVERTICAL);
     auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
@@ -554,8 +565,8 @@ void BaseFrame::BuildAudioPage()
     m_availableAudioList->SetBackgroundColour(wxColour(150, 187, 134));
     availableColumn->Add(m_availableAudioList, 1, wxALL | wxEXPAND, 5);
     listsRow->Add(availableColumn, 1, wxEXPAND, 0);
-
-    auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
+    });
+    parts.push_back([=] {
     m_scanMusicButton =
         MakeButton(p, _("Scan Music"), wxColour(0, 255, 0),
                    _("This will start the scan operation to create the audio database. "));
@@ -572,6 +583,8 @@ void BaseFrame::BuildAudioPage()
     buttonColumn->Add(m_openAudioSourceFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
     m_staticLine3 = MakeLine(p, wxLI_HORIZONTAL);
     buttonColumn->Add(m_staticLine3, 0, wxEXPAND | wxALL, 5);
+    });
+    parts.push_back([=] {
     m_addSelectedButton = MakeButton(
         p, _(">> Add Selected >>"), wxColour(128, 255, 255),
         _("Click this to manually add a selection from the available list box to the generated "
@@ -622,6 +635,8 @@ void BaseFrame::BuildAudioPage()
     databaseColumn->Add(m_edlHelperButton, 0, wxALIGN_CENTER | wxALL, 5);
     buttonColumn->Add(databaseColumn, 1, wxEXPAND, 0);
     listsRow->Add(buttonColumn, 0, 0, 0);
+    });
+    parts.push_back([=] {
 
     auto* generatedColumn = new wxBoxSizer(wxVERTICAL);
     m_generatedAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
@@ -643,7 +658,8 @@ void BaseFrame::BuildAudioPage()
     listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
 
     pageSizer->Add(listsRow, 1, wxEXPAND, 0);
-
+    });
+    parts.push_back([=] {
     // Playback bar, pushed to the right end.
     auto* playbackRow = new wxBoxSizer(wxHORIZONTAL);
     AddStretch(playbackRow);
@@ -675,16 +691,19 @@ void BaseFrame::BuildAudioPage()
           "box)"));
     playbackRow->Add(m_playPrevButton, 0, wxALL, 5);
     pageSizer->Add(playbackRow, 0, wxEXPAND, 0);
-
-    m_audioPanel->SetSizer(pageSizer);
+    });
+    parts.push_back([=] {
     m_audioPanel->Layout();
     pageSizer->Fit(m_audioPanel);
+    ConnectAudioPageEvents();
+    });
 }
 
-void BaseFrame::BuildSettingsPage()
+void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
 {
     wxWindow* const p = m_settingsPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    m_settingsPanel->SetSizer(pageSizer);
 
     // Work folders: one grid line per folder (label, path field, what the folder
     // is for), so the path fields line up and take the width the window has to
@@ -694,12 +713,16 @@ void BaseFrame::BuildSettingsPage()
     wxWindow* const fb = foldersBox->GetStaticBox();
     auto* foldersGrid = new wxFlexGridSizer(4, 0, 0);
     foldersGrid->AddGrowableCol(1, 1);
+    foldersBox->Add(foldersGrid, 0, wxEXPAND, 0);
+    pageSizer->Add(foldersBox, 0, wxEXPAND, 0);
     const auto addFolderLine = [foldersGrid](wxStaticText* label, wxDirPickerCtrl* picker,
                                              wxStaticText* note) {
         foldersGrid->Add(label, 0, kBeside, 5);
         foldersGrid->Add(picker, 0, wxEXPAND | wxALL, 5);
         foldersGrid->Add(note, 0, kBeside, 5);
     };
+
+    parts.push_back([=] {
 
     m_imageWorkFolderLabel = MakeLabel(fb, _("Image Work Folder :"));
     m_imageWorkFolderPicker = MakeDirPicker(
@@ -720,6 +743,8 @@ void BaseFrame::BuildSettingsPage()
     addFolderLine(m_audioWorkFolderLabel, m_audioWorkFolderPicker, m_audioWorkFolderNote);
     foldersGrid->AddSpacer(0);
 
+    });
+    parts.push_back([=] {
     m_databaseFolderLabel = MakeLabel(fb, _("Database Folder     :"));
     m_databaseFolderPicker =
         MakeDirPicker(fb, _("This is the folder that stores alll the database files."));
@@ -737,13 +762,14 @@ void BaseFrame::BuildSettingsPage()
     addFolderLine(m_exportFolderLabel, m_exportFolderPicker, m_exportFolderNote);
     foldersGrid->AddSpacer(0);
 
+    });
+    parts.push_back([=] {
     m_audioSourceFolderLabel = MakeLabel(fb, _("Audio Source Folder"));
     m_audioSourceFolderPicker =
         MakeDirPicker(fb, _("Set this to the folder with your audio files."));
     m_audioSourceFolderNote = MakeLabel(fb, _("The Location of your music files"));
     addFolderLine(m_audioSourceFolderLabel, m_audioSourceFolderPicker, m_audioSourceFolderNote);
     foldersGrid->AddSpacer(0);
-    foldersBox->Add(foldersGrid, 0, wxEXPAND, 0);
 
     // The audio source's tools get a line of their own under the grid: beside
     // the folder they would leave its path field no room.
@@ -765,11 +791,11 @@ void BaseFrame::BuildSettingsPage()
     audioToolsRow->Add(m_genreEditorNote, 0, kBeside, 5);
     foldersBox->Add(audioToolsRow, 0, wxEXPAND, 0);
 
-    pageSizer->Add(foldersBox, 0, wxEXPAND, 0);
-
     // The sections keep their natural heights, one under the other; the
     // height the page has to spare stays below the last one.
 
+    });
+    parts.push_back([=] {
     // Audio settings.
     auto* audioBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
                                           wxVERTICAL);
@@ -795,6 +821,8 @@ void BaseFrame::BuildSettingsPage()
     audioBox->Add(deviceRow, 0, wxEXPAND, 0);
     pageSizer->Add(audioBox, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
     // Fonts and colours.
     auto* fontBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
                                          wxHORIZONTAL);
@@ -815,6 +843,8 @@ void BaseFrame::BuildSettingsPage()
     fontBox->Add(m_panelsColorButton, 1, wxALL, 5);
     pageSizer->Add(fontBox, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
     // Slide-show defaults.
     auto* defaultsBox = new SectionSizer(
         new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
@@ -862,6 +892,8 @@ void BaseFrame::BuildSettingsPage()
     defaultsBox->Add(imageDefaultsRow, 0, wxEXPAND, 0);
     pageSizer->Add(defaultsBox, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
     // Trivia library.
     auto* triviaBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
                                            wxVERTICAL);
@@ -892,6 +924,8 @@ void BaseFrame::BuildSettingsPage()
     triviaBox->Add(triviaRow, 0, wxEXPAND, 0);
     pageSizer->Add(triviaBox, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
     // Other settings.
     auto* otherBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
                                           wxVERTICAL);
@@ -922,6 +956,8 @@ void BaseFrame::BuildSettingsPage()
     otherBox->Add(otherRow, 0, wxEXPAND, 0);
     pageSizer->Add(otherBox, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
     // EDL options and Save Settings.
     auto* edlRow = new wxBoxSizer(wxHORIZONTAL);
     m_exportEdlCheck =
@@ -947,9 +983,12 @@ void BaseFrame::BuildSettingsPage()
     edlRow->Add(saveOuter, 1, wxEXPAND, 0);
     pageSizer->Add(edlRow, 0, wxEXPAND, 0);
 
-    m_settingsPanel->SetSizer(pageSizer);
+    });
+    parts.push_back([=] {
     m_settingsPanel->Layout();
     pageSizer->Fit(m_settingsPanel);
+    ConnectSettingsPageEvents();
+    });
 }
 
 // One connection per handler row, in declaration order, each through the window's route

@@ -36,6 +36,9 @@
 #include <wx/treectrl.h>
 #include <wx/wrapsizer.h>
 
+#include <functional>
+#include <vector>
+
 /// The blank-background percentage its control shows until settings are put into it.
 inline constexpr int kTriviaBgPercentFirstValue = 50;
 
@@ -44,19 +47,20 @@ class BaseFrame : public wxFrame {
 public:
     /// Builds the Image Management page and the status bar and connects their events; the
     /// Audio Management and Settings tabs are there, their controls come with
-    /// BuildNextLatePage or BuildLatePages.
+    /// BuildNextLatePart or BuildLatePages.
     BaseFrame(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxEmptyString,
               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(1400, 775),
               long style = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
     ~BaseFrame() override;
 
-    /// Builds the next page not built yet and connects its controls; after the last one,
-    /// OnLatePagesBuilt runs. False when every page was built already.
-    bool BuildNextLatePage();
-    /// Builds every page not built yet.
+    /// Builds the next part (a row or a section) of the pages not built yet; a page's
+    /// controls are connected with its last part, and after the last part of all
+    /// OnLatePagesBuilt runs. False when there is nothing left (or a part is being built).
+    bool BuildNextLatePart();
+    /// Builds every part not built yet.
     void BuildLatePages();
     /// True once every page has its controls.
-    bool LatePagesBuilt() const { return latePagesBuilt_ == kLatePages; }
+    bool LatePagesBuilt() const { return latePagesBuilt_; }
 
     // ---- windows (owned by the toolkit's parent-child tree) -------------------
     wxNotebook* m_notebook = nullptr;
@@ -371,14 +375,17 @@ protected:
     virtual void OnSaveSettingsClick(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    static constexpr int kLatePages = 2;
-
     void BuildImagePage();
-    void BuildAudioPage();
-    void BuildSettingsPage();
+    /// The parts a page is built in, in their order, appended to parts.
+    void AddAudioPageParts(std::vector<std::function<void()>>& parts);
+    void AddSettingsPageParts(std::vector<std::function<void()>>& parts);
     void ConnectImagePageEvents();
     void ConnectAudioPageEvents();
     void ConnectSettingsPageEvents();
 
-    int latePagesBuilt_ = 0;
+    std::vector<std::function<void()>> latePageParts_;
+    size_t latePartsDone_ = 0;
+    int latePagesStarted_ = 0;
+    bool buildingPart_ = false;
+    bool latePagesBuilt_ = false;
 };

@@ -938,9 +938,10 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
     EXPECT_EQ(connections, 124);
 }
 
-// A view shows its first page at once; the other two are tabs whose controls come page by
-// page later, and the hook that finishes them runs once, after the last.
-TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltOneAtATime)
+// A view shows its first page at once; the other two are tabs whose controls come a part
+// (a row or a section) at a time, the Audio Management page's first, and the hook that
+// finishes them runs once, after the last part.
+TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
 {
     wxEventLoopGuarantor loop;
     struct HookCountingView : BaseFrame {
@@ -955,21 +956,24 @@ TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltOneAtATime)
     EXPECT_EQ(view->m_notebook->GetPage(2), view->m_settingsPanel);
     EXPECT_TRUE(view->m_audioPanel->GetChildren().empty());
     EXPECT_TRUE(view->m_settingsPanel->GetChildren().empty());
-    EXPECT_EQ(view->m_playButton, nullptr);
     EXPECT_FALSE(view->LatePagesBuilt());
 
-    EXPECT_TRUE(view->BuildNextLatePage());
-    EXPECT_NE(view->m_playButton, nullptr);
-    EXPECT_EQ(view->m_saveSettingsButton, nullptr);
-    EXPECT_EQ(view->hooks, 0);
-    EXPECT_TRUE(view->BuildNextLatePage());
-    EXPECT_NE(view->m_saveSettingsButton, nullptr);
+    int parts = 0;
+    size_t audioChildren = 0;
+    while (view->BuildNextLatePart()) {
+        ++parts;
+        // The settings page starts only when the audio page is complete.
+        if (!view->m_settingsPanel->GetChildren().empty()) {
+            EXPECT_NE(view->m_playPrevButton, nullptr);
+        }
+        EXPECT_GE(view->m_audioPanel->GetChildren().size(), audioChildren);
+        audioChildren = view->m_audioPanel->GetChildren().size();
+        EXPECT_EQ(view->hooks, view->LatePagesBuilt() ? 1 : 0);
+    }
+    EXPECT_GT(parts, 2); // parts, not pages: the loop answers between them
     EXPECT_TRUE(view->LatePagesBuilt());
-    EXPECT_EQ(view->hooks, 1);
-    EXPECT_FALSE(view->BuildNextLatePage());
     view->BuildLatePages();
     EXPECT_EQ(view->hooks, 1);
-    // Every control of the late pages was put into its page.
     EXPECT_EQ(view->m_playButton->GetParent(), view->m_audioPanel);
     EXPECT_TRUE(view->m_settingsPanel->IsDescendant(view->m_saveSettingsButton));
     view->Destroy();
