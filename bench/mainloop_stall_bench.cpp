@@ -1,8 +1,9 @@
 // How long the window's event loop goes unanswered, as a user feels it: a 10 ms timer runs on
 // the loop while an operation of the real main window goes on, and the largest gap between
 // two of its ticks is reported as "longest_stall_ms". Cases: the tree rebuild that ends a
-// 100,000-picture scan, Select All / Deselect All Folders on that tree, and a 60-minute
-// Random Slide Show inside its progress dialog. Needs a display.
+// 100,000-picture scan, Select All / Deselect All Folders on that tree, a 60-minute Random
+// Slide Show inside its progress dialog, and a whole Start Scan of 100,000 real pictures.
+// Needs a display.
 #include "BenchSupport.h"
 #include "BenchToolkit.h"
 #include "core/DatabaseMap.h"
@@ -12,6 +13,7 @@
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ShowWindowHelpers.h"
 #include "show/ShowProject.h"
+#include "support/ImageFixtures.h"
 #include "support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -37,32 +39,41 @@ using pictavo_bench::kLibraryRoot;
 
 /// A 10 ms timer on the loop that keeps the largest gap between its ticks, and ends the
 /// loop once the operation has finished and the loop has answered a few ticks in a row.
+/// Gaps that end while during() holds are also kept apart.
 class StallProbe : public wxTimer {
 public:
-    StallProbe(wxEventLoopBase& loop, std::function<bool()> finished)
-        : loop_(loop), finished_(std::move(finished)), last_(Clock::now())
+    StallProbe(wxEventLoopBase& loop, std::function<bool()> finished, std::function<bool()> during = {},
+               std::chrono::seconds limit = std::chrono::seconds(120))
+        : loop_(loop), finished_(std::move(finished)), during_(std::move(during)), limit_(limit),
+          last_(Clock::now())
     {
     }
     void Notify() override
     {
         const Clock::time_point now = Clock::now();
-        longestMs_ = std::max(longestMs_, std::chrono::duration<double, std::milli>(now - last_).count());
+        const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
+        longestMs_ = std::max(longestMs_, gap);
+        if (during_ && during_()) longestDuringMs_ = std::max(longestDuringMs_, gap);
         last_ = now;
         if (finished_()) {
             if (++quietTicks_ >= 5) loop_.Exit();
         } else {
             quietTicks_ = 0;
         }
-        if (now - started_ > std::chrono::seconds(120)) loop_.Exit(); // never hang the suite
+        if (now - started_ > limit_) loop_.Exit(); // never hang the suite
     }
     double LongestMs() const { return longestMs_; }
+    double LongestDuringMs() const { return longestDuringMs_; }
 
 private:
     wxEventLoopBase& loop_;
     std::function<bool()> finished_;
+    std::function<bool()> during_;
+    std::chrono::seconds limit_;
     Clock::time_point last_;
     Clock::time_point started_ = Clock::now();
     double longestMs_ = 0;
+    double longestDuringMs_ = 0;
     int quietTicks_ = 0;
 };
 
@@ -76,6 +87,31 @@ double LongestStallMs(const std::function<void()>& start, const std::function<bo
     loop.Run();
     probe.Stop();
     return probe.LongestMs();
+}
+
+/// 100,000 small JPEG files in 1,000 folders of 100, made once and kept between runs: each
+/// folder holds one encoded picture and 99 hard links to it. Gives the folder.
+std::string ScanPictureFolder()
+{
+    const std::string root = "/tmp/pictavo-bench-scan100k/Pictures";
+    const std::string marker = "/tmp/pictavo-bench-scan100k/complete";
+    if (fs::exists(marker)) return root;
+    std::error_code ec;
+    fs::remove_all("/tmp/pictavo-bench-scan100k", ec);
+    for (int f = 0; f < 1000; ++f) {
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "/%04d/Event %02d", 2000 + f / 100, f % 100);
+        const std::string dir = root + folder;
+        const std::string first = dir + "/IMG_0000.JPG";
+        pictavo_test::WriteImageFile(first, 64, 48, false, f);
+        for (int i = 1; i < 100; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/IMG_%04d.JPG", i);
+            fs::create_hard_link(first, dir + name);
+        }
+    }
+    pictavo_bench::WriteBytes(marker, 1, 'x');
+    return root;
 }
 
 /// The main window with a registered library of 100,000 pictures made active, built once.
@@ -227,5 +263,59 @@ void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
     SetLibraryRowsLoader(nullptr);
 }
 BENCHMARK(BM_StallRandomSlideShow60Minutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// Start Scan pressed on a library of 100,000 new pictures, from the counting pass through
+/// the import until the window has handled the completion (box answered, tree rebuilt).
+/// "scanning_stall_ms" is the longest stall that ended while the scan was running.
+void BM_StallDuringImageScan100k(benchmark::State& state)
+{
+    StallWindow* w = Window();
+    if (!w) {
+        state.SkipWithError("no display");
+        return;
+    }
+    PictavoBaseFrame* frame = w->frame;
+    const std::string pictures = ScanPictureFolder();
+    DatabaseManager* db = DatabaseManager::getInstance();
+    db->setSourceFolderLookup(
+        [pictures](const std::string& name) { return name == "Scan100k" ? pictures : kLibraryRoot; });
+    nlohmann::json map;
+    LoadDatabaseMap(map);
+    map["Scan100k"] = {{"filename", "Scan100k.db"}, {"source_folder", pictures}};
+    SaveDatabaseMap(map);
+    db->initImageDB("Scan100k");
+    frame->Libraries().Select("Scan100k");
+
+    double longest = 0, scanning = 0;
+    for (auto _ : state) {
+        wxGUIEventLoop loop;
+        bool clicked = false;
+        StallProbe probe(
+            loop,
+            [frame, &clicked] {
+                return clicked && !frame->imageScanActive && !frame->workers.imageScanThread &&
+                       !frame->ImageTreeRebuilding();
+            },
+            [frame] { return frame->imageScanActive; }, std::chrono::seconds(600));
+        probe.Start(10);
+        wxTheApp->CallAfter([frame, &clicked] {
+            wxCommandEvent event(wxEVT_BUTTON, frame->m_startScanButton->GetId());
+            event.SetEventObject(frame->m_startScanButton);
+            frame->m_startScanButton->ProcessWindowEvent(event);
+            clicked = true; // its counting pass runs the loop before the scan is marked active
+        });
+        wxTEST_DIALOG(loop.Run(), wxExpectModal<wxMessageDialog>(wxID_OK));
+        probe.Stop();
+        longest = std::max(longest, probe.LongestMs());
+        scanning = std::max(scanning, probe.LongestDuringMs());
+        if (db->countActiveImagesOf("Scan100k") != 100000)
+            state.SkipWithError("the scan did not store every picture");
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["scanning_stall_ms"] = scanning;
+    frame->Libraries().Select("Bench");
+    frame->PopulateImageTree("Bench");
+}
+BENCHMARK(BM_StallDuringImageScan100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -123,7 +123,19 @@ std::string PictavoBaseFrame::ImageTreeShows() const
 
 void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
 {
+    // Emptying a tree of 100,000 pictures at once holds the window for tens of milliseconds
+    // just as the scan starts: a large tree is emptied a slice at a time (deepest folders
+    // first) and then shows the scanning root, with the window's events in between.
+    constexpr unsigned kSlicedClearItems = 20000;
     if (!m_imageTree) return;
+    if (m_imageTree->GetCount() >= kSlicedClearItems) {
+        imageTreeShows_ = ScanningRootLabel(libraryName);
+        ImageTreeModel scanning;
+        scanning.nodes.push_back({imageTreeShows_, "", false, false, -1});
+        if (!treeRebuild_) treeRebuild_ = std::make_shared<BackgroundImageTreeRebuild>(m_imageTree);
+        treeRebuild_->Start([scanning] { return scanning; }, nullptr);
+        return;
+    }
     if (treeRebuild_) treeRebuild_->Cancel();
     m_imageTree->Freeze();
     m_imageTree->DeleteAllItems();

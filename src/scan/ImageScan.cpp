@@ -37,6 +37,13 @@ void ScanControl::Progress(int percent, const std::string& message, const std::s
     Progress(percent, message, elapsed, estimated, remaining);
 }
 
+void ScanControl::FileStep(int percent, const std::string& message, const std::string& elapsed,
+                           const std::string& estimated, const std::string& remaining,
+                           const ScanCounters& counters)
+{
+    Progress(percent, message, elapsed, estimated, remaining, counters);
+}
+
 namespace {
 
 int ElapsedSeconds(std::int64_t startNanos)
@@ -117,6 +124,7 @@ private:
 
     void saveResumeState(const std::string& source, const std::string& type,
                          const std::vector<std::string>& keys, int next, int total);
+    /// One picture's step (ScanControl::FileStep) with the times so far.
     void postTimedProgress(int percent, const std::string& message, std::int64_t startNanos,
                            const ScanCounters& counters = {});
     /// Ends a scan that found nothing to add: a result of 0 images for libName, the log line
@@ -250,7 +258,7 @@ void ScanRun::postTimedProgress(int percent, const std::string& message, std::in
 {
     const int elapsed = ElapsedSeconds(startNanos);
     const int remaining = percent < 1 ? 0 : (100 - percent) * elapsed / percent;
-    control.Progress(percent, message, FormatHms(elapsed), FormatHms(elapsed + remaining),
+    control.FileStep(percent, message, FormatHms(elapsed), FormatHms(elapsed + remaining),
                      FormatHms(remaining), counters);
 }
 

@@ -35,6 +35,12 @@ public:
     virtual void Progress(int percent, const std::string& message, const std::string& elapsed,
                           const std::string& estimated, const std::string& remaining,
                           const ScanCounters& counters);
+    /// The step the import makes for each picture. By default reported like any progress
+    /// step; a control that feeds a window may send only some of them, as long as it sends
+    /// the newest one held back before any later message.
+    virtual void FileStep(int percent, const std::string& message, const std::string& elapsed,
+                          const std::string& estimated, const std::string& remaining,
+                          const ScanCounters& counters);
     /// A failure the user should be told about beyond the progress text.
     virtual void Error(const std::string& text) = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
 #include "scan/ImageScan.h"
+#include "scan/ProgressPacer.h"
 #include "threads/ImageDecodePool.h"
 
 #include <wx/log.h>
@@ -14,11 +15,20 @@ namespace {
 const wxString kZero = "00:00:00";
 
 // What an image-side scan reports, turned into this worker's events and the toolkit's log.
+// The per-file steps are paced (ProgressPacer): the window gets a few of them a second and
+// every other message, the newest step held back always sent before it.
 class WorkerScanControl : public ScanControl {
 public:
     WorkerScanControl(BaseWorkerThread& worker, const std::atomic<bool>& cancel)
         : worker_(worker), cancel_(cancel)
     {
+    }
+    ~WorkerScanControl() override
+    {
+        try {
+            SendHeld();
+        } catch (...) {
+        }
     }
     bool CancelRequested() override { return cancel_.load(); }
     void Progress(int percent, const std::string& message, const std::string& elapsed,
@@ -30,14 +40,39 @@ public:
                   const std::string& estimated, const std::string& remaining,
                   const ScanCounters& counters) override
     {
-        worker_.PostProgress(percent, wxString::FromUTF8(message), wxString::FromUTF8(elapsed),
-                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining), counters);
+        SendHeld();
+        Send({percent, message, elapsed, estimated, remaining, counters});
     }
-    void Error(const std::string& text) override { wxLogError("%s", wxString::FromUTF8(text)); }
+    void FileStep(int percent, const std::string& message, const std::string& elapsed,
+                  const std::string& estimated, const std::string& remaining,
+                  const ScanCounters& counters) override
+    {
+        if (auto step = pacer_.Step({percent, message, elapsed, estimated, remaining, counters},
+                                    ProgressPacer::Clock::now()))
+            Send(*step);
+    }
+    void Error(const std::string& text) override
+    {
+        SendHeld();
+        wxLogError("%s", wxString::FromUTF8(text));
+    }
+    /// Sends the step held back, if any.
+    void SendHeld()
+    {
+        if (auto held = pacer_.TakeHeld()) Send(*held);
+    }
 
 private:
+    void Send(const ProgressStep& step)
+    {
+        worker_.PostProgress(step.percent, wxString::FromUTF8(step.message), wxString::FromUTF8(step.elapsed),
+                             wxString::FromUTF8(step.estimated), wxString::FromUTF8(step.remaining),
+                             step.counters);
+    }
+
     BaseWorkerThread& worker_;
     const std::atomic<bool>& cancel_;
+    ProgressPacer pacer_{kScanStepInterval};
 };
 
 // Thumbnails decoded ahead of the import on ImageDecodePool's threads (wxImage).
@@ -140,6 +175,7 @@ void ScanWorkerThread::runLibraryScan(int type, std::int64_t startNanos)
     WorkerScanControl control(*this, cancelRequested);
     DecodePoolThumbnailer thumbnails;
     imageResult = RunLibraryScan(request, control, thumbnails);
+    control.SendHeld(); // the last step shown is the scan's last, before its completion
 }
 
 void ScanWorkerThread::performImageScan(std::int64_t startNanos)

@@ -3,6 +3,7 @@
 // libraries. Every box and chooser is answered through wxTEST_DIALOG.
 #include "core/AppFolders.h"
 #include "core/DatabaseMap.h"
+#include "core/ScanLog.h"
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -14,6 +15,7 @@
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
+#include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,7 +27,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -349,6 +354,71 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
     std::vector<std::string> files;
     CollectTreeFilePaths(tree, root, files);
     EXPECT_EQ(files.size(), 3u);
+}
+
+TEST_F(ImageLibraryWindowTest, StartScanShowsEveryMessageEveryPercentAndTheLastStepOfALargerScan)
+{
+    // 300 pictures in two folders: the scan makes a step per picture; the window is sent only
+    // some of them, but every other message, every percent and the last step in order.
+    const std::string many = docs.file("Pictures/Many");
+    pictavo_test::WriteImageFile(many + "/A/IMG_000.jpg", 4, 4, false, 1);
+    fs::create_directories(many + "/B");
+    for (int i = 1; i < 300; ++i)
+        fs::copy_file(many + "/A/IMG_000.jpg",
+                      many + (i < 150 ? "/A/" : "/B/") + "IMG_" + std::to_string(1000 + i) + ".jpg");
+    Register("Many", many);
+    Select("Many");
+
+    auto received = std::make_shared<std::vector<std::pair<int, std::string>>>();
+    frame->Bind(EVT_WORKER_PROGRESS, [received](wxThreadEvent& event) {
+        received->emplace_back(event.GetInt(), event.GetString().utf8_string());
+        event.Skip(); // the window's own receiver shows it
+    });
+    SeenMessageBox done;
+    wxTEST_DIALOG(
+        {
+            StartScan();
+            ASSERT_TRUE(PumpUntil(
+                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
+        },
+        ExpectMessageBox(&done));
+    EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
+
+    const std::string stepPrefix = "Scanning image ";
+    std::vector<std::string> others;
+    std::set<int> stepPercents;
+    int lastImage = 0;
+    for (const auto& [percent, message] : *received) {
+        if (message.rfind(stepPrefix, 0) != 0) {
+            others.push_back(message);
+            continue;
+        }
+        const int image = std::stoi(message.substr(stepPrefix.size()));
+        EXPECT_GT(image, lastImage) << message;
+        lastImage = image;
+        stepPercents.insert(percent);
+    }
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_EQ(others[0], "image scan start | total images=300 | total folders=2");
+    EXPECT_EQ(others[1], "Scan complete. Total Folders: 2, Total Images: 300, Imported: 300, Errors: 0");
+    // The last step comes right before the closing message.
+    ASSERT_GE(received->size(), 3u);
+    EXPECT_EQ((*received)[received->size() - 2].second, "Scanning image 300 of 300");
+    std::set<int> everyPercent;
+    for (int i = 1; i <= 300; ++i) everyPercent.insert(i * 100 / 300);
+    EXPECT_EQ(stepPercents, everyPercent);
+
+    // What the window shows at the end, and the scan log with its own lines.
+    EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 300");
+    EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 2");
+    EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Scan complete. (100%)");
+    EXPECT_EQ(dbm->getActiveImagePaths().size(), 300u);
+    std::string log;
+    ASSERT_TRUE(ReadScanLog(log));
+    EXPECT_NE(log.find("image scan start | root=\""), std::string::npos) << log;
+    EXPECT_NE(log.find("image scan complete | folders=2 images=300 imported=300 errors=0"), std::string::npos)
+        << log;
 }
 
 TEST_F(ImageLibraryWindowTest, StartScanOfAFolderWithoutPicturesStartsNothing)

@@ -1,7 +1,7 @@
 // The image tree of a real main window when the library is large or the selection wide: the
 // rebuild that ends a scan of a large library (read and filled in the background) leaves
-// exactly the tree a rebuild at once leaves, and Select / Deselect All Folders count every
-// picture once.
+// exactly the tree a rebuild at once leaves, a large tree gives way to a scan's placeholder
+// in the background, and Select / Deselect All Folders count every picture once.
 #include "core/AppFolders.h"
 #include "core/DatabaseMap.h"
 #include "core/Settings.h"
@@ -144,6 +144,37 @@ TEST_F(LargeTreeWindowTest, ARebuildAtOnceReplacesABackgroundRebuildUnderWay)
     EXPECT_EQ(DumpTree(frame->m_imageTree), atOnce);
     EXPECT_EQ(atOnce.size(), paths.size() + 21 + 1);
     EXPECT_TRUE(frame->m_imageTree->IsFrozen() == false);
+}
+
+TEST_F(LargeTreeWindowTest, ALargeTreeGivesWayToTheScanningPlaceholderASliceAtATime)
+{
+    // The tree shows a library of 21,000 pictures; another library is being scanned. Back on
+    // the image page the tree must show that scan's placeholder: the large tree is emptied in
+    // the background, and ends as the placeholder alone.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 21000; ++i)
+        paths.push_back("Album " + std::to_string(i / 1000) + "/Day " + std::to_string(i / 100 % 10) + "/P" +
+                        std::to_string(i) + ".jpg");
+    MakeLibrary("Wide", paths);
+    frame->PopulateImageTree("Wide");
+    MakeLibrary("Scanned", {"a.jpg"});
+    frame->imageScanActive = true;
+
+    wxBookCtrlEvent back(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 0, 2);
+    back.SetEventObject(frame->m_notebook);
+    frame->m_notebook->ProcessWindowEvent(back);
+    EXPECT_TRUE(frame->ImageTreeRebuilding());
+    EXPECT_GT(frame->m_imageTree->GetCount(), 21000u) << "emptied in the background, not at once";
+
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->ImageTreeRebuilding(); }, 20000));
+    EXPECT_EQ(DumpTree(frame->m_imageTree), std::vector<std::string>{"0|Scanned (scanning...)||-|closed"});
+    EXPECT_FALSE(frame->m_imageTree->IsFrozen());
+
+    // Coming back again while the scan runs keeps the placeholder.
+    frame->m_notebook->ProcessWindowEvent(back);
+    EXPECT_FALSE(frame->ImageTreeRebuilding());
+    EXPECT_EQ(frame->m_imageTree->GetCount(), 1u);
+    frame->imageScanActive = false;
 }
 
 TEST_F(LargeTreeWindowTest, SelectAndDeselectAllFoldersCountEveryPictureOnce)
