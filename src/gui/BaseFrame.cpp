@@ -469,233 +469,233 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
 
     parts.push_back([=] {
-    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
-    m_audioGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
-    m_audioGauge->SetValue(0);
-    gaugeRow->Add(m_audioGauge, 1, wxALL, 5);
-    pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
+        auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
+        m_audioGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
+        m_audioGauge->SetValue(0);
+        gaugeRow->Add(m_audioGauge, 1, wxALL, 5);
+        pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
 
-    // Views, sorting and search.
-    auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
-    m_songsViewButton = MakeButton(p, _("Songs"), wxColour(255, 128, 64),
-                                   _("This shows the songs view, all the songs in the library."));
-    viewRow->Add(m_songsViewButton, 0, wxALL, 5);
-    m_artistsViewButton = MakeButton(
-        p, _("Artist"), wxColour(255, 128, 64),
-        _("This will show all the Artists in the library.  Double clicking an artist in this view "
-          "will show all the songs for that artist."));
-    viewRow->Add(m_artistsViewButton, 0, wxALL, 5);
-    m_albumsViewButton = MakeButton(
-        p, _("Album"), wxColour(255, 128, 64),
-        _("This will show all the albums in the library.  Double clicking an album will show all "
-          "the songs in that album."));
-    viewRow->Add(m_albumsViewButton, 0, wxALL, 5);
-    const wxString sortByChoices[] = {_("Duration"), _("Name")};
-    m_sortByRadio = new wxRadioBox(p, wxID_ANY, _("Sort By"), wxDefaultPosition, wxDefaultSize,
-                                   WXSIZEOF(sortByChoices), sortByChoices, 1, wxRA_SPECIFY_ROWS);
-    m_sortByRadio->SetSelection(1);
-    viewRow->Add(m_sortByRadio, 0, wxALL, 5);
-    const wxString sortDirectionChoices[] = {_("Ascending"), _("Descending")};
-    m_sortDirectionRadio =
-        new wxRadioBox(p, wxID_ANY, _("Sort Direction"), wxDefaultPosition, wxDefaultSize,
-                       WXSIZEOF(sortDirectionChoices), sortDirectionChoices, 1, wxRA_SPECIFY_ROWS);
-    m_sortDirectionRadio->SetSelection(0);
-    viewRow->Add(m_sortDirectionRadio, 0, wxALL, 5);
-    m_staticLine2 = MakeLine(p, wxLI_VERTICAL);
-    viewRow->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
-    auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_audioSearchLabel = MakeLabel(p, _("Search"));
-    searchSizer->Add(m_audioSearchLabel, 0, kBeside, 5);
-    m_audioSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                       wxDefaultSize, wxTE_PROCESS_ENTER);
-    m_audioSearchText->SetToolTip(
-        _("You can search on anything typed here. This is persitant which means to view all again, "
-          "this search must be cleared."));
-    searchSizer->Add(m_audioSearchText, 1, kBeside, 5);
-    m_clearAudioSearchButton =
-        MakeButton(p, _("Clear"), wxColour(255, 255, 0),
-                   _("Ths clears the search edit box. It will also reset the treeview."));
-    searchSizer->Add(m_clearAudioSearchButton, 0, kBeside, 5);
-    viewRow->Add(searchSizer, 1, wxEXPAND, 0);
-    pageSizer->Add(viewRow, 0, wxEXPAND, 0);
-
-    });
-    parts.push_back([=] {
-    // Genre filter.
-    auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
-    m_genreLabel = MakeLabel(p, _("Genre"));
-    genreFields->Add(m_genreLabel, 0, kBeside, 5);
-    const wxString genreChoices[] = {_("All Genre")};
-    m_genreCombo = new wxComboBox(p, wxID_ANY, _("All Genre"), wxDefaultPosition, wxDefaultSize,
-                                  WXSIZEOF(genreChoices), genreChoices, wxCB_READONLY);
-    m_genreCombo->SetSelection(0);
-    genreFields->Add(m_genreCombo, 0, wxALL, 5);
-    m_noGenreButton = MakeButton(
-        p, _("Genre Not Assiged Yet"), wxColour(232, 226, 0),
-        _("Click this to show Songs, Artist or Albums that do not have a genre assigned. If it is "
-          "white and disabled, everything has an assigment.  If yellow, something does not have a "
-          "genre assigned."));
-    genreFields->Add(m_noGenreButton, 0, wxALL, 5);
-    m_hideUsedSongsCheck = new wxCheckBox(p, wxID_ANY, _("Hide Used Songs"), wxDefaultPosition,
-                                          wxDefaultSize, 0);
-    genreFields->Add(m_hideUsedSongsCheck, 0, wxALIGN_CENTER | wxALL, 5);
-    genreRow->Add(genreFields, 1, wxEXPAND, 0);
-    pageSizer->Add(genreRow, 0, wxALL, 2);
+        // Views, sorting and search.
+        auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
+        m_songsViewButton = MakeButton(p, _("Songs"), wxColour(255, 128, 64),
+                                       _("This shows the songs view, all the songs in the library."));
+        viewRow->Add(m_songsViewButton, 0, wxALL, 5);
+        m_artistsViewButton = MakeButton(
+            p, _("Artist"), wxColour(255, 128, 64),
+            _("This will show all the Artists in the library.  Double clicking an artist in this view "
+              "will show all the songs for that artist."));
+        viewRow->Add(m_artistsViewButton, 0, wxALL, 5);
+        m_albumsViewButton = MakeButton(
+            p, _("Album"), wxColour(255, 128, 64),
+            _("This will show all the albums in the library.  Double clicking an album will show all "
+              "the songs in that album."));
+        viewRow->Add(m_albumsViewButton, 0, wxALL, 5);
+        const wxString sortByChoices[] = {_("Duration"), _("Name")};
+        m_sortByRadio = new wxRadioBox(p, wxID_ANY, _("Sort By"), wxDefaultPosition, wxDefaultSize,
+                                       WXSIZEOF(sortByChoices), sortByChoices, 1, wxRA_SPECIFY_ROWS);
+        m_sortByRadio->SetSelection(1);
+        viewRow->Add(m_sortByRadio, 0, wxALL, 5);
+        const wxString sortDirectionChoices[] = {_("Ascending"), _("Descending")};
+        m_sortDirectionRadio =
+            new wxRadioBox(p, wxID_ANY, _("Sort Direction"), wxDefaultPosition, wxDefaultSize,
+                           WXSIZEOF(sortDirectionChoices), sortDirectionChoices, 1, wxRA_SPECIFY_ROWS);
+        m_sortDirectionRadio->SetSelection(0);
+        viewRow->Add(m_sortDirectionRadio, 0, wxALL, 5);
+        m_staticLine2 = MakeLine(p, wxLI_VERTICAL);
+        viewRow->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
+        auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
+        m_audioSearchLabel = MakeLabel(p, _("Search"));
+        searchSizer->Add(m_audioSearchLabel, 0, kBeside, 5);
+        m_audioSearchText = new wxTextCtrl(p, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                           wxDefaultSize, wxTE_PROCESS_ENTER);
+        m_audioSearchText->SetToolTip(
+            _("You can search on anything typed here. This is persitant which means to view all again, "
+              "this search must be cleared."));
+        searchSizer->Add(m_audioSearchText, 1, kBeside, 5);
+        m_clearAudioSearchButton =
+            MakeButton(p, _("Clear"), wxColour(255, 255, 0),
+                       _("Ths clears the search edit box. It will also reset the treeview."));
+        searchSizer->Add(m_clearAudioSearchButton, 0, kBeside, 5);
+        viewRow->Add(searchSizer, 1, wxEXPAND, 0);
+        pageSizer->Add(viewRow, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
-    // Available list, action buttons, generated list.
+        // Genre filter.
+        auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
+        auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
+        m_genreLabel = MakeLabel(p, _("Genre"));
+        genreFields->Add(m_genreLabel, 0, kBeside, 5);
+        const wxString genreChoices[] = {_("All Genre")};
+        m_genreCombo = new wxComboBox(p, wxID_ANY, _("All Genre"), wxDefaultPosition, wxDefaultSize,
+                                      WXSIZEOF(genreChoices), genreChoices, wxCB_READONLY);
+        m_genreCombo->SetSelection(0);
+        genreFields->Add(m_genreCombo, 0, wxALL, 5);
+        m_noGenreButton = MakeButton(
+            p, _("Genre Not Assiged Yet"), wxColour(232, 226, 0),
+            _("Click this to show Songs, Artist or Albums that do not have a genre assigned. If it is "
+              "white and disabled, everything has an assigment.  If yellow, something does not have a "
+              "genre assigned."));
+        genreFields->Add(m_noGenreButton, 0, wxALL, 5);
+        m_hideUsedSongsCheck = new wxCheckBox(p, wxID_ANY, _("Hide Used Songs"), wxDefaultPosition,
+                                              wxDefaultSize, 0);
+        genreFields->Add(m_hideUsedSongsCheck, 0, wxALIGN_CENTER | wxALL, 5);
+        genreRow->Add(genreFields, 1, wxEXPAND, 0);
+        pageSizer->Add(genreRow, 0, wxALL, 2);
 
-    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
-    auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
-    m_selectedAudioDurationLabel = MakeLabel(p, _("Selected Audio Duration:"));
-    availableInfo->Add(m_selectedAudioDurationLabel, 0, kBeside, 5);
-    m_selectedAudioDurationValue = MakeLabel(p, _("00:00:00"));
-    availableInfo->Add(m_selectedAudioDurationValue, 0, kBeside, 5);
-    m_audioVideoDurationLabel = MakeLabel(p, _("Video Duration:"));
-    availableInfo->Add(m_audioVideoDurationLabel, 0, kBeside, 5);
-    m_audioVideoDurationValue = MakeLabel(p, _("00:00:00"));
-    availableInfo->Add(m_audioVideoDurationValue, 0, kBeside, 5);
-    m_audioRemainingTimeLabel = MakeLabel(p, _("Remaining Time: 00:00:00"));
-    availableInfo->Add(m_audioRemainingTimeLabel, 0, kBeside, 5);
-    availableColumn->Add(availableInfo, 0, wxEXPAND, 0);
-    m_availableAudioList =
-        new VirtualListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_EXTENDED | wxLB_HSCROLL);
-    m_availableAudioList->SetBackgroundColour(wxColour(150, 187, 134));
-    availableColumn->Add(m_availableAudioList, 1, wxALL | wxEXPAND, 5);
-    listsRow->Add(availableColumn, 1, wxEXPAND, 0);
     });
     parts.push_back([=] {
-    m_scanMusicButton =
-        MakeButton(p, _("Scan Music"), wxColour(0, 255, 0),
-                   _("This will start the scan operation to create the audio database. "));
-    buttonColumn->Add(m_scanMusicButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_updateMusicButton = MakeButton(
-        p, _("Update Music"), wxColour(128, 255, 0),
-        _("Click this to update your audio database when you add new music to the source folder."));
-    buttonColumn->Add(m_updateMusicButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_emptyAudioTrashButton = MakeButton(p, _("Empty Trash"), wxColour(240, 240, 240));
-    buttonColumn->Add(m_emptyAudioTrashButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_openAudioSourceFolderButton =
-        MakeButton(p, _("Open Audio Source Folder"), wxColour(0, 255, 255),
-                   _("Opens the source folder for the audio library"));
-    buttonColumn->Add(m_openAudioSourceFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_staticLine3 = MakeLine(p, wxLI_HORIZONTAL);
-    buttonColumn->Add(m_staticLine3, 0, wxEXPAND | wxALL, 5);
+        // Available list, action buttons, generated list.
+
+        auto* availableColumn = new wxBoxSizer(wxVERTICAL);
+        auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
+        m_selectedAudioDurationLabel = MakeLabel(p, _("Selected Audio Duration:"));
+        availableInfo->Add(m_selectedAudioDurationLabel, 0, kBeside, 5);
+        m_selectedAudioDurationValue = MakeLabel(p, _("00:00:00"));
+        availableInfo->Add(m_selectedAudioDurationValue, 0, kBeside, 5);
+        m_audioVideoDurationLabel = MakeLabel(p, _("Video Duration:"));
+        availableInfo->Add(m_audioVideoDurationLabel, 0, kBeside, 5);
+        m_audioVideoDurationValue = MakeLabel(p, _("00:00:00"));
+        availableInfo->Add(m_audioVideoDurationValue, 0, kBeside, 5);
+        m_audioRemainingTimeLabel = MakeLabel(p, _("Remaining Time: 00:00:00"));
+        availableInfo->Add(m_audioRemainingTimeLabel, 0, kBeside, 5);
+        availableColumn->Add(availableInfo, 0, wxEXPAND, 0);
+        m_availableAudioList =
+            new VirtualListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_EXTENDED | wxLB_HSCROLL);
+        m_availableAudioList->SetBackgroundColour(wxColour(150, 187, 134));
+        availableColumn->Add(m_availableAudioList, 1, wxALL | wxEXPAND, 5);
+        listsRow->Add(availableColumn, 1, wxEXPAND, 0);
     });
     parts.push_back([=] {
-    m_addSelectedButton = MakeButton(
-        p, _(">> Add Selected >>"), wxColour(128, 255, 255),
-        _("Click this to manually add a selection from the available list box to the generated "
-          "list box."));
-    buttonColumn->Add(m_addSelectedButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_removeSelectedButton =
-        MakeButton(p, _("<< Remove Selected <<"), wxColour(0, 255, 255),
-                   _("This removes a selection from the generated list box."));
-    buttonColumn->Add(m_removeSelectedButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_randomSelectAudioButton = MakeButton(
-        p, _("Random Select Audio"), wxColour(255, 128, 255),
-        _("When you have selections in the available list box, this will randomly pick music to "
-          "use for your video. This will adhere to the requested video length and you could click "
-          "this several times to generate a new list."));
-    buttonColumn->Add(m_randomSelectAudioButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_useGeneratedAudioButton = MakeButton(
-        p, _("Use Generated Audio"), wxColour(255, 128, 64),
-        _("Click this to manually copy the audio to the working folder for preperation to generate "
-          "a time line."));
-    buttonColumn->Add(m_useGeneratedAudioButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_staticLine4 = MakeLine(p, wxLI_HORIZONTAL);
-    buttonColumn->Add(m_staticLine4, 0, wxEXPAND | wxALL, 5);
-    m_openAudioWorkFolderButton =
-        MakeButton(p, _("Open Audio Work Folder"), wxColour(0, 255, 255),
-                   _("Click this to open the working folder for audio generation."));
-    buttonColumn->Add(m_openAudioWorkFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_viewUsedSongsButton = MakeButton(
-        p, _("View Used Songs"), wxColour(255, 128, 0),
-        _("If you have the \"use unique songs\" setting enabled, any audio moved to the export "
-          "folder will be added to this list.  When generating audio, this list is checked and "
-          "will select a different song, if the selection is on this list.  This prevents the "
-          "same music from being used in each video you create."));
-    buttonColumn->Add(m_viewUsedSongsButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_staticLine5 = MakeLine(p, wxLI_HORIZONTAL);
-    buttonColumn->Add(m_staticLine5, 0, wxEXPAND | wxALL, 5);
-    auto* databaseColumn = new wxBoxSizer(wxVERTICAL);
-    m_deleteAudioDbButton = MakeButton(p, _("Delete Audio DB"), wxColour(255, 0, 0),
-                                       _("This will delete the audio database file."));
-    databaseColumn->Add(m_deleteAudioDbButton, 0, wxALIGN_CENTER | wxALL, 5);
-    m_staticLine6 = MakeLine(p, wxLI_HORIZONTAL);
-    databaseColumn->Add(m_staticLine6, 0, wxEXPAND | wxALL, 5);
-    m_edlHelperButton = MakeButton(
-        p, _("EDL Helper"), wxColour(0, 255, 0),
-        _("Use to copy paste the artist and audio file names into a video editor. Open the export "
-          "folder and just choose the project.  You should see both video and audio folders in "
-          "the selector. Selecting this will open the EDL file, if one was generated. You can also "
-          "correct any text in the fields before copy and paste."));
-    databaseColumn->Add(m_edlHelperButton, 0, wxALIGN_CENTER | wxALL, 5);
-    buttonColumn->Add(databaseColumn, 1, wxEXPAND, 0);
-    listsRow->Add(buttonColumn, 0, 0, 0);
+        m_scanMusicButton =
+            MakeButton(p, _("Scan Music"), wxColour(0, 255, 0),
+                       _("This will start the scan operation to create the audio database. "));
+        buttonColumn->Add(m_scanMusicButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_updateMusicButton = MakeButton(
+            p, _("Update Music"), wxColour(128, 255, 0),
+            _("Click this to update your audio database when you add new music to the source folder."));
+        buttonColumn->Add(m_updateMusicButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_emptyAudioTrashButton = MakeButton(p, _("Empty Trash"), wxColour(240, 240, 240));
+        buttonColumn->Add(m_emptyAudioTrashButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_openAudioSourceFolderButton =
+            MakeButton(p, _("Open Audio Source Folder"), wxColour(0, 255, 255),
+                       _("Opens the source folder for the audio library"));
+        buttonColumn->Add(m_openAudioSourceFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_staticLine3 = MakeLine(p, wxLI_HORIZONTAL);
+        buttonColumn->Add(m_staticLine3, 0, wxEXPAND | wxALL, 5);
+    });
+    parts.push_back([=] {
+        m_addSelectedButton = MakeButton(
+            p, _(">> Add Selected >>"), wxColour(128, 255, 255),
+            _("Click this to manually add a selection from the available list box to the generated "
+              "list box."));
+        buttonColumn->Add(m_addSelectedButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_removeSelectedButton =
+            MakeButton(p, _("<< Remove Selected <<"), wxColour(0, 255, 255),
+                       _("This removes a selection from the generated list box."));
+        buttonColumn->Add(m_removeSelectedButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_randomSelectAudioButton = MakeButton(
+            p, _("Random Select Audio"), wxColour(255, 128, 255),
+            _("When you have selections in the available list box, this will randomly pick music to "
+              "use for your video. This will adhere to the requested video length and you could click "
+              "this several times to generate a new list."));
+        buttonColumn->Add(m_randomSelectAudioButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_useGeneratedAudioButton = MakeButton(
+            p, _("Use Generated Audio"), wxColour(255, 128, 64),
+            _("Click this to manually copy the audio to the working folder for preperation to generate "
+              "a time line."));
+        buttonColumn->Add(m_useGeneratedAudioButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_staticLine4 = MakeLine(p, wxLI_HORIZONTAL);
+        buttonColumn->Add(m_staticLine4, 0, wxEXPAND | wxALL, 5);
+        m_openAudioWorkFolderButton =
+            MakeButton(p, _("Open Audio Work Folder"), wxColour(0, 255, 255),
+                       _("Click this to open the working folder for audio generation."));
+        buttonColumn->Add(m_openAudioWorkFolderButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_viewUsedSongsButton = MakeButton(
+            p, _("View Used Songs"), wxColour(255, 128, 0),
+            _("If you have the \"use unique songs\" setting enabled, any audio moved to the export "
+              "folder will be added to this list.  When generating audio, this list is checked and "
+              "will select a different song, if the selection is on this list.  This prevents the "
+              "same music from being used in each video you create."));
+        buttonColumn->Add(m_viewUsedSongsButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_staticLine5 = MakeLine(p, wxLI_HORIZONTAL);
+        buttonColumn->Add(m_staticLine5, 0, wxEXPAND | wxALL, 5);
+        auto* databaseColumn = new wxBoxSizer(wxVERTICAL);
+        m_deleteAudioDbButton = MakeButton(p, _("Delete Audio DB"), wxColour(255, 0, 0),
+                                           _("This will delete the audio database file."));
+        databaseColumn->Add(m_deleteAudioDbButton, 0, wxALIGN_CENTER | wxALL, 5);
+        m_staticLine6 = MakeLine(p, wxLI_HORIZONTAL);
+        databaseColumn->Add(m_staticLine6, 0, wxEXPAND | wxALL, 5);
+        m_edlHelperButton = MakeButton(
+            p, _("EDL Helper"), wxColour(0, 255, 0),
+            _("Use to copy paste the artist and audio file names into a video editor. Open the export "
+              "folder and just choose the project.  You should see both video and audio folders in "
+              "the selector. Selecting this will open the EDL file, if one was generated. You can also "
+              "correct any text in the fields before copy and paste."));
+        databaseColumn->Add(m_edlHelperButton, 0, wxALIGN_CENTER | wxALL, 5);
+        buttonColumn->Add(databaseColumn, 1, wxEXPAND, 0);
+        listsRow->Add(buttonColumn, 0, 0, 0);
     });
     parts.push_back([=] {
 
-    auto* generatedColumn = new wxBoxSizer(wxVERTICAL);
-    m_generatedAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                         wxLB_EXTENDED | wxLB_HSCROLL);
-    m_generatedAudioList->SetBackgroundColour(wxColour(74, 125, 100));
-    generatedColumn->Add(m_generatedAudioList, 1, wxALL | wxEXPAND, 5);
-    m_clearGeneratedListButton = MakeButton(p, _("Clear"), wxColour(255, 255, 0));
-    generatedColumn->Add(m_clearGeneratedListButton, 0, wxALL | wxEXPAND, 5);
-    auto* generatedInfo = new wxBoxSizer(wxHORIZONTAL);
-    m_listDurationLabel = MakeLabel(p, _("List Duration:"));
-    generatedInfo->Add(m_listDurationLabel, 0, kBeside, 5);
-    m_listDurationValue = MakeLabel(p, _("00:00:00"));
-    generatedInfo->Add(m_listDurationValue, 0, kBeside, 5);
-    m_generatedDurationLabel = MakeLabel(p, _(" Generated Duration:"));
-    generatedInfo->Add(m_generatedDurationLabel, 0, kBeside, 5);
-    m_generatedDurationValue = MakeLabel(p, _("00:00:00"));
-    generatedInfo->Add(m_generatedDurationValue, 0, kBeside, 5);
-    generatedColumn->Add(generatedInfo, 0, wxEXPAND, 0);
-    listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
+        auto* generatedColumn = new wxBoxSizer(wxVERTICAL);
+        m_generatedAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                             wxLB_EXTENDED | wxLB_HSCROLL);
+        m_generatedAudioList->SetBackgroundColour(wxColour(74, 125, 100));
+        generatedColumn->Add(m_generatedAudioList, 1, wxALL | wxEXPAND, 5);
+        m_clearGeneratedListButton = MakeButton(p, _("Clear"), wxColour(255, 255, 0));
+        generatedColumn->Add(m_clearGeneratedListButton, 0, wxALL | wxEXPAND, 5);
+        auto* generatedInfo = new wxBoxSizer(wxHORIZONTAL);
+        m_listDurationLabel = MakeLabel(p, _("List Duration:"));
+        generatedInfo->Add(m_listDurationLabel, 0, kBeside, 5);
+        m_listDurationValue = MakeLabel(p, _("00:00:00"));
+        generatedInfo->Add(m_listDurationValue, 0, kBeside, 5);
+        m_generatedDurationLabel = MakeLabel(p, _(" Generated Duration:"));
+        generatedInfo->Add(m_generatedDurationLabel, 0, kBeside, 5);
+        m_generatedDurationValue = MakeLabel(p, _("00:00:00"));
+        generatedInfo->Add(m_generatedDurationValue, 0, kBeside, 5);
+        generatedColumn->Add(generatedInfo, 0, wxEXPAND, 0);
+        listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
 
-    pageSizer->Add(listsRow, 1, wxEXPAND, 0);
+        pageSizer->Add(listsRow, 1, wxEXPAND, 0);
     });
     parts.push_back([=] {
-    // Playback bar, pushed to the right end.
-    auto* playbackRow = new wxBoxSizer(wxHORIZONTAL);
-    AddStretch(playbackRow);
-    m_playButton = MakeButton(
-        p, _("Play"), wxColour(0, 255, 255),
-        _("This will play a selected or selections of audio files, depending on where the "
-          "selection is.  If the generated list is empty, any song inthe available list will be "
-          "played.  If the generated list box has items in it, then those will be played."));
-    playbackRow->Add(m_playButton, 0, wxALL, 5);
-    m_pauseButton = MakeButton(p, _("Pause"), wxColour(255, 128, 0),
-                               _("This will pause audio play back."));
-    playbackRow->Add(m_pauseButton, 0, wxALL, 5);
-    m_stopButton = MakeButton(p, _("Stop"), wxColour(255, 45, 45),
-                              _("This will stop audio play back."));
-    playbackRow->Add(m_stopButton, 0, wxALL, 5);
-    m_volumeLabel = MakeLabel(p, _("Volume"));
-    playbackRow->Add(m_volumeLabel, 0, kBeside, 5);
-    m_volumeSlider = new wxSlider(p, wxID_ANY, 80, 0, 100, wxDefaultPosition, wxDefaultSize,
-                                  wxSL_HORIZONTAL);
-    m_volumeSlider->SetToolTip(_("Use this to set the playback volume."));
-    playbackRow->Add(m_volumeSlider, 0, kBeside, 5);
-    m_playNextButton = MakeButton(
-        p, _("Play Next"), wxColour(0, 230, 0),
-        _("This will play the next audio file in the que. (a selection or the generated list box)"));
-    playbackRow->Add(m_playNextButton, 0, wxALL, 5);
-    m_playPrevButton = MakeButton(
-        p, _("Play Prev"), wxColour(0, 232, 116),
-        _("This will play the previous audio file in the que (selectio or generated audio list "
-          "box)"));
-    playbackRow->Add(m_playPrevButton, 0, wxALL, 5);
-    pageSizer->Add(playbackRow, 0, wxEXPAND, 0);
+        // Playback bar, pushed to the right end.
+        auto* playbackRow = new wxBoxSizer(wxHORIZONTAL);
+        AddStretch(playbackRow);
+        m_playButton = MakeButton(
+            p, _("Play"), wxColour(0, 255, 255),
+            _("This will play a selected or selections of audio files, depending on where the "
+              "selection is.  If the generated list is empty, any song inthe available list will be "
+              "played.  If the generated list box has items in it, then those will be played."));
+        playbackRow->Add(m_playButton, 0, wxALL, 5);
+        m_pauseButton = MakeButton(p, _("Pause"), wxColour(255, 128, 0),
+                                   _("This will pause audio play back."));
+        playbackRow->Add(m_pauseButton, 0, wxALL, 5);
+        m_stopButton = MakeButton(p, _("Stop"), wxColour(255, 45, 45),
+                                  _("This will stop audio play back."));
+        playbackRow->Add(m_stopButton, 0, wxALL, 5);
+        m_volumeLabel = MakeLabel(p, _("Volume"));
+        playbackRow->Add(m_volumeLabel, 0, kBeside, 5);
+        m_volumeSlider = new wxSlider(p, wxID_ANY, 80, 0, 100, wxDefaultPosition, wxDefaultSize,
+                                      wxSL_HORIZONTAL);
+        m_volumeSlider->SetToolTip(_("Use this to set the playback volume."));
+        playbackRow->Add(m_volumeSlider, 0, kBeside, 5);
+        m_playNextButton = MakeButton(
+            p, _("Play Next"), wxColour(0, 230, 0),
+            _("This will play the next audio file in the que. (a selection or the generated list box)"));
+        playbackRow->Add(m_playNextButton, 0, wxALL, 5);
+        m_playPrevButton = MakeButton(
+            p, _("Play Prev"), wxColour(0, 232, 116),
+            _("This will play the previous audio file in the que (selectio or generated audio list "
+              "box)"));
+        playbackRow->Add(m_playPrevButton, 0, wxALL, 5);
+        pageSizer->Add(playbackRow, 0, wxEXPAND, 0);
     });
     parts.push_back([=] {
-    m_audioPanel->Layout();
-    pageSizer->Fit(m_audioPanel);
-    ConnectAudioPageEvents();
+        m_audioPanel->Layout();
+        pageSizer->Fit(m_audioPanel);
+        ConnectAudioPageEvents();
     });
 }
 
@@ -724,270 +724,272 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
 
     parts.push_back([=] {
 
-    m_imageWorkFolderLabel = MakeLabel(fb, _("Image Work Folder :"));
-    m_imageWorkFolderPicker = MakeDirPicker(
-        fb, _("This is the working destination folder for image slide show generation."));
-    m_imageWorkFolderNote = MakeLabel(
-        fb, _("Images from the library will be copied to this folder when generating a slide show"));
-    addFolderLine(m_imageWorkFolderLabel, m_imageWorkFolderPicker, m_imageWorkFolderNote);
-    m_checkForUpdateButton = MakeButton(fb, _("Check For Update"), wxColour(0, 255, 255),
-                                        _("You can check to see if an update is available"));
-    foldersGrid->Add(m_checkForUpdateButton, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        m_imageWorkFolderLabel = MakeLabel(fb, _("Image Work Folder :"));
+        m_imageWorkFolderPicker = MakeDirPicker(
+            fb, _("This is the working destination folder for image slide show generation."));
+        m_imageWorkFolderNote = MakeLabel(
+            fb, _("Images from the library will be copied to this folder when generating a slide show"));
+        addFolderLine(m_imageWorkFolderLabel, m_imageWorkFolderPicker, m_imageWorkFolderNote);
+        m_checkForUpdateButton = MakeButton(fb, _("Check For Update"), wxColour(0, 255, 255),
+                                            _("You can check to see if an update is available"));
+        foldersGrid->Add(m_checkForUpdateButton, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    m_audioWorkFolderLabel = MakeLabel(fb, _("Audio Work Folder :"));
-    m_audioWorkFolderPicker = MakeDirPicker(
-        fb, _("This is the working folder for audio files.  This is the location that audio is "
-              "copied to for your timeline."));
-    m_audioWorkFolderNote = MakeLabel(
-        fb, _("Audio will be copied from the library to this folder when generating a slide show"));
-    addFolderLine(m_audioWorkFolderLabel, m_audioWorkFolderPicker, m_audioWorkFolderNote);
-    foldersGrid->AddSpacer(0);
-
-    });
-    parts.push_back([=] {
-    m_databaseFolderLabel = MakeLabel(fb, _("Database Folder     :"));
-    m_databaseFolderPicker =
-        MakeDirPicker(fb, _("This is the folder that stores alll the database files."));
-    m_databaseFolderNote = MakeLabel(
-        fb, _("This is the location of the databases (change location here to move databases)"));
-    addFolderLine(m_databaseFolderLabel, m_databaseFolderPicker, m_databaseFolderNote);
-    foldersGrid->AddSpacer(0);
-
-    m_exportFolderLabel = MakeLabel(fb, _("Export Folder         :"));
-    m_exportFolderPicker = MakeDirPicker(
-        fb, _("The asset folder to use when moving the vidoe for expoty.  This is the folder you "
-              "will use to import from in your video editor."));
-    m_exportFolderNote = MakeLabel(
-        fb, _("This is the export folder that you use for importing into your video editor"));
-    addFolderLine(m_exportFolderLabel, m_exportFolderPicker, m_exportFolderNote);
-    foldersGrid->AddSpacer(0);
+        m_audioWorkFolderLabel = MakeLabel(fb, _("Audio Work Folder :"));
+        m_audioWorkFolderPicker = MakeDirPicker(
+            fb, _("This is the working folder for audio files.  This is the location that audio is "
+                  "copied to for your timeline."));
+        m_audioWorkFolderNote = MakeLabel(
+            fb, _("Audio will be copied from the library to this folder when generating a slide show"));
+        addFolderLine(m_audioWorkFolderLabel, m_audioWorkFolderPicker, m_audioWorkFolderNote);
+        foldersGrid->AddSpacer(0);
 
     });
     parts.push_back([=] {
-    m_audioSourceFolderLabel = MakeLabel(fb, _("Audio Source Folder"));
-    m_audioSourceFolderPicker =
-        MakeDirPicker(fb, _("Set this to the folder with your audio files."));
-    m_audioSourceFolderNote = MakeLabel(fb, _("The Location of your music files"));
-    addFolderLine(m_audioSourceFolderLabel, m_audioSourceFolderPicker, m_audioSourceFolderNote);
-    foldersGrid->AddSpacer(0);
+        m_databaseFolderLabel = MakeLabel(fb, _("Database Folder     :"));
+        m_databaseFolderPicker =
+            MakeDirPicker(fb, _("This is the folder that stores alll the database files."));
+        m_databaseFolderNote = MakeLabel(
+            fb, _("This is the location of the databases (change location here to move databases)"));
+        addFolderLine(m_databaseFolderLabel, m_databaseFolderPicker, m_databaseFolderNote);
+        foldersGrid->AddSpacer(0);
 
-    // The audio source's tools get a line of their own under the grid: beside
-    // the folder they would leave its path field no room.
-    auto* audioToolsRow = new wxBoxSizer(wxHORIZONTAL);
-    m_fixAudioFilenamesButton = MakeButton(
-        fb, _("Fix Audio Filenames"), wxColour(255, 255, 0),
-        _("This will clean bad audio filenames.  A filename that has a & in the name will cause a "
-          "DOM error when importing into a video editor.  This will convert those character to "
-          "the word 'and' to fix this issue."));
-    audioToolsRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
-    m_fixAudioFilenamesNote =
-        MakeLabel(fb, _("Use this to remove Ampersand characters from the file names"));
-    audioToolsRow->Add(m_fixAudioFilenamesNote, 0, kBeside, 5);
-    m_genreEditorButton = MakeButton(
-        fb, _("Genre Editor"), wxColour(0, 255, 0),
-        _("Opens the genre editor were you can add, edit or remove custom genres."));
-    audioToolsRow->Add(m_genreEditorButton, 0, wxALL, 5);
-    m_genreEditorNote = MakeLabel(fb, _("Edit Custom Genre"));
-    audioToolsRow->Add(m_genreEditorNote, 0, kBeside, 5);
-    foldersBox->Add(audioToolsRow, 0, wxEXPAND, 0);
-
-    // The sections keep their natural heights, one under the other; the
-    // height the page has to spare stays below the last one.
+        m_exportFolderLabel = MakeLabel(fb, _("Export Folder         :"));
+        m_exportFolderPicker = MakeDirPicker(
+            fb, _("The asset folder to use when moving the vidoe for expoty.  This is the folder you "
+                  "will use to import from in your video editor."));
+        m_exportFolderNote = MakeLabel(
+            fb, _("This is the export folder that you use for importing into your video editor"));
+        addFolderLine(m_exportFolderLabel, m_exportFolderPicker, m_exportFolderNote);
+        foldersGrid->AddSpacer(0);
 
     });
     parts.push_back([=] {
-    // Audio settings.
-    auto* audioBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
-                                          wxVERTICAL);
-    wxWindow* const ab = audioBox->GetStaticBox();
-    auto* uniqueRow = new wxBoxSizer(wxHORIZONTAL);
-    for (int i = 0; i < 4; ++i) AddStretch(uniqueRow);
-    m_uniqueSongsCheck = new wxCheckBox(ab, wxID_ANY, _("Unique Songs per Multiple Sessions"),
-                                        wxDefaultPosition, wxDefaultSize, 0);
-    m_uniqueSongsCheck->SetToolTip(_("Prevents the same song being used again in a new video."));
-    // Pushed to the right end by the spacers; as a stretching item it would
-    // make the row ask for five times its width.
-    uniqueRow->Add(m_uniqueSongsCheck, 0, kBeside, 5);
-    audioBox->Add(uniqueRow, 0, wxEXPAND, 0);
-    audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxEXPAND, 0);
-    auto* deviceRow = new wxBoxSizer(wxHORIZONTAL);
-    m_audioOutputDeviceLabel = MakeLabel(ab, _("Audio Output Device"));
-    deviceRow->Add(m_audioOutputDeviceLabel, 0, kBeside, 5);
-    m_audioDeviceCombo = new wxComboBox(ab, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                        wxDefaultSize, 0, nullptr, 0);
-    m_audioDeviceCombo->SetToolTip(
-        _("Select your audio output device to be able to hear the audio playback."));
-    deviceRow->Add(m_audioDeviceCombo, 0, kBeside, 5);
-    audioBox->Add(deviceRow, 0, wxEXPAND, 0);
-    pageSizer->Add(audioBox, 0, wxEXPAND, 0);
+        m_audioSourceFolderLabel = MakeLabel(fb, _("Audio Source Folder"));
+        m_audioSourceFolderPicker =
+            MakeDirPicker(fb, _("Set this to the folder with your audio files."));
+        m_audioSourceFolderNote = MakeLabel(fb, _("The Location of your music files"));
+        addFolderLine(m_audioSourceFolderLabel, m_audioSourceFolderPicker, m_audioSourceFolderNote);
+        foldersGrid->AddSpacer(0);
+
+        // The audio source's tools get a line of their own under the grid: beside
+        // the folder they would leave its path field no room.
+        auto* audioToolsRow = new wxBoxSizer(wxHORIZONTAL);
+        m_fixAudioFilenamesButton = MakeButton(
+            fb, _("Fix Audio Filenames"), wxColour(255, 255, 0),
+            _("This will clean bad audio filenames.  A filename that has a & in the name will cause a "
+              "DOM error when importing into a video editor.  This will convert those character to "
+              "the word 'and' to fix this issue."));
+        audioToolsRow->Add(m_fixAudioFilenamesButton, 0, wxALL, 5);
+        m_fixAudioFilenamesNote =
+            MakeLabel(fb, _("Use this to remove Ampersand characters from the file names"));
+        audioToolsRow->Add(m_fixAudioFilenamesNote, 0, kBeside, 5);
+        m_genreEditorButton = MakeButton(
+            fb, _("Genre Editor"), wxColour(0, 255, 0),
+            _("Opens the genre editor were you can add, edit or remove custom genres."));
+        audioToolsRow->Add(m_genreEditorButton, 0, wxALL, 5);
+        m_genreEditorNote = MakeLabel(fb, _("Edit Custom Genre"));
+        audioToolsRow->Add(m_genreEditorNote, 0, kBeside, 5);
+        foldersBox->Add(audioToolsRow, 0, wxEXPAND, 0);
+
+        // The sections keep their natural heights, one under the other; the
+        // height the page has to spare stays below the last one.
 
     });
     parts.push_back([=] {
-    // Fonts and colours.
-    auto* fontBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
-                                         wxHORIZONTAL);
-    wxWindow* const fo = fontBox->GetStaticBox();
-    m_labelsButtonsFontButton = MakeButton(fo, _("Labels and Buttons Font"), wxColour(255, 128, 0));
-    fontBox->Add(m_labelsButtonsFontButton, 1, wxALL, 5);
-    m_treeViewFontButton = MakeButton(fo, _("TreeView Font"), wxColour(255, 128, 64));
-    fontBox->Add(m_treeViewFontButton, 1, wxALL, 5);
-    m_availableMusicBoxFontButton =
-        MakeButton(fo, _("Available Music Box Font"), wxColour(255, 128, 64));
-    fontBox->Add(m_availableMusicBoxFontButton, 1, wxALL, 5);
-    m_selectedMusicBoxFontButton =
-        MakeButton(fo, _("Selected Music Box Font"), wxColour(255, 128, 0));
-    fontBox->Add(m_selectedMusicBoxFontButton, 1, wxALL, 5);
-    m_tabsColorButton = MakeButton(fo, _("Tabs Color"), wxColour(255, 128, 64));
-    fontBox->Add(m_tabsColorButton, 1, wxALL, 5);
-    m_panelsColorButton = MakeButton(fo, _("Panels Color"), wxColour(255, 128, 64));
-    fontBox->Add(m_panelsColorButton, 1, wxALL, 5);
-    pageSizer->Add(fontBox, 0, wxEXPAND, 0);
+        // Audio settings.
+        auto* audioBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Audio Settings")),
+                                              wxVERTICAL);
+        wxWindow* const ab = audioBox->GetStaticBox();
+        auto* uniqueRow = new wxBoxSizer(wxHORIZONTAL);
+        for (int i = 0; i < 4; ++i) AddStretch(uniqueRow);
+        m_uniqueSongsCheck = new wxCheckBox(ab, wxID_ANY, _("Unique Songs per Multiple Sessions"),
+                                            wxDefaultPosition, wxDefaultSize, 0);
+        m_uniqueSongsCheck->SetToolTip(_("Prevents the same song being used again in a new video."));
+        // Pushed to the right end by the spacers; as a stretching item it would
+        // make the row ask for five times its width.
+        uniqueRow->Add(m_uniqueSongsCheck, 0, kBeside, 5);
+        audioBox->Add(uniqueRow, 0, wxEXPAND, 0);
+        audioBox->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxEXPAND, 0);
+        auto* deviceRow = new wxBoxSizer(wxHORIZONTAL);
+        m_audioOutputDeviceLabel = MakeLabel(ab, _("Audio Output Device"));
+        deviceRow->Add(m_audioOutputDeviceLabel, 0, kBeside, 5);
+        m_audioDeviceCombo = new wxComboBox(ab, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                            wxDefaultSize, 0, nullptr, 0);
+        m_audioDeviceCombo->SetToolTip(
+            _("Select your audio output device to be able to hear the audio playback."));
+        deviceRow->Add(m_audioDeviceCombo, 0, kBeside, 5);
+        audioBox->Add(deviceRow, 0, wxEXPAND, 0);
+        pageSizer->Add(audioBox, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
-    // Slide-show defaults.
-    auto* defaultsBox = new SectionSizer(
-        new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
-    wxWindow* const db = defaultsBox->GetStaticBox();
-    auto* videoDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
-    m_defaultVideoDurationLabel = MakeLabel(db, _("Default Video Duration"));
-    videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, kBeside, 5);
-    m_defaultHoursSpin = MakeSpin(db, 0, 24, 0, _("Sets the default hours for the video."));
-    videoDefaultsRow->Add(m_defaultHoursSpin, 0, kBeside, 5);
-    m_defaultHoursLabel = MakeLabel(db, _("Hours"));
-    videoDefaultsRow->Add(m_defaultHoursLabel, 0, kBeside, 5);
-    m_defaultMinutesSpin = MakeSpin(db, 0, 60, 0, _("Sets the default minutes for the video"));
-    videoDefaultsRow->Add(m_defaultMinutesSpin, 0, kBeside, 5);
-    m_defaultMinutesLabel = MakeLabel(db, _("Minutes"));
-    videoDefaultsRow->Add(m_defaultMinutesLabel, 0, kBeside, 5);
-    m_defaultSecondsSpin = MakeSpin(db, 0, 60, 0, _("Sets the default seconds for the video"));
-    videoDefaultsRow->Add(m_defaultSecondsSpin, 0, kBeside, 5);
-    m_defaultSecondsLabel = MakeLabel(db, _("Seconds"));
-    videoDefaultsRow->Add(m_defaultSecondsLabel, 0, kBeside, 5);
-    defaultsBox->Add(videoDefaultsRow, 0, wxEXPAND, 0);
-
-    auto* imageDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
-    m_defaultImageDurationLabel = MakeLabel(db, _("Default Image Duration"));
-    imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, kBeside, 5);
-    m_defaultImageDurationSpin = MakeSpin(
-        db, 0, 20, 0,
-        _("Sets the default duration of an image in the video.  Shorter time equals more images "
-          "needed."));
-    imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, kBeside, 5);
-    const wxString transitionChoices[] = {_("None"), _("Cross Fade")};
-    m_transitionModeRadio =
-        new wxRadioBox(db, wxID_ANY, _("Tranistion Mode"), wxDefaultPosition, wxDefaultSize,
-                       WXSIZEOF(transitionChoices), transitionChoices, 1, wxRA_SPECIFY_ROWS);
-    m_transitionModeRadio->SetSelection(0);
-    imageDefaultsRow->Add(m_transitionModeRadio, 0, kBeside, 5);
-    m_transitionDurationLabel = MakeLabel(db, _("Transition Duration (sec):"));
-    m_transitionDurationLabel->SetToolTip(
-        _("Default duration of a transition.  Combine this with the image display duration to get "
-          "the total time.  A transition is appllied before and after each image."));
-    imageDefaultsRow->Add(m_transitionDurationLabel, 0, kBeside, 5);
-    m_transitionDurationSpin = new wxSpinCtrlDouble(db, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                                    wxDefaultSize, wxSP_ARROW_KEYS, 0.5, 4, 2, 0.5);
-    m_transitionDurationSpin->SetDigits(0);
-    imageDefaultsRow->Add(m_transitionDurationSpin, 0, kBeside, 5);
-    defaultsBox->Add(imageDefaultsRow, 0, wxEXPAND, 0);
-    pageSizer->Add(defaultsBox, 0, wxEXPAND, 0);
+        // Fonts and colours.
+        auto* fontBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Font Settings")),
+                                             wxHORIZONTAL);
+        wxWindow* const fo = fontBox->GetStaticBox();
+        m_labelsButtonsFontButton = MakeButton(fo, _("Labels and Buttons Font"), wxColour(255, 128, 0));
+        fontBox->Add(m_labelsButtonsFontButton, 1, wxALL, 5);
+        m_treeViewFontButton = MakeButton(fo, _("TreeView Font"), wxColour(255, 128, 64));
+        fontBox->Add(m_treeViewFontButton, 1, wxALL, 5);
+        m_availableMusicBoxFontButton =
+            MakeButton(fo, _("Available Music Box Font"), wxColour(255, 128, 64));
+        fontBox->Add(m_availableMusicBoxFontButton, 1, wxALL, 5);
+        m_selectedMusicBoxFontButton =
+            MakeButton(fo, _("Selected Music Box Font"), wxColour(255, 128, 0));
+        fontBox->Add(m_selectedMusicBoxFontButton, 1, wxALL, 5);
+        m_tabsColorButton = MakeButton(fo, _("Tabs Color"), wxColour(255, 128, 64));
+        fontBox->Add(m_tabsColorButton, 1, wxALL, 5);
+        m_panelsColorButton = MakeButton(fo, _("Panels Color"), wxColour(255, 128, 64));
+        fontBox->Add(m_panelsColorButton, 1, wxALL, 5);
+        pageSizer->Add(fontBox, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
-    // Trivia library.
-    auto* triviaBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
-                                           wxVERTICAL);
-    wxWindow* const tb = triviaBox->GetStaticBox();
-    auto* triviaRow = new wxBoxSizer(wxHORIZONTAL);
-    m_generateTriviaLibraryButton = MakeButton(
-        tb, _("Generate Trivia Library"), wxColour(255, 128, 255),
-        _("Generates a black background with white text read from a text file you provide with "
-          "triva information.  Great for quick and easy slide shows. (Don't forget to update the "
-          "image database!!)"));
-    triviaRow->Add(m_generateTriviaLibraryButton, 0, kBeside, 5);
-    m_triviaFolderLabel = MakeLabel(tb, _("Trivia Folder"));
-    triviaRow->Add(m_triviaFolderLabel, 0, kBeside, 5);
-    m_triviaFolderPicker = MakeDirPicker(tb, _("Set a folder to generate the trivia library in."));
-    // The folder's path field takes the width the row has to spare.
-    triviaRow->Add(m_triviaFolderPicker, 1, kBeside, 5);
-    m_triviaBgPercentLabel = MakeLabel(tb, _("Percentage Back Ground Count:%"));
-    m_triviaBgPercentLabel->SetToolTip(
-        _("Enter the percentage of the total for in-between blank backgrounds up to a max 50% The "
-          "more backgrounds, the better chance of one being selected for the slide show."));
-    triviaRow->Add(m_triviaBgPercentLabel, 0, kBeside, 5);
-    m_triviaBgPercentSpin = MakeSpin(
-        tb, 1, 50, kTriviaBgPercentFirstValue,
-        _("This will generate a percentage of empty black background images up to 50% of the "
-          "total images generated. It is used to give some space between when a text image is "
-          "shown in your video.\n"));
-    triviaRow->Add(m_triviaBgPercentSpin, 0, kBeside, 5);
-    triviaBox->Add(triviaRow, 0, wxEXPAND, 0);
-    pageSizer->Add(triviaBox, 0, wxEXPAND, 0);
+        // Slide-show defaults.
+        auto* defaultsBox = new SectionSizer(
+            new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
+        wxWindow* const db = defaultsBox->GetStaticBox();
+        auto* videoDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
+        m_defaultVideoDurationLabel = MakeLabel(db, _("Default Video Duration"));
+        videoDefaultsRow->Add(m_defaultVideoDurationLabel, 0, kBeside, 5);
+        m_defaultHoursSpin = MakeSpin(db, 0, 24, 0, _("Sets the default hours for the video."));
+        videoDefaultsRow->Add(m_defaultHoursSpin, 0, kBeside, 5);
+        m_defaultHoursLabel = MakeLabel(db, _("Hours"));
+        videoDefaultsRow->Add(m_defaultHoursLabel, 0, kBeside, 5);
+        m_defaultMinutesSpin = MakeSpin(db, 0, 60, 0, _("Sets the default minutes for the video"));
+        videoDefaultsRow->Add(m_defaultMinutesSpin, 0, kBeside, 5);
+        m_defaultMinutesLabel = MakeLabel(db, _("Minutes"));
+        videoDefaultsRow->Add(m_defaultMinutesLabel, 0, kBeside, 5);
+        m_defaultSecondsSpin = MakeSpin(db, 0, 60, 0, _("Sets the default seconds for the video"));
+        videoDefaultsRow->Add(m_defaultSecondsSpin, 0, kBeside, 5);
+        m_defaultSecondsLabel = MakeLabel(db, _("Seconds"));
+        videoDefaultsRow->Add(m_defaultSecondsLabel, 0, kBeside, 5);
+        defaultsBox->Add(videoDefaultsRow, 0, wxEXPAND, 0);
+
+        auto* imageDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
+        m_defaultImageDurationLabel = MakeLabel(db, _("Default Image Duration"));
+        imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, kBeside, 5);
+        m_defaultImageDurationSpin = MakeSpin(
+            db, 0, 20, 0,
+            _("Sets the default duration of an image in the video.  Shorter time equals more images "
+              "needed."));
+        imageDefaultsRow->Add(m_defaultImageDurationSpin, 0, kBeside, 5);
+        const wxString transitionChoices[] = {_("None"), _("Cross Fade")};
+        m_transitionModeRadio =
+            new wxRadioBox(db, wxID_ANY, _("Tranistion Mode"), wxDefaultPosition, wxDefaultSize,
+                           WXSIZEOF(transitionChoices), transitionChoices, 1, wxRA_SPECIFY_ROWS);
+        m_transitionModeRadio->SetSelection(0);
+        imageDefaultsRow->Add(m_transitionModeRadio, 0, kBeside, 5);
+        m_transitionDurationLabel = MakeLabel(db, _("Transition Duration (sec):"));
+        m_transitionDurationLabel->SetToolTip(
+            _("Default duration of a transition.  Combine this with the image display duration to get "
+              "the total time.  A transition is appllied before and after each image."));
+        imageDefaultsRow->Add(m_transitionDurationLabel, 0, kBeside, 5);
+        m_transitionDurationSpin = new wxSpinCtrlDouble(db, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                                        wxDefaultSize, wxSP_ARROW_KEYS, 0.5, 4, 2, 0.5);
+        m_transitionDurationSpin->SetDigits(0);
+        imageDefaultsRow->Add(m_transitionDurationSpin, 0, kBeside, 5);
+        defaultsBox->Add(imageDefaultsRow, 0, wxEXPAND, 0);
+        pageSizer->Add(defaultsBox, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
-    // Other settings.
-    auto* otherBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
-                                          wxVERTICAL);
-    wxWindow* const ob = otherBox->GetStaticBox();
-    auto* otherRow = new wxBoxSizer(wxHORIZONTAL);
-    m_showSplashScreenCheck = new wxCheckBox(ob, wxID_ANY, _("Show Splash Screen"),
-                                             wxDefaultPosition, wxDefaultSize, 0);
-    m_showSplashScreenCheck->SetValue(true);
-    otherRow->Add(m_showSplashScreenCheck, 0, kBeside, 5);
-    auto* databasesSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_removeAllDatabasesButton = MakeButton(
-        ob, _("Remove All Image Libraries Databases"), wxColour(255, 53, 53),
-        _("This will delete and remove all the image databases from the app."));
-    databasesSizer->Add(m_removeAllDatabasesButton, 0, wxALL, 5);
-    m_resetAllDatabasesButton = MakeButton(
-        ob, _("Delete all Image Library Databases"), wxColour(255, 53, 53),
-        _("The will delete all the image databases, but, does not remove them.  If you click this, "
-          "then you would then re-scan them."));
-    databasesSizer->Add(m_resetAllDatabasesButton, 0, wxALL, 5);
-    otherRow->Add(databasesSizer, 1, wxEXPAND, 0);
-    auto* logSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_viewAppLogButton =
-        MakeButton(ob, _("View App Log"), wxColour(255, 128, 128),
-                   _("View the system log.  Any app errors will be shown here."));
-    logSizer->Add(m_viewAppLogButton, 0, wxALL, 5);
-    AddStretch(logSizer);
-    otherRow->Add(logSizer, 1, wxEXPAND, 0);
-    otherBox->Add(otherRow, 0, wxEXPAND, 0);
-    pageSizer->Add(otherBox, 0, wxEXPAND, 0);
+        // Trivia library.
+        auto* triviaBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Triva Library")),
+                                               wxVERTICAL);
+        wxWindow* const tb = triviaBox->GetStaticBox();
+        auto* triviaRow = new wxBoxSizer(wxHORIZONTAL);
+        m_generateTriviaLibraryButton = MakeButton(
+            tb, _("Generate Trivia Library"), wxColour(255, 128, 255),
+            _("Generates a black background with white text read from a text file you provide with "
+              "triva information.  Great for quick and easy slide shows. (Don't forget to update the "
+              "image database!!)"));
+        triviaRow->Add(m_generateTriviaLibraryButton, 0, kBeside, 5);
+        m_triviaFolderLabel = MakeLabel(tb, _("Trivia Folder"));
+        triviaRow->Add(m_triviaFolderLabel, 0, kBeside, 5);
+        m_triviaFolderPicker = MakeDirPicker(tb, _("Set a folder to generate the trivia library in."));
+        // The folder's path field takes the width the row has to spare.
+        triviaRow->Add(m_triviaFolderPicker, 1, kBeside, 5);
+        m_triviaBgPercentLabel = MakeLabel(tb, _("Percentage Back Ground Count:%"));
+        m_triviaBgPercentLabel->SetToolTip(
+            _("Enter the percentage of the total for in-between blank backgrounds up to a max 50% The "
+              "more backgrounds, the better chance of one being selected for the slide show."));
+        triviaRow->Add(m_triviaBgPercentLabel, 0, kBeside, 5);
+        m_triviaBgPercentSpin = MakeSpin(
+            tb, 1, 50, kTriviaBgPercentFirstValue,
+            _("This will generate a percentage of empty black background images up to 50% of the "
+              "total images generated. It is used to give some space between when a text image is "
+              "shown in your video.\n"));
+        triviaRow->Add(m_triviaBgPercentSpin, 0, kBeside, 5);
+        triviaBox->Add(triviaRow, 0, wxEXPAND, 0);
+        pageSizer->Add(triviaBox, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
-    // EDL options and Save Settings.
-    auto* edlRow = new wxBoxSizer(wxHORIZONTAL);
-    m_exportEdlCheck =
-        new wxCheckBox(p, wxID_ANY, _("Export EDL"), wxDefaultPosition, wxDefaultSize, 0);
-    m_exportEdlCheck->SetValue(true);
-    m_exportEdlCheck->SetToolTip(
-        _("Enable this to generate an EDL (Edit List) file.  This will place markers at the "
-          "beginning of each audio file with the artist and song title.  It will also enable "
-          "chapter markers in your video."));
-    edlRow->Add(m_exportEdlCheck, 0, kBeside, 5);
-    m_markerColorLabel = MakeLabel(p, _("Marker Color"));
-    edlRow->Add(m_markerColorLabel, 0, kBeside, 5);
-    wxArrayString markerColorChoices;
-    for (const std::string& colour : MarkerColorChoices()) markerColorChoices.Add(wxString::FromUTF8(colour));
-    m_markerColorChoice = new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, markerColorChoices, 0);
-    m_markerColorChoice->SetSelection(0);
-    edlRow->Add(m_markerColorChoice, 0, kBeside, 5);
-    auto* saveOuter = new wxBoxSizer(wxHORIZONTAL);
-    auto* saveInner = new wxBoxSizer(wxVERTICAL);
-    m_saveSettingsButton = MakeButton(p, _("Save Settings"), wxColour(0, 255, 0));
-    saveInner->Add(m_saveSettingsButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    saveOuter->Add(saveInner, 1, wxEXPAND, 0);
-    edlRow->Add(saveOuter, 1, wxEXPAND, 0);
-    pageSizer->Add(edlRow, 0, wxEXPAND, 0);
+        // Other settings.
+        auto* otherBox = new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Other Settings")),
+                                              wxVERTICAL);
+        wxWindow* const ob = otherBox->GetStaticBox();
+        auto* otherRow = new wxBoxSizer(wxHORIZONTAL);
+        m_showSplashScreenCheck = new wxCheckBox(ob, wxID_ANY, _("Show Splash Screen"),
+                                                 wxDefaultPosition, wxDefaultSize, 0);
+        m_showSplashScreenCheck->SetValue(true);
+        otherRow->Add(m_showSplashScreenCheck, 0, kBeside, 5);
+        auto* databasesSizer = new wxBoxSizer(wxHORIZONTAL);
+        m_removeAllDatabasesButton = MakeButton(
+            ob, _("Remove All Image Libraries Databases"), wxColour(255, 53, 53),
+            _("This will delete and remove all the image databases from the app."));
+        databasesSizer->Add(m_removeAllDatabasesButton, 0, wxALL, 5);
+        m_resetAllDatabasesButton = MakeButton(
+            ob, _("Delete all Image Library Databases"), wxColour(255, 53, 53),
+            _("The will delete all the image databases, but, does not remove them.  If you click this, "
+              "then you would then re-scan them."));
+        databasesSizer->Add(m_resetAllDatabasesButton, 0, wxALL, 5);
+        otherRow->Add(databasesSizer, 1, wxEXPAND, 0);
+        auto* logSizer = new wxBoxSizer(wxHORIZONTAL);
+        m_viewAppLogButton =
+            MakeButton(ob, _("View App Log"), wxColour(255, 128, 128),
+                       _("View the system log.  Any app errors will be shown here."));
+        logSizer->Add(m_viewAppLogButton, 0, wxALL, 5);
+        AddStretch(logSizer);
+        otherRow->Add(logSizer, 1, wxEXPAND, 0);
+        otherBox->Add(otherRow, 0, wxEXPAND, 0);
+        pageSizer->Add(otherBox, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
-    m_settingsPanel->Layout();
-    pageSizer->Fit(m_settingsPanel);
-    ConnectSettingsPageEvents();
+        // EDL options and Save Settings.
+        auto* edlRow = new wxBoxSizer(wxHORIZONTAL);
+        m_exportEdlCheck =
+            new wxCheckBox(p, wxID_ANY, _("Export EDL"), wxDefaultPosition, wxDefaultSize, 0);
+        m_exportEdlCheck->SetValue(true);
+        m_exportEdlCheck->SetToolTip(
+            _("Enable this to generate an EDL (Edit List) file.  This will place markers at the "
+              "beginning of each audio file with the artist and song title.  It will also enable "
+              "chapter markers in your video."));
+        edlRow->Add(m_exportEdlCheck, 0, kBeside, 5);
+        m_markerColorLabel = MakeLabel(p, _("Marker Color"));
+        edlRow->Add(m_markerColorLabel, 0, kBeside, 5);
+        wxArrayString markerColorChoices;
+        for (const std::string& colour : MarkerColorChoices())
+            markerColorChoices.Add(wxString::FromUTF8(colour));
+        m_markerColorChoice =
+            new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, markerColorChoices, 0);
+        m_markerColorChoice->SetSelection(0);
+        edlRow->Add(m_markerColorChoice, 0, kBeside, 5);
+        auto* saveOuter = new wxBoxSizer(wxHORIZONTAL);
+        auto* saveInner = new wxBoxSizer(wxVERTICAL);
+        m_saveSettingsButton = MakeButton(p, _("Save Settings"), wxColour(0, 255, 0));
+        saveInner->Add(m_saveSettingsButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+        saveOuter->Add(saveInner, 1, wxEXPAND, 0);
+        edlRow->Add(saveOuter, 1, wxEXPAND, 0);
+        pageSizer->Add(edlRow, 0, wxEXPAND, 0);
+
+    });
+    parts.push_back([=] {
+        m_settingsPanel->Layout();
+        pageSizer->Fit(m_settingsPanel);
+        ConnectSettingsPageEvents();
     });
 }
 
