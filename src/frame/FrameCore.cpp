@@ -26,6 +26,8 @@ namespace {
 
 /// How long after the window first falls idle the theme's animations stay off.
 constexpr int kStartupAnimationPauseMs = 1000;
+/// How long after the window first falls idle the pages not shown start being built.
+constexpr int kLatePagesAfterMs = 300;
 
 /// The per-user folder that holds settings.json.
 std::string SettingsFolder()
@@ -53,6 +55,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, kWindowOpeningSize,
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
+    // Nothing in the program handles update-UI events; left on, the toolkit would send one
+    // to each of the window's hundreds of controls, up through its handler tables, on every
+    // idle pass.
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     db = DatabaseManager::getInstance();
     libraries_ = std::make_unique<LibrarySession>(db);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
@@ -74,6 +80,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // window's life: a handler that finds nothing to do returns.
     PICTAVO_ROUTE(&progressStatusTimer, wxEVT_TIMER, PictavoBaseFrame::FlushProgressStatus);
     PICTAVO_ROUTE(&updateCheckTimer, wxEVT_TIMER, PictavoBaseFrame::OnUpdateCheckPulse);
+    PICTAVO_ROUTE(&latePagesTimer, wxEVT_TIMER, PictavoBaseFrame::OnLatePagesTimer);
 
     SetTitle(wxString("Pictavo v") + kPictavoVersionText);
     LayoutStatusBarFields();
@@ -186,12 +193,15 @@ void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
     // The focus arrives from the window manager a moment after the window is mapped: the
     // fade it would start is skipped, later ones (hover, press) animate again.
     startupAnimations.ResumeAfter(kStartupAnimationPauseMs);
-    if (!LatePagesBuilt()) PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnIdleBuildLatePages);
+    // The pages not shown are built once the window has been left alone a moment: its first
+    // answers to the user come before that work.
+    if (!LatePagesBuilt()) latePagesTimer.StartOnce(kLatePagesAfterMs);
 }
 
 PictavoBaseFrame::~PictavoBaseFrame()
 {
     shutdownTimer.Stop();
+    latePagesTimer.Stop();
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.
     CloseUpdateCheckDialog();

@@ -84,10 +84,16 @@ void PictavoBaseFrame::WatchForFirstUseOfLatePages()
         latePagesOnFirstUse = std::make_unique<BuildLatePagesOnFirstUse>(this);
 }
 
+void PictavoBaseFrame::OnLatePagesTimer(wxTimerEvent&)
+{
+    if (!LatePagesBuilt()) PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnIdleBuildLatePages);
+}
+
 void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
 {
     event.Skip();
-    // One page per idle time: the loop answers whatever came meanwhile before the next.
+    if (!IsFrozen() && !LatePagesBuilt()) Freeze();
+    // One part per idle time: the loop answers whatever came meanwhile before the next.
     if (BuildNextLatePart() && !LatePagesBuilt()) {
         event.RequestMore();
         return;
@@ -95,63 +101,77 @@ void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
     eventRoutes.Remove(this, wxEVT_IDLE, "OnIdleBuildLatePages");
 }
 
+void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>& parts)
+{
+    parts.push_back([this] {
+        PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
+        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowGeneratedListMenu);
+        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
+        // The generated list's selection has its handler in the view's table already.
+        PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
+        PICTAVO_ROUTE(m_availableAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
+        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
+        // A folder typed into a Settings field is taken on Enter or on leaving the field, never
+        // per keystroke: a half-typed path is neither saved nor refused nor moved to.
+        for (wxDirPickerCtrl* picker :
+             {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker, m_exportFolderPicker,
+              m_audioSourceFolderPicker, m_triviaFolderPicker})
+            CommitTypedFolderOnly(picker);
+
+        m_exportEdlCheck->SetValue(exportEdlSetting);
+        if (!edlMarkerColorSetting.empty()) {
+            const int index =
+                m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
+            if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
+        }
+        m_triviaBgPercentSpin->SetRange(1, 50);
+        m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
+        m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
+        m_transitionDurationSpin->SetRange(0.5, 4.0);
+        m_transitionDurationSpin->SetIncrement(0.5);
+        m_transitionDurationSpin->SetDigits(1);
+        m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
+        m_transitionDurationSpin->Enable();
+        m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+        // The page's controls take part in the busy state like the image page's.
+        if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
+    });
+    parts.push_back([this] {
+        // The pages' own colours. Their controls took the labels' font from their page when
+        // they were made; the lists keep the toolkit's unless a font of their own is set.
+        for (wxWindow* page :
+             {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)}) {
+            ApplyLabelColors(page);
+            ApplyBackgroundColors(page);
+        }
+        const wxFont toolkitFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        if (m_audioPanel->GetFont() != toolkitFont) {
+            m_availableAudioList->SetFont(toolkitFont);
+            m_generatedAudioList->SetFont(toolkitFont);
+        }
+        ApplyListFonts();
+        ApplyListColors();
+        if (hasAudioTrash) {
+            m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
+            m_emptyAudioTrashButton->Refresh();
+        }
+    });
+    parts.push_back([this] {
+        PopulateGenreChoice();
+        UpdateNoGenreButton();
+        UpdateVideoDurationLabel();
+    });
+    parts.push_back([this] { InitAudioDevices(); });
+    parts.push_back([this] { FitLatePage(m_audioPanel); });
+    parts.push_back([this] { FitLatePage(m_settingsPanel); });
+    parts.push_back([this] { FitToLatePages(); });
+}
+
 void PictavoBaseFrame::OnLatePagesBuilt()
 {
-    PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
-    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
-    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
-    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
-    PICTAVO_ROUTE(m_generatedAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowGeneratedListMenu);
-    PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
-    // The generated list's selection has its handler in the view's table already.
-    PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
-    PICTAVO_ROUTE(m_availableAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
-    PICTAVO_ROUTE(m_generatedAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
-    // A folder typed into a Settings field is taken on Enter or on leaving the field, never
-    // per keystroke: a half-typed path is neither saved nor refused nor moved to.
-    for (wxDirPickerCtrl* picker : {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker,
-                                    m_exportFolderPicker, m_audioSourceFolderPicker, m_triviaFolderPicker})
-        CommitTypedFolderOnly(picker);
-
-    if (m_exportEdlCheck) m_exportEdlCheck->SetValue(exportEdlSetting);
-    if (!edlMarkerColorSetting.empty()) {
-        const int index = m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
-        if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
-    }
-    m_triviaBgPercentSpin->SetRange(1, 50);
-    m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
-    m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
-    m_transitionDurationSpin->SetRange(0.5, 4.0);
-    m_transitionDurationSpin->SetIncrement(0.5);
-    m_transitionDurationSpin->SetDigits(1);
-    m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
-    m_transitionDurationSpin->Enable();
-    m_defaultImageDurationSpin->SetValue(defaultImageDuration);
-    // The page's controls take part in the busy state like the image page's.
-    if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
-
-    // The pages' own colours. Their controls took the labels' font from their page when they
-    // were made; the lists keep the toolkit's unless a font of their own is set.
-    for (wxWindow* page : {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)}) {
-        ApplyLabelColors(page);
-        ApplyBackgroundColors(page);
-    }
-    const wxFont toolkitFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (m_audioPanel->GetFont() != toolkitFont) {
-        m_availableAudioList->SetFont(toolkitFont);
-        m_generatedAudioList->SetFont(toolkitFont);
-    }
-    ApplyListFonts();
-    ApplyListColors();
-    if (hasAudioTrash) {
-        m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
-        m_emptyAudioTrashButton->Refresh();
-    }
-
-    PopulateGenreChoice();
-    UpdateNoGenreButton();
-    InitAudioDevices();
-    UpdateVideoDurationLabel();
     CallAfter([this] {
         const SharedLibraryRead oneRead(this);
         EnsureAudioDataLoaded();
@@ -163,7 +183,7 @@ void PictavoBaseFrame::OnLatePagesBuilt()
             ShowAvailableList(true);
         }
     });
-    FitLatePages();
+    while (IsFrozen()) Thaw();
 }
 
 void PictavoBaseFrame::ShowStoredSettingsInControls()

@@ -154,18 +154,19 @@ void PictavoBaseFrame::FitToPages(bool opening)
     }
 }
 
-void PictavoBaseFrame::FitLatePages()
+void PictavoBaseFrame::FitLatePage(wxWindow* page)
 {
-    // Their controls were made in the window's fonts, which GTK measures only once it has
+    // Its controls were made in the window's fonts, which GTK measures only once it has
     // drawn them: as for an opening window, the toolkit's font is what it measured with.
-    const wxFont measured = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    for (wxWindow* page : {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)}) {
-        CapTextFieldHeights(page);
-        RaiseFontSizedMinimumWidths(page, measured);
-        // A page not shown gets no size event when the notebook keeps its size.
-        if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
-        page->Layout();
-    }
+    CapTextFieldHeights(page);
+    RaiseFontSizedMinimumWidths(page, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    // A page not shown gets no size event when the notebook keeps its size.
+    if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
+    page->Layout();
+}
+
+void PictavoBaseFrame::FitToLatePages()
+{
     wxSizer* const sizer = GetSizer();
     if (!sizer || IsMaximized() || IsFullScreen()) return;
     const wxSize area = wxDisplay(this).GetClientArea().GetSize();

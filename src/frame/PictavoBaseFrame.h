@@ -150,12 +150,20 @@ public:
 
     // ---- pages built after the window opens (FrameLatePages.cpp)
     /// Gives the Audio Management and Settings pages, once built, what the constructor gives
-    /// the rest: bindings, settings values, fonts and colours, genres, devices, the song list.
+    /// the rest, a part at a time: bindings, settings values, colours, genres, devices, layout.
+    void AddLateFinishingParts(std::vector<std::function<void()>>& parts) override;
+    /// Queues the song list's first fill and lets the window draw again.
     void OnLatePagesBuilt() override;
-    /// Builds one page not built yet on each idle time until none is left.
+    /// Starts building the pages not shown, on idle time, a moment after the window opened.
+    wxTimer latePagesTimer;
+    void OnLatePagesTimer(wxTimerEvent& event);
+    /// Builds one part of the pages not built yet on each idle time until none is left; the
+    /// window is not redrawn meanwhile, as each part would have it redrawn whole.
     void OnIdleBuildLatePages(wxIdleEvent& event);
+    /// Lays out a page built late for the notebook's size and the fonts GTK measured with.
+    void FitLatePage(wxWindow* page);
     /// Fits the window to the pages built late: it grows only where they need more room.
-    void FitLatePages();
+    void FitToLatePages();
     /// Until every page is built, a click, key, command or worker report meant for this
     /// window first builds the pages still missing, so that its handler finds every control.
     void WatchForFirstUseOfLatePages();

@@ -3,6 +3,7 @@
 #include "export/EdlWriter.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -135,16 +136,19 @@ bool BaseFrame::BuildNextLatePart()
 {
     if (latePagesBuilt_ || buildingPart_) return false;
     // A page's parts are made when its first part is due: making them makes its first windows.
-    if (latePartsDone_ == latePageParts_.size()) {
-        if (latePagesStarted_++ == 0)
-            AddAudioPageParts(latePageParts_);
-        else
-            AddSettingsPageParts(latePageParts_);
+    while (latePartsDone_ == latePageParts_.size() && latePagesStarted_ < 3) {
+        switch (latePagesStarted_++) {
+        case 0: AddAudioPageParts(latePageParts_); break;
+        case 1: AddSettingsPageParts(latePageParts_); break;
+        default: AddLateFinishingParts(latePageParts_); break;
+        }
     }
-    buildingPart_ = true;
-    latePageParts_[latePartsDone_++]();
-    buildingPart_ = false;
-    if (latePartsDone_ == latePageParts_.size() && latePagesStarted_ == 2) {
+    if (latePartsDone_ < latePageParts_.size()) {
+        buildingPart_ = true;
+        latePageParts_[latePartsDone_++]();
+        buildingPart_ = false;
+    }
+    if (latePartsDone_ == latePageParts_.size() && latePagesStarted_ == 3) {
         latePagesBuilt_ = true;
         latePageParts_.clear();
         OnLatePagesBuilt();
@@ -464,19 +468,30 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
     wxWindow* const p = m_audioPanel;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     m_audioPanel->SetSizer(pageSizer);
-    // Sizers that parts after the one making them fill.
+    // The page's rows and columns in their order, which the parts fill.
+    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
     auto* listsRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
+    auto* generatedColumn = new wxBoxSizer(wxVERTICAL);
+    auto* playbackRow = new wxBoxSizer(wxHORIZONTAL);
+    pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
+    pageSizer->Add(viewRow, 0, wxEXPAND, 0);
+    pageSizer->Add(genreRow, 0, wxALL, 2);
+    pageSizer->Add(listsRow, 1, wxEXPAND, 0);
+    pageSizer->Add(playbackRow, 0, wxEXPAND, 0);
+    listsRow->Add(availableColumn, 1, wxEXPAND, 0);
+    listsRow->Add(buttonColumn, 0, 0, 0);
+    listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
 
     parts.push_back([=] {
-        auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
         m_audioGauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
         m_audioGauge->SetValue(0);
         gaugeRow->Add(m_audioGauge, 1, wxALL, 5);
-        pageSizer->Add(gaugeRow, 0, wxEXPAND, 0);
 
         // Views, sorting and search.
-        auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
         m_songsViewButton = MakeButton(p, _("Songs"), wxColour(255, 128, 64),
                                        _("This shows the songs view, all the songs in the library."));
         viewRow->Add(m_songsViewButton, 0, wxALL, 5);
@@ -490,11 +505,15 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
             _("This will show all the albums in the library.  Double clicking an album will show all "
               "the songs in that album."));
         viewRow->Add(m_albumsViewButton, 0, wxALL, 5);
+    });
+    parts.push_back([=] {
         const wxString sortByChoices[] = {_("Duration"), _("Name")};
         m_sortByRadio = new wxRadioBox(p, wxID_ANY, _("Sort By"), wxDefaultPosition, wxDefaultSize,
                                        WXSIZEOF(sortByChoices), sortByChoices, 1, wxRA_SPECIFY_ROWS);
         m_sortByRadio->SetSelection(1);
         viewRow->Add(m_sortByRadio, 0, wxALL, 5);
+    });
+    parts.push_back([=] {
         const wxString sortDirectionChoices[] = {_("Ascending"), _("Descending")};
         m_sortDirectionRadio =
             new wxRadioBox(p, wxID_ANY, _("Sort Direction"), wxDefaultPosition, wxDefaultSize,
@@ -503,6 +522,8 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
         viewRow->Add(m_sortDirectionRadio, 0, wxALL, 5);
         m_staticLine2 = MakeLine(p, wxLI_VERTICAL);
         viewRow->Add(m_staticLine2, 0, wxEXPAND | wxALL, 5);
+    });
+    parts.push_back([=] {
         auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
         m_audioSearchLabel = MakeLabel(p, _("Search"));
         searchSizer->Add(m_audioSearchLabel, 0, kBeside, 5);
@@ -517,12 +538,10 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
                        _("Ths clears the search edit box. It will also reset the treeview."));
         searchSizer->Add(m_clearAudioSearchButton, 0, kBeside, 5);
         viewRow->Add(searchSizer, 1, wxEXPAND, 0);
-        pageSizer->Add(viewRow, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {
         // Genre filter.
-        auto* genreRow = new wxBoxSizer(wxHORIZONTAL);
         auto* genreFields = new wxBoxSizer(wxHORIZONTAL);
         m_genreLabel = MakeLabel(p, _("Genre"));
         genreFields->Add(m_genreLabel, 0, kBeside, 5);
@@ -541,13 +560,11 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
                                               wxDefaultSize, 0);
         genreFields->Add(m_hideUsedSongsCheck, 0, wxALIGN_CENTER | wxALL, 5);
         genreRow->Add(genreFields, 1, wxEXPAND, 0);
-        pageSizer->Add(genreRow, 0, wxALL, 2);
 
     });
     parts.push_back([=] {
         // Available list, action buttons, generated list.
 
-        auto* availableColumn = new wxBoxSizer(wxVERTICAL);
         auto* availableInfo = new wxBoxSizer(wxHORIZONTAL);
         m_selectedAudioDurationLabel = MakeLabel(p, _("Selected Audio Duration:"));
         availableInfo->Add(m_selectedAudioDurationLabel, 0, kBeside, 5);
@@ -564,7 +581,6 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
             new VirtualListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_EXTENDED | wxLB_HSCROLL);
         m_availableAudioList->SetBackgroundColour(wxColour(150, 187, 134));
         availableColumn->Add(m_availableAudioList, 1, wxALL | wxEXPAND, 5);
-        listsRow->Add(availableColumn, 1, wxEXPAND, 0);
     });
     parts.push_back([=] {
         m_scanMusicButton =
@@ -634,11 +650,9 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
               "correct any text in the fields before copy and paste."));
         databaseColumn->Add(m_edlHelperButton, 0, wxALIGN_CENTER | wxALL, 5);
         buttonColumn->Add(databaseColumn, 1, wxEXPAND, 0);
-        listsRow->Add(buttonColumn, 0, 0, 0);
     });
     parts.push_back([=] {
 
-        auto* generatedColumn = new wxBoxSizer(wxVERTICAL);
         m_generatedAudioList = new wxListBox(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                              wxLB_EXTENDED | wxLB_HSCROLL);
         m_generatedAudioList->SetBackgroundColour(wxColour(74, 125, 100));
@@ -655,13 +669,10 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
         m_generatedDurationValue = MakeLabel(p, _("00:00:00"));
         generatedInfo->Add(m_generatedDurationValue, 0, kBeside, 5);
         generatedColumn->Add(generatedInfo, 0, wxEXPAND, 0);
-        listsRow->Add(generatedColumn, 1, wxEXPAND, 0);
 
-        pageSizer->Add(listsRow, 1, wxEXPAND, 0);
     });
     parts.push_back([=] {
         // Playback bar, pushed to the right end.
-        auto* playbackRow = new wxBoxSizer(wxHORIZONTAL);
         AddStretch(playbackRow);
         m_playButton = MakeButton(
             p, _("Play"), wxColour(0, 255, 255),
@@ -690,7 +701,6 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
             _("This will play the previous audio file in the que (selectio or generated audio list "
               "box)"));
         playbackRow->Add(m_playPrevButton, 0, wxALL, 5);
-        pageSizer->Add(playbackRow, 0, wxEXPAND, 0);
     });
     parts.push_back([=] {
         m_audioPanel->Layout();
@@ -721,6 +731,12 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
         foldersGrid->Add(picker, 0, wxEXPAND | wxALL, 5);
         foldersGrid->Add(note, 0, kBeside, 5);
     };
+
+    // A section built in two parts.
+    struct Section {
+        SectionSizer* box = nullptr;
+    };
+    const auto defaults = std::make_shared<Section>();
 
     parts.push_back([=] {
 
@@ -846,8 +862,10 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
     });
     parts.push_back([=] {
         // Slide-show defaults.
-        auto* defaultsBox = new SectionSizer(
-            new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
+        defaults->box =
+            new SectionSizer(new wxStaticBox(p, wxID_ANY, _("Slide Show Defaults")), wxVERTICAL);
+        pageSizer->Add(defaults->box, 0, wxEXPAND, 0);
+        SectionSizer* const defaultsBox = defaults->box;
         wxWindow* const db = defaultsBox->GetStaticBox();
         auto* videoDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
         m_defaultVideoDurationLabel = MakeLabel(db, _("Default Video Duration"));
@@ -866,6 +884,10 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
         videoDefaultsRow->Add(m_defaultSecondsLabel, 0, kBeside, 5);
         defaultsBox->Add(videoDefaultsRow, 0, wxEXPAND, 0);
 
+    });
+    parts.push_back([=] {
+        SectionSizer* const defaultsBox = defaults->box;
+        wxWindow* const db = defaultsBox->GetStaticBox();
         auto* imageDefaultsRow = new wxBoxSizer(wxHORIZONTAL);
         m_defaultImageDurationLabel = MakeLabel(db, _("Default Image Duration"));
         imageDefaultsRow->Add(m_defaultImageDurationLabel, 0, kBeside, 5);
@@ -890,7 +912,6 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
         m_transitionDurationSpin->SetDigits(0);
         imageDefaultsRow->Add(m_transitionDurationSpin, 0, kBeside, 5);
         defaultsBox->Add(imageDefaultsRow, 0, wxEXPAND, 0);
-        pageSizer->Add(defaultsBox, 0, wxEXPAND, 0);
 
     });
     parts.push_back([=] {

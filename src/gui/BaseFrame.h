@@ -252,7 +252,10 @@ public:
     EventRoutes eventRoutes;
 
 protected:
-    /// Runs once, when the last page not built at construction has its controls.
+    /// Adds the parts that finish the late pages once they have their controls (a derived
+    /// window's settings, colours and contents for them); they run after the pages' own.
+    virtual void AddLateFinishingParts(std::vector<std::function<void()>>& /*parts*/) {}
+    /// Runs once, after the last part of all.
     virtual void OnLatePagesBuilt() {}
 
     // ---- handlers, in the creation order of their controls ---------------------
