@@ -2,8 +2,8 @@
 // the loop while an operation of the real main window goes on, and the largest gap between
 // two of its ticks is reported as "longest_stall_ms". Cases: the tree rebuild that ends a
 // 100,000-picture scan, Select All / Deselect All Folders on that tree, a 60-minute Random
-// Slide Show inside its progress dialog, and a whole Start Scan of 100,000 real pictures.
-// Needs a display.
+// Slide Show inside its progress dialog, a whole Start Scan of 100,000 real pictures, and the
+// building of the pages a start leaves until its window has opened. Needs a display.
 #include "BenchSupport.h"
 #include "BenchToolkit.h"
 #include "core/DatabaseMap.h"
@@ -156,6 +156,37 @@ StallWindow* Window()
         pictavo_bench::EnsureToolkit("mainloop_stall_bench") ? new StallWindow : nullptr;
     return window;
 }
+
+/// The Audio Management and Settings pages, which a start builds after its window has opened
+/// and been left alone a moment: from the moment that build starts until it has ended.
+void BM_StallBuildingLatePages(benchmark::State& state)
+{
+    if (!Window()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        // Opened, drawn and idle: the start has set the build to begin shortly.
+        for (int i = 0; i < 200 && !frame->latePagesTimer.IsRunning(); ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+            wxMilliSleep(2);
+        }
+        frame->latePagesTimer.Stop();
+        state.ResumeTiming();
+        longest = std::max(longest, LongestStallMs([&] { frame->latePagesTimer.StartOnce(1); },
+                                                   [&] { return frame->LatePagesBuilt(); }));
+        if (!frame->LatePagesBuilt()) state.SkipWithError("the pages were not built");
+        frame->Destroy();
+        for (int i = 0; i < 5; ++i) wxYield();
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_StallBuildingLatePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 /// The tree rebuild a finished 100,000-picture scan makes, until the tree is complete.
 void BM_StallScanCompletionTree100k(benchmark::State& state)
