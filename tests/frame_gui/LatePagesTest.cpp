@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
+#include <wx/weakref.h>
 
 using json = nlohmann::json;
 using pictavo_test::DisposeWindow;
@@ -68,6 +69,21 @@ TEST_F(LatePagesTest, SettingsOfPagesNotYetBuiltAreSavedAsLoadedAndShownOnceBuil
     EXPECT_EQ(saved["edlMarkerColor"], "Mint");
     EXPECT_EQ(saved["triviaBgPercent"], 33);
     DisposeWindow(frame);
+}
+
+TEST_F(LatePagesTest, ClosingBeforeThePagesAreBuiltSavesWhatWasLoaded)
+{
+    WriteSettings({{"exportEDL", false}, {"edlMarkerColor", "Cocoa"}, {"triviaBgPercent", 7}});
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->Show();
+    ASSERT_FALSE(frame->LatePagesBuilt());
+    wxWeakRef<PictavoBaseFrame> ref(frame);
+    frame->Close();
+    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !ref; }));
+    const json saved = SavedSettings();
+    EXPECT_EQ(saved["exportEDL"], false);
+    EXPECT_EQ(saved["edlMarkerColor"], "Cocoa");
+    EXPECT_EQ(saved["triviaBgPercent"], 7);
 }
 
 TEST_F(LatePagesTest, TheShownWindowBuildsThemWhenIdleAndEndsAsIfBuiltFirst)
