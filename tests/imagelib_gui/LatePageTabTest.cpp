@@ -1,0 +1,49 @@
+// The window opens on the image page and builds the other two later. A user who clicks
+// another page's tab before then gets that page built and shown by the click itself.
+#include "support/MainWindowFixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+TEST(LatePageTabTest, ClickingTheTabOfAPageNotBuiltYetBuildsAndShowsIt)
+{
+    pictavo_test::TempDir docs;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activeLoop(&loop);
+    pictavo_test::UseSettingsFoldersIn(docs);
+    pictavo_test::TakeLoggedMessages();
+
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->Show();
+    frame->Raise();
+    // Opened and idle; the build it would start a moment later is held back for the test.
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return frame->latePagesTimer.IsRunning(); }));
+    frame->latePagesTimer.Stop();
+    pictavo_test::PumpFor(100);
+    ASSERT_FALSE(frame->LatePagesBuilt());
+    ASSERT_EQ(frame->m_notebook->GetSelection(), 0);
+
+    // The "Audio Management" tab, wherever the theme put it.
+    wxNotebook* const notebook = frame->m_notebook;
+    wxPoint tab(wxDefaultCoord, wxDefaultCoord);
+    for (int y = 2; y < 60 && tab.x < 0; y += 3)
+        for (int x = 2; x < notebook->GetSize().x && tab.x < 0; x += 3)
+            if (notebook->HitTest(wxPoint(x, y)) == 1) tab = wxPoint(x + 6, y + 3);
+    ASSERT_GE(tab.x, 0) << "no tab of the second page found";
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(notebook->ClientToScreen(tab));
+    pictavo_test::PumpFor(50);
+    sim.MouseClick();
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return notebook->GetSelection() == 1; }, 3000));
+    EXPECT_TRUE(frame->LatePagesBuilt());
+    pictavo_test::PumpFor(100);
+    EXPECT_TRUE(frame->m_playButton->IsShownOnScreen());
+    EXPECT_EQ(frame->m_audioPanel->GetSize(), frame->m_imagePanel->GetSize());
+    pictavo_test::DisposeWindow(frame);
+}
+
+} // namespace
