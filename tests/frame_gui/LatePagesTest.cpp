@@ -15,18 +15,8 @@ using pictavo_test::MainSettingsPath;
 
 namespace {
 
-class LatePagesTest : public ::testing::Test {
+class LatePagesTest : public pictavo_test::MainWindowFolders {
 protected:
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-
-    void SetUp() override
-    {
-        pictavo_test::UseSettingsFoldersIn(docs);
-        pictavo_test::TakeLoggedMessages();
-    }
-
     /// settings.json as a first start writes it, with the given keys changed.
     static void WriteSettings(const json& changes)
     {

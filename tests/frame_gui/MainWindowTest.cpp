@@ -110,21 +110,8 @@ using pictavo_test::MainSettingsPath;
 using pictavo_test::PumpFor;
 using pictavo_test::PumpUntil;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public pictavo_test::MainWindowFolders {
 protected:
-    pictavo_test::TempDir docs;
-    // The program runs inside its main loop; so do the tests. Without an active
-    // loop a progress dialog makes a temporary one and deletes it with itself,
-    // under the feet of the loop that is destroying the window.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
-
-    void SetUp() override
-    {
-        pictavo_test::UseSettingsFoldersIn(docs);
-        pictavo_test::TakeLoggedMessages();
-    }
-
     /// Builds a window and runs its deferred calls.
     static PictavoBaseFrame* Open() { return pictavo_test::OpenMainWindow(); }
 

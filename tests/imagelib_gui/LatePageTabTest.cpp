@@ -8,14 +8,10 @@
 
 namespace {
 
-TEST(LatePageTabTest, ClickingTheTabOfAPageNotBuiltYetBuildsAndShowsIt)
-{
-    pictavo_test::TempDir docs;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activeLoop(&loop);
-    pictavo_test::UseSettingsFoldersIn(docs);
-    pictavo_test::TakeLoggedMessages();
+using LatePageTabTest = pictavo_test::MainWindowFolders;
 
+TEST_F(LatePageTabTest, ClickingTheTabOfAPageNotBuiltYetBuildsAndShowsIt)
+{
     auto* frame = new PictavoBaseFrame(nullptr);
     frame->Show();
     frame->Raise();

@@ -60,19 +60,32 @@ inline PictavoBaseFrame* OpenMainWindow()
     return frame;
 }
 
-/// A test around one real main window: folders in its own directory, an active event loop,
-/// and the window opened before each test and disposed of after it.
-class MainWindowFixture : public ::testing::Test {
+/// A test that opens real main windows itself: folders in its own directory, an active event
+/// loop and an empty log.
+class MainWindowFolders : public ::testing::Test {
 protected:
     TempDir docs;
+    // The program runs inside its main loop; so do the tests. Without an active loop a
+    // progress dialog makes a temporary one and deletes it with itself, under the feet of
+    // the loop that is destroying the window.
     wxGUIEventLoop loop;
     wxEventLoopActivator activeLoop{&loop};
-    PictavoBaseFrame* frame = nullptr;
 
     void SetUp() override
     {
         UseSettingsFoldersIn(docs);
         TakeLoggedMessages();
+    }
+};
+
+/// A test around one real main window, opened before each test and disposed of after it.
+class MainWindowFixture : public MainWindowFolders {
+protected:
+    PictavoBaseFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        MainWindowFolders::SetUp();
         frame = OpenMainWindow();
     }
     void TearDown() override
