@@ -225,10 +225,7 @@ void RenderSongs(const std::vector<AudioTrack>& library, const std::vector<std::
     if (byPosition) out.rowTable = cached.keys->songRows;
     int shown = 0, usedCount = 0;
     double shownSeconds = 0.0, usedSeconds = 0.0;
-    if (byPosition)
-        out.rowOrder.reserve(songs.size());
-    else
-        out.rows.reserve(songs.size());
+    (byPosition ? out.rowOrder.reserve(songs.size()) : out.rows.reserve(songs.size()));
     out.songs.reserve(songs.size());
     for (const std::size_t i : songs) {
         const AudioTrack& t = library[i];

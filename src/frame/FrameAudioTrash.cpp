@@ -135,7 +135,7 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
     }
     audio.browser.SetLibrary({});
     audio.browser.ShowNothing();
-    ShowAvailableList(false, ListStatus::Caller);
+    ShowAvailableList(false);
     SetStatusText(_("Audio database deleted. Waiting for rescan to reconcile Used Songs."), 0);
     return true;
 }

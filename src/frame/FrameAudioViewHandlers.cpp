@@ -70,7 +70,7 @@ void PictavoBaseFrame::ShowAudioView(AudioViewMode mode)
         SetStatusText(wxString::Format(text, suffix), 0);
         return;
     }
-    ShowAvailableList(true, ListStatus::Caller);
+    ShowAvailableList(true);
     ShowGenreStatusLine();
 }
 
@@ -116,14 +116,14 @@ void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event)
             EnsureAudioDataLoaded();
             if (audio.browser.Library().empty()) {
                 audio.browser.ShowNothing();
-                ShowAvailableList(false, ListStatus::Caller);
+                ShowAvailableList(false);
                 SetStatusText(_("No audio to search. Run an audio scan first."), 0);
                 return;
             }
         }
         const wxString typed = m_audioSearchText->GetValue();
         audio.browser.Search(typed.utf8_string());
-        ShowAvailableList(false, ListStatus::Caller);
+        ShowAvailableList(false);
         if (TrimmedLower(typed.utf8_string()).empty())
             SetStatusText(_("Search cleared: showing all songs."), 0);
         else
@@ -142,7 +142,7 @@ void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
         m_audioSearchText->ChangeValue(wxString());
         if (audio.browser.Library().empty()) EnsureAudioDataLoaded();
         audio.browser.Search(std::string());
-        ShowAvailableList(false, ListStatus::Caller);
+        ShowAvailableList(false);
         if (m_availableAudioList) m_availableAudioList->SetSelection(wxNOT_FOUND);
         UpdateSelectedAudioDuration();
         SetStatusText(_("Search cleared: showing all songs."), 0);
@@ -189,7 +189,7 @@ void PictavoBaseFrame::OnNoGenreModeClick(wxCommandEvent& event)
     Guarded(this, "No-Genre mode", [&] {
         if (!audio.browser.NoGenre()) {
             audio.browser.SetNoGenre(true);
-            ShowAvailableList(true, ListStatus::Caller);
+            ShowAvailableList(true);
             SetStatusText(_("No-Genre mode ON"), 0);
             return;
         }

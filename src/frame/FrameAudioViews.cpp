@@ -82,7 +82,7 @@ AudioBrowserContext PictavoBaseFrame::AvailableListContext() const
     return context;
 }
 
-void PictavoBaseFrame::ShowAvailableList(bool reloadLibrary, ListStatus status)
+void PictavoBaseFrame::ShowAvailableList(bool reloadLibrary)
 {
     // No-Genre mode lists every genre's songs: the genre box shows "All Genres" and waits.
     if (m_genreCombo) {
@@ -101,7 +101,7 @@ void PictavoBaseFrame::ShowAvailableList(bool reloadLibrary, ListStatus status)
         else
             m_availableAudioList->SetRows(std::move(rows.texts));
     }
-    if (rows.hasStatus && status == ListStatus::List) SetStatusText(wxString::FromUTF8(rows.status), 0);
+    if (rows.hasStatus) SetStatusText(wxString::FromUTF8(rows.status), 0);
     UpdateSelectedAudioDuration();
     UpdateNoGenreButton();
 }

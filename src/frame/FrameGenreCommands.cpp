@@ -119,7 +119,7 @@ void PictavoBaseFrame::CreateGenreForSelection()
     lastAudioViewMode = audio.browser.ModeNumber();
     PopulateGenreChoice();
     audio.browser.DropFilters();
-    ShowAvailableList(true, ListStatus::Caller);
+    ShowAvailableList(true);
     SetStatusText(status, 0);
 }
 

@@ -45,7 +45,7 @@ void PictavoBaseFrame::RefreshAfterGenreEdit(const std::vector<std::string>& sel
         LoadAudioForSelectedGenre();
     }
     audio.browser.GenresEdited();
-    ShowAvailableList(false, ListStatus::Caller);
+    ShowAvailableList(false);
     SetStatusText(_("Genres updated."), 0);
     RestoreAvailableSelection(selectionKeys);
 }

@@ -552,11 +552,7 @@ public:
     /// The one writer of the available list: the browser's rows for its current state
     /// (after the library is reloaded for the chosen genre when reloadLibrary is set), the
     /// status text, the genre box's state, the selected duration and the No-Genre button.
-    /// A caller that writes its own status line right after passes ListStatus::Caller: the
-    /// status bar paints itself on every text, so a text written only to be replaced costs
-    /// a paint of its own.
-    enum class ListStatus { List, Caller };
-    void ShowAvailableList(bool reloadLibrary, ListStatus status = ListStatus::List);
+    void ShowAvailableList(bool reloadLibrary);
     /// What a rebuild of the available list reads besides the browser's own state.
     AudioBrowserContext AvailableListContext() const;
     /// Takes the sort radio boxes' labels into the sort settings and the browser.
