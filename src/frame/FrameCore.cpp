@@ -265,6 +265,7 @@ void PictavoBaseFrame::LoadSettings()
         SaveSettings(false);
     }
 
+    triviaBgPercentShown = triviaBgPercent;
     ShowStoredSettingsInControls();
 
     ApplyAllFonts();

@@ -1,7 +1,7 @@
 // The Audio Management and Settings pages, which a start does not show, are built after the
-// window has opened: on idle time, one page at a time, or at once when the user or a worker
-// reaches for the window before that. Everything the constructor does for the image page
-// is done for them here, once they exist.
+// window has opened: on idle time, a row or a section at a time, or at once when the user or
+// a worker reaches for the window before that. Everything the constructor does for the image
+// page is done for them here, once they exist.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/Settings.h"
@@ -121,14 +121,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
               m_audioSourceFolderPicker, m_triviaFolderPicker})
             CommitTypedFolderOnly(picker);
 
-        m_exportEdlCheck->SetValue(exportEdlSetting);
-        if (!edlMarkerColorSetting.empty()) {
-            const int index =
-                m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
-            if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
-        }
-        m_triviaBgPercentSpin->SetRange(1, 50);
-        m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
+        ShowStoredSettingsInControls();
         m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
         m_transitionDurationSpin->SetRange(0.5, 4.0);
         m_transitionDurationSpin->SetIncrement(0.5);
@@ -193,7 +186,6 @@ void PictavoBaseFrame::ShowStoredSettingsInControls()
         const int index = m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
         if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
     }
-    triviaBgPercentShown = triviaBgPercent;
     if (m_triviaBgPercentSpin) {
         m_triviaBgPercentSpin->SetRange(1, 50);
         m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
