@@ -132,14 +132,15 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         // The page's controls take part in the busy state like the image page's.
         if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
     });
-    parts.push_back([this] {
-        // The pages' own colours. Their controls took the labels' font from their page when
-        // they were made; the lists keep the toolkit's unless a font of their own is set.
-        for (wxWindow* page :
-             {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)}) {
+    // The pages' own colours, a page at a time: GTK restyles what they touch before the
+    // next part. Their controls took the labels' font from their page when they were made.
+    for (wxWindow* page : {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)})
+        parts.push_back([this, page] {
             ApplyLabelColors(page);
             ApplyBackgroundColors(page);
-        }
+        });
+    parts.push_back([this] {
+        // The lists keep the toolkit's font unless a font of their own is set.
         const wxFont toolkitFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         if (m_audioPanel->GetFont() != toolkitFont) {
             m_availableAudioList->SetFont(toolkitFont);
