@@ -69,6 +69,25 @@ TEST(Edl, ColourTokens)
                                             "b\xFF");
 }
 
+// A stored marker colour picks the offered one it names, ignoring letter case and the white
+// space at either end; anything else picks none, so the choice made before stays.
+TEST(MarkerColorChoice, StoredNamesPickTheOfferedColour)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Purple", "Purple"},
+        {"  purple ", "Purple"},
+        {"LAVENDER", "Lavender"},
+        {"\tmint\n", "Mint"},
+        {"Magenta", ""},
+        {"Pur ple", ""},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& [stored, offered] : rows) EXPECT_EQ(MarkerColorChoiceFor(stored), offered) << stored;
+    EXPECT_EQ(MarkerColorChoices().size(), 16u);
+    EXPECT_EQ(MarkerColorChoices().front(), "Blue");
+}
+
 TEST_F(EdlAndSummary, WorkedExampleIsByteExact)
 {
     TempDir dir;
