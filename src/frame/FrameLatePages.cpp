@@ -92,7 +92,10 @@ void PictavoBaseFrame::OnLatePagesTimer(wxTimerEvent&)
 void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
 {
     event.Skip();
-    if (!IsFrozen() && !LatePagesBuilt()) Freeze();
+    if (!heldForLatePages && !LatePagesBuilt()) {
+        Freeze();
+        heldForLatePages = true;
+    }
     // One part per idle time: the loop answers whatever came meanwhile before the next.
     if (BuildNextLatePart() && !LatePagesBuilt()) {
         event.RequestMore();
@@ -177,7 +180,10 @@ void PictavoBaseFrame::OnLatePagesBuilt()
             ShowAvailableList(true);
         }
     });
-    while (IsFrozen()) Thaw();
+    if (heldForLatePages) {
+        heldForLatePages = false;
+        Thaw();
+    }
 }
 
 void PictavoBaseFrame::ShowStoredSettingsInControls()

@@ -160,6 +160,7 @@ public:
     /// Builds one part of the pages not built yet on each idle time until none is left; the
     /// window is not redrawn meanwhile, as each part would have it redrawn whole.
     void OnIdleBuildLatePages(wxIdleEvent& event);
+    bool heldForLatePages = false; ///< the window's drawing is held for the parts
     /// Lays out a page built late for the notebook's size and the fonts GTK measured with.
     void FitLatePage(wxWindow* page);
     /// Fits the window to the pages built late: it grows only where they need more room.
