@@ -151,6 +151,24 @@ inline void WriteShowPictures(RandomShowRequest& request, const std::string& lib
     }
 }
 
+/// A Random Slide Show request over pictures and songs written under scratch ("Pictures" and
+/// "Music"): 12-second slides without transitions, every folder of the build under scratch.
+inline RandomShowRequest BenchRandomShow(const std::string& scratch, int pictures, int songs,
+                                         long long targetSeconds)
+{
+    const std::string lib = scratch + "/Pictures", music = scratch + "/Music";
+    std::filesystem::create_directories(lib);
+    std::filesystem::create_directories(music);
+    RandomShowRequest request;
+    WriteShowPictures(request, lib, pictures);
+    request.pool = WriteShowSongs(music, songs);
+    request.targetSeconds = targetSeconds;
+    UseBenchShowFolders(request.build, scratch, lib, music);
+    request.build.timeline.imageSeconds = 12;
+    request.build.timeline.useTransitions = false;
+    return request;
+}
+
 /// Points the folder settings under $HOME/Documents/Pictavo, as start-up does, and creates
 /// the folders the window expects to exist.
 inline void UseHomeSettingsFolders()

@@ -260,17 +260,7 @@ void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
         return;
     }
     pictavo_test::TempDir dir;
-    const std::string lib = dir.file("Pictures"), music = dir.file("Music");
-    fs::create_directories(lib);
-    fs::create_directories(music);
-    RandomShowRequest base;
-    pictavo_bench::WriteShowPictures(base, lib, 300);
-    base.pool = pictavo_bench::WriteShowSongs(music, 20);
-    base.targetSeconds = 60 * 60;
-    ShowBuildRequest& rq = base.build;
-    pictavo_bench::UseBenchShowFolders(rq, dir.path(), lib, music);
-    rq.timeline.imageSeconds = 12;
-    rq.timeline.useTransitions = false;
+    const RandomShowRequest base = pictavo_bench::BenchRandomShow(dir.path(), 300, 20, 60 * 60);
     std::mt19937 generator(5);
     double longest = 0;
     for (auto _ : state) {

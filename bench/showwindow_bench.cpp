@@ -37,17 +37,7 @@ void BM_RandomSlideShowInProgressDialog(benchmark::State& state)
         return;
     }
     pictavo_test::TempDir dir;
-    const std::string lib = dir.file("Pictures"), music = dir.file("Music");
-    std::filesystem::create_directories(lib);
-    std::filesystem::create_directories(music);
-    RandomShowRequest base;
-    pictavo_bench::WriteShowPictures(base, lib, 1500);
-    base.pool = pictavo_bench::WriteShowSongs(music, 100);
-    base.targetSeconds = 100 * 180;
-    ShowBuildRequest& rq = base.build;
-    pictavo_bench::UseBenchShowFolders(rq, dir.path(), lib, music);
-    rq.timeline.imageSeconds = 12;
-    rq.timeline.useTransitions = false;
+    const RandomShowRequest base = pictavo_bench::BenchRandomShow(dir.path(), 1500, 100, 100 * 180);
 
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
