@@ -55,11 +55,8 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
-        if (frame_->LatePagesBuilt() || building_ || !NeedsEveryPage(event) || !MeantForFrame(event))
-            return Event_Skip;
-        building_ = true; // building raises events of its own
-        frame_->BuildLatePages();
-        building_ = false;
+        // Events that a part raises while it builds find a part under way and build nothing.
+        if (!frame_->LatePagesBuilt() && NeedsEveryPage(event) && MeantForFrame(event)) frame_->BuildLatePages();
         return Event_Skip;
     }
 
@@ -73,7 +70,6 @@ private:
     }
 
     PictavoBaseFrame* frame_;
-    bool building_ = false;
 };
 
 } // namespace
@@ -164,7 +160,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
     parts.push_back([this] { InitAudioDevices(); });
     parts.push_back([this] { FitLatePage(m_audioPanel); });
     parts.push_back([this] { FitLatePage(m_settingsPanel); });
-    parts.push_back([this] { FitToLatePages(); });
+    // The window grows only where the new pages need more room than it has.
+    parts.push_back([this] { GrowToPagesNeed(false); });
 }
 
 void PictavoBaseFrame::OnLatePagesBuilt()
@@ -184,6 +181,9 @@ void PictavoBaseFrame::OnLatePagesBuilt()
         heldForLatePages = false;
         Thaw();
     }
+    // Every event goes past the filter until it is gone; it goes once the event that may
+    // have built the pages through it has been handled.
+    CallAfter([this] { latePagesOnFirstUse.reset(); });
 }
 
 void PictavoBaseFrame::ShowStoredSettingsInControls()

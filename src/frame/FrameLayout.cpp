@@ -134,10 +134,16 @@ void PictavoBaseFrame::FitToPages(bool opening)
     // Laid out at the current width first: a wrapping row knows its height
     // only for the width it has.
     LayoutPages();
+    GrowToPagesNeed(opening);
+}
+
+void PictavoBaseFrame::GrowToPagesNeed(bool opening)
+{
+    wxSizer* const sizer = GetSizer();
     // A maximised window has the screen anyway, and its wrapping rows are laid
     // out for the screen's width: a minimum taken from them would keep the
     // window from ever getting narrower again.
-    if (IsMaximized() || IsFullScreen()) return;
+    if (!sizer || IsMaximized() || IsFullScreen()) return;
 
     const wxSize area = wxDisplay(this).GetClientArea().GetSize();
     wxSize need = ClientToWindowSize(sizer->GetMinSize());
@@ -163,23 +169,6 @@ void PictavoBaseFrame::FitLatePage(wxWindow* page)
     // A page not shown gets no size event when the notebook keeps its size.
     if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
     page->Layout();
-}
-
-void PictavoBaseFrame::FitToLatePages()
-{
-    wxSizer* const sizer = GetSizer();
-    if (!sizer || IsMaximized() || IsFullScreen()) return;
-    const wxSize area = wxDisplay(this).GetClientArea().GetSize();
-    wxSize need = ClientToWindowSize(sizer->GetMinSize());
-    need.DecTo(area);
-    SetMinSize(need);
-    wxSize size = GetSize();
-    size.IncTo(need);
-    size.DecTo(area);
-    if (size != GetSize()) {
-        SetSize(size);
-        LayoutPages();
-    }
 }
 
 void PictavoBaseFrame::RelayoutShown()

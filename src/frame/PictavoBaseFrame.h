@@ -145,6 +145,9 @@ public:
     /// smaller; an opening window gets its opening size or that minimum, whichever
     /// is larger (again within the work area). The pages are laid out for the result.
     void FitToPages(bool opening = false);
+    /// The second half of FitToPages, for pages laid out already: the window's minimum from
+    /// what they need, and the window grown to it (an opening window to its opening size).
+    void GrowToPagesNeed(bool opening);
     /// Runs RelayoutShown on the first idle time after the window is shown.
     void OnFirstIdleShown(wxIdleEvent& event);
 
@@ -163,8 +166,6 @@ public:
     bool heldForLatePages = false; ///< the window's drawing is held for the parts
     /// Lays out a page built late for the notebook's size and the fonts GTK measured with.
     void FitLatePage(wxWindow* page);
-    /// Fits the window to the pages built late: it grows only where they need more room.
-    void FitToLatePages();
     /// Until every page is built, a click, key, command or worker report meant for this
     /// window first builds the pages still missing, so that its handler finds every control.
     void WatchForFirstUseOfLatePages();
