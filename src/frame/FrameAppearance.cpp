@@ -176,17 +176,29 @@ void PictavoBaseFrame::ApplyListColors()
 
 void PictavoBaseFrame::ApplyBackgroundColors(wxWindow* within)
 {
+    // The window holding a late page's controls covers its page: it shows the page's colour.
+    const auto isPageBody = [this](const wxWindow* w) {
+        return w == m_audioPageBody || w == m_settingsPageBody;
+    };
     const wxColour panels = ColourFromSetting(panelBgColor);
     if (panels.IsOk())
         WalkDescendants(within ? within : this, [&](wxWindow* w) {
-            if (dynamic_cast<wxPanel*>(w)) w->SetBackgroundColour(panels);
+            if (dynamic_cast<wxPanel*>(w) && !isPageBody(w)) w->SetBackgroundColour(panels);
         });
-    // A page itself took its colours when the window was built.
-    if (within) return;
     const wxColour tabs = ColourFromSetting(tabsBgColor);
+    const auto colourPage = [&](wxWindow* page) {
+        if (!within) page->SetBackgroundColour(tabs);
+        for (wxWindow* child : page->GetChildren())
+            if (isPageBody(child)) child->SetBackgroundColour(tabs);
+    };
+    // A page itself took its colours when the window was built.
+    if (within) {
+        if (tabs.IsOk()) colourPage(within);
+        return;
+    }
     if (m_notebook && tabs.IsOk())
         for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
-            if (wxWindow* page = m_notebook->GetPage(i)) page->SetBackgroundColour(tabs);
+            if (wxWindow* page = m_notebook->GetPage(i)) colourPage(page);
     Refresh();
     Update();
 }

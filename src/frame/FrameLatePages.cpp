@@ -164,6 +164,14 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
     parts.push_back([this] { GrowToPagesNeed(false); });
 }
 
+void PictavoBaseFrame::OnPageBodyShown(wxWindow* body)
+{
+    // What was measured while the page was hidden from the toolkit is dropped.
+    InvalidateBestSizeRecursive(body);
+    GrowToPagesNeed(false);
+    body->Layout();
+}
+
 void PictavoBaseFrame::OnLatePagesBuilt()
 {
     CallAfter([this] {

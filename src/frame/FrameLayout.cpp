@@ -169,6 +169,9 @@ void PictavoBaseFrame::FitLatePage(wxWindow* page)
     // A page not shown gets no size event when the notebook keeps its size.
     if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
     page->Layout();
+    // The window that holds the page's controls is hidden from the toolkit while its page is
+    // not shown, so no size event of the toolkit's lays it out.
+    for (wxWindow* body : page->GetChildren()) body->Layout();
 }
 
 void PictavoBaseFrame::RelayoutShown()

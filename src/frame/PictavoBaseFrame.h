@@ -157,6 +157,9 @@ public:
     void AddLateFinishingParts(std::vector<std::function<void()>>& parts) override;
     /// Queues the song list's first fill and lets the window draw again.
     void OnLatePagesBuilt() override;
+    /// Measures the page's controls as shown, grows the window where they need more room
+    /// than it has, and places them.
+    void OnPageBodyShown(wxWindow* body) override;
     /// Starts building the pages not shown, on idle time, a moment after the window opened.
     wxTimer latePagesTimer;
     void OnLatePagesTimer(wxTimerEvent& event);

@@ -1,9 +1,11 @@
 #include "gui/BaseFrame.h"
 
 #include "export/EdlWriter.h"
+#include "platform/PageContent.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -151,6 +153,11 @@ bool BaseFrame::BuildNextLatePart()
     if (latePartsDone_ == latePageParts_.size() && latePagesStarted_ == 3) {
         latePagesBuilt_ = true;
         latePageParts_.clear();
+        // Measured and placed while the toolkit could see them, the pages not shown now
+        // leave its styling until they are.
+        const std::pair<int, wxPanel*> bodies[] = {{1, m_audioPageBody}, {2, m_settingsPageBody}};
+        for (const auto& [index, body] : bodies)
+            platform::KeepContentToItsPage(m_notebook, index, body, [this, body = body] { OnPageBodyShown(body); });
         OnLatePagesBuilt();
     }
     return true;
@@ -463,11 +470,21 @@ void BaseFrame::BuildImagePage()
     pageSizer->Fit(m_imagePanel);
 }
 
+wxPanel* BaseFrame::PageBody(wxPanel* page)
+{
+    auto* body = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* holder = new wxBoxSizer(wxVERTICAL);
+    holder->Add(body, 1, wxEXPAND, 0);
+    page->SetSizer(holder);
+    return body;
+}
+
 void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
 {
-    wxWindow* const p = m_audioPanel;
+    m_audioPageBody = PageBody(m_audioPanel);
+    wxWindow* const p = m_audioPageBody;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    m_audioPanel->SetSizer(pageSizer);
+    m_audioPageBody->SetSizer(pageSizer);
     // The page's rows and columns in their order, which the parts fill.
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
@@ -704,16 +721,18 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
     });
     parts.push_back([=] {
         m_audioPanel->Layout();
-        pageSizer->Fit(m_audioPanel);
+        m_audioPageBody->Layout();
+        m_audioPanel->GetSizer()->Fit(m_audioPanel);
         ConnectAudioPageEvents();
     });
 }
 
 void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
 {
-    wxWindow* const p = m_settingsPanel;
+    m_settingsPageBody = PageBody(m_settingsPanel);
+    wxWindow* const p = m_settingsPageBody;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    m_settingsPanel->SetSizer(pageSizer);
+    m_settingsPageBody->SetSizer(pageSizer);
 
     // Work folders: one grid line per folder (label, path field, what the folder
     // is for), so the path fields line up and take the width the window has to
@@ -1009,7 +1028,8 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
     });
     parts.push_back([=] {
         m_settingsPanel->Layout();
-        pageSizer->Fit(m_settingsPanel);
+        m_settingsPageBody->Layout();
+        m_settingsPanel->GetSizer()->Fit(m_settingsPanel);
         ConnectSettingsPageEvents();
     });
 }

@@ -138,6 +138,8 @@ public:
 
     // Audio Management page
     wxPanel* m_audioPanel = nullptr;
+    /// Holds everything on the page (see PageBody).
+    wxPanel* m_audioPageBody = nullptr;
     wxGauge* m_audioGauge = nullptr;
     wxButton* m_songsViewButton = nullptr;
     wxButton* m_artistsViewButton = nullptr;
@@ -190,6 +192,8 @@ public:
 
     // Settings page
     wxPanel* m_settingsPanel = nullptr;
+    /// Holds everything on the page (see PageBody).
+    wxPanel* m_settingsPageBody = nullptr;
     wxStaticText* m_imageWorkFolderLabel = nullptr;
     wxDirPickerCtrl* m_imageWorkFolderPicker = nullptr;
     wxStaticText* m_imageWorkFolderNote = nullptr;
@@ -257,6 +261,8 @@ protected:
     virtual void AddLateFinishingParts(std::vector<std::function<void()>>& /*parts*/) {}
     /// Runs once, after the last part of all.
     virtual void OnLatePagesBuilt() {}
+    /// A late page's controls (body) are shown again and styled: they are placed anew.
+    virtual void OnPageBodyShown(wxWindow* body) { body->Layout(); }
 
     // ---- handlers, in the creation order of their controls ---------------------
     // Every default body only skips the event so the toolkit keeps looking.
@@ -382,6 +388,10 @@ private:
     /// The parts a page is built in, in their order, appended to parts.
     void AddAudioPageParts(std::vector<std::function<void()>>& parts);
     void AddSettingsPageParts(std::vector<std::function<void()>>& parts);
+    /// The one window that holds a late page's controls, filling page. The toolkit restyles
+    /// every window of the frame whenever the frame loses or gets the focus; held in one
+    /// window, a page not shown is left out of that.
+    wxPanel* PageBody(wxPanel* page);
     void ConnectImagePageEvents();
     void ConnectAudioPageEvents();
     void ConnectSettingsPageEvents();

@@ -1,10 +1,12 @@
 // The Audio Management and Settings pages are built after the window opens. Until then the
 // settings they show are kept and saved as they were loaded; the loop builds them once the
 // window is idle, and the first click, key or command that could need them builds them
-// before its handler runs.
+// before its handler runs. Once built, a page not shown is hidden from the toolkit (not from
+// the program) until it is chosen, so that it costs nothing when the window's state changes.
 #include "support/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
 #include <wx/weakref.h>
@@ -141,6 +143,42 @@ TEST_F(LatePagesTest, TheFirstClickKeyOrCommandBuildsThemBeforeItsHandler)
         EXPECT_EQ(frame->LatePagesBuilt(), c.builds) << c.what;
         DisposeWindow(frame);
     }
+}
+
+TEST_F(LatePagesTest, APageNotShownIsHiddenFromTheToolkitUntilItIsChosen)
+{
+    WriteSettings({{"panelBgColor", "#112233"}, {"tabsBgColor", "#AABBCC"}});
+    const auto toolkitShows = [](wxWindow* w) { return gtk_widget_get_visible(w->m_widget) != FALSE; };
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->BuildLatePages();
+    // What holds a page's controls covers the page and shows the page's colour.
+    EXPECT_EQ(frame->m_audioPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
+    EXPECT_EQ(frame->m_settingsPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
+    frame->Show();
+    pictavo_test::PumpFor(100);
+    wxWindow* const audio = frame->m_audioPageBody;
+    wxWindow* const settings = frame->m_settingsPageBody;
+    EXPECT_FALSE(toolkitShows(audio));
+    EXPECT_FALSE(toolkitShows(settings));
+    // The program still sees them shown and placed on their pages.
+    EXPECT_TRUE(audio->IsShown());
+    EXPECT_TRUE(settings->IsShown());
+    EXPECT_EQ(settings->GetSize(), frame->m_settingsPanel->GetClientSize());
+
+    // Chosen in code, without an event, a page comes back before it is drawn.
+    frame->m_notebook->ChangeSelection(2);
+    EXPECT_TRUE(toolkitShows(settings));
+    EXPECT_FALSE(toolkitShows(audio));
+    pictavo_test::PumpFor(100);
+    EXPECT_TRUE(frame->m_saveSettingsButton->IsShownOnScreen());
+    EXPECT_EQ(settings->GetSize(), frame->m_settingsPanel->GetClientSize());
+
+    frame->m_notebook->SetSelection(1);
+    EXPECT_TRUE(toolkitShows(audio));
+    EXPECT_FALSE(toolkitShows(settings));
+    frame->m_notebook->SetSelection(0);
+    EXPECT_FALSE(toolkitShows(audio));
+    DisposeWindow(frame);
 }
 
 } // namespace

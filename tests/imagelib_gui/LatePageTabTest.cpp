@@ -3,6 +3,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
@@ -38,6 +39,8 @@ TEST_F(LatePageTabTest, ClickingTheTabOfAPageNotBuiltYetBuildsAndShowsIt)
     EXPECT_TRUE(frame->LatePagesBuilt());
     pictavo_test::PumpFor(100);
     EXPECT_TRUE(frame->m_playButton->IsShownOnScreen());
+    // The page left for later is kept from the toolkit until it is chosen.
+    EXPECT_FALSE(gtk_widget_get_visible(frame->m_settingsPageBody->m_widget));
     EXPECT_EQ(frame->m_audioPanel->GetSize(), frame->m_imagePanel->GetSize());
     pictavo_test::DisposeWindow(frame);
 }

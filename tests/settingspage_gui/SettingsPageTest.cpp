@@ -600,6 +600,9 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
     EXPECT_EQ(Status(), "Tabs background updated.");
     EXPECT_EQ(frame->m_notebook->GetPage(0)->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
     EXPECT_EQ(frame->previewScroll->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
+    // The window holding a late page's controls covers that page: it shows the page's colour.
+    EXPECT_EQ(frame->m_settingsPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
+    EXPECT_EQ(frame->m_audioPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
 
     frame->SetStatusText("untouched", 0);
     wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxNullColour));

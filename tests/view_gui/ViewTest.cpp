@@ -596,8 +596,12 @@ TEST_F(ViewTest, EveryControlHasItsKindLabelTooltipAndPlace)
     const auto rows = ControlTable(f);
     ASSERT_EQ(rows.size(), 171u);
 
-    // Which page each control sits on: 68, 49 and 54 controls in table order.
-    wxWindow* const pages[] = {f.m_imagePanel, f.m_audioPanel, f.m_settingsPanel};
+    // Which page each control sits on: 68, 49 and 54 controls in table order. A page built
+    // after the window opens holds one window, which holds its controls.
+    for (wxPanel* late : {f.m_audioPanel, f.m_settingsPanel}) EXPECT_EQ(late->GetChildren().size(), 1u);
+    EXPECT_EQ(f.m_audioPageBody->GetParent(), f.m_audioPanel);
+    EXPECT_EQ(f.m_settingsPageBody->GetParent(), f.m_settingsPanel);
+    wxWindow* const pages[] = {f.m_imagePanel, f.m_audioPageBody, f.m_settingsPageBody};
     const size_t pageEnds[] = {68, 117, 171};
     std::set<wxWindow*> seen;
     std::map<wxWindow*, int> lastIndexInParent;
@@ -966,15 +970,17 @@ TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
         if (!view->m_settingsPanel->GetChildren().empty()) {
             EXPECT_NE(view->m_playPrevButton, nullptr);
         }
-        EXPECT_GE(view->m_audioPanel->GetChildren().size(), audioChildren);
-        audioChildren = view->m_audioPanel->GetChildren().size();
+        ASSERT_NE(view->m_audioPageBody, nullptr);
+        EXPECT_GE(view->m_audioPageBody->GetChildren().size(), audioChildren);
+        audioChildren = view->m_audioPageBody->GetChildren().size();
         EXPECT_EQ(view->hooks, view->LatePagesBuilt() ? 1 : 0);
     }
     EXPECT_GT(parts, 2); // parts, not pages: the loop answers between them
     EXPECT_TRUE(view->LatePagesBuilt());
     view->BuildLatePages();
     EXPECT_EQ(view->hooks, 1);
-    EXPECT_EQ(view->m_playButton->GetParent(), view->m_audioPanel);
+    EXPECT_EQ(view->m_playButton->GetParent(), view->m_audioPageBody);
+    EXPECT_EQ(view->m_audioPageBody->GetParent(), view->m_audioPanel);
     EXPECT_TRUE(view->m_settingsPanel->IsDescendant(view->m_saveSettingsButton));
     view->Destroy();
 }
