@@ -12,7 +12,9 @@
 
 #include "BenchSupport.h"
 #include "app/PictavoApp.h"
+#include "app/Startup.h"
 #include "frame/PictavoBaseFrame.h"
+#include "platform/FontWarmUp.h"
 #include "platform/ToolkitStart.h"
 #include "support/TestEnv.h"
 
@@ -90,6 +92,10 @@ int RunChild(int argc, char** argv, double spawnedAtMs, const std::string& kind)
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
     if (!oldPath) platform::PrepareToolkitStart();
+    if (kind == "new") {
+        BeginSplashDecode();
+        platform::BeginFontConfigurationLoad();
+    }
     return wxEntry(argc, argv);
 }
 

@@ -12,7 +12,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtk-3-dev juce-modules-source libsqlite3-dev libcurl4-openssl-dev
   libssl-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev libasound2-dev libmpg123-dev
-  libexpat1-dev zlib1g-dev libjpeg-dev libpng-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
+  libexpat1-dev zlib1g-dev libjpeg-dev libpng-dev libfontconfig-dev libx11-dev xvfb xauth xdg-utils libglib2.0-bin libxml2-utils openssl
 )
 
 BENCH_PACKAGES=(

@@ -8,17 +8,22 @@
 #include "platform/PlatformPaths.h"
 #include "platform/SingleInstance.h"
 
+#include <png.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/mstream.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,12 +51,85 @@ void LoadSplashScreenSetting()
     ReadSplashScreenSetting(platform::UserConfigDir() + "/Pictavo/settings.json", showSplashScreen);
 }
 
-wxBitmap LoadSplashBitmap()
+namespace {
+
+struct FreeBuffer {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+/// A buffer a wxImage can take over: it frees its data with free.
+using ImageBuffer = std::unique_ptr<unsigned char, FreeBuffer>;
+
+ImageBuffer NewImageBuffer(std::size_t bytes)
+{
+    return ImageBuffer(static_cast<unsigned char*>(std::malloc(bytes)));
+}
+
+/// A picture decoded apart from the toolkit: its colours and its opacity, row by row.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    ImageBuffer rgb;
+    ImageBuffer alpha;
+};
+
+/// Decodes a PNG file held in memory; an empty picture when it cannot.
+DecodedPicture DecodePng(const unsigned char* data, std::size_t size)
+{
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) return {};
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    const std::size_t pixels = std::size_t(png.width) * png.height;
+    DecodedPicture picture{int(png.width), int(png.height), NewImageBuffer(pixels * 3),
+                           NewImageBuffer(pixels)};
+    if (!picture.rgb || !picture.alpha) return {};
+    unsigned char* const rgb = picture.rgb.get();
+    unsigned char* const alpha = picture.alpha.get();
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::memcpy(rgb + i * 3, &rgba[i * 4], 3);
+        alpha[i] = rgba[i * 4 + 3];
+        opaque = opaque && alpha[i] == 255;
+    }
+    // An opacity that is full everywhere says nothing, and a picture without one is drawn
+    // as it is, where one with it is converted on every paint.
+    if (opaque) picture.alpha.reset();
+    return picture;
+}
+
+DecodedPicture DecodeSplash()
 {
     const EmbeddedResource* r = FindEmbeddedResource("mysplash_png");
-    if (!r || !r->data || r->size == 0) return wxBitmap();
-    wxMemoryInputStream in(r->data, r->size);
-    wxImage image(in, wxBITMAP_TYPE_ANY);
+    if (!r || !r->data || r->size == 0) return {};
+    return DecodePng(r->data, r->size);
+}
+
+std::future<DecodedPicture>& SplashDecode()
+{
+    static std::future<DecodedPicture> decode;
+    return decode;
+}
+
+} // namespace
+
+void BeginSplashDecode()
+{
+    SplashDecode() = std::async(std::launch::async, DecodeSplash);
+}
+
+wxBitmap LoadSplashBitmap()
+{
+    std::future<DecodedPicture>& started = SplashDecode();
+    DecodedPicture picture = started.valid() ? started.get() : DecodeSplash();
+    if (picture.width <= 0 || picture.height <= 0) return wxBitmap();
+    wxImage image(picture.width, picture.height, picture.rgb.release());
+    if (picture.alpha) image.SetAlpha(picture.alpha.release());
     if (!image.IsOk()) return wxBitmap();
     return wxBitmap(image);
 }

@@ -20,6 +20,10 @@ void LoadSplashScreenSetting();
 /// Reads "showSplashScreen" from the settings file at path into value; false (value
 /// unchanged) when the file is missing, unreadable, not JSON or the key is not a boolean.
 bool ReadSplashScreenSetting(const std::string& path, bool& value);
+/// Starts decoding the embedded splash image on a thread of its own, so that the window's
+/// thread finds it decoded when it needs it. Called first thing in main, before the toolkit
+/// starts; without it LoadSplashBitmap decodes the image itself.
+void BeginSplashDecode();
 /// The splash image from the embedded file table; an invalid bitmap when it is
 /// missing, empty or cannot be decoded.
 wxBitmap LoadSplashBitmap();

@@ -1,4 +1,6 @@
 #include "app/PictavoApp.h"
+#include "app/Startup.h"
+#include "platform/FontWarmUp.h"
 #include "platform/ToolkitStart.h"
 
 #include <wx/log.h>
@@ -12,5 +14,8 @@ int main(int argc, char** argv)
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
     platform::PrepareToolkitStart();
+    // Work the window's thread would otherwise wait for, done while the toolkit starts.
+    BeginSplashDecode();
+    platform::BeginFontConfigurationLoad();
     return wxEntry(argc, argv);
 }

@@ -7,7 +7,11 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -48,6 +52,28 @@ TEST(StartupTest, SplashAndIconComeFromTheEmbeddedTable)
     EXPECT_EQ(icons.GetIconCount(), 4u);
     for (int size : {48, 64, 128, 256})
         EXPECT_EQ(icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE).GetWidth(), size);
+}
+
+TEST(StartupTest, TheSplashDecodedWhileTheToolkitStartsIsThePictureItself)
+{
+    // The picture as the toolkit's own decoder reads it.
+    const EmbeddedResource* png = FindEmbeddedResource("mysplash_png");
+    ASSERT_NE(png, nullptr);
+    wxInitAllImageHandlers();
+    wxMemoryInputStream in(png->data, png->size);
+    const wxImage expected(in, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(expected.IsOk());
+
+    // Decoded on a thread of its own, then again on the window's thread when none was begun.
+    BeginSplashDecode();
+    for (const wxBitmap& splash : {LoadSplashBitmap(), LoadSplashBitmap()}) {
+        ASSERT_TRUE(splash.IsOk());
+        const wxImage shown = splash.ConvertToImage();
+        ASSERT_EQ(shown.GetSize(), expected.GetSize());
+        EXPECT_EQ(std::memcmp(shown.GetData(), expected.GetData(), size_t(512) * 512 * 3), 0);
+        // Opaque everywhere, it is drawn without an alpha channel.
+        EXPECT_FALSE(shown.HasAlpha());
+    }
 }
 
 TEST(StartupTest, SplashSettingIsReadOnlyFromABoolean)
