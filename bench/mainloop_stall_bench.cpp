@@ -3,7 +3,8 @@
 // two of its ticks is reported as "longest_stall_ms". Cases: the tree rebuild that ends a
 // 100,000-picture scan, Select All / Deselect All Folders on that tree, a 60-minute Random
 // Slide Show inside its progress dialog, a whole Start Scan of 100,000 real pictures, and the
-// building of the pages a start leaves until its window has opened. Needs a display.
+// building of the pages a start leaves until its window has opened, and choosing each page's
+// tab. Needs a display.
 #include "BenchSupport.h"
 #include "BenchToolkit.h"
 #include "core/DatabaseMap.h"
@@ -21,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -187,6 +190,35 @@ void BM_StallBuildingLatePages(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_StallBuildingLatePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+/// Choosing the Audio Management, Settings and Image Management tabs in turn, each until the
+/// page is drawn and placed: "audio_stall_ms", "settings_stall_ms" and "image_stall_ms".
+void BM_StallSwitchingPages(benchmark::State& state)
+{
+    StallWindow* w = Window();
+    if (!w) {
+        state.SkipWithError("no display");
+        return;
+    }
+    wxNotebook* const book = w->frame->m_notebook;
+    double longest[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int page : {1, 2, 0}) {
+            bool done = false;
+            longest[page] = std::max(longest[page], LongestStallMs(
+                                                        [&] {
+                                                            book->SetSelection(page);
+                                                            done = true;
+                                                        },
+                                                        [&] { return done; }));
+        }
+    }
+    state.counters["longest_stall_ms"] = *std::max_element(std::begin(longest), std::end(longest));
+    state.counters["image_stall_ms"] = longest[0];
+    state.counters["audio_stall_ms"] = longest[1];
+    state.counters["settings_stall_ms"] = longest[2];
+}
+BENCHMARK(BM_StallSwitchingPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// The tree rebuild a finished 100,000-picture scan makes, until the tree is complete.
 void BM_StallScanCompletionTree100k(benchmark::State& state)

@@ -169,8 +169,7 @@ void PictavoBaseFrame::FitLatePage(wxWindow* page)
     // A page not shown gets no size event when the notebook keeps its size.
     if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
     page->Layout();
-    // The window that holds the page's controls is hidden from the toolkit while its page is
-    // not shown, so no size event of the toolkit's lays it out.
+    // Nor does the window that holds the page's controls: it is laid out here.
     for (wxWindow* body : page->GetChildren()) body->Layout();
 }
 
