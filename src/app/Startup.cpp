@@ -120,13 +120,22 @@ std::future<DecodedPicture>& SplashDecode()
 
 void BeginSplashDecode()
 {
-    SplashDecode() = std::async(std::launch::async, DecodeSplash);
+    try {
+        SplashDecode() = std::async(std::launch::async, DecodeSplash);
+    } catch (const std::system_error&) {
+        // No thread to spare: LoadSplashBitmap decodes the picture itself.
+    }
 }
 
 wxBitmap LoadSplashBitmap()
 {
-    std::future<DecodedPicture>& started = SplashDecode();
-    DecodedPicture picture = started.valid() ? started.get() : DecodeSplash();
+    DecodedPicture picture;
+    try {
+        std::future<DecodedPicture>& started = SplashDecode();
+        picture = started.valid() ? started.get() : DecodeSplash();
+    } catch (const std::exception&) {
+        return wxBitmap(); // out of memory: the program starts without its splash
+    }
     if (picture.width <= 0 || picture.height <= 0) return wxBitmap();
     wxImage image(picture.width, picture.height, picture.rgb.release());
     if (picture.alpha) image.SetAlpha(picture.alpha.release());

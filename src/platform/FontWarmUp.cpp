@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -13,7 +14,11 @@ void BeginFontConfigurationLoad()
     if (begun.exchange(true)) return;
     // Fontconfig installs the loaded configuration atomically: the toolkit, asking for it
     // while this still runs, loads its own and one of the two is kept.
-    std::thread([] { FcInit(); }).detach();
+    try {
+        std::thread([] { FcInit(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the toolkit loads the configuration when it needs it.
+    }
 }
 
 } // namespace platform
