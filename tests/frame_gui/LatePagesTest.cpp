@@ -164,6 +164,7 @@ TEST_F(LatePagesTest, APageNotShownIsHiddenFromTheToolkitUntilItIsChosen)
     EXPECT_TRUE(audio->IsShown());
     EXPECT_TRUE(settings->IsShown());
     EXPECT_EQ(settings->GetSize(), frame->m_settingsPanel->GetClientSize());
+    const wxSize window = frame->GetSize();
 
     // Chosen in code, without an event, a page comes back before it is drawn.
     frame->m_notebook->ChangeSelection(2);
@@ -176,6 +177,9 @@ TEST_F(LatePagesTest, APageNotShownIsHiddenFromTheToolkitUntilItIsChosen)
     frame->m_notebook->SetSelection(1);
     EXPECT_TRUE(toolkitShows(audio));
     EXPECT_FALSE(toolkitShows(settings));
+    pictavo_test::PumpFor(100);
+    // Measured again as shown, the pages need no more room than the window gave them.
+    EXPECT_EQ(frame->GetSize(), window);
     frame->m_notebook->SetSelection(0);
     EXPECT_FALSE(toolkitShows(audio));
     DisposeWindow(frame);
