@@ -57,26 +57,39 @@ void WhenStyledAndPlaced(wxWindow* content, const std::function<void()>& shown)
                               FreeShownCall, GConnectFlags(0));
 }
 
-/// Shows the content of shownPage to the toolkit (unless the program hid it) and hides the
-/// content of every other page.
-void ShowOnly(BookContents& contents, int shownPage)
+/// Shows the content of shownPage to the toolkit, unless the program hid it.
+void ShowPage(BookContents& contents, int shownPage)
 {
     for (const PageContent& entry : contents.pages) {
         wxWindow* const content = entry.content;
-        if (!content || !content->m_widget) continue;
-        if (entry.page == shownPage && content->IsShown()) {
-            if (gtk_widget_get_visible(content->m_widget)) continue;
-            gtk_widget_show(content->m_widget);
-            WhenStyledAndPlaced(content, entry.shown);
-        } else if (entry.page != shownPage)
-            gtk_widget_hide(content->m_widget);
+        if (!content || !content->m_widget || entry.page != shownPage || !content->IsShown()) continue;
+        if (gtk_widget_get_visible(content->m_widget)) continue;
+        gtk_widget_show(content->m_widget);
+        WhenStyledAndPlaced(content, entry.shown);
     }
 }
 
-/// Runs before the notebook's own handler, so the page is whole when it is first drawn.
+/// Hides the content of every page but shownPage from the toolkit.
+void HideOtherPages(BookContents& contents, int shownPage)
+{
+    for (const PageContent& entry : contents.pages) {
+        wxWindow* const content = entry.content;
+        if (content && content->m_widget && entry.page != shownPage) gtk_widget_hide(content->m_widget);
+    }
+}
+
+/// Before the notebook switches: the page is whole when it is first drawn, and the notebook
+/// can move the focus into it.
 void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data)
 {
-    ShowOnly(*static_cast<BookContents*>(data), static_cast<int>(page));
+    ShowPage(*static_cast<BookContents*>(data), static_cast<int>(page));
+}
+
+/// After it has switched: the page left goes only once the notebook has moved the focus out
+/// of it (a focused widget that is hidden takes the window's focus with it).
+void OnSwitchedPage(GtkNotebook*, GtkWidget*, guint page, gpointer data)
+{
+    HideOtherPages(*static_cast<BookContents*>(data), static_cast<int>(page));
 }
 
 void FreeContents(gpointer data)
@@ -95,9 +108,11 @@ void KeepContentToItsPage(wxNotebook* book, int page, wxWindow* content, std::fu
         contents = new BookContents;
         g_object_set_data_full(notebook, kContentsKey, contents, FreeContents);
         g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), contents);
+        g_signal_connect_after(notebook, "switch-page", G_CALLBACK(OnSwitchedPage), contents);
     }
     contents->pages.push_back({page, content, std::move(shown)});
-    ShowOnly(*contents, book->GetSelection());
+    ShowPage(*contents, book->GetSelection());
+    HideOtherPages(*contents, book->GetSelection());
 }
 
 } // namespace platform
