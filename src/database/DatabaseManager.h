@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,9 @@ public:
     bool getOrCreateGenreId(const std::string& name, int& id);
     /// Every genre as (id, name), ordered by name ignoring case.
     std::vector<std::pair<int, std::string>> getAllGenres();
+    /// The genres at least one stored song has (trashed songs included); empty when the
+    /// library cannot be read.
+    std::unordered_set<int> getAssignedGenreIds();
     /// Assigns one genre to every listed song in one transaction.
     bool addGenreToTracks(const std::vector<int>& trackIds, int genreId);
     /// Takes one genre from every listed song in one transaction.

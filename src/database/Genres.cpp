@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,18 @@ std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres()
     Statement st(db.get(), "SELECT id, name FROM genres ORDER BY name COLLATE NOCASE");
     if (!st.ok()) return out;
     while (st.stepRow()) out.emplace_back(st.integer(0), st.text(1));
+    return out;
+}
+
+std::unordered_set<int> DatabaseManager::getAssignedGenreIds()
+{
+    std::unordered_set<int> out;
+    Connection db;
+    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
+    Statement st(db.get(), "SELECT DISTINCT tg.genre_id FROM track_genres AS tg "
+                           "JOIN audio_files AS a ON a.id = tg.track_id WHERE tg.genre_id >= 1");
+    if (!st.ok()) return out;
+    while (st.stepRow()) out.insert(st.integer(0));
     return out;
 }
 

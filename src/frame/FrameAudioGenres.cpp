@@ -23,7 +23,7 @@ void PictavoBaseFrame::PopulateGenreChoice()
     try {
         if (db) {
             db->initAudioDB();
-            assigned = CollectAssignedGenreIds(*ReadAllAudioRows());
+            assigned = db->getAssignedGenreIds();
         }
     } catch (...) {
         // Unreadable assignments are taken from the loaded library below.

@@ -1,6 +1,9 @@
 #include <filesystem>
 
 #include "DbFixture.h"
+#include "audio/AudioViews.h"
+
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -107,6 +110,27 @@ TEST_F(AudioTest, QueriesCarryEveryGenreOfEachSong)
 
     EXPECT_TRUE(db->removeGenreFromTracks(idsOf({0}), rock));
     EXPECT_EQ(byPath(db->getAllAudioWithGenres(-1))[kSongs[0].path].allGenreNamesCSV, "Live");
+}
+
+TEST_F(AudioTest, AssignedGenresAreTheGenresOfStoredSongs)
+{
+    EXPECT_TRUE(db->getAssignedGenreIds().empty());
+    int rock = 0, jazz = 0, unused = 0, orphan = 0;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    ASSERT_TRUE(db->getOrCreateGenreId("Jazz", jazz));
+    ASSERT_TRUE(db->getOrCreateGenreId("Unused", unused));
+    ASSERT_TRUE(db->getOrCreateGenreId("Orphan", orphan));
+    ASSERT_TRUE(db->addGenreToTracks(idsOf({0, 1}), rock));
+    ASSERT_TRUE(db->addGenreToTracks(idsOf({2}), jazz));
+    ASSERT_TRUE(db->markAudioDeletedByIds(idsOf({2}))); // a trashed song still has its genre
+    // An assignment left to a song no longer stored counts for nothing.
+    rawExec(folder() + "/audio_library.db",
+            "INSERT INTO track_genres(track_id, genre_id) VALUES(9999, " + std::to_string(orphan) + ");");
+
+    const std::unordered_set<int> assigned = db->getAssignedGenreIds();
+    EXPECT_EQ(assigned, (std::unordered_set<int>{rock, jazz}));
+    // The same set the window once took from every song's row.
+    EXPECT_EQ(assigned, CollectAssignedGenreIds(db->getAllAudioWithGenres(-1)));
 }
 
 TEST_F(AudioTest, ReaddingAStoredSongKeepsItsIdAndGenres)
