@@ -32,20 +32,12 @@ inline std::string Words(std::mt19937& rng, int count)
     return out;
 }
 
-/// A library of kSongs songs (1,000 artists, 4 albums each) with five genres spread over
-/// them, written with one transaction. The folder lives as long as the process.
-inline DatabaseManager* LibraryWithGenres()
+/// Writes kSongs songs (1,000 artists, 4 albums each) and five genres spread over them into
+/// the audio library at audioDbPath, whose tables exist, with one transaction.
+inline void WriteSongLibrary(const std::string& audioDbPath)
 {
-    static std::unique_ptr<pictavo_test::TempDir> dir;
-    static DatabaseManager* db = nullptr;
-    if (db) return db;
-    dir = std::make_unique<pictavo_test::TempDir>();
-    if (databaseFolder.empty()) databaseFolder = dir->path();
-    db = DatabaseManager::getInstance();
-    db->setDatabaseFolder(dir->path());
-    db->initAudioDB();
     sqlite3* h = nullptr;
-    sqlite3_open(db->getAudioDbPath().c_str(), &h);
+    sqlite3_open(audioDbPath.c_str(), &h);
     sqlite3_exec(h, "BEGIN;", nullptr, nullptr, nullptr);
     for (const char* g : {"Rock", "Pop", "Jazz", "Blues", "Folk"}) {
         const std::string sql = std::string("INSERT INTO genres(name) VALUES('") + g + "');";
@@ -87,6 +79,21 @@ inline DatabaseManager* LibraryWithGenres()
     sqlite3_finalize(genre);
     sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(h);
+}
+
+/// The library of WriteSongLibrary in a folder of its own, made once; the folder lives as
+/// long as the process.
+inline DatabaseManager* LibraryWithGenres()
+{
+    static std::unique_ptr<pictavo_test::TempDir> dir;
+    static DatabaseManager* db = nullptr;
+    if (db) return db;
+    dir = std::make_unique<pictavo_test::TempDir>();
+    if (databaseFolder.empty()) databaseFolder = dir->path();
+    db = DatabaseManager::getInstance();
+    db->setDatabaseFolder(dir->path());
+    db->initAudioDB();
+    WriteSongLibrary(db->getAudioDbPath());
     return db;
 }
 

@@ -3,10 +3,11 @@
 // two of its ticks is reported as "longest_stall_ms". Cases: the tree rebuild that ends a
 // 100,000-picture scan, Select All / Deselect All Folders on that tree, a 60-minute Random
 // Slide Show inside its progress dialog, a whole Start Scan of 100,000 real pictures, and the
-// building of the pages a start leaves until its window has opened, and choosing each page's
-// tab. Needs a display.
+// building of the pages a start leaves until its window has opened (with no songs, and until
+// 20,000 songs are listed), and choosing each page's tab. Needs a display.
 #include "BenchSupport.h"
 #include "BenchToolkit.h"
+#include "SongLibrary.h"
 #include "core/DatabaseMap.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -160,6 +161,28 @@ StallWindow* Window()
     return window;
 }
 
+/// A fresh main window opened, drawn and left alone until its late pages are due; gives the
+/// longest stall from the moment their build starts until finished(frame) holds.
+double StallOfLateBuild(benchmark::State& state, const std::function<bool(PictavoBaseFrame*)>& finished)
+{
+    state.PauseTiming();
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->Show();
+    for (int i = 0; i < 200 && !frame->latePagesTimer.IsRunning(); ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(2);
+    }
+    frame->latePagesTimer.Stop();
+    state.ResumeTiming();
+    const double longest =
+        LongestStallMs([&] { frame->latePagesTimer.StartOnce(1); }, [&] { return finished(frame); });
+    if (!finished(frame)) state.SkipWithError("the window never got there");
+    frame->Destroy();
+    for (int i = 0; i < 5; ++i) wxYield();
+    return longest;
+}
+
 /// The Audio Management and Settings pages, which a start builds after its window has opened
 /// and been left alone a moment: from the moment that build starts until it has ended.
 void BM_StallBuildingLatePages(benchmark::State& state)
@@ -169,27 +192,38 @@ void BM_StallBuildingLatePages(benchmark::State& state)
         return;
     }
     double longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* frame = new PictavoBaseFrame(nullptr);
-        frame->Show();
-        // Opened, drawn and idle: the start has set the build to begin shortly.
-        for (int i = 0; i < 200 && !frame->latePagesTimer.IsRunning(); ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-            wxMilliSleep(2);
-        }
-        frame->latePagesTimer.Stop();
-        state.ResumeTiming();
-        longest = std::max(longest, LongestStallMs([&] { frame->latePagesTimer.StartOnce(1); },
-                                                   [&] { return frame->LatePagesBuilt(); }));
-        if (!frame->LatePagesBuilt()) state.SkipWithError("the pages were not built");
-        frame->Destroy();
-        for (int i = 0; i < 5; ++i) wxYield();
-    }
+    for (auto _ : state)
+        longest = std::max(longest,
+                           StallOfLateBuild(state, [](PictavoBaseFrame* f) { return f->LatePagesBuilt(); }));
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_StallBuildingLatePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+/// The same with 20,000 songs in five genres stored: until the song list shows them.
+void BM_StallFirstSongList20k(benchmark::State& state)
+{
+    if (!Window()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    DatabaseManager* db = DatabaseManager::getInstance();
+    db->initAudioDB();
+    pictavo_bench::WriteSongLibrary(db->getAudioDbPath());
+    double longest = 0;
+    for (auto _ : state)
+        longest =
+            std::max(longest, StallOfLateBuild(state, [](PictavoBaseFrame* f) {
+                         return f->LatePagesBuilt() && f->audio.browser.RowCount() == pictavo_bench::kSongs;
+                     }));
+    state.counters["longest_stall_ms"] = longest;
+    // The other cases' window had no songs: it is left so.
+    sqlite3* h = nullptr;
+    sqlite3_open(db->getAudioDbPath().c_str(), &h);
+    sqlite3_exec(h, "DELETE FROM track_genres; DELETE FROM genres; DELETE FROM audio_files;", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(h);
+}
+BENCHMARK(BM_StallFirstSongList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// Choosing the Audio Management, Settings and Image Management tabs in turn, each until the
 /// page is drawn and placed: "audio_stall_ms", "settings_stall_ms" and "image_stall_ms".
