@@ -6,6 +6,7 @@
 
 #include "core/LoggerUtils.h"
 #include "database/AudioBulkInsert.h"
+#include "database/AudioLibraryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/PathKeys.h"
 #include "database/SqliteUtil.h"
@@ -196,9 +197,14 @@ std::vector<std::string> DatabaseManager::getAllAudioPaths()
 
 std::vector<AudioTrackRow> DatabaseManager::getAllAudioWithGenres(int genreId)
 {
+    return audiolibrary::ReadSongsWithGenres(getAudioDbPath(), genreId);
+}
+
+std::vector<AudioTrackRow> audiolibrary::ReadSongsWithGenres(const std::string& audioDbPath, int genreId)
+{
     std::vector<AudioTrackRow> out;
     Connection db;
-    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
+    if (!dbutil::openExisting(db, audioDbPath, /*readOnly=*/true)) return out;
     const bool hasTrash = dbutil::hasColumn(db.get(), "audio_files", "deleted");
     Statement songs(db.get(), genreId < 0 ? (hasTrash ? kSongsAll : kSongsAllNoTrash)
                                           : (hasTrash ? kSongsOfGenre : kSongsOfGenreNoTrash));

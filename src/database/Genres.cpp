@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/LoggerUtils.h"
+#include "database/AudioLibraryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 
@@ -87,9 +88,14 @@ bool DatabaseManager::getOrCreateGenreId(const std::string& name, int& id)
 
 std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres()
 {
+    return audiolibrary::ReadGenres(getAudioDbPath());
+}
+
+std::vector<std::pair<int, std::string>> audiolibrary::ReadGenres(const std::string& audioDbPath)
+{
     std::vector<std::pair<int, std::string>> out;
     Connection db;
-    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
+    if (!dbutil::openExisting(db, audioDbPath, /*readOnly=*/true)) return out;
     Statement st(db.get(), "SELECT id, name FROM genres ORDER BY name COLLATE NOCASE");
     if (!st.ok()) return out;
     while (st.stepRow()) out.emplace_back(st.integer(0), st.text(1));
@@ -98,9 +104,14 @@ std::vector<std::pair<int, std::string>> DatabaseManager::getAllGenres()
 
 std::unordered_set<int> DatabaseManager::getAssignedGenreIds()
 {
+    return audiolibrary::ReadAssignedGenreIds(getAudioDbPath());
+}
+
+std::unordered_set<int> audiolibrary::ReadAssignedGenreIds(const std::string& audioDbPath)
+{
     std::unordered_set<int> out;
     Connection db;
-    if (!dbutil::openExisting(db, getAudioDbPath(), /*readOnly=*/true)) return out;
+    if (!dbutil::openExisting(db, audioDbPath, /*readOnly=*/true)) return out;
     Statement st(db.get(), "SELECT DISTINCT tg.genre_id FROM track_genres AS tg "
                            "JOIN audio_files AS a ON a.id = tg.track_id WHERE tg.genre_id >= 1");
     if (!st.ok()) return out;
