@@ -15,8 +15,14 @@ AudioViewMode AudioViewModeFromNumber(int mode)
 
 void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks)
 {
+    AudioLibraryKeys keys = PrepareLibraryKeys(tracks);
+    SetLibrary(std::move(tracks), std::move(keys));
+}
+
+void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks, AudioLibraryKeys keys)
+{
     library_ = std::move(tracks);
-    keys_ = PrepareLibraryKeys(library_);
+    keys_ = std::move(keys);
     used_.clear();
     // The rows refer to the old library by index: they stand for nothing any more.
     Forget();

@@ -60,6 +60,9 @@ public:
     // ---- the library
     /// Replaces the library and prepares its search and sort keys once.
     void SetLibrary(std::vector<AudioTrack> tracks);
+    /// Replaces the library with tracks whose keys were prepared already (PrepareLibraryKeys
+    /// of exactly these tracks, as a worker makes them).
+    void SetLibrary(std::vector<AudioTrack> tracks, AudioLibraryKeys keys);
     const std::vector<AudioTrack>& Library() const { return library_; }
 
     // ---- the state

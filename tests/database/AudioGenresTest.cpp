@@ -2,7 +2,9 @@
 
 #include "DbFixture.h"
 #include "audio/AudioViews.h"
+#include "audio/PreparedSongList.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -131,6 +133,47 @@ TEST_F(AudioTest, AssignedGenresAreTheGenresOfStoredSongs)
     EXPECT_EQ(assigned, (std::unordered_set<int>{rock, jazz}));
     // The same set the window once took from every song's row.
     EXPECT_EQ(assigned, CollectAssignedGenreIds(db->getAllAudioWithGenres(-1)));
+}
+
+TEST_F(AudioTest, APreparedSongListKeepsTheGenreChosenAndListsItsSongsWithTheirKeys)
+{
+    int rock = 0, jazz = 0;
+    ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
+    ASSERT_TRUE(db->getOrCreateGenreId("Jazz", jazz));
+    ASSERT_TRUE(db->addGenreToTracks(idsOf({0, 1}), rock));
+    ASSERT_TRUE(db->addGenreToTracks(idsOf({2}), jazz));
+    ASSERT_TRUE(db->markAudioDeletedByIds(idsOf({2}))); // Jazz keeps only a trashed song
+
+    struct Case {
+        const char* previous;
+        int selection;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"Rock", 2, {"Song B", "song a"}},
+        {"Jazz", 1, {}},                   // still offered, but its song is on its way out
+        {"Gone", 0, {"Song B", "song a"}}, // no longer there: "All Genres"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.previous);
+        const PreparedSongList list = PrepareSongList(db->getAudioDbPath(), c.previous);
+        EXPECT_EQ(list.genres.items, (std::vector<std::string>{"All Genres", "Jazz", "Rock"}));
+        EXPECT_EQ(list.genres.selection, c.selection);
+        std::vector<std::string> titles;
+        for (const AudioTrack& t : list.tracks) titles.push_back(t.title);
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, c.titles);
+        // The keys are those a load on the window's thread would prepare.
+        EXPECT_EQ(list.keys.haystack, PrepareLibraryKeys(list.tracks).haystack);
+        EXPECT_EQ(list.keys.nameRank, PrepareLibraryKeys(list.tracks).nameRank);
+        EXPECT_TRUE(list.anySongs);
+    }
+
+    const PreparedSongList none = PrepareSongList(folder() + "/no such library.db", "Rock");
+    EXPECT_EQ(none.genres.items, std::vector<std::string>{"All Genres"});
+    EXPECT_EQ(none.genres.selection, 0);
+    EXPECT_TRUE(none.tracks.empty());
+    EXPECT_FALSE(none.anySongs);
 }
 
 TEST_F(AudioTest, ReaddingAStoredSongKeepsItsIdAndGenres)
