@@ -11,6 +11,7 @@
 #include "audio/AudioViews.h"
 #include "audio/UsedSongs.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -27,6 +28,9 @@ struct AudioPageModel {
     /// refill and the library load that follows it query the library once.
     std::shared_ptr<const std::vector<AudioTrackRow>> sharedLibraryRows;
     int sharedLibraryReadDepth = 0;
+    /// How often the window has read songs or genres from the library itself: a list
+    /// prepared by a worker that began before the last such read is out of date.
+    std::uint64_t libraryReads = 0;
 
     // ---- genres
     std::vector<int> genreComboIds;

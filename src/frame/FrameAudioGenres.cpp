@@ -19,6 +19,7 @@ void PictavoBaseFrame::PopulateGenreChoice()
                                      ? m_genreCombo->GetStringSelection().utf8_string()
                                      : audio.selectedGenreName;
 
+    ++audio.libraryReads;
     std::unordered_set<int> assigned;
     try {
         if (db) {
@@ -39,7 +40,11 @@ void PictavoBaseFrame::PopulateGenreChoice()
         genres.clear(); // only "All Genres" is offered
     }
 
-    const GenreChoice choice = BuildGenreChoice(genres, assigned, previous);
+    ShowGenreChoice(BuildGenreChoice(genres, assigned, previous));
+}
+
+void PictavoBaseFrame::ShowGenreChoice(const GenreChoice& choice)
+{
     m_genreCombo->Freeze();
     m_genreCombo->Clear();
     wxArrayString items;

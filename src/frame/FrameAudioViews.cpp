@@ -36,6 +36,7 @@ std::shared_ptr<const std::vector<AudioTrackRow>> PictavoBaseFrame::ReadAllAudio
 
 void PictavoBaseFrame::LoadAllAudioFromDB()
 {
+    ++audio.libraryReads;
     audio.browser.SetLibrary({});
     if (!db) return;
     std::vector<AudioTrack> tracks;
@@ -50,6 +51,7 @@ void PictavoBaseFrame::LoadAllAudioFromDB()
 void PictavoBaseFrame::LoadAudioForSelectedGenre()
 {
     if (!db) return;
+    ++audio.libraryReads;
     const int genreId = GetSelectedGenreId();
     try {
         db->initAudioDB();

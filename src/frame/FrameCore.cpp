@@ -202,6 +202,7 @@ PictavoBaseFrame::~PictavoBaseFrame()
 {
     shutdownTimer.Stop();
     latePagesTimer.Stop();
+    songListRead_.Cancel();
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.
     CloseUpdateCheckDialog();

@@ -153,7 +153,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         }
     });
     parts.push_back([this] {
-        PopulateGenreChoice();
+        // A list being prepared brings its genre box with it.
+        if (!SongListBeingPrepared()) PopulateGenreChoice();
         UpdateNoGenreButton();
         UpdateVideoDurationLabel();
     });
@@ -174,17 +175,7 @@ void PictavoBaseFrame::OnPageBodyShown(wxWindow* body)
 
 void PictavoBaseFrame::OnLatePagesBuilt()
 {
-    CallAfter([this] {
-        const SharedLibraryRead oneRead(this);
-        EnsureAudioDataLoaded();
-        PopulateGenreChoice();
-        if (m_genreCombo->GetCount() > 0) {
-            RefreshAudioViews();
-        } else {
-            audio.browser.ResetView(lastAudioViewMode);
-            ShowAvailableList(true);
-        }
-    });
+    CallAfter([this] { ShowFirstSongList(); });
     if (heldForLatePages) {
         heldForLatePages = false;
         Thaw();

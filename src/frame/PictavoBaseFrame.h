@@ -17,7 +17,8 @@
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp;
 //   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
-//   the pages built after the window opens: FrameLatePages.cpp;
+//   the pages built after the window opens: FrameLatePages.cpp, with the song list's first
+//     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
@@ -25,10 +26,12 @@
 // ClickOrDoubleClick.cpp (a click that waits out a double-click).
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
+#include "audio/PreparedSongList.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
+#include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
@@ -43,6 +46,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -116,6 +120,8 @@ public:
     bool imageScanActive = false;
     /// The audio page's songs, genres, used songs, playback queue and device choice.
     AudioPageModel audio;
+    /// Whether the song list's first showing is still to come from its worker.
+    bool SongListPending() const { return SongListBeingPrepared() || firstSongListDue_; }
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
@@ -155,6 +161,8 @@ public:
     /// Gives the Audio Management and Settings pages, once built, what the constructor gives
     /// the rest, a part at a time: bindings, settings values, colours, genres, devices, layout.
     void AddLateFinishingParts(std::vector<std::function<void()>>& parts) override;
+    /// Starts preparing the song list's first showing on a worker (BeginSongListRead).
+    void OnLatePagesStarting() override;
     /// Queues the song list's first fill and lets the window draw again.
     void OnLatePagesBuilt() override;
     /// Measures the page's controls as shown, grows the window where they need more room
@@ -443,6 +451,8 @@ public:
     // loading (FrameAudioViews.cpp), generated-list labels (FrameGeneratedList.cpp), genre
     // editor (FrameGenreEditor.cpp), stopping playback (FramePlayback.cpp)
     void PopulateGenreChoice();
+    /// Fills the genre box with a choice and remembers the genre it chooses.
+    void ShowGenreChoice(const GenreChoice& choice);
     /// The id of the genre chosen in the genre combo box, -1 for "All Genres" or none.
     int GetSelectedGenreId();
     void UpdateNoGenreButton();
@@ -715,6 +725,27 @@ private:
     bool treeSelectionInBatch_ = false;
     /// The background rebuild of a large tree (shared: the type is complete in its own file).
     std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
+
+    // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
+    /// Reads the library and prepares the list on a worker; false when it cannot start.
+    bool BeginSongListRead();
+    /// Keeps the worker's list until the late pages are built, or shows it when they are.
+    void TakePreparedSongList(std::optional<PreparedSongList> list);
+    /// The list's first fill: from the prepared list while nothing has read the library since
+    /// the worker began, else read here as every later fill is.
+    void ShowFirstSongList();
+    /// Whether a prepared list is on its way or waiting to be shown.
+    bool SongListBeingPrepared() const { return songListRead_.Running() || preparedSongList_.has_value(); }
+    BackgroundResult<PreparedSongList> songListRead_;
+    std::optional<PreparedSongList> preparedSongList_;
+    /// What the worker read for: the library file, the genre to keep, the reads before it.
+    struct SongListReadFor {
+        std::string audioDbPath;
+        std::string genreName;
+        std::uint64_t libraryReads = 0;
+    } songListReadFor_;
+    /// The late pages are built and wait for the worker's list.
+    bool firstSongListDue_ = false;
 };
 
 // ---- image library helpers of the window (FrameImageLibrary.cpp)

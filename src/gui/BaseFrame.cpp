@@ -140,7 +140,10 @@ bool BaseFrame::BuildNextLatePart()
     // A page's parts are made when its first part is due: making them makes its first windows.
     while (latePartsDone_ == latePageParts_.size() && latePagesStarted_ < 3) {
         switch (latePagesStarted_++) {
-        case 0: AddAudioPageParts(latePageParts_); break;
+        case 0:
+            OnLatePagesStarting();
+            AddAudioPageParts(latePageParts_);
+            break;
         case 1: AddSettingsPageParts(latePageParts_); break;
         default: AddLateFinishingParts(latePageParts_); break;
         }

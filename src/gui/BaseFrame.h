@@ -259,6 +259,8 @@ protected:
     /// Adds the parts that finish the late pages once they have their controls (a derived
     /// window's settings, colours and contents for them); they run after the pages' own.
     virtual void AddLateFinishingParts(std::vector<std::function<void()>>& /*parts*/) {}
+    /// Runs once, before the first part: what the pages will show can be read meanwhile.
+    virtual void OnLatePagesStarting() {}
     /// Runs once, after the last part of all.
     virtual void OnLatePagesBuilt() {}
     /// A late page's controls (body) are shown again and styled: they are placed anew.

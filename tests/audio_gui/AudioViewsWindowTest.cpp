@@ -18,7 +18,9 @@
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,6 +126,27 @@ TEST_F(AudioViewsWindowTest, FirstFillShowsEverySongAndTheGenresInUse)
     EXPECT_EQ(frame->m_genreCombo->GetString(2), "Rock");
     EXPECT_TRUE(frame->m_noGenreButton->IsEnabled());
     EXPECT_EQ(dialogs.shown, 0);
+    // The window's thread read nothing itself: the list and the genres came from its worker.
+    EXPECT_EQ(frame->audio.libraryReads, 0u);
+}
+
+TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsDropped)
+{
+    pictavo_test::DisposeWindow(frame);
+    frame = new PictavoBaseFrame(nullptr);
+    frame->BuildLatePages(); // the worker starts; its list waits for the window's loop
+    frame->Show();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // it has read five songs
+    DatabaseManager* db = DatabaseManager::getInstance();
+    ASSERT_TRUE(
+        db->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3", "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
+    frame->LoadAllAudioFromDB(); // as a finished music scan reads the library anew
+
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->SongListPending(); }, 10000));
+    const Rows rows = ListRows();
+    ASSERT_EQ(rows.size(), kSongs.size() + 1);
+    EXPECT_EQ(rows.back(), "Zeta - Solo (00:01:00)");
+    ASSERT_EQ(frame->m_genreCombo->GetCount(), 3u);
 }
 
 TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)

@@ -82,6 +82,7 @@ protected:
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         PumpFor(50);
+        PumpUntil([this] { return !frame->SongListPending(); }, 10000);
         TakeLoggedMessages();
     }
 

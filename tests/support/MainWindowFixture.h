@@ -57,6 +57,8 @@ inline PictavoBaseFrame* OpenMainWindow()
     frame->BuildLatePages(); // every page, as the tests and figures expect them
     frame->Show();
     PumpFor(50);
+    // The song list comes from a worker a moment after the pages are built.
+    PumpUntil([frame] { return !frame->SongListPending(); }, 10000);
     return frame;
 }
 
