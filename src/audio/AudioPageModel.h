@@ -10,6 +10,7 @@
 #include "audio/AudioTrack.h"
 #include "audio/AudioViews.h"
 #include "audio/UsedSongs.h"
+#include "database/FileStamp.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,10 @@ struct AudioPageModel {
     /// How often the window has read songs or genres from the library itself: a list
     /// prepared by a worker that began before the last such read is out of date.
     std::uint64_t libraryReads = 0;
+    /// The audio library file's stamp before the library was last loaded for a genre, and
+    /// that genre: while both stay, loading the genre again would read what is loaded.
+    dbutil::FileStamp loadedStamp;
+    int loadedGenreId = -1;
 
     // ---- genres
     std::vector<int> genreComboIds;

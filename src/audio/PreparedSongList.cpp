@@ -8,6 +8,7 @@
 PreparedSongList PrepareSongList(const std::string& audioDbPath, const std::string& previousGenre)
 {
     PreparedSongList out;
+    out.stamp = dbutil::StampOf(audioDbPath);
     const std::vector<AudioTrackRow> rows = audiolibrary::ReadSongsWithGenres(audioDbPath, -1);
     std::unordered_set<int> assigned = audiolibrary::ReadAssignedGenreIds(audioDbPath);
     // The window fills its genre box the same way: from the loaded songs when the library
@@ -15,9 +16,9 @@ PreparedSongList PrepareSongList(const std::string& audioDbPath, const std::stri
     if (assigned.empty()) assigned = CollectAssignedGenreIds(TracksFromRows(rows, GenreListRule::Full));
     out.genres = BuildGenreChoice(audiolibrary::ReadGenres(audioDbPath), assigned, previousGenre);
     const auto slot = static_cast<std::size_t>(out.genres.selection - 1);
-    const int genreId = out.genres.selection > 0 && slot < out.genres.ids.size() ? out.genres.ids[slot] : -1;
+    out.genreId = out.genres.selection > 0 && slot < out.genres.ids.size() ? out.genres.ids[slot] : -1;
     out.anySongs = std::any_of(rows.begin(), rows.end(), [](const AudioTrackRow& r) { return !r.deleted; });
-    out.tracks = TracksFromRows(rows, GenreListRule::Genre, genreId);
+    out.tracks = TracksFromRows(rows, GenreListRule::Genre, out.genreId);
     out.keys = PrepareLibraryKeys(out.tracks);
     return out;
 }

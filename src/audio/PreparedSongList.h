@@ -4,6 +4,7 @@
 // a frame, so a worker does it and the window only takes the result.
 #include "audio/AudioTrack.h"
 #include "audio/AudioViews.h"
+#include "database/FileStamp.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct PreparedSongList {
     AudioLibraryKeys keys;
     /// Some song of any genre is stored outside the audio trash.
     bool anySongs = false;
+    /// The genre whose songs tracks holds (-1: every genre) and the library file's stamp
+    /// taken before it was read.
+    int genreId = -1;
+    dbutil::FileStamp stamp;
 };
 
 /// Reads the audio library at audioDbPath and prepares the list's first showing, with the

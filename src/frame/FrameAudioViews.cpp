@@ -37,6 +37,7 @@ std::shared_ptr<const std::vector<AudioTrackRow>> PictavoBaseFrame::ReadAllAudio
 void PictavoBaseFrame::LoadAllAudioFromDB()
 {
     ++audio.libraryReads;
+    audio.loadedStamp = {};
     audio.browser.SetLibrary({});
     if (!db) return;
     std::vector<AudioTrack> tracks;
@@ -51,10 +52,19 @@ void PictavoBaseFrame::LoadAllAudioFromDB()
 void PictavoBaseFrame::LoadAudioForSelectedGenre()
 {
     if (!db) return;
-    ++audio.libraryReads;
     const int genreId = GetSelectedGenreId();
     try {
         db->initAudioDB();
+        // A view button, a sort or a used mark asks for the genre again: with no commit to
+        // the library since it was loaded, what is loaded stands (20,000 songs take longer
+        // than a frame to read and prepare).
+        const dbutil::FileStamp stamp = dbutil::StampOf(db->getAudioDbPath());
+        if (stamp == audio.loadedStamp && genreId == audio.loadedGenreId) {
+            UpdateNoGenreButton();
+            return;
+        }
+        ++audio.libraryReads;
+        audio.loadedStamp = {};
         std::vector<AudioTrack> tracks;
         // One genre alone is a narrower query, unless a shared read of everything is at hand.
         if (genreId < 0 || audio.sharedLibraryReadDepth > 0)
@@ -62,6 +72,8 @@ void PictavoBaseFrame::LoadAudioForSelectedGenre()
         else
             tracks = TracksFromRows(db->getAllAudioWithGenres(genreId), GenreListRule::Genre);
         audio.browser.SetLibrary(std::move(tracks));
+        audio.loadedStamp = stamp;
+        audio.loadedGenreId = genreId;
     } catch (...) {
         // The library stays as it was; the list shows what it showed.
     }

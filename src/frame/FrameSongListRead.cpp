@@ -55,6 +55,8 @@ void PictavoBaseFrame::ShowFirstSongList()
     if (current) {
         ShowGenreChoice(list->genres);
         audio.browser.SetLibrary(std::move(list->tracks), std::move(list->keys));
+        audio.loadedStamp = list->stamp;
+        audio.loadedGenreId = list->genreId;
         if (list->anySongs) audio.browser.ShowLoadedLibrary(lastAudioViewMode, true);
         audio.browser.Refresh();
         ShowAvailableList(false);

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,22 @@ TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsD
     ASSERT_EQ(rows.size(), kSongs.size() + 1);
     EXPECT_EQ(rows.back(), "Zeta - Solo (00:01:00)");
     ASSERT_EQ(frame->m_genreCombo->GetCount(), 3u);
+}
+
+TEST_F(AudioViewsWindowTest, AViewReadsTheLibraryAgainOnlyOnceSomethingWasStored)
+{
+    const std::uint64_t reads = frame->audio.libraryReads;
+    Click(frame->m_artistsViewButton);
+    Click(frame->m_songsViewButton);
+    EXPECT_EQ(frame->audio.libraryReads, reads); // nothing stored since: the loaded songs stand
+    EXPECT_EQ(ListRows().size(), kSongs.size());
+
+    ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3",
+                                                         "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
+    Click(frame->m_songsViewButton);
+    EXPECT_EQ(frame->audio.libraryReads, reads + 1);
+    ASSERT_EQ(ListRows().size(), kSongs.size() + 1);
+    EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
 }
 
 TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
