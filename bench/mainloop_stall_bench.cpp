@@ -4,7 +4,8 @@
 // 100,000-picture scan, Select All / Deselect All Folders on that tree, a 60-minute Random
 // Slide Show inside its progress dialog, a whole Start Scan of 100,000 real pictures, and the
 // building of the pages a start leaves until its window has opened (with no songs, and until
-// 20,000 songs are listed), and choosing each page's tab. Needs a display.
+// 20,000 songs are listed), choosing each page's tab, and the song list's view buttons and
+// sort with 20,000 songs. Needs a display.
 #include "BenchSupport.h"
 #include "BenchToolkit.h"
 #include "SongLibrary.h"
@@ -24,6 +25,7 @@
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/radiobox.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 
@@ -199,31 +201,99 @@ void BM_StallBuildingLatePages(benchmark::State& state)
 }
 BENCHMARK(BM_StallBuildingLatePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-/// The same with 20,000 songs in five genres stored: until the song list shows them.
+/// 20,000 songs in five genres stored in the audio library for as long as it lives; the
+/// other cases' window had no songs and is left so.
+struct SongsStored {
+    SongsStored()
+    {
+        DatabaseManager* db = DatabaseManager::getInstance();
+        db->initAudioDB();
+        path = db->getAudioDbPath();
+        pictavo_bench::WriteSongLibrary(path);
+    }
+    ~SongsStored()
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open(path.c_str(), &h);
+        sqlite3_exec(h, "DELETE FROM track_genres; DELETE FROM genres; DELETE FROM audio_files;", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    SongsStored(const SongsStored&) = delete;
+    SongsStored& operator=(const SongsStored&) = delete;
+    std::string path;
+};
+
+bool ListsEverySong(PictavoBaseFrame* frame)
+{
+    return frame->LatePagesBuilt() && frame->audio.browser.RowCount() == pictavo_bench::kSongs;
+}
+
+/// The same with 20,000 songs stored: until the song list shows them.
 void BM_StallFirstSongList20k(benchmark::State& state)
 {
     if (!Window()) {
         state.SkipWithError("no display");
         return;
     }
-    DatabaseManager* db = DatabaseManager::getInstance();
-    db->initAudioDB();
-    pictavo_bench::WriteSongLibrary(db->getAudioDbPath());
+    const SongsStored songs;
     double longest = 0;
-    for (auto _ : state)
-        longest =
-            std::max(longest, StallOfLateBuild(state, [](PictavoBaseFrame* f) {
-                         return f->LatePagesBuilt() && f->audio.browser.RowCount() == pictavo_bench::kSongs;
-                     }));
+    for (auto _ : state) longest = std::max(longest, StallOfLateBuild(state, ListsEverySong));
     state.counters["longest_stall_ms"] = longest;
-    // The other cases' window had no songs: it is left so.
-    sqlite3* h = nullptr;
-    sqlite3_open(db->getAudioDbPath().c_str(), &h);
-    sqlite3_exec(h, "DELETE FROM track_genres; DELETE FROM genres; DELETE FROM audio_files;", nullptr,
-                 nullptr, nullptr);
-    sqlite3_close(h);
 }
 BENCHMARK(BM_StallFirstSongList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// With 20,000 songs listed, the Artists, Albums and Songs view buttons and the sort by
+/// duration and back, each click as the user gives it, until the list shows its answer.
+void BM_StallViewButtons20k(benchmark::State& state)
+{
+    if (!Window()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const SongsStored songs;
+    auto* frame = new PictavoBaseFrame(nullptr);
+    frame->BuildLatePages();
+    frame->Show();
+    for (int i = 0; i < 2000 && !ListsEverySong(frame); ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(2);
+    }
+    if (!ListsEverySong(frame)) state.SkipWithError("the songs were not listed");
+    const auto click = [frame](wxWindow* control, wxEventType type) {
+        return [frame, control, type] {
+            wxCommandEvent event(type, control->GetId());
+            event.SetEventObject(control);
+            if (type == wxEVT_RADIOBOX) {
+                auto* radio = static_cast<wxRadioBox*>(control);
+                radio->SetSelection(1 - radio->GetSelection());
+                event.SetInt(radio->GetSelection());
+            }
+            control->ProcessWindowEvent(event);
+        };
+    };
+    const std::function<void()> clicks[] = {
+        click(frame->m_artistsViewButton, wxEVT_BUTTON), click(frame->m_albumsViewButton, wxEVT_BUTTON),
+        click(frame->m_songsViewButton, wxEVT_BUTTON),   click(frame->m_sortByRadio, wxEVT_RADIOBOX),
+        click(frame->m_sortByRadio, wxEVT_RADIOBOX),
+    };
+    double longest = 0;
+    for (auto _ : state)
+        for (const std::function<void()>& c : clicks) {
+            bool done = false;
+            longest = std::max(longest, LongestStallMs(
+                                            [&] {
+                                                c();
+                                                done = true;
+                                            },
+                                            [&] { return done; }));
+        }
+    state.counters["longest_stall_ms"] = longest;
+    frame->Destroy();
+    for (int i = 0; i < 5; ++i) wxYield();
+}
+BENCHMARK(BM_StallViewButtons20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// Choosing the Audio Management, Settings and Image Management tabs in turn, each until the
 /// page is drawn and placed: "audio_stall_ms", "settings_stall_ms" and "image_stall_ms".
