@@ -28,6 +28,16 @@ void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks, AudioLibraryKeys k
     Forget();
 }
 
+std::pair<std::vector<AudioTrack>, AudioLibraryKeys> AudioBrowser::ReleaseLibrary()
+{
+    std::pair<std::vector<AudioTrack>, AudioLibraryKeys> out(std::move(library_), std::move(keys_));
+    library_.clear();
+    keys_ = AudioLibraryKeys();
+    used_.clear();
+    Forget();
+    return out;
+}
+
 void AudioBrowser::Forget()
 {
     rowCount_ = 0;

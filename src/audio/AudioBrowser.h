@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class AudioViewMode { Songs = 0, Artists = 1, Albums = 2 };
@@ -64,6 +65,8 @@ public:
     /// of exactly these tracks, as a worker makes them).
     void SetLibrary(std::vector<AudioTrack> tracks, AudioLibraryKeys keys);
     const std::vector<AudioTrack>& Library() const { return library_; }
+    /// The library and its keys moved out; the browser is left with no songs and no rows.
+    std::pair<std::vector<AudioTrack>, AudioLibraryKeys> ReleaseLibrary();
 
     // ---- the state
     AudioViewMode Mode() const { return mode_; }

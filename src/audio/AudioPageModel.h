@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -36,6 +37,14 @@ struct AudioPageModel {
     /// that genre: while both stay, loading the genre again would read what is loaded.
     dbutil::FileStamp loadedStamp;
     int loadedGenreId = -1;
+    /// Every genre's songs put aside, with their keys and the stamp they were read at, while
+    /// a genre is shown: "All Genres" chosen again with nothing stored since takes them back.
+    struct PutAsideLibrary {
+        dbutil::FileStamp stamp;
+        std::vector<AudioTrack> tracks;
+        AudioLibraryKeys keys;
+    };
+    std::optional<PutAsideLibrary> everyGenre;
 
     // ---- genres
     std::vector<int> genreComboIds;

@@ -38,6 +38,7 @@ void PictavoBaseFrame::LoadAllAudioFromDB()
 {
     ++audio.libraryReads;
     audio.loadedStamp = {};
+    audio.everyGenre.reset();
     audio.browser.SetLibrary({});
     if (!db) return;
     std::vector<AudioTrack> tracks;
@@ -63,14 +64,27 @@ void PictavoBaseFrame::LoadAudioForSelectedGenre()
             UpdateNoGenreButton();
             return;
         }
+        if (audio.everyGenre && audio.everyGenre->stamp != stamp) audio.everyGenre.reset();
+        if (genreId < 0 && audio.everyGenre) {
+            audio.browser.SetLibrary(std::move(audio.everyGenre->tracks), std::move(audio.everyGenre->keys));
+            audio.everyGenre.reset();
+            audio.loadedStamp = stamp;
+            audio.loadedGenreId = genreId;
+            UpdateNoGenreButton();
+            return;
+        }
         ++audio.libraryReads;
-        audio.loadedStamp = {};
         std::vector<AudioTrack> tracks;
         // One genre alone is a narrower query, unless a shared read of everything is at hand.
         if (genreId < 0 || audio.sharedLibraryReadDepth > 0)
             tracks = TracksFromRows(*ReadAllAudioRows(), GenreListRule::Genre, genreId);
         else
             tracks = TracksFromRows(db->getAllAudioWithGenres(genreId), GenreListRule::Genre);
+        if (genreId >= 0 && audio.loadedGenreId < 0 && stamp == audio.loadedStamp) {
+            auto [all, keys] = audio.browser.ReleaseLibrary();
+            audio.everyGenre = AudioPageModel::PutAsideLibrary{stamp, std::move(all), std::move(keys)};
+        }
+        audio.loadedStamp = {};
         audio.browser.SetLibrary(std::move(tracks));
         audio.loadedStamp = stamp;
         audio.loadedGenreId = genreId;

@@ -166,6 +166,29 @@ TEST_F(AudioViewsWindowTest, AViewReadsTheLibraryAgainOnlyOnceSomethingWasStored
     EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
 }
 
+TEST_F(AudioViewsWindowTest, AllGenresChosenAgainTakesBackItsSongsUntilSomethingIsStored)
+{
+    const auto choose = [&](int item) {
+        frame->m_genreCombo->SetSelection(item);
+        Send(frame->m_genreCombo, wxEVT_COMBOBOX);
+    };
+    const std::uint64_t reads = frame->audio.libraryReads;
+    choose(2); // Rock
+    EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (00:03:20)", "Gamma - Band (00:05:00)"}));
+    choose(0); // All Genres: the songs put aside come back
+    EXPECT_EQ(frame->audio.libraryReads, reads + 1);
+    EXPECT_EQ(ListRows().size(), kSongs.size());
+    EXPECT_EQ(Status(), "Genre: All Genres - Total 00:17:30 (Total Songs=5)");
+
+    choose(2);
+    ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3",
+                                                         "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
+    choose(0); // put aside before the song was stored: read again
+    EXPECT_EQ(frame->audio.libraryReads, reads + 3);
+    ASSERT_EQ(ListRows().size(), kSongs.size() + 1);
+    EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
+}
+
 TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
 {
     struct Case {
