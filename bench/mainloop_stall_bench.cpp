@@ -244,8 +244,9 @@ void BM_StallFirstSongList20k(benchmark::State& state)
 BENCHMARK(BM_StallFirstSongList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// With 20,000 songs listed, the Artists, Albums and Songs view buttons and the sort by
-/// duration and back, each click as the user gives it, until the list shows its answer.
-void BM_StallViewButtons20k(benchmark::State& state)
+/// duration and back ("views_stall_ms"), then a genre chosen in the genre box and "All
+/// Genres" again ("genre_stall_ms"), each as the user gives it, until the list shows it.
+void BM_StallSongListControls20k(benchmark::State& state)
 {
     if (!Window()) {
         state.SkipWithError("no display");
@@ -273,27 +274,46 @@ void BM_StallViewButtons20k(benchmark::State& state)
             control->ProcessWindowEvent(event);
         };
     };
+    const auto choose = [frame](int item) {
+        return [frame, item] {
+            frame->m_genreCombo->SetSelection(item);
+            wxCommandEvent event(wxEVT_COMBOBOX, frame->m_genreCombo->GetId());
+            event.SetEventObject(frame->m_genreCombo);
+            event.SetInt(item);
+            frame->m_genreCombo->ProcessWindowEvent(event);
+        };
+    };
+    const std::function<void()> genres[] = {choose(1), choose(0)};
     const std::function<void()> clicks[] = {
         click(frame->m_artistsViewButton, wxEVT_BUTTON), click(frame->m_albumsViewButton, wxEVT_BUTTON),
         click(frame->m_songsViewButton, wxEVT_BUTTON),   click(frame->m_sortByRadio, wxEVT_RADIOBOX),
         click(frame->m_sortByRadio, wxEVT_RADIOBOX),
     };
-    double longest = 0;
-    for (auto _ : state)
-        for (const std::function<void()>& c : clicks) {
+    const auto longestOf = [](const auto& steps) {
+        double longest = 0;
+        for (const std::function<void()>& step : steps) {
             bool done = false;
             longest = std::max(longest, LongestStallMs(
                                             [&] {
-                                                c();
+                                                step();
                                                 done = true;
                                             },
                                             [&] { return done; }));
         }
-    state.counters["longest_stall_ms"] = longest;
+        return longest;
+    };
+    double views = 0, genre = 0;
+    for (auto _ : state) {
+        views = std::max(views, longestOf(clicks));
+        genre = std::max(genre, longestOf(genres));
+    }
+    state.counters["longest_stall_ms"] = std::max(views, genre);
+    state.counters["views_stall_ms"] = views;
+    state.counters["genre_stall_ms"] = genre;
     frame->Destroy();
     for (int i = 0; i < 5; ++i) wxYield();
 }
-BENCHMARK(BM_StallViewButtons20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StallSongListControls20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// Choosing the Audio Management, Settings and Image Management tabs in turn, each until the
 /// page is drawn and placed: "audio_stall_ms", "settings_stall_ms" and "image_stall_ms".
