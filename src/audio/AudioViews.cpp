@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -94,6 +95,14 @@ struct Group {
 
 enum class GroupBy { Artist, Album };
 
+struct NameViewPairHash {
+    std::size_t operator()(const std::pair<std::string_view, std::string_view>& p) const
+    {
+        const std::hash<std::string_view> hash;
+        return hash(p.first) * 1315423911u ^ hash(p.second);
+    }
+};
+
 /// Gathers songs (in the given order) into artist or (artist, album) groups, in order of
 /// first appearance. Songs without the grouping name are left out; album groups keep an
 /// empty artist. Used durations are summed only when sumUsed is set.
@@ -102,8 +111,9 @@ std::vector<Group> GatherGroups(const std::vector<AudioTrack>& library, const Au
                                 const UsedSongTest& isUsed)
 {
     std::vector<Group> groups;
-    std::unordered_map<std::string, std::size_t> byArtist;
-    std::unordered_map<std::pair<std::string, std::string>, std::size_t, ArtistAlbumHash> byPair;
+    // Keyed by views of the library's own names: looking a song up copies no name.
+    std::unordered_map<std::string_view, std::size_t> byArtist;
+    std::unordered_map<std::pair<std::string_view, std::string_view>, std::size_t, NameViewPairHash> byPair;
     if (by == GroupBy::Artist)
         byArtist.reserve(songs.size());
     else
@@ -113,7 +123,7 @@ std::vector<Group> GatherGroups(const std::vector<AudioTrack>& library, const Au
         std::size_t slot = 0;
         if (by == GroupBy::Artist) {
             if (t.artist.empty()) continue;
-            const auto [it, added] = byArtist.try_emplace(t.artist, groups.size());
+            const auto [it, added] = byArtist.try_emplace(std::string_view(t.artist), groups.size());
             slot = it->second;
             if (added) {
                 groups.push_back(
@@ -121,7 +131,8 @@ std::vector<Group> GatherGroups(const std::vector<AudioTrack>& library, const Au
             }
         } else {
             if (t.album.empty()) continue;
-            const auto [it, added] = byPair.try_emplace(std::make_pair(t.artist, t.album), groups.size());
+            const auto [it, added] = byPair.try_emplace(
+                std::pair<std::string_view, std::string_view>(t.artist, t.album), groups.size());
             slot = it->second;
             if (added)
                 groups.push_back(Group{{t.artist, t.album, 0.0, 0.0}, i, keys.artist[i], keys.album[i]});
@@ -728,8 +739,9 @@ AudioViewRows BuildNoGenreViewRows(const std::vector<AudioTrack>& library, int v
     out.viewMode = viewMode;
     if (viewMode != 0 && viewMode != 1 && viewMode != 2) return out;
     std::vector<Group> groups;
-    std::unordered_map<std::string, std::size_t> byArtist;
-    std::unordered_map<std::pair<std::string, std::string>, std::size_t, ArtistAlbumHash> byPair;
+    // Keyed by views of the library's own names: looking a song up copies no name.
+    std::unordered_map<std::string_view, std::size_t> byArtist;
+    std::unordered_map<std::pair<std::string_view, std::string_view>, std::size_t, NameViewPairHash> byPair;
     for (std::size_t i = 0; i < library.size(); ++i) {
         const AudioTrack& t = library[i];
         if (!TrackHasNoGenre(t)) continue;
@@ -742,12 +754,13 @@ AudioViewRows BuildNoGenreViewRows(const std::vector<AudioTrack>& library, int v
         if (t.artist.empty() || (viewMode == 2 && t.album.empty())) continue;
         std::size_t slot = 0;
         if (viewMode == 1) {
-            const auto [it, added] = byArtist.try_emplace(t.artist, groups.size());
+            const auto [it, added] = byArtist.try_emplace(std::string_view(t.artist), groups.size());
             slot = it->second;
             if (added)
                 groups.push_back(Group{{t.artist, std::string(), 0.0, 0.0}, i, AsciiLower(t.artist), {}});
         } else {
-            const auto [it, added] = byPair.try_emplace(std::make_pair(t.artist, t.album), groups.size());
+            const auto [it, added] =
+                byPair.try_emplace(std::pair<std::string_view, std::string_view>(t.artist, t.album), groups.size());
             slot = it->second;
             if (added)
                 groups.push_back(
