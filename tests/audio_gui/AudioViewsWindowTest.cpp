@@ -141,7 +141,7 @@ TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsD
     DatabaseManager* db = DatabaseManager::getInstance();
     ASSERT_TRUE(
         db->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3", "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
-    frame->LoadAllAudioFromDB(); // as a finished music scan reads the library anew
+    frame->LoadAllAudioFromDB(); // the window reads the library itself meanwhile
 
     ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->SongListPending(); }, 10000));
     const Rows rows = ListRows();
