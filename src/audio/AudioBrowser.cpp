@@ -15,6 +15,14 @@ AudioViewMode AudioViewModeFromNumber(int mode)
 
 void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks)
 {
+    // A reload after a genre edit or a scan that changed no song brings the same names and
+    // durations in the same order: their keys stand, and preparing them is a third of a
+    // reload of 20,000 songs.
+    if (KeysStandFor(library_, tracks)) {
+        AudioLibraryKeys keys = std::move(keys_);
+        SetLibrary(std::move(tracks), std::move(keys));
+        return;
+    }
     AudioLibraryKeys keys = PrepareLibraryKeys(tracks);
     SetLibrary(std::move(tracks), std::move(keys));
 }

@@ -403,6 +403,20 @@ AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library)
     return k;
 }
 
+bool KeysStandFor(const std::vector<AudioTrack>& prepared, const std::vector<AudioTrack>& tracks)
+{
+    if (prepared.size() != tracks.size()) return false;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const AudioTrack& a = prepared[i];
+        const AudioTrack& b = tracks[i];
+        // A duration that is not a number equals nothing: such a library is prepared anew.
+        if (a.duration != b.duration || a.title != b.title || a.artist != b.artist || a.album != b.album ||
+            a.fileName != b.fileName)
+            return false;
+    }
+    return true;
+}
+
 // ---- small rules --------------------------------------------------------------------------
 
 bool TrackMatchesSearch(const std::string& lowerSearch, const AudioTrack& track)

@@ -81,6 +81,9 @@ struct AudioLibraryKeys {
     std::size_t size() const { return haystack.size(); }
 };
 AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library);
+/// Whether the keys prepared for `prepared` are those of `tracks` too: the same titles,
+/// artists, albums, file names and durations, song for song.
+bool KeysStandFor(const std::vector<AudioTrack>& prepared, const std::vector<AudioTrack>& tracks);
 /// A duration as the sort takes it: not-a-number is 0, everything else as it is.
 double DurationSortKey(double seconds);
 

@@ -304,6 +304,51 @@ TEST(AudioBrowserTest, SelectionKeysFindTheSameRowsAfterReordering)
     EXPECT_EQ(browser.RowsWithKeys({"artist:Band", "album:Zed|Éclair"}), (std::vector<int>{3}));
 }
 
+TEST(AudioBrowserTest, AReloadOfTheSameSongsKeepsTheirKeysAndAnyChangeMakesThemAnew)
+{
+    AudioBrowser browser;
+    browser.ShareSongRows(true);
+    browser.SetLibrary(Library());
+    const auto prepared = browser.Rebuild({}).table;
+    ASSERT_TRUE(prepared);
+
+    // Genres and ids are no part of the keys: the rows prepared at load stand.
+    std::vector<AudioTrack> regenred = Library();
+    regenred[1].genreIds = {2};
+    regenred[1].genreNames = {"Rock"};
+    regenred[4].id = 50;
+    browser.SetLibrary(regenred);
+    EXPECT_EQ(browser.Rebuild({}).table, prepared);
+    EXPECT_EQ(browser.Library()[1].genreIds, std::vector<int>{2}); // the library itself is the new one
+    EXPECT_EQ(browser.SelectionKeys({1}), Names{"id:50"});         // "gold song", second by name
+
+    struct Case {
+        const char* what;
+        std::function<void(AudioTrack&)> change;
+        const char* search;
+        Names rows;
+    };
+    const Case cases[] = {
+        {"title", [](AudioTrack& t) { t.title = "Zulu"; }, "zulu", {"Zulu - Band (01:40)"}},
+        {"artist", [](AudioTrack& t) { t.artist = "Quartet"; }, "quartet", {"gold song - Quartet (01:40)"}},
+        {"album", [](AudioTrack& t) { t.album = "Platinum"; }, "platinum", {"gold song - Band (01:40)"}},
+        {"file name", [](AudioTrack& t) { t.fileName = "take2.mp3"; }, "take2", {"gold song - Band (01:40)"}},
+        {"duration", [](AudioTrack& t) { t.duration = 101.0; }, "gold song", {"gold song - Band (01:41)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<AudioTrack> changed = Library();
+        c.change(changed[4]);
+        browser.SetLibrary(Library());
+        browser.SetLibrary(changed);
+        browser.Search(c.search);
+        const AudioBrowserRows rows = browser.Rebuild({});
+        EXPECT_NE(rows.table, prepared) << c.what;
+        std::vector<std::string> read;
+        for (std::size_t i = 0; i < rows.RowCount(); ++i) read.push_back(rows.RowText(i));
+        EXPECT_EQ(read, c.rows) << c.what;
+    }
+}
+
 TEST(AudioBrowserTest, UsedAnswersAreKeptWhileTheRecordStaysTheSame)
 {
     AudioBrowser browser = Loaded();
