@@ -85,6 +85,17 @@ void BM_LoadLibraryIntoViews20k(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLibraryIntoViews20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+/// The load again into views that hold the same songs, as after a genre edit or a scan that
+/// changed no name or duration: the songs are read and made anew, their keys stand.
+void BM_ReloadSameLibraryIntoViews20k(benchmark::State& state)
+{
+    DatabaseManager* db = LibraryWithGenres();
+    AudioBrowser browser;
+    LoadIntoViews(db, browser);
+    for (auto _ : state) benchmark::DoNotOptimize(LoadIntoViews(db, browser).RowCount());
+}
+BENCHMARK(BM_ReloadSameLibraryIntoViews20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 /// The same load, then the first fill of the list box (a full fill of every row).
 void BM_LoadLibraryIntoViewsAndList20k(benchmark::State& state)
 {
