@@ -95,6 +95,19 @@ double LongestStallMs(const std::function<void()>& start, const std::function<bo
     return probe.LongestMs();
 }
 
+/// The longest stall from running step, an operation that is over when it returns, until the
+/// loop has been answering again a moment.
+double StallOfStep(const std::function<void()>& step)
+{
+    bool done = false;
+    return LongestStallMs(
+        [&] {
+            step();
+            done = true;
+        },
+        [&] { return done; });
+}
+
 /// 100,000 small JPEG files in 1,000 folders of 100, made once and kept between runs: each
 /// folder holds one encoded picture and 99 hard links to it. Gives the folder.
 std::string ScanPictureFolder()
@@ -291,15 +304,7 @@ void BM_StallSongListControls20k(benchmark::State& state)
     };
     const auto longestOf = [](const auto& steps) {
         double longest = 0;
-        for (const std::function<void()>& step : steps) {
-            bool done = false;
-            longest = std::max(longest, LongestStallMs(
-                                            [&] {
-                                                step();
-                                                done = true;
-                                            },
-                                            [&] { return done; }));
-        }
+        for (const std::function<void()>& step : steps) longest = std::max(longest, StallOfStep(step));
         return longest;
     };
     double views = 0, genre = 0;
@@ -327,15 +332,8 @@ void BM_StallSwitchingPages(benchmark::State& state)
     wxNotebook* const book = w->frame->m_notebook;
     double longest[3] = {0, 0, 0};
     for (auto _ : state) {
-        for (int page : {1, 2, 0}) {
-            bool done = false;
-            longest[page] = std::max(longest[page], LongestStallMs(
-                                                        [&] {
-                                                            book->SetSelection(page);
-                                                            done = true;
-                                                        },
-                                                        [&] { return done; }));
-        }
+        for (int page : {1, 2, 0})
+            longest[page] = std::max(longest[page], StallOfStep([&] { book->SetSelection(page); }));
     }
     state.counters["longest_stall_ms"] = *std::max_element(std::begin(longest), std::end(longest));
     state.counters["image_stall_ms"] = longest[0];
@@ -385,20 +383,8 @@ void BM_StallSelectDeselectAllFolders100k(benchmark::State& state)
     };
     for (auto _ : state) {
         frame->m_imageTree->UnselectAll();
-        bool done = false;
-        selectMs = std::max(selectMs, LongestStallMs(
-                                          [&] {
-                                              click();
-                                              done = true;
-                                          },
-                                          [&] { return done; }));
-        done = false;
-        deselectMs = std::max(deselectMs, LongestStallMs(
-                                              [&] {
-                                                  click();
-                                                  done = true;
-                                              },
-                                              [&] { return done; }));
+        selectMs = std::max(selectMs, StallOfStep(click));
+        deselectMs = std::max(deselectMs, StallOfStep(click));
     }
     state.counters["longest_stall_ms"] = std::max(selectMs, deselectMs);
     state.counters["select_stall_ms"] = selectMs;
@@ -420,20 +406,14 @@ void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
     std::mt19937 generator(5);
     double longest = 0;
     for (auto _ : state) {
-        bool done = false;
         bool built = false;
-        longest =
-            std::max(longest, LongestStallMs(
-                                  [&] {
-                                      ShowProgressPump pump(w->frame, "Random Slide Show", "Preparing...");
-                                      RandomShowRequest request = base;
-                                      request.build.progress = pump.Callback();
-                                      const RandomShowResult r =
-                                          RunRandomSlideShow(std::move(request), generator);
-                                      built = r.build.status == ShowBuildStatus::Built;
-                                      done = true;
-                                  },
-                                  [&] { return done; }));
+        longest = std::max(longest, StallOfStep([&] {
+                               ShowProgressPump pump(w->frame, "Random Slide Show", "Preparing...");
+                               RandomShowRequest request = base;
+                               request.build.progress = pump.Callback();
+                               const RandomShowResult r = RunRandomSlideShow(std::move(request), generator);
+                               built = r.build.status == ShowBuildStatus::Built;
+                           }));
         if (!built) state.SkipWithError("the show was not built");
     }
     state.counters["longest_stall_ms"] = longest;
