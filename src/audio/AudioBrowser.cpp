@@ -18,31 +18,24 @@ void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks)
     // A reload after a genre edit or a scan that changed no song brings the same names and
     // durations in the same order: their keys stand, and preparing them is a third of a
     // reload of 20,000 songs.
-    if (KeysStandFor(library_, tracks)) {
-        AudioLibraryKeys keys = std::move(keys_);
-        SetLibrary(std::move(tracks), std::move(keys));
-        return;
-    }
-    AudioLibraryKeys keys = PrepareLibraryKeys(tracks);
-    SetLibrary(std::move(tracks), std::move(keys));
+    AudioLibraryKeys keys = KeysStandFor(library_, tracks) ? std::move(keys_) : PrepareLibraryKeys(tracks);
+    SetPreparedLibrary(KeyedSongs{std::move(tracks), std::move(keys)});
 }
 
-void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks, AudioLibraryKeys keys)
+void AudioBrowser::SetPreparedLibrary(KeyedSongs songs)
 {
-    library_ = std::move(tracks);
-    keys_ = std::move(keys);
+    ++generation_;
+    library_ = std::move(songs.tracks);
+    keys_ = std::move(songs.keys);
     used_.clear();
     // The rows refer to the old library by index: they stand for nothing any more.
     Forget();
 }
 
-std::pair<std::vector<AudioTrack>, AudioLibraryKeys> AudioBrowser::ReleaseLibrary()
+KeyedSongs AudioBrowser::ReleaseLibrary()
 {
-    std::pair<std::vector<AudioTrack>, AudioLibraryKeys> out(std::move(library_), std::move(keys_));
-    library_.clear();
-    keys_ = AudioLibraryKeys();
-    used_.clear();
-    Forget();
+    KeyedSongs out{std::move(library_), std::move(keys_)};
+    SetPreparedLibrary(KeyedSongs());
     return out;
 }
 

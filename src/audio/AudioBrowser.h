@@ -61,12 +61,14 @@ public:
     // ---- the library
     /// Replaces the library and prepares its search and sort keys once.
     void SetLibrary(std::vector<AudioTrack> tracks);
-    /// Replaces the library with tracks whose keys were prepared already (PrepareLibraryKeys
-    /// of exactly these tracks, as a worker makes them).
-    void SetLibrary(std::vector<AudioTrack> tracks, AudioLibraryKeys keys);
+    /// Replaces the library with songs whose keys were prepared already (as a worker makes
+    /// them, or as ReleaseLibrary gave them).
+    void SetPreparedLibrary(KeyedSongs songs);
+    /// Raised by every change of the library: the same number means the same songs.
+    std::uint64_t LibraryGeneration() const { return generation_; }
     const std::vector<AudioTrack>& Library() const { return library_; }
     /// The library and its keys moved out; the browser is left with no songs and no rows.
-    std::pair<std::vector<AudioTrack>, AudioLibraryKeys> ReleaseLibrary();
+    KeyedSongs ReleaseLibrary();
 
     // ---- the state
     AudioViewMode Mode() const { return mode_; }
@@ -163,6 +165,7 @@ private:
     AudioLibraryKeys keys_;
     /// Per library song: 0 not asked yet, 1 used, 2 not used; valid for usedRevision_.
     std::vector<unsigned char> used_;
+    std::uint64_t generation_ = 0;
     std::uint64_t usedRevision_ = 0;
 
     AudioViewMode mode_ = AudioViewMode::Songs;

@@ -9,12 +9,11 @@
 #include "audio/AudioBrowser.h"
 #include "audio/AudioTrack.h"
 #include "audio/AudioViews.h"
+#include "audio/LoadedSongs.h"
 #include "audio/UsedSongs.h"
-#include "database/FileStamp.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -33,18 +32,9 @@ struct AudioPageModel {
     /// How often the window has read songs or genres from the library itself: a list
     /// prepared by a worker that began before the last such read is out of date.
     std::uint64_t libraryReads = 0;
-    /// The audio library file's stamp before the library was last loaded for a genre, and
-    /// that genre: while both stay, loading the genre again would read what is loaded.
-    dbutil::FileStamp loadedStamp;
-    int loadedGenreId = -1;
-    /// Every genre's songs put aside, with their keys and the stamp they were read at, while
-    /// a genre is shown: "All Genres" chosen again with nothing stored since takes them back.
-    struct PutAsideLibrary {
-        dbutil::FileStamp stamp;
-        std::vector<AudioTrack> tracks;
-        AudioLibraryKeys keys;
-    };
-    std::optional<PutAsideLibrary> everyGenre;
+    /// What the browser holds from which state of the library file, and every genre's songs
+    /// put aside while a genre is shown.
+    LoadedSongs loadedSongs;
 
     // ---- genres
     std::vector<int> genreComboIds;

@@ -81,6 +81,11 @@ struct AudioLibraryKeys {
     std::size_t size() const { return haystack.size(); }
 };
 AudioLibraryKeys PrepareLibraryKeys(const std::vector<AudioTrack>& library);
+/// Songs with the keys prepared for exactly them, index for index.
+struct KeyedSongs {
+    std::vector<AudioTrack> tracks;
+    AudioLibraryKeys keys;
+};
 /// Whether the keys prepared for `prepared` are those of `tracks` too: the same titles,
 /// artists, albums, file names and durations, song for song.
 bool KeysStandFor(const std::vector<AudioTrack>& prepared, const std::vector<AudioTrack>& tracks);
@@ -220,6 +225,12 @@ struct GenreChoice {
     std::vector<std::string> items; ///< "All Genres" first, then the assigned genres
     std::vector<int> ids;           ///< id of item k + 1
     int selection = 0;
+    /// The id of the genre chosen, -1 for "All Genres".
+    int ChosenId() const
+    {
+        const auto slot = static_cast<std::size_t>(selection - 1);
+        return selection > 0 && slot < ids.size() ? ids[slot] : -1;
+    }
 };
 /// Offers the genres (in the given order, ordered by name) that are assigned, one per name
 /// ignoring case, and keeps the previous choice by name unless it lost its last song.

@@ -15,10 +15,8 @@ PreparedSongList PrepareSongList(const std::string& audioDbPath, const std::stri
     // gives no assignments.
     if (assigned.empty()) assigned = CollectAssignedGenreIds(TracksFromRows(rows, GenreListRule::Full));
     out.genres = BuildGenreChoice(audiolibrary::ReadGenres(audioDbPath), assigned, previousGenre);
-    const auto slot = static_cast<std::size_t>(out.genres.selection - 1);
-    out.genreId = out.genres.selection > 0 && slot < out.genres.ids.size() ? out.genres.ids[slot] : -1;
     out.anySongs = std::any_of(rows.begin(), rows.end(), [](const AudioTrackRow& r) { return !r.deleted; });
-    out.tracks = TracksFromRows(rows, GenreListRule::Genre, out.genreId);
-    out.keys = PrepareLibraryKeys(out.tracks);
+    out.songs.tracks = TracksFromRows(rows, GenreListRule::Genre, out.genres.ChosenId());
+    out.songs.keys = PrepareLibraryKeys(out.songs.tracks);
     return out;
 }

@@ -13,15 +13,11 @@ struct PreparedSongList {
     /// The genre box: the stored genres that songs use, with the previous choice kept.
     GenreChoice genres;
     /// The songs of the genre chosen there (every song for "All Genres"), trashed songs left
-    /// out, as the genre box's choice loads them.
-    std::vector<AudioTrack> tracks;
-    /// The keys of tracks, index for index.
-    AudioLibraryKeys keys;
+    /// out, as the genre box's choice loads them, with their keys.
+    KeyedSongs songs;
     /// Some song of any genre is stored outside the audio trash.
     bool anySongs = false;
-    /// The genre whose songs tracks holds (-1: every genre) and the library file's stamp
-    /// taken before it was read.
-    int genreId = -1;
+    /// The library file's stamp taken before it was read.
     dbutil::FileStamp stamp;
 };
 

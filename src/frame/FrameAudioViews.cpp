@@ -37,8 +37,6 @@ std::shared_ptr<const std::vector<AudioTrackRow>> PictavoBaseFrame::ReadAllAudio
 void PictavoBaseFrame::LoadAllAudioFromDB()
 {
     ++audio.libraryReads;
-    audio.loadedStamp = {};
-    audio.everyGenre.reset();
     audio.browser.SetLibrary({});
     if (!db) return;
     std::vector<AudioTrack> tracks;
@@ -57,19 +55,10 @@ void PictavoBaseFrame::LoadAudioForSelectedGenre()
     try {
         db->initAudioDB();
         // A view button, a sort or a used mark asks for the genre again: with no commit to
-        // the library since it was loaded, what is loaded stands (20,000 songs take longer
-        // than a frame to read and prepare).
-        const dbutil::FileStamp stamp = dbutil::StampOf(db->getAudioDbPath());
-        if (stamp == audio.loadedStamp && genreId == audio.loadedGenreId) {
-            UpdateNoGenreButton();
-            return;
-        }
-        if (audio.everyGenre && audio.everyGenre->stamp != stamp) audio.everyGenre.reset();
-        if (genreId < 0 && audio.everyGenre) {
-            audio.browser.SetLibrary(std::move(audio.everyGenre->tracks), std::move(audio.everyGenre->keys));
-            audio.everyGenre.reset();
-            audio.loadedStamp = stamp;
-            audio.loadedGenreId = genreId;
+        // the library since it was loaded, what is loaded stands.
+        const std::string path = db->getAudioDbPath();
+        const dbutil::FileStamp stamp = dbutil::StampOf(path);
+        if (audio.loadedSongs.Reuse(audio.browser, path, stamp, genreId)) {
             UpdateNoGenreButton();
             return;
         }
@@ -80,14 +69,7 @@ void PictavoBaseFrame::LoadAudioForSelectedGenre()
             tracks = TracksFromRows(*ReadAllAudioRows(), GenreListRule::Genre, genreId);
         else
             tracks = TracksFromRows(db->getAllAudioWithGenres(genreId), GenreListRule::Genre);
-        if (genreId >= 0 && audio.loadedGenreId < 0 && stamp == audio.loadedStamp) {
-            auto [all, keys] = audio.browser.ReleaseLibrary();
-            audio.everyGenre = AudioPageModel::PutAsideLibrary{stamp, std::move(all), std::move(keys)};
-        }
-        audio.loadedStamp = {};
-        audio.browser.SetLibrary(std::move(tracks));
-        audio.loadedStamp = stamp;
-        audio.loadedGenreId = genreId;
+        audio.loadedSongs.Load(audio.browser, path, stamp, genreId, std::move(tracks));
     } catch (...) {
         // The library stays as it was; the list shows what it showed.
     }

@@ -154,7 +154,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
     });
     parts.push_back([this] {
         // A list being prepared brings its genre box with it.
-        if (!SongListBeingPrepared()) PopulateGenreChoice();
+        if (!SongListPending()) PopulateGenreChoice();
         UpdateNoGenreButton();
         UpdateVideoDurationLabel();
     });

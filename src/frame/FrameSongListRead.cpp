@@ -10,21 +10,16 @@
 
 void PictavoBaseFrame::OnLatePagesStarting()
 {
-    BeginSongListRead();
-}
-
-bool PictavoBaseFrame::BeginSongListRead()
-{
-    if (!db) return false;
+    if (!db) return;
     try {
         db->initAudioDB(); // as every read of the window does first
     } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("BeginSongListRead: initAudioDB failed: ") + e.what());
-        return false;
+        LoggerUtils::LogError(std::string("OnLatePagesStarting: initAudioDB failed: ") + e.what());
+        return; // the list is read on the window's thread, as every later fill is
     }
     songListReadFor_ = {db->getAudioDbPath(), audio.selectedGenreName, audio.libraryReads};
     preparedSongList_.reset();
-    return songListRead_.Start(
+    songListRead_.Start(
         [path = songListReadFor_.audioDbPath, genre = songListReadFor_.genreName] {
             return PrepareSongList(path, genre);
         },
@@ -54,9 +49,8 @@ void PictavoBaseFrame::ShowFirstSongList()
                          audio.selectedGenreName == songListReadFor_.genreName;
     if (current) {
         ShowGenreChoice(list->genres);
-        audio.browser.SetLibrary(std::move(list->tracks), std::move(list->keys));
-        audio.loadedStamp = list->stamp;
-        audio.loadedGenreId = list->genreId;
+        audio.loadedSongs.Load(audio.browser, songListReadFor_.audioDbPath, list->stamp,
+                               list->genres.ChosenId(), std::move(list->songs));
         if (list->anySongs) audio.browser.ShowLoadedLibrary(lastAudioViewMode, true);
         audio.browser.Refresh();
         ShowAvailableList(false);

@@ -121,7 +121,10 @@ public:
     /// The audio page's songs, genres, used songs, playback queue and device choice.
     AudioPageModel audio;
     /// Whether the song list's first showing is still to come from its worker.
-    bool SongListPending() const { return SongListBeingPrepared() || firstSongListDue_; }
+    bool SongListPending() const
+    {
+        return songListRead_.Running() || preparedSongList_.has_value() || firstSongListDue_;
+    }
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
@@ -161,7 +164,7 @@ public:
     /// Gives the Audio Management and Settings pages, once built, what the constructor gives
     /// the rest, a part at a time: bindings, settings values, colours, genres, devices, layout.
     void AddLateFinishingParts(std::vector<std::function<void()>>& parts) override;
-    /// Starts preparing the song list's first showing on a worker (BeginSongListRead).
+    /// Starts preparing the song list's first showing on a worker (FrameSongListRead.cpp).
     void OnLatePagesStarting() override;
     /// Queues the song list's first fill and lets the window draw again.
     void OnLatePagesBuilt() override;
@@ -727,15 +730,11 @@ private:
     std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
 
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
-    /// Reads the library and prepares the list on a worker; false when it cannot start.
-    bool BeginSongListRead();
     /// Keeps the worker's list until the late pages are built, or shows it when they are.
     void TakePreparedSongList(std::optional<PreparedSongList> list);
     /// The list's first fill: from the prepared list while nothing has read the library since
     /// the worker began, else read here as every later fill is.
     void ShowFirstSongList();
-    /// Whether a prepared list is on its way or waiting to be shown.
-    bool SongListBeingPrepared() const { return songListRead_.Running() || preparedSongList_.has_value(); }
     BackgroundResult<PreparedSongList> songListRead_;
     std::optional<PreparedSongList> preparedSongList_;
     /// What the worker read for: the library file, the genre to keep, the reads before it.

@@ -160,19 +160,19 @@ TEST_F(AudioTest, APreparedSongListKeepsTheGenreChosenAndListsItsSongsWithTheirK
         EXPECT_EQ(list.genres.items, (std::vector<std::string>{"All Genres", "Jazz", "Rock"}));
         EXPECT_EQ(list.genres.selection, c.selection);
         std::vector<std::string> titles;
-        for (const AudioTrack& t : list.tracks) titles.push_back(t.title);
+        for (const AudioTrack& t : list.songs.tracks) titles.push_back(t.title);
         std::sort(titles.begin(), titles.end());
         EXPECT_EQ(titles, c.titles);
         // The keys are those a load on the window's thread would prepare.
-        EXPECT_EQ(list.keys.haystack, PrepareLibraryKeys(list.tracks).haystack);
-        EXPECT_EQ(list.keys.nameRank, PrepareLibraryKeys(list.tracks).nameRank);
+        EXPECT_EQ(list.songs.keys.haystack, PrepareLibraryKeys(list.songs.tracks).haystack);
+        EXPECT_EQ(list.songs.keys.nameRank, PrepareLibraryKeys(list.songs.tracks).nameRank);
         EXPECT_TRUE(list.anySongs);
     }
 
     const PreparedSongList none = PrepareSongList(folder() + "/no such library.db", "Rock");
     EXPECT_EQ(none.genres.items, std::vector<std::string>{"All Genres"});
     EXPECT_EQ(none.genres.selection, 0);
-    EXPECT_TRUE(none.tracks.empty());
+    EXPECT_TRUE(none.songs.tracks.empty());
     EXPECT_FALSE(none.anySongs);
 }
 

@@ -317,6 +317,31 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "lib");
 }
 
+TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt)
+{
+    for (const char* title : {"Alpha", "Beta"})
+        ASSERT_TRUE(frame->db->addAudio(audioSourceFolder + "/" + title + ".mp3", std::string(title) + ".mp3",
+                                        "Band", "Album", title, 100.0));
+    const auto showSongs = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, frame->m_songsViewButton->GetId());
+        click.SetEventObject(frame->m_songsViewButton);
+        frame->m_songsViewButton->ProcessWindowEvent(click);
+    };
+    showSongs();
+    ASSERT_EQ(frame->m_availableAudioList->GetCount(), 2u);
+
+    // The library file moves as it is: the same content, size, time and commits.
+    SeenMessageBox confirm, done;
+    wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, docs.file("newdb"));
+    fs::create_directories(docs.file("newdb"));
+    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&done, wxID_OK));
+    ASSERT_EQ(done.message, "Database folder changed successfully.");
+    EXPECT_EQ(frame->m_availableAudioList->GetCount(), 2u);
+    showSongs();
+    EXPECT_EQ(frame->m_availableAudioList->GetCount(), 2u);
+}
+
 TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
 {
     // 1. Half way: the database moves, its journal's new path is too long for the system.
