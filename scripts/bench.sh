@@ -4,7 +4,9 @@
 # Extra Google Benchmark flags go in PICTAVO_BENCH_FLAGS.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${PICTAVO_BUILD_DIR:-$root/build}"
+# Their own tree: the benchmarks' configuration would otherwise rebuild build/ for the
+# program and tests every time the two commands alternate.
+build="${PICTAVO_BUILD_DIR:-$root/build-bench}"
 "$root/scripts/install-deps.sh" --bench
 export PICTAVO_BUILD_DIR="$build"
 "$root/scripts/build.sh" -DPICTAVO_BUILD_BENCH=ON

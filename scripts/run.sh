@@ -3,5 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DPICTAVO_BUILD_TESTS=OFF -DPICTAVO_BUILD_BENCH=OFF
+# Same configuration as scripts/test.sh; only the program itself is built.
+"$root/scripts/build.sh" --target Pictavo
 exec "${PICTAVO_BUILD_DIR:-$root/build}/Pictavo"

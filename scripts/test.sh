@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. Tests that
+# Installs what is missing, builds the program and its tests and runs every test. Tests that
 # need a display get a private Xvfb when none is there; HOME and the XDG
 # folders point at a temporary folder so no real user file is touched.
 #
@@ -17,16 +17,14 @@ export PICTAVO_BUILD_DIR="$build"
 "$root/scripts/install-deps.sh"
 if [ "${PICTAVO_SANITIZE:-0}" = 1 ]; then
   sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
-  # The benchmarks add nothing under the sanitizers and only lengthen the build.
-  "$root/scripts/build.sh" -DPICTAVO_BUILD_TESTS=ON -DPICTAVO_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+  "$root/scripts/build.sh" -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   supp="$root/tests/sanitize"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 else
-  "$root/scripts/build.sh" -DPICTAVO_BUILD_TESTS=ON -DPICTAVO_BUILD_BENCH=ON
+  "$root/scripts/build.sh"
 fi
 
 scratch="$(mktemp -d /tmp/pictavo-tests-XXXXXX)"
@@ -72,4 +70,5 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 cd "$build"
+echo "Running the tests ..."
 ctest --output-on-failure -j"${PICTAVO_JOBS:-$(nproc)}" "$@"

@@ -32,9 +32,10 @@ TEST(ShowDurations, ImagesNeededAreTheFewestSlidesThatCoverTheVideo)
                 const int n = ComputeImagesNeeded(total, img, xf);
                 ASSERT_GE(lasts(n), total)
                     << total << " s, " << img << " s per slide, " << xf << " s overlap";
-                if (n > 1)
+                if (n > 1) {
                     ASSERT_LT(lasts(n - 1), total)
                         << total << " s, " << img << " s per slide, " << xf << " s overlap";
+                }
             }
         }
 }
