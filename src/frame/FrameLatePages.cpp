@@ -125,6 +125,10 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         m_transitionDurationSpin->SetRange(0.5, 4.0);
         m_transitionDurationSpin->SetIncrement(0.5);
         m_transitionDurationSpin->SetDigits(1);
+        // A decimal shown makes the field wider than it was measured with none: laid out at
+        // its old width, GTK would squeeze its buttons to a negative width.
+        m_transitionDurationSpin->InvalidateBestSize();
+        m_transitionDurationSpin->SetSize(m_transitionDurationSpin->GetBestSize());
         m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
         m_transitionDurationSpin->Enable();
         m_defaultImageDurationSpin->SetValue(defaultImageDuration);
