@@ -475,7 +475,10 @@ void BaseFrame::BuildImagePage()
 
 wxPanel* BaseFrame::PageBody(wxPanel* page)
 {
-    auto* body = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // Made at the page's size: a panel starts at a token size, and a section laid out in
+    // that is too small for its own title in a larger font (GTK then gives the section's
+    // content a negative height and says so on the terminal).
+    auto* body = new wxPanel(page, wxID_ANY, wxDefaultPosition, page->GetClientSize(), wxTAB_TRAVERSAL);
     auto* holder = new wxBoxSizer(wxVERTICAL);
     holder->Add(body, 1, wxEXPAND, 0);
     page->SetSizer(holder);
