@@ -53,6 +53,11 @@ void PictavoBaseFrame::ShowGenreChoice(const GenreChoice& choice)
     audio.genreComboIds = choice.ids;
     m_genreCombo->SetSelection(choice.selection);
     m_genreCombo->Thaw();
+    // The box was measured for the names it held before: a longer name would be cut
+    // ("Rock & Roll Classics" shown as "Rock & Roll"). Measured again for these, and its
+    // row laid out again to give it that room.
+    m_genreCombo->InvalidateBestSize();
+    if (wxWindow* page = m_genreCombo->GetParent()) page->Layout();
     audio.selectedGenreName = choice.items[static_cast<std::size_t>(choice.selection)];
     audio.selectedGenreId = GetSelectedGenreId();
 }
