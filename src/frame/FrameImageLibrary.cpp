@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "frame/ImageTreeFill.h"
+#include "gui/FolderChoosers.h"
 #include "library/ImageTreeModel.h"
 #include "library/LibraryRules.h"
 #include "library/TreeNavigation.h"
@@ -402,8 +403,8 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
         return;
     }
 
-    wxDirDialog folderDialog(this, _("Select a folder to scan for the new database:"), wxEmptyString,
-                             wxDD_DEFAULT_STYLE);
+    wxDirDialog folderDialog(this, _("Select a folder to scan for the new database:"),
+                             FolderChooserStartFor(std::string()), wxDD_DEFAULT_STYLE);
     const std::string folder =
         folderDialog.ShowModal() == wxID_OK ? folderDialog.GetPath().utf8_string() : std::string();
     const SessionOutcome added = libraries_->Add(name, folder);

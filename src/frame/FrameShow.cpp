@@ -10,6 +10,7 @@
 #include "export/EdlHelper.h"
 #include "export/EdlWriter.h"
 #include "export/GenerateXml.h"
+#include "gui/FolderChoosers.h"
 #include "media/AudioLength.h"
 
 #include <wx/checkbox.h>
@@ -47,7 +48,7 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
             return;
         }
         wxDirDialog chooser(this, "Select the assets folder (must contain 'image' and/or 'audio' subfolders)",
-                            wxString::FromUTF8(exportFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+                            FolderChooserStartFor(exportFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK) return;
         const std::string base = chooser.GetPath().utf8_string();
 

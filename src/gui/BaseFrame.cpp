@@ -1,6 +1,7 @@
 #include "gui/BaseFrame.h"
 
 #include "export/EdlWriter.h"
+#include "gui/FolderChoosers.h"
 #include "platform/PageContent.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ wxDirPickerCtrl* MakeDirPicker(wxWindow* parent, const wxString& tooltip)
                                        wxDefaultPosition, wxDefaultSize,
                                        wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
     picker->SetToolTip(tooltip);
+    OpenPickerInRealFolder(picker);
     return picker;
 }
 

@@ -1,6 +1,7 @@
 #include "trivia/TriviaWizard.h"
 
 #include "core/Settings.h"
+#include "gui/FolderChoosers.h"
 #include "platform/FontFallback.h"
 #include "trivia/TriviaFiles.h"
 #include "trivia/TriviaPlan.h"
@@ -347,6 +348,7 @@ OutputPage::OutputPage(wxWizard* parent, TriviaSettings* settings)
     folderPicker_ =
         new wxDirPickerCtrl(this, wxID_ANY, wxEmptyString, "Select output folder", wxDefaultPosition,
                             wxDefaultSize, wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
+    OpenPickerInRealFolder(folderPicker_);
     column->Add(folderPicker_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* patternRow = new wxBoxSizer(wxHORIZONTAL);
