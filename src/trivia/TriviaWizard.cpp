@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "gui/FolderChoosers.h"
+#include "gui/LabelText.h"
 #include "platform/FontFallback.h"
 #include "trivia/TriviaFiles.h"
 #include "trivia/TriviaPlan.h"
@@ -342,7 +343,7 @@ OutputPage::OutputPage(wxWizard* parent, TriviaSettings* settings)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(
-        new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics("3) Confirm output folder & pattern.")),
+        new wxStaticText(this, wxID_ANY, LabelFromText(wxString("3) Confirm output folder & pattern."))),
         0, wxALL, 8);
 
     folderPicker_ =
