@@ -3,6 +3,7 @@
 // texts are parsed and written by core/ColourText.
 #include "frame/PictavoBaseFrame.h"
 
+#include "core/FontLimits.h"
 #include "core/Settings.h"
 #include "dialogs/FontColourDialog.h"
 
@@ -92,7 +93,7 @@ void PictavoBaseFrame::ApplyAllFonts()
 {
     if (IsShown()) gtkMeasuredFont = GetFont(); // what GTK measures in until it draws again
     if (!font.empty() && fontSize > 0)
-        ApplyFontToWindowTree(this, FontFromSetting(font, fontSize), !constructing);
+        ApplyFontToWindowTree(this, FontFromSetting(font, LabelFontSizeShown(fontSize)), !constructing);
     ApplyTreeFont();
     ApplyListFonts();
     // Text in another font needs other room: the window's minimum follows (a window
