@@ -120,6 +120,11 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
             }
         }
         m_imagePreview->SetScaleMode(wxStaticBitmap::Scale_AspectFit);
+        // The viewer opens on a right-button double-click alone, which nothing else shows.
+        const wxString howToOpen = _("Double-click the picture with the right mouse button to open it in the "
+                                     "Image Viewer, where it can be turned and zoomed.");
+        m_imagePreview->SetToolTip(howToOpen);
+        if (previewScroll) previewScroll->SetToolTip(howToOpen);
     }
 
     InitializeDatabaseSelection();
