@@ -3,6 +3,7 @@
 // a worker reaches for the window before that. Everything the constructor does for the image
 // page is done for them here, once they exist.
 #include "frame/PictavoBaseFrame.h"
+#include "gui/FolderChoosers.h"
 
 #include "core/Settings.h"
 #include "export/EdlWriter.h"
@@ -122,6 +123,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
 
         ShowStoredSettingsInControls();
         m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
+        OpenPickerInRealFolder(m_databaseFolderPicker);
         m_transitionDurationSpin->SetRange(0.5, 4.0);
         m_transitionDurationSpin->SetIncrement(0.5);
         m_transitionDurationSpin->SetDigits(1);

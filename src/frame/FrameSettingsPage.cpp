@@ -16,6 +16,7 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
+#include "gui/FolderChoosers.h"
 #include "library/TreeNavigation.h"
 #include "platform/Shell.h"
 #include "show/ShowDurations.h"
@@ -51,7 +52,9 @@ wxString NormalisedFolder(const std::string& folder)
 
 void ShowFolder(wxDirPickerCtrl* picker, const std::string& folder)
 {
-    if (picker) picker->SetPath(NormalisedFolder(folder));
+    if (!picker) return;
+    picker->SetPath(NormalisedFolder(folder));
+    OpenPickerInRealFolder(picker);
 }
 
 } // namespace

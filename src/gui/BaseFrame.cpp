@@ -74,7 +74,7 @@ wxDirPickerCtrl* MakeDirPicker(wxWindow* parent, const wxString& tooltip)
                                        wxDefaultPosition, wxDefaultSize,
                                        wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
     picker->SetToolTip(tooltip);
-    OpenPickerInRealFolder(picker);
+    KeepPickerChooserInRealFolder(picker);
     return picker;
 }
 

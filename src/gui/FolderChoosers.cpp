@@ -2,6 +2,7 @@
 
 #include "core/FolderChooserStart.h"
 #include "platform/PlatformPaths.h"
+#include "platform/ToolkitMetrics.h"
 
 #include <wx/filepicker.h>
 
@@ -15,7 +16,21 @@ wxString FolderChooserStartFor(const std::string& current)
 void OpenPickerInRealFolder(wxDirPickerCtrl* picker)
 {
     if (!picker) return;
-    // The chooser keeps this folder while the picker's path is empty, and stays in it when a
-    // path that names no folder is set later; a path of a real folder takes it there.
-    picker->SetInitialDirectory(FolderChooserStartFor(picker->GetPath().utf8_string()));
+    const wxString start = FolderChooserStartFor(picker->GetPath().utf8_string());
+    picker->SetInitialDirectory(start);
+    // GTK's own chooser button keeps the folder it was last given; a path that names no
+    // folder gives it none, and it would open on its list of recent files.
+    platform::SetNativeChooserFolder(picker->GetPickerCtrl(), start.utf8_str());
+}
+
+void KeepPickerChooserInRealFolder(wxDirPickerCtrl* picker)
+{
+    if (!picker) return;
+    OpenPickerInRealFolder(picker);
+    // A path typed or browsed to moves the chooser with it; one that names no folder leaves
+    // it in the last real one.
+    picker->Bind(wxEVT_DIRPICKER_CHANGED, [picker](wxFileDirPickerEvent& event) {
+        event.Skip();
+        picker->CallAfter([picker] { OpenPickerInRealFolder(picker); });
+    });
 }

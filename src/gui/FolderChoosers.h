@@ -12,3 +12,5 @@ wxString FolderChooserStartFor(const std::string& current);
 /// Makes the picker's chooser open in its path, or in the default folder while its path is
 /// empty or names no folder.
 void OpenPickerInRealFolder(wxDirPickerCtrl* picker);
+/// OpenPickerInRealFolder now and after every change of the picker's folder.
+void KeepPickerChooserInRealFolder(wxDirPickerCtrl* picker);

@@ -349,7 +349,7 @@ OutputPage::OutputPage(wxWizard* parent, TriviaSettings* settings)
     folderPicker_ =
         new wxDirPickerCtrl(this, wxID_ANY, wxEmptyString, "Select output folder", wxDefaultPosition,
                             wxDefaultSize, wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
-    OpenPickerInRealFolder(folderPicker_);
+    KeepPickerChooserInRealFolder(folderPicker_);
     column->Add(folderPicker_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* patternRow = new wxBoxSizer(wxHORIZONTAL);
