@@ -572,12 +572,12 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
 {
     const wxFont treeBefore = frame->m_imageTree->GetFont();
     font = "No Such Face Pictavo";
-    fontSize = 13;
+    fontSize = 11;
     frame->ApplyAllFonts();
     for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton),
                         static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
         const wxFont f = w->GetFont();
-        EXPECT_EQ(f.GetPointSize(), 13);
+        EXPECT_EQ(f.GetPointSize(), 11);
         EXPECT_TRUE(wxFontEnumerator::IsValidFacename(f.GetFaceName())) << f.GetFaceName();
     }
     EXPECT_EQ(font, "No Such Face Pictavo");
