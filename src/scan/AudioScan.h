@@ -19,7 +19,8 @@ public:
     /// estimated total, remaining).
     virtual void Progress(int percent, const std::string& message, const std::string& elapsed,
                           const std::string& estimated, const std::string& remaining) = 0;
-    /// A failure for the toolkit's error log.
+    /// A failure for the application log (the window's finisher tells the user from the
+    /// scan's result).
     virtual void Error(const std::string& text) = 0;
 };
 
