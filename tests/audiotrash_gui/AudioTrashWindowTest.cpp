@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FixAudioFilenamesWizard.h"
+#include "export/LibraryNameLookup.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
@@ -180,6 +181,20 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
     std::error_code ec;
     fs::remove(fs::u8path(UsedSongsHoldFilePath()), ec); // later tests start without a hold
+}
+
+TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseLeavesTheExportNoStaleSongNames)
+{
+    const std::string song = AddSong("Band/Album/a.mp3");
+    InvalidateLibraryNameCache();
+    std::string artist, title;
+    ASSERT_TRUE(LookupLibraryArtistTitle(song, artist, title)); // the lookup has read the library
+    EXPECT_EQ(artist, "Artist");
+
+    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
+    EXPECT_FALSE(LookupLibraryArtistTitle(song, artist, title));
+    EXPECT_TRUE(artist.empty());
 }
 
 TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseYesShowsOnlyItsOwnReport)
