@@ -163,6 +163,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     const ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
     FillImageTree(m_imageTree, model);
     if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+    ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
 
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
@@ -205,6 +206,7 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
         },
         [this, libraryName](const ImageTreeModel& model) {
             if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+            ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
             for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
         });
 }
