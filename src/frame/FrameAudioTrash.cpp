@@ -249,12 +249,17 @@ void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
                      _("Audio Source"), wxOK | wxICON_ERROR);
         return;
     }
-    if (platform::OpenWithDefaultApp(folder)) {
-        SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)), 0);
-        return;
-    }
-    LoggerUtils::LogError("Failed to open the audio source folder: " + folder);
-    wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+    // Success is said only once the opener has taken the folder.
+    desktopOpener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
+        if (outcome.result == platform::OpenOutcome::Result::Opened) {
+            SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)),
+                          0);
+            return;
+        }
+        LoggerUtils::LogError("Failed to open the audio source folder: " + folder +
+                              " | reason=" + platform::DescribeOpenFailure(outcome));
+        wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+    });
 }
 
 void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
@@ -269,8 +274,12 @@ void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
         wxMessageBox(_("Audio destination folder does not exist."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    if (!platform::OpenWithDefaultApp(folder))
+    desktopOpener_.Open(folder, [folder](const platform::OpenOutcome& outcome) {
+        if (outcome.result == platform::OpenOutcome::Result::Opened) return;
+        LoggerUtils::LogError("Failed to open the audio destination folder: " + folder +
+                              " | reason=" + platform::DescribeOpenFailure(outcome));
         wxMessageBox(_("Failed to open audio destination folder."), _("Error"), wxOK | wxICON_ERROR);
+    });
 }
 
 void PictavoBaseFrame::FinishInterruptedRenames()
