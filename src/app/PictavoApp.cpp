@@ -27,7 +27,6 @@ bool PictavoApp::OnInit()
     if (!CheckSingleInstance(*m_instanceGuard)) return false;
 
     wxInitAllImageHandlers();
-    InstallToolkitLogEcho();
     LoadSplashScreenSetting();
     if (showSplashScreen) {
         const wxBitmap splash = LoadSplashBitmap();

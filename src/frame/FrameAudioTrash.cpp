@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FixAudioFilenamesWizard.h"
+#include "export/LibraryNameLookup.h"
 #include "platform/Shell.h"
 #include "threads/AudioDeleteWorkerThread.h"
 
@@ -122,6 +123,8 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
         } catch (const std::exception& e) {
             LoggerUtils::LogError(std::string("DeleteAudioDatabaseFile: ") + e.what());
         }
+        // The export's song names must not outlive the library they came from.
+        InvalidateLibraryNameCache();
         std::error_code ec;
         gone = !fs::exists(fs::u8path(db->getAudioDbPath()), ec) && !ec;
     }
@@ -246,12 +249,17 @@ void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
                      _("Audio Source"), wxOK | wxICON_ERROR);
         return;
     }
-    if (platform::OpenWithDefaultApp(folder)) {
-        SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)), 0);
-        return;
-    }
-    LoggerUtils::LogError("Failed to open the audio source folder: " + folder);
-    wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+    // Success is said only once the opener has taken the folder.
+    desktopOpener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
+        if (outcome.result == platform::OpenOutcome::Result::Opened) {
+            SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)),
+                          0);
+            return;
+        }
+        LoggerUtils::LogError("Failed to open the audio source folder: " + folder +
+                              " | reason=" + platform::DescribeOpenFailure(outcome));
+        wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+    });
 }
 
 void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
@@ -266,8 +274,12 @@ void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
         wxMessageBox(_("Audio destination folder does not exist."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    if (!platform::OpenWithDefaultApp(folder))
+    desktopOpener_.Open(folder, [folder](const platform::OpenOutcome& outcome) {
+        if (outcome.result == platform::OpenOutcome::Result::Opened) return;
+        LoggerUtils::LogError("Failed to open the audio destination folder: " + folder +
+                              " | reason=" + platform::DescribeOpenFailure(outcome));
         wxMessageBox(_("Failed to open audio destination folder."), _("Error"), wxOK | wxICON_ERROR);
+    });
 }
 
 void PictavoBaseFrame::FinishInterruptedRenames()

@@ -164,6 +164,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     const ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
     FillImageTree(m_imageTree, model);
     if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+    ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
 
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
@@ -206,6 +207,7 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
         },
         [this, libraryName](const ImageTreeModel& model) {
             if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+            ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
             for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
         });
 }
@@ -442,33 +444,35 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
                      wxOK | wxICON_ERROR);
         return;
     }
-    std::vector<wxTreeItemId> folders;
+    // The pictures lying in the library's own folder come with the folders.
+    std::vector<wxTreeItemId> children;
+    std::vector<TopLevelNode> nodes;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = m_imageTree->GetFirstChild(root, cookie); child.IsOk();
          child = m_imageTree->GetNextChild(root, cookie)) {
         auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(child));
-        if (data && !data->IsFile()) folders.push_back(child);
+        children.push_back(child);
+        nodes.push_back({data && !data->IsFile(), data && data->IsFile(), m_imageTree->IsSelected(child)});
     }
-    if (folders.empty()) {
+    const TopLevelToggle toggle = SelectAllFoldersToggle(nodes);
+    if (toggle.nodes.empty()) {
         wxMessageBox(_("No immediate subfolders found under the root."), _("Select Folders"),
                      wxOK | wxICON_INFORMATION);
         return;
     }
-    bool allSelected = true;
-    for (const auto& f : folders) allSelected = allSelected && m_imageTree->IsSelected(f);
     // Every item selected or unselected reports a change; the selection is shown once, after
     // the last (a library of 100,000 pictures is counted once, not once per folder).
     treeSelectionInBatch_ = true;
-    if (allSelected) {
+    if (!toggle.select) {
         // Deselect All leaves nothing selected: a picture picked on its own before would
         // otherwise stay behind, counted and previewed.
         m_imageTree->UnselectAll();
     } else {
-        for (const auto& f : folders) m_imageTree->SelectItem(f, true);
+        for (int i : toggle.nodes) m_imageTree->SelectItem(children[static_cast<std::size_t>(i)], true);
     }
     treeSelectionInBatch_ = false;
     ShowTreeSelection();
-    if (!allSelected) {
+    if (toggle.select) {
         SetStatusText(_("Selected all top-level folders."), 0);
         wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
     } else {

@@ -327,12 +327,17 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
                 wxOK | (plan.warning ? wxICON_WARNING : wxICON_ERROR));
             return;
         }
-        if (platform::OpenWithDefaultApp(plan.folder)) {
-            SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(plan.folder)), 0);
-            return;
-        }
-        LoggerUtils::LogError("Failed to open the library folder: " + plan.folder);
-        Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
+        // Success is said only once the opener has taken the folder.
+        const std::string folder = plan.folder;
+        desktopOpener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
+            if (outcome.result == platform::OpenOutcome::Result::Opened) {
+                SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(folder)), 0);
+                return;
+            }
+            LoggerUtils::LogError("Failed to open the library folder: " + folder +
+                                  " | reason=" + platform::DescribeOpenFailure(outcome));
+            Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
+        });
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnOpenLibraryFolderClick: ") + e.what());
         Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);

@@ -3,6 +3,7 @@
 #include "frame/ImageTreeFill.h"
 
 #include "frame/PictavoBaseFrame.h"
+#include "scan/ProgressRules.h"
 
 namespace {
 
@@ -12,6 +13,36 @@ constexpr auto kSliceBudget = std::chrono::milliseconds(20);
 constexpr std::size_t kNodesPerClockCheck = 256;
 
 } // namespace
+
+ImageTreeCounts CountImageTree(wxTreeCtrl* tree)
+{
+    ImageTreeCounts counts;
+    if (!tree || !tree->GetRootItem().IsOk()) return counts;
+    std::vector<wxTreeItemId> stack{tree->GetRootItem()};
+    while (!stack.empty()) {
+        const wxTreeItemId item = stack.back();
+        stack.pop_back();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie)) {
+            auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(c));
+            if (!data) continue; // the placeholder
+            if (data->IsFile()) {
+                ++counts.pictures;
+            } else {
+                ++counts.folders;
+                stack.push_back(c);
+            }
+        }
+    }
+    return counts;
+}
+
+void ShowLibraryCounters(wxStaticText* files, wxStaticText* folders, const ImageTreeCounts& counts)
+{
+    if (files) files->SetLabel(wxString::FromUTF8(TotalFilesLabelText(counts.pictures)));
+    if (folders) folders->SetLabel(wxString::FromUTF8(TotalFoldersLabelText(counts.folders)));
+}
 
 ImageTreeFiller::ImageTreeFiller(wxTreeCtrl* tree, const ImageTreeModel& model)
     : tree_(tree), model_(model), ids_(model.nodes.size())

@@ -9,6 +9,7 @@
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "export/LibraryNameLookup.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <wx/filename.h>
@@ -121,6 +122,9 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
     }
 
     databaseFolder = newFolder;
+    // Whichever audio library the data layer ends up reading, the export's song names are
+    // read from it anew.
+    InvalidateLibraryNameCache();
 
     const fs::path newAudio = fs::u8path(newFolder) / "audio_library.db";
     const fs::path oldAudio = fs::u8path(oldFolder) / "audio_library.db";

@@ -236,13 +236,23 @@ void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
             wxOK | wxICON_ERROR);
         return;
     }
-    if (IsExistingDirectory(path) && platform::OpenWithDefaultApp(path)) {
-        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)),
-                      0);
+    const auto failed = [path](const std::string& reason) {
+        LoggerUtils::LogError("Failed to open the image destination folder: " + path + reason);
+        Box(_("Failed to open the image destination folder."), _("Open Image Folder"), wxOK | wxICON_ERROR);
+    };
+    if (!IsExistingDirectory(path)) {
+        failed(std::string());
         return;
     }
-    LoggerUtils::LogError("Failed to open the image destination folder: " + path);
-    Box(_("Failed to open the image destination folder."), _("Open Image Folder"), wxOK | wxICON_ERROR);
+    // Success is said only once the opener has taken the folder.
+    desktopOpener_.Open(path, [this, path, failed](const platform::OpenOutcome& outcome) {
+        if (outcome.result != platform::OpenOutcome::Result::Opened) {
+            failed(" | reason=" + platform::DescribeOpenFailure(outcome));
+            return;
+        }
+        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)),
+                      0);
+    });
 }
 
 void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent&)

@@ -19,6 +19,7 @@
 #include "scan/ScanBatch.h"
 #include "scan/ScanOutcome.h"
 #include "frame/ImageTrashView.h"
+#include "frame/ImageTreeFill.h"
 #include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/DeleteWorkerThread.h"
@@ -395,6 +396,7 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
     }
 
     RemoveFileNodesFromTree(m_imageTree, paths);
+    ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, CountImageTree(m_imageTree));
 }
 
 // ---------------------------------------------------------------- scan completions

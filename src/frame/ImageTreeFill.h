@@ -4,6 +4,7 @@
 // thread, and the window's thread appends the nodes in short slices between its events.
 #include "library/ImageTreeModel.h"
 
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
@@ -15,6 +16,17 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+/// The pictures and folders a tree shows (the root and the placeholder are neither).
+struct ImageTreeCounts {
+    int pictures = 0;
+    int folders = 0;
+};
+/// Counts them by walking the tree.
+ImageTreeCounts CountImageTree(wxTreeCtrl* tree);
+/// The image page's counters show what the shown library holds, so they never keep the
+/// numbers of a scan that is over, of pictures that went to the trash or of another library.
+void ShowLibraryCounters(wxStaticText* files, wxStaticText* folders, const ImageTreeCounts& counts);
 
 /// Fills a tree from a model in steps: Begin freezes the tree, the first Steps empty it (the
 /// deepest folders first, so that no single step deletes a whole large library) and put in

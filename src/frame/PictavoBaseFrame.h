@@ -33,6 +33,7 @@
 #include "show/SingleSongBatch.h"
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
+#include "gui/DesktopOpener.h"
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
@@ -125,6 +126,8 @@ public:
     {
         return songListRead_.Running() || preparedSongList_.has_value() || firstSongListDue_;
     }
+    /// Whether a folder button still waits for the desktop opener's verdict.
+    bool FolderOpenPending() const { return desktopOpener_.Waiting(); }
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
@@ -745,6 +748,10 @@ private:
     } songListReadFor_;
     /// The late pages are built and wait for the worker's list.
     bool firstSongListDue_ = false;
+
+    /// Waits for the desktop's opener when a folder button (library, audio source, audio and
+    /// image work folder) opens a folder, so the window tells what really happened.
+    DesktopOpener desktopOpener_;
 };
 
 // ---- image library helpers of the window (FrameImageLibrary.cpp)

@@ -192,7 +192,7 @@ TEST_F(LargeTreeWindowTest, SelectAndDeselectAllFoldersCountEveryPictureOnce)
     SeenMessageBox selected, deselected;
     ClickSelectAllFolders(&selected);
     EXPECT_EQ(selected.message, "All top-level folders selected.");
-    EXPECT_EQ(SelectedCount(), "4");
+    EXPECT_EQ(SelectedCount(), "5"); // Top.png, in the library's own folder, included
     EXPECT_TRUE(frame->m_randomSlideShowButton->IsEnabled());
 
     ClickSelectAllFolders(&deselected);

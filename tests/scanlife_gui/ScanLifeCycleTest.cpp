@@ -16,6 +16,7 @@
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
+#include "threads/ScanWorkerThread.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -522,6 +523,24 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     EXPECT_EQ(Status(), "Image scan failed: no picture could be stored in library 'Lib' (3 errors).");
     EXPECT_NE(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
     ASSERT_EQ(Queue().size(), 1u);
+}
+
+TEST_F(ScanLifeCycleTest, AScanThatFailsShowsItsOwnBoxAndNoLogBoxOverIt)
+{
+    Library("Lib", 1, 0);
+    Select("Lib");
+    // The picture folder is gone by the time the scan walks it: the walk fails.
+    pictavo_test::WindowProgramLog programLog;
+    pictavo_test::RecordingDialogHook boxes;
+    auto* worker = new ScanWorkerThread(frame, pics.file("gone"), ImageScan, dbm, "Lib");
+    frame->workers.imageScanThread = worker;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    ASSERT_TRUE(ScansDone());
+    programLog.Flush();
+    ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back();
+    EXPECT_EQ(boxes.shown[0].rfind("Image scan failed: ", 0), 0u) << boxes.shown[0];
 }
 
 TEST_F(ScanLifeCycleTest, StartScanOverAFolderThatLinksBackToItselfCountsWhatItStores)

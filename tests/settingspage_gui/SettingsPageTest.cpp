@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
+#include "export/LibraryNameLookup.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
@@ -340,6 +341,35 @@ TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt
     EXPECT_EQ(frame->m_availableAudioList->GetCount(), 2u);
     showSongs();
     EXPECT_EQ(frame->m_availableAudioList->GetCount(), 2u);
+}
+
+TEST_F(SettingsPageTest, AfterADatabaseFolderMoveTheExportNamesSongsFromTheLibraryThere)
+{
+    // The old folder's library knows "Alpha", and the export's name lookup has read it.
+    const std::string alpha = audioSourceFolder + "/Alpha.mp3";
+    ASSERT_TRUE(frame->db->addAudio(alpha, "Alpha.mp3", "Band", "Album", "Alpha", 100.0));
+    InvalidateLibraryNameCache();
+    std::string artist, title;
+    ASSERT_TRUE(LookupLibraryArtistTitle(alpha, artist, title));
+    // The new folder holds a library of its own, and the old one has none left to move.
+    const std::string old = databaseFolder;
+    const std::string neu = docs.file("newdb");
+    fs::create_directories(neu);
+    const std::string beta = audioSourceFolder + "/Beta.mp3";
+    frame->db->setDatabaseFolder(neu);
+    frame->db->initAudioDB();
+    ASSERT_TRUE(frame->db->addAudio(beta, "Beta.mp3", "Other Band", "Album", "Beta", 100.0));
+    frame->db->setDatabaseFolder(old);
+    fs::remove(fs::u8path(frame->db->getAudioDbPath()));
+
+    SeenMessageBox confirm, done;
+    wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
+    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&done, wxID_OK));
+    ASSERT_EQ(done.message, "Database folder changed successfully.");
+    EXPECT_FALSE(LookupLibraryArtistTitle(alpha, artist, title));
+    ASSERT_TRUE(LookupLibraryArtistTitle(beta, artist, title));
+    EXPECT_EQ(artist, "Other Band");
 }
 
 TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
