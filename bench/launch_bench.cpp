@@ -276,6 +276,10 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     PrintRatios();
+    if (const pictavo_bench::ScreenReaderRun* reader = pictavo_bench::ScreenReaderRun::Active())
+        std::printf("screen reader: %llu events heard, %llu reads over all starts\n",
+                    static_cast<unsigned long long>(reader->Events()),
+                    static_cast<unsigned long long>(reader->Reads()));
     benchmark::Shutdown();
     return 0;
 }
