@@ -130,6 +130,16 @@ void ApplyDefaultSettings()
     useUniqueSongs = false;
 }
 
+double Settings::EffectiveTransitionSeconds() const
+{
+    return EffectiveTransitionFor(useTransitions, transitionMode, transitionDurationSecondsSetting);
+}
+
+bool Settings::CrossFadeEnabled() const
+{
+    return EffectiveTransitionSeconds() > 0 && transitionMode == 1;
+}
+
 void RecomputeEffectiveTransition()
 {
     EffectiveTransitionSeconds =

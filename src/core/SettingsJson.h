@@ -3,6 +3,8 @@
 // No toolkit here: the main window supplies the few values that live in its
 // members and controls through SettingsWindowValues, and shows the outcomes.
 
+#include "core/Settings.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -42,6 +44,42 @@ struct SettingsSaveResult {
 };
 
 namespace settingsjson {
+
+/// The blank-background share a first start stores: where the Settings page's control starts.
+inline constexpr int kFirstStartTriviaBgPercent = 50;
+
+/// One key of settings.json that could not be used as it stood.
+struct KeyProblem {
+    std::string key;
+    /// "missing", "null", "wrong type" or "out of range".
+    std::string what;
+    bool operator==(const KeyProblem& other) const { return key == other.key && what == other.what; }
+};
+
+/// What reading a settings document gave.
+struct SettingsRead {
+    Settings values;
+    /// The keys that were missing or could not be used, in the table's order. Each took its
+    /// default, or was held to its range where the key is clamped; every other key has the
+    /// document's value.
+    std::vector<KeyProblem> problems;
+};
+
+/// Reads a settings document (a JSON object) key by key. start holds the values before the
+/// load: the five folders and the trivia folder fall back to it. Keys this program does not
+/// use are kept in otherKeys. Never throws.
+SettingsRead ReadSettings(const nlohmann::json& doc, const Settings& start);
+
+/// The document settings.json holds for values: every key, "assetFolder" (the export folder
+/// again) and the unknown keys kept from the file.
+nlohmann::json SettingsDocumentOf(const Settings& values);
+
+/// The settings of a first start (no settings file anywhere): the factory values, with the
+/// folders start gives (start-up's documents folders).
+Settings FactorySettings(const Settings& start);
+
+/// "fontSize (wrong type), useUniqueSongs (wrong type)".
+std::string DescribeProblems(const std::vector<KeyProblem>& problems);
 
 /// folder + "/settings.json".
 std::string SettingsFilePath(const std::string& folder);
