@@ -35,14 +35,25 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer)
 
 ProtectedFolders CurrentProtectedFolders()
 {
+    Settings settings;
+    settings.audioSourceFolder = audioSourceFolder;
+    settings.exportFolder = exportFolder;
+    settings.databaseFolder = databaseFolder;
+    settings.audioDestinationFolder = audioDestinationFolder;
+    settings.imageDestinationFolder = imageDestinationFolder;
+    return CurrentProtectedFolders(settings);
+}
+
+ProtectedFolders CurrentProtectedFolders(const Settings& settings)
+{
     ProtectedFolders guard;
-    guard.musicSourceFolder = audioSourceFolder;
-    guard.exportFolder = exportFolder;
-    guard.databaseFolder = databaseFolder;
+    guard.musicSourceFolder = settings.audioSourceFolder;
+    guard.exportFolder = settings.exportFolder;
+    guard.databaseFolder = settings.databaseFolder;
     guard.appDataFolder = GetAppDataFolder();
     guard.documentsFolder = platform::DocumentsDir();
     guard.homeFolder = platform::HomeDir();
-    for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder})
+    for (const std::string* work : {&settings.audioDestinationFolder, &settings.imageDestinationFolder})
         if (!work->empty()) guard.workFolders.push_back(*work);
     nlohmann::json registry;
     LoadDatabaseMap(registry); // a fresh registry on failure: no library sources then

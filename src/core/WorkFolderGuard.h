@@ -30,6 +30,10 @@ struct ProtectedFolders {
 /// library's source folder in databases.json, the two work folders and the user's documents
 /// and home folders.
 ProtectedFolders CurrentProtectedFolders();
+struct Settings;
+/// The protected folders of these settings: their folders, every image library's source
+/// folder in databases.json, the two work folders and the user's documents and home folders.
+ProtectedFolders CurrentProtectedFolders(const Settings& settings);
 
 /// Empty when workFolder may be emptied; otherwise the message that says why not. An empty
 /// setting, a file-system root, and any overlap with a protected folder are refused.

@@ -7,6 +7,7 @@
 // Each operation returns what the user is to be told (text, caption, icon), so the window
 // only asks, calls and shows.
 
+#include "core/SessionOutcome.h"
 #include "library/LibraryRemoval.h"
 
 #include <nlohmann/json.hpp>
@@ -16,21 +17,6 @@
 #include <vector>
 
 class DatabaseManager;
-
-/// A message box the window shows: text, caption and icon ("" text: nothing to show).
-struct SessionMessage {
-    enum class Icon { Information, Warning, Error };
-    std::string text;
-    std::string caption;
-    Icon icon = Icon::Information;
-};
-
-/// The outcome of a session operation or check.
-struct SessionOutcome {
-    bool ok = true;
-    SessionMessage message; ///< shown when its text is not empty
-    std::string status;     ///< the status-bar text ("" = leave the status bar alone)
-};
 
 /// What Remove All and Reset All may go on with.
 struct AllLibrariesCheck {
