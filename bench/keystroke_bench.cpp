@@ -129,8 +129,6 @@ void BM_SearchKeystrokeThroughTheXServer20k(benchmark::State& state)
     DatabaseManager* db = pictavo_bench::LibraryWithGenres();
     databaseFolder = std::filesystem::path(db->getAudioDbPath()).parent_path().string();
     db->setDatabaseFolder(databaseFolder);
-    audioSortField = "Title";
-    audioSortDirection = "Ascending";
     hideUsedSongs = false;
     lastAudioViewMode = 0;
 

@@ -56,9 +56,6 @@ std::string triviaBaseFolder;
 double EffectiveTransitionSeconds = 0.5;
 bool CrossFadeEnabled = false;
 
-std::string audioSortField = "Title";
-std::string audioSortDirection = "Ascending";
-
 const std::array<const char*, 21> kBuiltInGenres = {
     "Rock",       "Pop",     "Jazz",  "Blues",   "Country",    "Folk",         "Classical",
     "Electronic", "Hip-Hop", "RnB",   "Metal",   "Punk",       "Reggae",       "Latin",

@@ -134,10 +134,6 @@ extern std::string triviaBaseFolder;
 extern double EffectiveTransitionSeconds;
 extern bool CrossFadeEnabled;
 
-/// Sort column and direction of the audio lists; not saved.
-extern std::string audioSortField;
-extern std::string audioSortDirection;
-
 /// The built-in genre names in their fixed order.
 extern const std::array<const char*, 21> kBuiltInGenres;
 

@@ -67,8 +67,6 @@ protected:
                     ASSERT_TRUE(db->getOrCreateGenreId(s.genre, id));
                     ASSERT_TRUE(db->addGenreToTracks({r.id}, id));
                 }
-        audioSortField = "Title";
-        audioSortDirection = "Ascending";
         hideUsedSongs = false;
         lastAudioViewMode = 0;
         frame = pictavo_test::OpenMainWindow();
@@ -225,8 +223,8 @@ TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
         frame->m_sortByRadio->SetSelection(c.sortBy);
         frame->m_sortDirectionRadio->SetSelection(c.direction);
         Send(frame->m_sortByRadio, wxEVT_RADIOBOX);
-        EXPECT_EQ(audioSortField, c.sortBy == 0 ? "Duration" : "Name");
-        EXPECT_EQ(audioSortDirection, c.direction == 0 ? "Ascending" : "Descending");
+        EXPECT_EQ(frame->audio.browser.SortsByDuration(), c.sortBy == 0);
+        EXPECT_EQ(frame->audio.browser.SortsDescending(), c.direction == 1);
         Click(frame->*c.button);
         EXPECT_EQ(ListRows(), c.rows);
         EXPECT_EQ(Status(), c.status);

@@ -80,8 +80,6 @@ protected:
         int rock = 0;
         ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
         ASSERT_TRUE(db->addGenreToTracks({IdOf("Alpha")}, rock));
-        audioSortField = "Title";
-        audioSortDirection = "Ascending";
         hideUsedSongs = false;
         lastAudioViewMode = 0;
         frame = pictavo_test::OpenMainWindow();

@@ -41,7 +41,6 @@ TEST(SettingsTest, InitialValuesMatchTheFactoryTable)
     EXPECT_EQ(labelsFontColor, "#000000");
     EXPECT_EQ(triviaBgPercent, 30);
     EXPECT_TRUE(showSplashScreen);
-    EXPECT_EQ(audioSortField, "Title");
     EXPECT_EQ(kBuiltInGenres.front(), std::string("Rock"));
     EXPECT_EQ(kBuiltInGenres.back(), std::string("Show Tunes"));
 }
