@@ -74,6 +74,20 @@ std::string DocumentsPictavoFolder()
     return platform::DocumentsDir() + "/" + defaults::kDocumentsRootName;
 }
 
+Settings DocumentsStartSettings()
+{
+    const std::string base = DocumentsPictavoFolder();
+    Settings start;
+    start.imageDestinationFolder = base + "/" + defaults::kImageSubfolder;
+    start.exportFolder = base + "/" + defaults::kExportSubfolder;
+    start.databaseFolder = base + "/" + defaults::kDatabaseSubfolder;
+    start.audioSourceFolder = base + "/" + defaults::kAudioSubfolder;
+    // The work folder is emptied before each copy: a folder of its own, never the music folder.
+    start.audioDestinationFolder = base + "/" + defaults::kAudioWorkSubfolder;
+    start.triviaBaseFolder = base;
+    return start;
+}
+
 std::string MakeDocumentsSubfolder(const std::string& base, const std::string& name)
 {
     const std::string path = base + "/" + name;
@@ -142,4 +156,101 @@ void RecomputeEffectiveTransition()
     EffectiveTransitionSeconds =
         EffectiveTransitionFor(useTransitions, transitionMode, transitionDurationSecondsSetting);
     CrossFadeEnabled = EffectiveTransitionSeconds > 0 && transitionMode == 1;
+}
+
+void PublishSettingsGlobals(const Settings& s)
+{
+    ::imageDuration = s.imageDuration;
+    ::transitionDuration = s.transitionDuration;
+    ::transitionMode = s.transitionMode;
+    ::databaseFolder = s.databaseFolder;
+    ::font = s.font;
+    ::fontSize = s.fontSize;
+    ::exportFolder = s.exportFolder;
+    ::audioSourceFolder = s.audioSourceFolder;
+    ::audioDestinationFolder = s.audioDestinationFolder;
+    ::defaultVideoDurationHours = s.defaultVideoDurationHours;
+    ::defaultVideoDurationMinutes = s.defaultVideoDurationMinutes;
+    ::defaultVideoDurationSeconds = s.defaultVideoDurationSeconds;
+    ::defaultImageDuration = s.defaultImageDuration;
+    ::scanAudioOnStartup = s.scanAudioOnStartup;
+    ::resolutionWidth = s.resolutionWidth;
+    ::resolutionHeight = s.resolutionHeight;
+    ::imageDestinationFolder = s.imageDestinationFolder;
+    ::useTransitions = s.useTransitions;
+    ::transitionDurationSecondsSetting = s.transitionDurationSecondsSetting;
+    ::treeFont = s.treeFont;
+    ::treeFontSize = s.treeFontSize;
+    ::listBoxFont = s.listBoxFont;
+    ::listBoxFontSize = s.listBoxFontSize;
+    ::generatedListBoxFont = s.generatedListBoxFont;
+    ::generatedListBoxFontSize = s.generatedListBoxFontSize;
+    ::showSplashScreen = s.showSplashScreen;
+    ::treeFontColor = s.treeFontColor;
+    ::listBoxFontColor = s.listBoxFontColor;
+    ::panelBgColor = s.panelBgColor;
+    ::tabsBgColor = s.tabsBgColor;
+    ::labelsFontColor = s.labelsFontColor;
+    ::generatedListFontColor = s.generatedListFontColor;
+    ::treeBgColor = s.treeBgColor;
+    ::listBoxBgColor = s.listBoxBgColor;
+    ::generatedListBgColor = s.generatedListBgColor;
+    ::useUniqueSongs = s.useUniqueSongs;
+    ::triviaBgPercent = s.triviaBgPercent;
+    ::hasAudioTrash = s.hasAudioTrash;
+    ::triviaBaseFolder = s.triviaBaseFolder;
+    ::imageTrashByDb.clear();
+    ::imageTrashByDb.insert(s.imageTrashByDb.begin(), s.imageTrashByDb.end());
+    RecomputeEffectiveTransition();
+}
+
+Settings SettingsFromGlobals()
+{
+    Settings s;
+    s.imageDuration = ::imageDuration;
+    s.transitionDuration = ::transitionDuration;
+    s.transitionMode = ::transitionMode;
+    s.databaseFolder = ::databaseFolder;
+    s.font = ::font;
+    s.fontSize = ::fontSize;
+    s.exportFolder = ::exportFolder;
+    s.audioSourceFolder = ::audioSourceFolder;
+    s.audioDestinationFolder = ::audioDestinationFolder;
+    s.defaultVideoDurationHours = ::defaultVideoDurationHours;
+    s.defaultVideoDurationMinutes = ::defaultVideoDurationMinutes;
+    s.defaultVideoDurationSeconds = ::defaultVideoDurationSeconds;
+    s.defaultImageDuration = ::defaultImageDuration;
+    s.scanAudioOnStartup = ::scanAudioOnStartup;
+    s.resolutionWidth = ::resolutionWidth;
+    s.resolutionHeight = ::resolutionHeight;
+    s.imageDestinationFolder = ::imageDestinationFolder;
+    s.useTransitions = ::useTransitions;
+    s.transitionDurationSecondsSetting = ::transitionDurationSecondsSetting;
+    s.treeFont = ::treeFont;
+    s.treeFontSize = ::treeFontSize;
+    s.listBoxFont = ::listBoxFont;
+    s.listBoxFontSize = ::listBoxFontSize;
+    s.generatedListBoxFont = ::generatedListBoxFont;
+    s.generatedListBoxFontSize = ::generatedListBoxFontSize;
+    s.showSplashScreen = ::showSplashScreen;
+    s.treeFontColor = ::treeFontColor;
+    s.listBoxFontColor = ::listBoxFontColor;
+    s.panelBgColor = ::panelBgColor;
+    s.tabsBgColor = ::tabsBgColor;
+    s.labelsFontColor = ::labelsFontColor;
+    s.generatedListFontColor = ::generatedListFontColor;
+    s.treeBgColor = ::treeBgColor;
+    s.listBoxBgColor = ::listBoxBgColor;
+    s.generatedListBgColor = ::generatedListBgColor;
+    s.useUniqueSongs = ::useUniqueSongs;
+    s.triviaBgPercent = ::triviaBgPercent;
+    s.hasAudioTrash = ::hasAudioTrash;
+    s.triviaBaseFolder = ::triviaBaseFolder;
+    s.imageTrashByDb.insert(::imageTrashByDb.begin(), ::imageTrashByDb.end());
+    const Settings documents = DocumentsStartSettings();
+    for (std::string Settings::*folder :
+         {&Settings::imageDestinationFolder, &Settings::exportFolder, &Settings::databaseFolder,
+          &Settings::audioSourceFolder, &Settings::audioDestinationFolder, &Settings::triviaBaseFolder})
+        if ((s.*folder).empty()) s.*folder = documents.*folder;
+    return s;
 }

@@ -145,3 +145,6 @@ std::string MakeDocumentsSubfolder(const std::string& base, const std::string& n
 void RecomputeEffectiveTransition();
 /// <Documents>/Pictavo, the base of every default content folder.
 std::string DocumentsPictavoFolder();
+/// The settings before anything is loaded: the initial values, with the five content folders
+/// and the trivia folder under <Documents>/Pictavo (the folders are not created here).
+Settings DocumentsStartSettings();

@@ -96,7 +96,7 @@ void PictavoBaseFrame::DeleteSelectedAudio()
     // Cancel Scan is how the user stops it.
     if (m_cancelScanButton) m_cancelScanButton->Enable();
     // The trash holds songs from the moment the worker runs.
-    hasAudioTrash = true;
+    PrefsSession().SetAudioTrash(true);
     MarkTrashButton(m_emptyAudioTrashButton, true);
     if (m_audioGauge) m_audioGauge->SetValue(0);
     SetStatusText(_("Audio delete in progress..."), 0);
@@ -164,7 +164,7 @@ void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
     wxMessageBox(wxString::Format(_("Audio trash emptied.\nRemoved %d item(s)."), removed), _("Audio Trash"),
                  wxOK | wxICON_INFORMATION);
     SetStatusText(wxString::Format(_("Audio trash emptied. Removed %d item(s)."), removed), 0);
-    hasAudioTrash = false;
+    PrefsSession().SetAudioTrash(false);
     MarkTrashButton(m_emptyAudioTrashButton, false);
 }
 

@@ -127,7 +127,8 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
         if (!ConfirmDisableUniqueSongs(this, static_cast<int>(skipped.size()), static_cast<int>(rows.size()),
                                        picked, skipped))
             return;
-        useUniqueSongs = false;
+        // Saved at once; the status below says what else happened.
+        PrefsSession().SetUniqueSongs(false);
         if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(false); // raises no event
         AppendViewRows(audio.generatedTracks, picked, skipped, false, isUsed);
         RefreshGeneratedList();
@@ -191,7 +192,7 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
             m_videoMinutesSpin->SetValue(d.minutes);
             m_videoSecondsSpin->SetValue(d.seconds);
         }
-        const int img = DefaultImageDurationShown();
+        const int img = Prefs().defaultImageDuration;
         const double xf = EffectiveTransitionSeconds;
         if (img > 0 && total > 0) {
             const int n = ComputeImagesNeeded(total, img, xf);

@@ -381,7 +381,7 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     PromptResumeForDatabase();
 
     const std::string& trashName = libraries_->ActiveName();
-    if (!trashName.empty() && imageTrashByDb.count(trashName)) {
+    if (PrefsSession().ImageTrashHolds(trashName)) {
         PaintTrashButton(m_emptyImageTrashButton, true);
         wxMessageBox(
             _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),

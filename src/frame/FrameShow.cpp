@@ -58,8 +58,8 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
         options.useTransitions = useTransitions;
         options.transitionMode = transitionMode;
         options.transitionSeconds = transitionDurationSecondsSetting;
-        options.exportEdl = ExportEdlSetting();
-        options.colorToken = MarkerColorTokenForText(EdlMarkerColorSetting());
+        options.exportEdl = Prefs().exportEDL;
+        options.colorToken = MarkerColorTokenForText(Prefs().edlMarkerColor);
         options.readSongLength = MakeSongLengthReader();
 
         const GenerateXmlResult result = GenerateXmlForFolder(base, options);

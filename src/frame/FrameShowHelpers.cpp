@@ -78,8 +78,8 @@ ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame)
     s.transitionSeconds = transitionDurationSecondsSetting;
     s.width = resolutionWidth;
     s.height = resolutionHeight;
-    s.exportEdl = frame.ExportEdlSetting();
-    s.colorToken = MarkerColorTokenForText(frame.EdlMarkerColorSetting());
+    s.exportEdl = frame.Prefs().exportEDL;
+    s.colorToken = MarkerColorTokenForText(frame.Prefs().edlMarkerColor);
     s.readSongLength = MakeSongLengthReader();
     return s;
 }

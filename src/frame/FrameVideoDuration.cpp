@@ -97,7 +97,7 @@ void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
 void PictavoBaseFrame::UpdateCalculatedDuration()
 {
     const int n = SpinValue(m_imagesNeededSpin);
-    const int img = DefaultImageDurationShown();
+    const int img = Prefs().defaultImageDuration;
     if (m_calculatedDurationValue) {
         if (img <= 0) {
             m_calculatedDurationValue->SetLabel("Invalid settings");
@@ -177,7 +177,7 @@ void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent&)
     try {
         const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
                   s = SpinValue(m_videoSecondsSpin);
-        const int img = DefaultImageDurationShown();
+        const int img = Prefs().defaultImageDuration;
         if (img <= 0) {
             ImageDurationError(this);
             return;
@@ -201,7 +201,7 @@ bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
     wxSpinCtrl* from = source == SlideCountSource::ImageCountSpin ? m_imageCountSpin : m_imagesNeededSpin;
     const int n = SpinValue(from);
     SetSlideCount(n);
-    const int img = DefaultImageDurationShown();
+    const int img = Prefs().defaultImageDuration;
     if (img <= 0) {
         ImageDurationError(this);
         return false;
@@ -277,7 +277,7 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         PutSpin(m_videoMinutesSpin, d.minutes);
         PutSpin(m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
-        const int img = DefaultImageDurationShown();
+        const int img = Prefs().defaultImageDuration;
         const double xf = EffectiveTransitionSeconds;
         SetStatusText(wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
                                        "(img=%ds xf=%.2fs %s)",

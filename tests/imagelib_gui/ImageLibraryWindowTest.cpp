@@ -265,7 +265,7 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     EXPECT_EQ(Label(), "Library Path: " + a);
 
     // A library listed as having trashed images turns Empty Trash yellow and says so.
-    imageTrashByDb.insert("beta");
+    frame->PrefsSession().MarkImageTrash("beta");
     SeenMessageBox reminder;
     wxTEST_DIALOG(Select("beta"), ExpectMessageBox(&reminder));
     EXPECT_EQ(reminder.caption, "Image Trash");
