@@ -437,7 +437,7 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
     db->setSourceFolderLookup(
         [pictures](const std::string& name) { return name == "Scan100k" ? pictures : kLibraryRoot; });
     nlohmann::json map;
-    LoadDatabaseMap(map);
+    LoadDatabaseMap(map, frame->Prefs().databaseFolder);
     map["Scan100k"] = {{"filename", "Scan100k.db"}, {"source_folder", pictures}};
     SaveDatabaseMap(map);
     db->initImageDB("Scan100k");

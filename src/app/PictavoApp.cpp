@@ -65,7 +65,7 @@ bool PictavoApp::OnInit()
         CheckAndCreateFolder(userFolder + "/logs");
         LoggerUtils::Init(userFolder + "/logs");
 
-        EnsureAndMigrateDatabaseMap();
+        EnsureAndMigrateDatabaseMap(databaseFolder);
 
         CheckAndCreateFolder(imageDestinationFolder);
         CheckAndCreateFolder(exportFolder);
@@ -80,7 +80,7 @@ bool PictavoApp::OnInit()
         // here would apply every font and colour a second time and lay out every page again.
         frame->Libraries().RecordDatabaseFolder(databaseFolder);
 
-        if (DatabaseFolderHasFiles(".db")) {
+        if (FolderHasFilesWithExtension(frame->Prefs().databaseFolder, ".db")) {
             frame->InitializeDatabaseSelection();
             frame->RefreshPageFromSettings();
             frame->ActivateSelectedDatabase();

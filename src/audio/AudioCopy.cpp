@@ -39,7 +39,7 @@ AudioCopyPlan PrepareAudioCopy(const std::vector<AudioTrack>& songs, const std::
         return plan;
     }
     // The manifest itself is written by the copy, as the songs arrive.
-    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs);
+    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs, musicSourceFolder);
     for (std::size_t i = 0; i < songs.size(); ++i) {
         std::string source = ResolveTrackFilePath(songs[i], musicSourceFolder);
         if (source.empty()) source = songs[i].filePath;

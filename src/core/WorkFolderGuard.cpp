@@ -33,17 +33,6 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer)
            inner[outer.size()] == '/';
 }
 
-ProtectedFolders CurrentProtectedFolders()
-{
-    Settings settings;
-    settings.audioSourceFolder = audioSourceFolder;
-    settings.exportFolder = exportFolder;
-    settings.databaseFolder = databaseFolder;
-    settings.audioDestinationFolder = audioDestinationFolder;
-    settings.imageDestinationFolder = imageDestinationFolder;
-    return CurrentProtectedFolders(settings);
-}
-
 ProtectedFolders CurrentProtectedFolders(const Settings& settings)
 {
     ProtectedFolders guard;
@@ -56,7 +45,8 @@ ProtectedFolders CurrentProtectedFolders(const Settings& settings)
     for (const std::string* work : {&settings.audioDestinationFolder, &settings.imageDestinationFolder})
         if (!work->empty()) guard.workFolders.push_back(*work);
     nlohmann::json registry;
-    LoadDatabaseMap(registry); // a fresh registry on failure: no library sources then
+    // A fresh registry on failure: no library sources then.
+    LoadDatabaseMap(registry, settings.databaseFolder);
     if (registry.is_object())
         for (const auto& [key, value] : registry.items())
             if (IsLibraryEntry(key, value) && value["source_folder"].is_string())

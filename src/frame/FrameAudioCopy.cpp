@@ -20,7 +20,7 @@ void PictavoBaseFrame::StartAudioCopy()
     AudioCopyPlan plan;
     try {
         plan = PrepareAudioCopy(audio.generatedTracks, audioDestinationFolder, audioSourceFolder,
-                                CurrentProtectedFolders());
+                                CurrentProtectedFolders(Prefs()));
     } catch (const std::exception& e) {
         plan.message = std::string("Failed to prepare audio destination:\n") + e.what();
     }

@@ -72,7 +72,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
     }
-    libraries_ = std::make_unique<LibrarySession>(db);
+    libraries_ = std::make_unique<LibrarySession>(db, Prefs());
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);

@@ -32,7 +32,7 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             return;
         }
         // Asked before the name, so a refusal costs no typing.
-        const ProtectedFolders guard = CurrentProtectedFolders();
+        const ProtectedFolders guard = CurrentProtectedFolders(Prefs());
         if (const std::string why =
                 MoveToExportRefusal(exportFolder, audioDestinationFolder, imageDestinationFolder, guard);
             !why.empty()) {

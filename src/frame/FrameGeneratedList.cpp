@@ -101,7 +101,7 @@ void PictavoBaseFrame::RemoveFromGenerated(const std::vector<int>& rows)
     RemoveRows(audio.generatedTracks, rows);
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(audio.generatedTracks);
+    BuildTrackManifestEntries(audio.generatedTracks, Prefs().audioSourceFolder);
 }
 
 void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)

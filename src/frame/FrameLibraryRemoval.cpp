@@ -189,7 +189,7 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
         Box(Utf8(RemoveAllSummaryText(summary)), caption,
             wxOK | (summary.failures ? wxICON_WARNING : wxICON_INFORMATION));
         SetStatusText(Utf8(RemoveAllStatusText(summary)), 0);
-        PruneInvalidScanQueueEntries();
+        PruneInvalidScanQueueEntries(Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnRemoveAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Remove All failed: ") + e.what()), caption, wxOK | wxICON_ERROR);
@@ -214,7 +214,7 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
         if (m_imageTree) m_imageTree->DeleteAllItems();
         Box(Utf8(ResetAllSummaryText(summary)), caption, wxOK | wxICON_INFORMATION);
         SetStatusText(Utf8(ResetAllStatusText(summary)), 0);
-        PruneInvalidScanQueueEntries();
+        PruneInvalidScanQueueEntries(Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnResetAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Reset All failed: ") + e.what()), caption, wxOK | wxICON_ERROR);

@@ -48,8 +48,10 @@ void PictavoBaseFrame::BuildPlaybackQueue()
     audio.playbackQueue = SelectPlaybackSongs(
         generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
         SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(), picked, EveryRow(picked.size()));
-    const QueuePathReport report = ResolveQueuePaths(
-        audio.playbackQueue, IsExistingFile, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+    const std::string& music = Prefs().audioSourceFolder;
+    const QueuePathReport report =
+        ResolveQueuePaths(audio.playbackQueue, IsExistingFile,
+                          [&](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, music); });
     if (report.fixed > 0 || report.missing > 0)
         SetStatusText(wxString::Format(_("Playback path resolution: fixed %d, missing %d"), report.fixed,
                                        report.missing),

@@ -50,7 +50,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             return;
         }
         // A hand-edited settings.json can name any folder: checked before it is even created.
-        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
+        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders(Prefs()));
             !why.empty()) {
             box(why, wxICON_ERROR);
             return;
@@ -121,7 +121,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         build.replaceExisting = where.exists;
         build.audioWorkFolder = audioDestinationFolder;
         build.imageWorkFolder = imageDestinationFolder;
-        build.guard = CurrentProtectedFolders();
+        build.guard = CurrentProtectedFolders(Prefs());
         build.timeline = CurrentTimelineSettings(*this);
         build.journalPath = ShowBuildJournalPath();
         build.marking = BuildUsedMarking(*this);
@@ -197,6 +197,6 @@ void PictavoBaseFrame::RandomSelectAudio()
     audio.generatedTracks = result.songs;
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(audio.generatedTracks);
+    BuildTrackManifestEntries(audio.generatedTracks, Prefs().audioSourceFolder);
     SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

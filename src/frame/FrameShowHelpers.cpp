@@ -171,7 +171,7 @@ void CleanUpShowLeftovers(PictavoBaseFrame& frame)
 {
     try {
         const StagingCleanup done = CleanUpShowStaging(
-            exportFolder, CurrentProtectedFolders(), ShowBuildJournalPath(),
+            frame.Prefs().exportFolder, CurrentProtectedFolders(frame.Prefs()), ShowBuildJournalPath(),
             [&frame](const std::vector<std::string>& keys) { TakeBackUsedMarks(frame, keys); });
         for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
         if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||

@@ -74,7 +74,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             Box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
-        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
+        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders(Prefs()));
             !why.empty()) {
             Box(why, wxICON_ERROR);
             return;
@@ -202,7 +202,7 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     build.replaceExisting = replace;
     build.audioWorkFolder = audioDestinationFolder;
     build.imageWorkFolder = imageDestinationFolder;
-    build.guard = CurrentProtectedFolders();
+    build.guard = CurrentProtectedFolders(Prefs());
     build.timeline = CurrentTimelineSettings(*this);
     build.journalPath = ShowBuildJournalPath();
     build.marking = BuildUsedMarking(*this);

@@ -53,7 +53,7 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
                 return;
             // An entry left behind would travel into the next project with the new slides.
             const ClearOutcome cleared = ClearFolderContents(
-                imageDestinationFolder, CurrentProtectedFolders(), ClearFailure::StopAtFirst);
+                imageDestinationFolder, CurrentProtectedFolders(Prefs()), ClearFailure::StopAtFirst);
             if (!cleared.ok) {
                 LoggerUtils::LogError("OnCreateSlideShowClick: " + cleared.message);
                 error("Failed to prepare destination folder:\n" + cleared.message);

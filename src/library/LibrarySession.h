@@ -17,6 +17,7 @@
 #include <vector>
 
 class DatabaseManager;
+struct Settings;
 
 /// What Remove All and Reset All may go on with.
 struct AllLibrariesCheck {
@@ -27,8 +28,9 @@ struct AllLibrariesCheck {
 class LibrarySession {
 public:
     /// db is the data layer whose active library follows the session; null keeps only the
-    /// session's own state (the registry is still read and written).
-    explicit LibrarySession(DatabaseManager* db);
+    /// session's own state (the registry is still read and written). settings gives the
+    /// database folder the libraries' files live in; it is read at each use.
+    LibrarySession(DatabaseManager* db, const Settings& settings);
 
     // ---- the registry
     /// The whole registry document; nullopt when it could not be read (an unparsable file is
@@ -117,5 +119,6 @@ private:
     void ApplyToDataLayer();
 
     DatabaseManager* db_;
+    const Settings& settings_;
     std::string active_;
 };

@@ -319,7 +319,8 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
 
-        WriteTrackManifestEntries(rq.audioWorkFolder, MakeTrackManifestEntries(rq.songs));
+        WriteTrackManifestEntries(rq.audioWorkFolder,
+                                  MakeTrackManifestEntries(rq.songs, rq.guard.musicSourceFolder));
         std::vector<std::string> songCopyNames(rq.songs.size());
         const std::size_t n = rq.songs.size();
         for (std::size_t p = 1; p <= n; ++p) {

@@ -132,7 +132,7 @@ TEST_F(LibraryRemoval, RemoveAllCountsEveryOutcomeAndEmptiesTheRegistry)
     EXPECT_EQ(RemoveAllStatusText(summary), "Removed 5 databases. Files deleted=3, missing=1, failures=1");
 
     json saved;
-    ASSERT_TRUE(LoadDatabaseMap(saved));
+    ASSERT_TRUE(LoadDatabaseMap(saved, folder));
     EXPECT_TRUE(RegisteredLibraryNames(saved).empty());
     EXPECT_TRUE(saved.contains("_meta"));
     EXPECT_TRUE(saved.contains("_notes"));

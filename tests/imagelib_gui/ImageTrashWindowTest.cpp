@@ -80,7 +80,7 @@ protected:
     void MakeLibrary(const std::string& filename = std::string(kLibrary) + ".db")
     {
         json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        if (!LoadDatabaseMap(map, databaseFolder)) map = MakeFreshDatabaseMap(databaseFolder);
         map[kLibrary] = {{"filename", filename}, {"source_folder", pictures}};
         ASSERT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB(kLibrary);
@@ -339,7 +339,7 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
     EXPECT_EQ(pictavo_test::ReadFile(outside), "keep me");
     EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
     json map;
-    ASSERT_TRUE(LoadDatabaseMap(map));
+    ASSERT_TRUE(LoadDatabaseMap(map, databaseFolder));
     EXPECT_FALSE(map.contains(kLibrary));
     EXPECT_EQ(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
     EXPECT_FALSE(frame->m_imageTree->GetRootItem().IsOk());

@@ -134,7 +134,7 @@ protected:
     {
         const std::string folder = pics.file(name);
         json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        if (!LoadDatabaseMap(map, databaseFolder)) map = MakeFreshDatabaseMap(databaseFolder);
         map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
         EXPECT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB(name);

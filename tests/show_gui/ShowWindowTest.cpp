@@ -242,7 +242,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
 {
     SelectFolders();
     SetVideoSeconds(9);
-    TrackManifestEntries = MakeTrackManifestEntries(songs); // an earlier show's list
+    TrackManifestEntries = MakeTrackManifestEntries(songs, ""); // an earlier show's list
     useUniqueSongs = true; // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxCommandEvent click = Click();
@@ -437,7 +437,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
 
     // What an audio copy leaves in the audio work folder: the song and its manifest.
     fs::copy_file(songs[1].filePath, audioDestinationFolder + "/0001_" + songs[1].fileName);
-    ASSERT_TRUE(WriteTrackManifestEntries(audioDestinationFolder, MakeTrackManifestEntries({songs[1]})));
+    ASSERT_TRUE(WriteTrackManifestEntries(audioDestinationFolder, MakeTrackManifestEntries({songs[1]}, "")));
 
     SeenMessageBox moved;
     wxTEST_DIALOG(

@@ -48,7 +48,7 @@ inline DatabaseManager* UseImageLibraryFoldersIn(const TempDir& docs)
 inline void RegisterImageLibrary(DatabaseManager* dbm, const std::string& name, const std::string& folder)
 {
     nlohmann::json map;
-    if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+    if (!LoadDatabaseMap(map, databaseFolder)) map = MakeFreshDatabaseMap(databaseFolder);
     map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
     ASSERT_TRUE(SaveDatabaseMap(map));
     dbm->initImageDB(name);
