@@ -33,15 +33,15 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
         }
         // Asked before the name, so a refusal costs no typing.
         const ProtectedFolders guard = CurrentProtectedFolders(Prefs());
-        if (const std::string why =
-                MoveToExportRefusal(exportFolder, audioDestinationFolder, imageDestinationFolder, guard);
+        if (const std::string why = MoveToExportRefusal(Prefs().exportFolder, Prefs().audioDestinationFolder,
+                                                        Prefs().imageDestinationFolder, guard);
             !why.empty()) {
             error(why);
             return;
         }
         CleanUpShowLeftovers(*this);
         std::string reason;
-        if (!MakeExportFolder(exportFolder, reason)) {
+        if (!MakeExportFolder(Prefs().exportFolder, reason)) {
             LoggerUtils::LogError("Failed to create export base folder: " + reason);
             error("Failed to create export base folder.");
             return;
@@ -50,7 +50,8 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             this, "Enter a name for the assets subfolder (will contain 'image' and 'audio'):", caption,
             wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
         if (ask.ShowModal() != wxID_OK) return;
-        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
+        const ProjectFolderCheck where =
+            CheckProjectFolder(Prefs().exportFolder, ask.GetValue().utf8_string());
         if (!where.ok) {
             error(where.message);
             return;
@@ -63,9 +64,9 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
                                            caption, wxYES_NO | wxICON_WARNING) != wxID_YES)
             return;
 
-        const ProjectMoveResult moved =
-            MoveWorkFoldersToProject(exportFolder, where.name, where.exists, audioDestinationFolder,
-                                     imageDestinationFolder, guard, ShowBuildJournalPath());
+        const ProjectMoveResult moved = MoveWorkFoldersToProject(
+            Prefs().exportFolder, where.name, where.exists, Prefs().audioDestinationFolder,
+            Prefs().imageDestinationFolder, guard, ShowBuildJournalPath());
         for (const std::string& warning : moved.warnings)
             LoggerUtils::LogWarning("OnMoveToExportFolderClick: " + warning);
         if (!moved.ok) {
@@ -88,9 +89,10 @@ void PictavoBaseFrame::CompleteResolveAssetsMove(const wxString& elapsed)
     if (m_imageGauge) m_imageGauge->SetValue(0);
     ShowBuilderBox("Resolve Assets move complete!\n\nElapsed Time: " + elapsed.utf8_string(),
                    "Resolve Assets", wxOK | wxICON_INFORMATION);
-    if (useUniqueSongs && !lastMovedExportName.empty()) {
+    if (Prefs().useUniqueSongs && !lastMovedExportName.empty()) {
         try {
-            const fs::path folder = fs::u8path(exportFolder) / fs::u8path(lastMovedExportName) / "audio";
+            const fs::path folder =
+                fs::u8path(Prefs().exportFolder) / fs::u8path(lastMovedExportName) / "audio";
             // The project's manifest names the library files its copies came from; a file
             // name alone could mean another song of the same name.
             const std::vector<AudioTrack> found =
@@ -108,13 +110,13 @@ void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
     const wxString caption = "Error";
     try {
         std::error_code ec;
-        const fs::path folder = fs::u8path(exportFolder);
-        if (exportFolder.empty() || !fs::exists(folder, ec)) {
+        const fs::path folder = fs::u8path(Prefs().exportFolder);
+        if (Prefs().exportFolder.empty() || !fs::exists(folder, ec)) {
             ShowBuilderBox("The export folder does not exist or is not set.", caption, wxOK | wxICON_ERROR);
             return;
         }
-        if (fs::is_directory(folder, ec) && platform::OpenWithDefaultApp(exportFolder)) return;
-        LoggerUtils::LogError("Failed to open the export folder: " + exportFolder);
+        if (fs::is_directory(folder, ec) && platform::OpenWithDefaultApp(Prefs().exportFolder)) return;
+        LoggerUtils::LogError("Failed to open the export folder: " + Prefs().exportFolder);
         ShowBuilderBox("Failed to open the export folder.", caption, wxOK | wxICON_ERROR);
     } catch (const std::exception& ex) {
         ReportShowFault("OnOpenAssetExportFolderClick", caption, ex.what());

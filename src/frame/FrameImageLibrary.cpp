@@ -55,7 +55,7 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
 void PictavoBaseFrame::InitializeDatabaseSelection()
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::u8path(databaseFolder);
+    const fs::path folder = fs::u8path(Prefs().databaseFolder);
     if (!fs::is_directory(folder)) { // a failing status query throws to the caller
         std::error_code ec;
         fs::create_directories(folder, ec);

@@ -45,19 +45,20 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             box("Stop audio playback before starting the Random Slide Show.", wxICON_INFORMATION);
             return;
         }
-        if (exportFolder.empty()) {
+        if (Prefs().exportFolder.empty()) {
             box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
         // A hand-edited settings.json can name any folder: checked before it is even created.
-        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders(Prefs()));
+        if (const std::string why =
+                ExportFolderRefusal(Prefs().exportFolder, CurrentProtectedFolders(Prefs()));
             !why.empty()) {
             box(why, wxICON_ERROR);
             return;
         }
         CleanUpShowLeftovers(*this);
         std::string error;
-        if (!MakeExportFolder(exportFolder, error)) {
+        if (!MakeExportFolder(Prefs().exportFolder, error)) {
             LoggerUtils::LogError("OnRandomSlideShowClick: failed to create export base folder: " + error);
             box("Failed to create export base folder:\n" + error, wxICON_ERROR);
             return;
@@ -77,7 +78,8 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         if (ask.ShowModal() != wxID_OK) return;
         // Every check of the name comes before anything on disk is touched; an existing
         // project is replaced only when the new one is complete.
-        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
+        const ProjectFolderCheck where =
+            CheckProjectFolder(Prefs().exportFolder, ask.GetValue().utf8_string());
         if (!where.ok) {
             box(where.message, wxICON_ERROR);
             return;
@@ -102,7 +104,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
         LoadAudioForSelectedGenre();
         request.pool = audio.browser.Library();
         request.targetSeconds = VideoDurationSpinSeconds(*this);
-        request.uniqueSongs = useUniqueSongs;
+        request.uniqueSongs = Prefs().useUniqueSongs;
         request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
         request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
             audio.generatedTracks = fit.songs;
@@ -116,11 +118,11 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             UpdateRemainingTimeLabel();
         };
         ShowBuildRequest& build = request.build;
-        build.exportFolder = exportFolder;
+        build.exportFolder = Prefs().exportFolder;
         build.projectName = where.name;
         build.replaceExisting = where.exists;
-        build.audioWorkFolder = audioDestinationFolder;
-        build.imageWorkFolder = imageDestinationFolder;
+        build.audioWorkFolder = Prefs().audioDestinationFolder;
+        build.imageWorkFolder = Prefs().imageDestinationFolder;
         build.guard = CurrentProtectedFolders(Prefs());
         build.timeline = CurrentTimelineSettings(*this);
         build.journalPath = ShowBuildJournalPath();
@@ -187,7 +189,7 @@ void PictavoBaseFrame::RandomSelectAudio()
     selection.libraryTracks = &audio.browser.Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
-        selection, VideoDurationSpinSeconds(*this), useUniqueSongs,
+        selection, VideoDurationSpinSeconds(*this), Prefs().useUniqueSongs,
         [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,

@@ -35,29 +35,30 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
 {
     const wxString caption = "Export XML";
     try {
-        if (exportFolder.empty()) {
+        if (Prefs().exportFolder.empty()) {
             wxMessageBox("Export (assets) base folder is not set.", caption, wxOK | wxICON_ERROR, this);
             return;
         }
         std::string error;
-        if (!EnsureExportBaseFolder(exportFolder, error)) {
+        if (!EnsureExportBaseFolder(Prefs().exportFolder, error)) {
             LoggerUtils::LogError("Failed to create export base folder: " + error);
             wxMessageBox(wxString::FromUTF8("Failed to create export base folder:\n" + error), caption,
                          wxOK | wxICON_ERROR, this);
             return;
         }
         wxDirDialog chooser(this, "Select the assets folder (must contain 'image' and/or 'audio' subfolders)",
-                            wxString::FromUTF8(exportFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+                            wxString::FromUTF8(Prefs().exportFolder),
+                            wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK) return;
         const std::string base = chooser.GetPath().utf8_string();
 
         GenerateXmlOptions options;
-        options.resolutionWidth = resolutionWidth;
-        options.resolutionHeight = resolutionHeight;
-        options.imageSeconds = defaultImageDuration;
-        options.useTransitions = useTransitions;
-        options.transitionMode = transitionMode;
-        options.transitionSeconds = transitionDurationSecondsSetting;
+        options.resolutionWidth = Prefs().resolutionWidth;
+        options.resolutionHeight = Prefs().resolutionHeight;
+        options.imageSeconds = Prefs().defaultImageDuration;
+        options.useTransitions = Prefs().useTransitions;
+        options.transitionMode = Prefs().transitionMode;
+        options.transitionSeconds = Prefs().transitionDurationSecondsSetting;
         options.exportEdl = Prefs().exportEDL;
         options.colorToken = MarkerColorTokenForText(Prefs().edlMarkerColor);
         options.readSongLength = MakeSongLengthReader();
@@ -101,17 +102,18 @@ void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent&)
     const wxString caption = "EDL Edit Helper";
     try {
         std::error_code ec;
-        if (exportFolder.empty() || !std::filesystem::exists(std::filesystem::u8path(exportFolder), ec)) {
+        if (Prefs().exportFolder.empty() ||
+            !std::filesystem::exists(std::filesystem::u8path(Prefs().exportFolder), ec)) {
             wxMessageBox(
                 "The export folder is not set or does not exist.\nSet it in Settings and export first.",
                 caption, wxOK | wxICON_WARNING, this);
             return;
         }
-        if (!ExportFolderHasExports(exportFolder)) {
+        if (!ExportFolderHasExports(Prefs().exportFolder)) {
             wxMessageBox("No exports found in the export folder.", caption, wxOK | wxICON_INFORMATION, this);
             return;
         }
-        EDLHelperDialog dialog(this, exportFolder);
+        EDLHelperDialog dialog(this, Prefs().exportFolder);
         dialog.ShowModal();
         SetStatusText("EDL Helper dialog closed.", 0);
     } catch (const std::exception& ex) {

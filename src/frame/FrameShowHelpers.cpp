@@ -72,12 +72,12 @@ ShowProgress ShowProgressPump::Callback()
 ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame)
 {
     ShowTimelineSettings s;
-    s.imageSeconds = defaultImageDuration;
-    s.useTransitions = useTransitions;
-    s.transitionMode = transitionMode;
-    s.transitionSeconds = transitionDurationSecondsSetting;
-    s.width = resolutionWidth;
-    s.height = resolutionHeight;
+    s.imageSeconds = frame.Prefs().defaultImageDuration;
+    s.useTransitions = frame.Prefs().useTransitions;
+    s.transitionMode = frame.Prefs().transitionMode;
+    s.transitionSeconds = frame.Prefs().transitionDurationSecondsSetting;
+    s.width = frame.Prefs().resolutionWidth;
+    s.height = frame.Prefs().resolutionHeight;
     s.exportEdl = frame.Prefs().exportEDL;
     s.colorToken = MarkerColorTokenForText(frame.Prefs().edlMarkerColor);
     s.readSongLength = MakeSongLengthReader();
@@ -158,7 +158,7 @@ void TakeBackUsedMarks(PictavoBaseFrame& frame, const std::vector<std::string>& 
 ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame)
 {
     ShowUsedMarking marking;
-    if (!useUniqueSongs) return marking;
+    if (!frame.Prefs().useUniqueSongs) return marking;
     marking.keysToMark = [&frame](const std::vector<AudioTrack>& songs) {
         return frame.audio.usedSongStore.KeysMarkWouldAdd(songs);
     };

@@ -70,18 +70,19 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             Box("Stop audio playback before starting Random Single Song export.", wxICON_INFORMATION);
             return;
         }
-        if (exportFolder.empty()) {
+        if (Prefs().exportFolder.empty()) {
             Box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
             return;
         }
-        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders(Prefs()));
+        if (const std::string why =
+                ExportFolderRefusal(Prefs().exportFolder, CurrentProtectedFolders(Prefs()));
             !why.empty()) {
             Box(why, wxICON_ERROR);
             return;
         }
         CleanUpShowLeftovers(*this);
         std::string error;
-        if (!MakeExportFolder(exportFolder, error)) {
+        if (!MakeExportFolder(Prefs().exportFolder, error)) {
             LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
                                   error);
             Box("Failed to create export base folder:\n" + error, wxICON_ERROR);
@@ -99,8 +100,9 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
                         wxICON_WARNING);
                     return;
                 }
-                std::vector<AudioTrack> candidates = SingleSongCandidates(
-                    pool, useUniqueSongs, [this](const AudioTrack& song) { return IsSongUsed(song); });
+                std::vector<AudioTrack> candidates =
+                    SingleSongCandidates(pool, Prefs().useUniqueSongs,
+                                         [this](const AudioTrack& song) { return IsSongUsed(song); });
                 if (candidates.empty()) {
                     Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
                         "songs from Used, change genre, or disable Unique Songs.",
@@ -133,10 +135,10 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
             case NextAction::Pause:
                 ShowContinueNextSongButton();
-                SetStatusText(
-                    wxString::FromUTF8(PausedStatusText(singleSongBatch, defaultImageDuration, useTransitions,
-                                                        transitionDurationSecondsSetting)),
-                    0);
+                SetStatusText(wxString::FromUTF8(PausedStatusText(
+                                  singleSongBatch, Prefs().defaultImageDuration, Prefs().useTransitions,
+                                  Prefs().transitionDurationSecondsSetting)),
+                              0);
                 return;
             }
         }
@@ -164,7 +166,8 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
         Box("Image tree is not available.", wxICON_ERROR);
         return false;
     }
-    SingleSongFolder folder = PlanSingleSongFolder(exportFolder, song, singleSongBatch.folderNameUses);
+    SingleSongFolder folder =
+        PlanSingleSongFolder(Prefs().exportFolder, song, singleSongBatch.folderNameUses);
     bool replace = false;
     if (folder.exists && !IsPictavoProjectFolder(folder.folder)) {
         // Not a project of ours: never replaced; the song may still get a folder of its own.
@@ -172,7 +175,7 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
                                "\n\nOK = Create a new unique folder\nCancel = Stop",
                            kCaption, wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
             return false;
-        folder.name = FirstFreeFolderName(exportFolder, folder.name);
+        folder.name = FirstFreeFolderName(Prefs().exportFolder, folder.name);
         if (folder.name.empty()) {
             Box("Unable to find a unique folder name.", wxICON_ERROR);
             return false;
@@ -186,7 +189,7 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
         if (answer == wxID_YES) {
             replace = true;
         } else if (answer == wxID_NO) {
-            folder.name = FirstFreeFolderName(exportFolder, folder.name);
+            folder.name = FirstFreeFolderName(Prefs().exportFolder, folder.name);
             if (folder.name.empty()) {
                 Box("Unable to find a unique folder name.", wxICON_ERROR);
                 return false;
@@ -197,11 +200,11 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     }
 
     ShowBuildRequest build;
-    build.exportFolder = exportFolder;
+    build.exportFolder = Prefs().exportFolder;
     build.projectName = folder.name;
     build.replaceExisting = replace;
-    build.audioWorkFolder = audioDestinationFolder;
-    build.imageWorkFolder = imageDestinationFolder;
+    build.audioWorkFolder = Prefs().audioDestinationFolder;
+    build.imageWorkFolder = Prefs().imageDestinationFolder;
     build.guard = CurrentProtectedFolders(Prefs());
     build.timeline = CurrentTimelineSettings(*this);
     build.journalPath = ShowBuildJournalPath();

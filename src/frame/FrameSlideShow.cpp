@@ -35,12 +35,13 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
             return;
         }
         std::error_code ec;
-        if (imageDestinationFolder.empty() || !fs::is_directory(fs::u8path(imageDestinationFolder), ec)) {
+        if (Prefs().imageDestinationFolder.empty() ||
+            !fs::is_directory(fs::u8path(Prefs().imageDestinationFolder), ec)) {
             error("Please specify a valid destination folder for the slideshow.");
             return;
         }
         std::string listError;
-        const bool holdsEntries = FolderHasEntries(imageDestinationFolder, listError);
+        const bool holdsEntries = FolderHasEntries(Prefs().imageDestinationFolder, listError);
         if (!listError.empty()) {
             LoggerUtils::LogError("OnCreateSlideShowClick: " + listError);
             error("Failed to prepare destination folder:\n" + listError);
@@ -53,7 +54,7 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
                 return;
             // An entry left behind would travel into the next project with the new slides.
             const ClearOutcome cleared = ClearFolderContents(
-                imageDestinationFolder, CurrentProtectedFolders(Prefs()), ClearFailure::StopAtFirst);
+                Prefs().imageDestinationFolder, CurrentProtectedFolders(Prefs()), ClearFailure::StopAtFirst);
             if (!cleared.ok) {
                 LoggerUtils::LogError("OnCreateSlideShowClick: " + cleared.message);
                 error("Failed to prepare destination folder:\n" + cleared.message);
@@ -94,7 +95,8 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
         if (plan.skipped > 0)
             SetStatusText(wxString::Format("Skipped %d missing/unresolved image(s).", plan.skipped), 0);
 
-        auto* worker = new SlideShowWorkerThread(this, plan.slides, imageDestinationFolder, imagesNeeded);
+        auto* worker =
+            new SlideShowWorkerThread(this, plan.slides, Prefs().imageDestinationFolder, imagesNeeded);
         if (worker->Run() != wxTHREAD_NO_ERROR) {
             delete worker;
             error("Failed to start slideshow creation thread.");

@@ -30,6 +30,7 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,6 @@ protected:
         fs::create_directories(pictures + "/2019/Summer");
         dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         dbm->setSourceFolderLookup(nullptr);
-        imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
@@ -167,6 +167,17 @@ protected:
     {
         return frame->m_emptyImageTrashButton->GetBackgroundColour() == wxColour(255, 255, 0);
     }
+    /// Whether the library is listed as having trash, in the window and in settings.json at
+    /// once: a kill right now must not lose the reminder.
+    bool TrashListed() const
+    {
+        const bool inWindow = frame->PrefsSession().ImageTrashHolds(kLibrary);
+        const json onDisk = json::parse(pictavo_test::ReadFile(frame->PrefsSession().FilePath()));
+        const json& names = onDisk["imageTrashByDb"];
+        const bool inFile = std::find(names.begin(), names.end(), kLibrary) != names.end();
+        EXPECT_EQ(inWindow, inFile);
+        return inWindow && inFile;
+    }
 };
 
 } // namespace
@@ -233,7 +244,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     EXPECT_FALSE(frame->m_imageTree->IsEnabled());
     // The worker runs: only now does the library count as having trash.
     EXPECT_TRUE(TrashButtonYellow());
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashListed());
 
     Click(&PictavoBaseFrame::OnCancelScanClick);
     EXPECT_EQ(Status(), "Delete cancellation requested.");
@@ -244,7 +255,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
 
     EXPECT_EQ(ActiveRows(), 600u);
     EXPECT_TRUE(Node("2019/summer/img_0001.jpg").IsOk());
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 0u);
+    EXPECT_FALSE(TrashListed());
     EXPECT_FALSE(TrashButtonYellow());
     EXPECT_EQ(Status(), "Delete canceled: nothing was moved to the trash.");
     EXPECT_TRUE(frame->m_imageTree->IsEnabled());
@@ -266,7 +277,7 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     EXPECT_FALSE(Node("2020/winter/img_0300.jpg").IsOk());
     EXPECT_TRUE(Node("2020/winter/img_0301.jpg").IsOk());
     EXPECT_TRUE(TrashButtonYellow());
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashListed());
 
     // No is no.
     SeenMessageBox box;
@@ -280,18 +291,18 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     EXPECT_EQ(done.message, "Empty Trash complete. Deleted 301 record(s).");
     EXPECT_EQ(Status(), "Trash emptied: 301 record(s) removed.");
     EXPECT_EQ(dbm->getAllImagePaths().size(), 299u);
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 0u);
+    EXPECT_FALSE(TrashListed());
     EXPECT_FALSE(TrashButtonYellow());
 
     // A purge that cannot run keeps the reminder: the records are still there.
-    imageTrashByDb.insert(kLibrary);
+    frame->PrefsSession().MarkImageTrash(kLibrary);
     PaintImageTrashButton(frame->m_emptyImageTrashButton, true);
     fs::remove(databaseFolder + "/Trips.db");
     fs::create_directory(databaseFolder + "/Trips.db");
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Failed to purge deleted records.");
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashListed());
     EXPECT_TRUE(TrashButtonYellow());
     fs::remove(databaseFolder + "/Trips.db");
 }

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <atomic>
 #include <set>
@@ -176,17 +177,20 @@ protected:
             songs.push_back(t);
         }
 
+        // Two-second slides with half-second cross fades.
+        Settings settings = pictavo_test::SettingsIn(docs);
+        settings.defaultImageDuration = 2;
+        settings.transitionMode = 1;
+        settings.transitionDurationSecondsSetting = 0.5;
+        Open(settings);
+    }
+
+    /// Opens the window over these settings, with the "Shows" library active and shown.
+    void Open(const Settings& settings)
+    {
+        pictavo_test::WriteMainSettings(settings);
         frame = pictavo_test::OpenMainWindow();
         frame->Libraries().Follow("Shows");
-        // The window read its settings while it opened: the test's own come after.
-        pictavo_test::UseSettingsFoldersIn(docs);
-        defaultImageDuration = 2;
-        useTransitions = true;
-        transitionMode = 1;
-        transitionDurationSecondsSetting = 0.5;
-        useUniqueSongs = false;
-        resolutionWidth = 1920;
-        resolutionHeight = 1080;
         frame->PopulateImageTree("Shows");
         // The builders take the songs from the audio library as stored.
         DatabaseManager* db = DatabaseManager::getInstance();
@@ -197,7 +201,17 @@ protected:
                 if (row.filePath == t.filePath) t.id = row.id;
         }
         frame->LoadAllAudioFromDB();
-        if (frame->m_exportEdlCheck) frame->m_exportEdlCheck->SetValue(true);
+    }
+
+    /// Opens the window again over settings.json as change leaves the current settings (as if
+    /// the user had edited the file by hand between two starts).
+    void Reopen(const std::function<void(Settings&)>& change)
+    {
+        Settings settings = frame->Prefs();
+        change(settings);
+        pictavo_test::DisposeWindow(frame);
+        frame = nullptr;
+        Open(settings);
     }
 
     void TearDown() override
@@ -243,7 +257,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     SelectFolders();
     SetVideoSeconds(9);
     TrackManifestEntries = MakeTrackManifestEntries(songs, ""); // an earlier show's list
-    useUniqueSongs = true; // the songs of this show count as used afterwards
+    frame->PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxCommandEvent click = Click();
     wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
@@ -594,16 +608,18 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     // An audio work folder set to the home folder: nothing of home is moved into a project.
     const std::string keptWork = audioDestinationFolder;
     pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
-    audioDestinationFolder = platform::HomeDir();
+    Reopen([](Settings& s) { s.audioDestinationFolder = platform::HomeDir(); });
     SeenMessageBox workBox;
     wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectMessageBox(&workBox));
     EXPECT_NE(workBox.message.find("The work folder"), std::string::npos) << workBox.message;
     EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
-    audioDestinationFolder = keptWork;
     EXPECT_EQ(Tree(docs.path()), before);
 
     // A settings.json edited by hand to name the music folder: every command refuses it.
-    exportFolder = audioSourceFolder;
+    Reopen([&](Settings& s) {
+        s.audioDestinationFolder = keptWork;
+        s.exportFolder = s.audioSourceFolder;
+    });
     for (auto handler :
          {&PictavoBaseFrame::OnMoveToExportFolderClick, &PictavoBaseFrame::OnRandomSlideShowClick,
           &PictavoBaseFrame::onRandomSingleSongButtonClick}) {
@@ -671,16 +687,15 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
 
 TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
 {
-    for (const std::string& folder : {std::string(), docs.file("nowhere")}) {
-        SCOPED_TRACE(folder);
-        exportFolder = folder;
-        SeenMessageBox box;
-        wxCommandEvent click = Click();
-        wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
-        EXPECT_EQ(box.caption, "Error");
-        EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
-        EXPECT_FALSE(fs::exists(docs.file("nowhere")));
-    }
+    // The export folder taken away behind the window's back.
+    const std::string gone = frame->Prefs().exportFolder;
+    fs::remove_all(gone);
+    SeenMessageBox box;
+    wxCommandEvent click = Click();
+    wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
+    EXPECT_FALSE(fs::exists(gone));
 }
 
 } // namespace
@@ -689,7 +704,7 @@ TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
 {
     // Killed after marking its songs, before its project went into place; an older kill
     // left an earlier project only under its hidden name.
-    useUniqueSongs = true;
+    frame->PrefsSession().SetUniqueSongs(true);
     frame->MarkSongsUsed({songs[0]});
     const std::string staging = exportFolder + "/.Show.building-0000abcd";
     pictavo_test::WriteFile(staging + "/audio/0001_song1.wav", "copy");

@@ -77,7 +77,6 @@ protected:
     void SetUp() override
     {
         dbm = UseImageLibraryFoldersIn(docs);
-        imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();

@@ -284,7 +284,7 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
          "Audio Delete", "Audio delete complete."},
         {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
     };
-    useUniqueSongs = true;
+    frame->PrefsSession().SetUniqueSongs(true);
     frame->lastMovedExportName = "Show";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
