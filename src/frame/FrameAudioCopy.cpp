@@ -19,8 +19,8 @@ void PictavoBaseFrame::StartAudioCopy()
     }
     AudioCopyPlan plan;
     try {
-        plan = PrepareAudioCopy(audio.generatedTracks, audioDestinationFolder, audioSourceFolder,
-                                CurrentProtectedFolders(Prefs()));
+        plan = PrepareAudioCopy(audio.generatedTracks, Prefs().audioDestinationFolder,
+                                Prefs().audioSourceFolder, CurrentProtectedFolders(Prefs()));
     } catch (const std::exception& e) {
         plan.message = std::string("Failed to prepare audio destination:\n") + e.what();
     }
@@ -33,7 +33,7 @@ void PictavoBaseFrame::StartAudioCopy()
     }
     if (m_audioGauge) m_audioGauge->SetValue(0);
     const std::size_t count = plan.items.size();
-    auto* worker = new AudioCopyWorkerThread(this, std::move(plan.items), audioDestinationFolder);
+    auto* worker = new AudioCopyWorkerThread(this, std::move(plan.items), Prefs().audioDestinationFolder);
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker;
         wxMessageBox(_("Failed to start audio copy thread."), _("Audio Copy"), wxOK | wxICON_ERROR);

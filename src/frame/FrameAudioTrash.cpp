@@ -233,7 +233,7 @@ void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
 {
-    const std::string folder = audioSourceFolder;
+    const std::string folder = Prefs().audioSourceFolder;
     if (folder.empty()) {
         wxMessageBox(
             _("Audio Source folder is not set.\nOpen Settings and configure the Audio Source Folder."),
@@ -256,7 +256,7 @@ void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
 {
-    const std::string folder = audioDestinationFolder;
+    const std::string folder = Prefs().audioDestinationFolder;
     if (!folder.empty()) {
         std::error_code ec;
         fs::create_directories(fs::u8path(folder), ec);
@@ -286,7 +286,7 @@ void PictavoBaseFrame::FinishInterruptedRenames()
 
 void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
 {
-    const std::string root = audioSourceFolder;
+    const std::string root = Prefs().audioSourceFolder;
     if (!FolderExists(root)) {
         wxMessageBox(_("Audio source folder is not set or does not exist.\nPlease configure it in Settings."),
                      _("Fix Audio Filenames"), wxOK | wxICON_WARNING);

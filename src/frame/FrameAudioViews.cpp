@@ -84,7 +84,7 @@ UsedSongTest PictavoBaseFrame::MakeUsedSongTest() const
 AudioBrowserContext PictavoBaseFrame::AvailableListContext() const
 {
     AudioBrowserContext context;
-    context.uniqueSongs = useUniqueSongs;
+    context.uniqueSongs = Prefs().useUniqueSongs;
     context.hideUsed = hideUsedSongs;
     context.dropRepeats = m_uniqueSongsCheck && m_uniqueSongsCheck->GetValue();
     context.isUsed = MakeUsedSongTest();

@@ -87,8 +87,9 @@ void PictavoBaseFrame::UpdateRemainingTimeLabel()
 int PictavoBaseFrame::AddSelectionToGenerated(const std::vector<AudioTrack>& songs)
 {
     if (songs.empty()) return 0;
-    const int added = AppendViewRows(audio.generatedTracks, songs, EveryRow(songs.size()), useUniqueSongs,
-                                     [this](const AudioTrack& t) { return IsSongUsed(t); });
+    const int added =
+        AppendViewRows(audio.generatedTracks, songs, EveryRow(songs.size()), Prefs().useUniqueSongs,
+                       [this](const AudioTrack& t) { return IsSongUsed(t); });
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
     UpdateRemainingTimeLabel();
@@ -118,7 +119,7 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
         // The songs behind the selected rows, looked up in the library.
         const std::vector<AudioTrack> picked = audio.browser.SongsAt(rows);
         const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
-        const std::vector<int> skipped = useUniqueSongs
+        const std::vector<int> skipped = Prefs().useUniqueSongs
                                              ? UsedRowsInSelection(EveryRow(picked.size()), picked, isUsed)
                                              : std::vector<int>();
         const int added = AddSelectionToGenerated(picked); // refreshes the list and its labels
@@ -193,7 +194,7 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
             m_videoSecondsSpin->SetValue(d.seconds);
         }
         const int img = Prefs().defaultImageDuration;
-        const double xf = EffectiveTransitionSeconds;
+        const double xf = Prefs().EffectiveTransitionSeconds();
         if (img > 0 && total > 0) {
             const int n = ComputeImagesNeeded(total, img, xf);
             SetSlideCount(n);
