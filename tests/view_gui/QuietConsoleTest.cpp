@@ -103,7 +103,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
     }
 
     // The font changed again while the window is open, as the Settings page does it.
-    fontSize = 14;
+    frame->PrefsSession().SetFontAndColours(FontArea::Labels, {frame->Prefs().font, 14, "", ""});
     frame->ApplyAllFonts();
     PumpFor(200);
 
@@ -139,7 +139,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
     WalkWizard(fix, {fix->introPage, fix->reviewPage, fix->progressPage});
 
     TriviaSettings settings;
-    PrepareTriviaSettings(settings, docs.file("Trivia/"));
+    PrepareTriviaSettings(settings, docs.file("Trivia/"), 30);
     pictavo_test::WriteFile(docs.file("in/Quiz.txt"), "Question?\nAnswer.\n");
     TriviaWizardWindows trivia = CreateTriviaWizard(frame, &settings);
     trivia.source->TextFilePicker()->SetPath(wxString::FromUTF8(docs.file("in/Quiz.txt")));
