@@ -140,7 +140,7 @@ struct StallWindow {
     StallWindow()
     {
         pictavo_test::IsolateUserFolders();
-        pictavo_bench::UseHomeSettingsFolders();
+        const std::string databaseFolder = pictavo_bench::UseHomeSettingsFolders().databaseFolder;
         DatabaseManager* db = DatabaseManager::getInstance();
         db->setDatabaseFolder(databaseFolder);
         db->setSourceFolderLookup([](const std::string&) { return kLibraryRoot; });

@@ -1,6 +1,7 @@
 #pragma once
-// The settings model: process-wide values named after their settings.json keys.
-// Written and read on the user-interface thread only.
+// The settings: one value holding every key of settings.json, owned by the settings session
+// (core/SettingsSession.h), which loads it once and changes it only through its operations.
+// Code that needs a setting is handed the value (or the session); nothing else keeps a copy.
 
 #include "core/Defaults.h"
 
@@ -9,7 +10,6 @@
 #include <array>
 #include <set>
 #include <string>
-#include <unordered_set>
 
 /// Every setting settings.json holds, each under its key's name, with the value it has
 /// before anything is loaded. What a key takes when settings.json lacks it (or holds
@@ -19,16 +19,16 @@ struct Settings {
     int transitionDuration = 2;
     /// 0 no transitions, 1 cross fade.
     int transitionMode = 1;
-    std::string databaseFolder;
+    std::string databaseFolder = defaults::kDatabaseFolder;
     /// The labels-and-buttons font: face and point size.
     std::string font = defaults::kFontName;
     int fontSize = 10;
     /// Where projects are made; saved under "exportFolder" and again under "assetFolder".
-    std::string exportFolder;
+    std::string exportFolder = defaults::kExportFolder;
     /// The music folder.
-    std::string audioSourceFolder;
+    std::string audioSourceFolder = defaults::kAudioSourceFolder;
     /// The audio work folder (emptied before each copy).
-    std::string audioDestinationFolder;
+    std::string audioDestinationFolder = defaults::kAudioDestinationFolder;
     int defaultVideoDurationHours = 0;
     int defaultVideoDurationMinutes = 0;
     int defaultVideoDurationSeconds = 0;
@@ -38,7 +38,7 @@ struct Settings {
     int resolutionWidth = 1920;
     int resolutionHeight = 1080;
     /// The image work folder.
-    std::string imageDestinationFolder;
+    std::string imageDestinationFolder = defaults::kImageDestinationFolder;
     bool useTransitions = true;
     /// The transition length as chosen, in seconds.
     double transitionDurationSecondsSetting = 0.5;
@@ -86,63 +86,9 @@ struct Settings {
     bool CrossFadeEnabled() const;
 };
 
-extern int imageDuration;
-extern int transitionDuration;
-/// 0 no transitions, 1 cross fade.
-extern int transitionMode;
-extern std::string databaseFolder;
-extern std::string font;
-extern int fontSize;
-extern std::string exportFolder;
-extern std::string audioSourceFolder;
-/// The audio work folder (emptied before each copy).
-extern std::string audioDestinationFolder;
-extern int defaultVideoDurationHours;
-extern int defaultVideoDurationMinutes;
-extern int defaultVideoDurationSeconds;
-extern int defaultImageDuration;
-extern bool scanAudioOnStartup;
-extern int resolutionWidth;
-extern int resolutionHeight;
-extern std::string imageDestinationFolder;
-extern bool useTransitions;
-extern double transitionDurationSecondsSetting;
-extern std::string treeFont;
-extern int treeFontSize;
-extern std::string listBoxFont;
-extern int listBoxFontSize;
-extern std::string generatedListBoxFont;
-extern int generatedListBoxFontSize;
-extern bool showSplashScreen;
-extern std::string treeFontColor;
-extern std::string listBoxFontColor;
-extern std::string panelBgColor;
-extern std::string tabsBgColor;
-extern std::string labelsFontColor;
-extern std::string generatedListFontColor;
-extern std::string treeBgColor;
-extern std::string listBoxBgColor;
-extern std::string generatedListBgColor;
-extern bool useUniqueSongs;
-extern int triviaBgPercent;
-extern bool hasAudioTrash;
-/// Names of the image libraries that have images in the image trash.
-extern std::unordered_set<std::string> imageTrashByDb;
-extern std::string triviaBaseFolder;
-
-/// Transition overlap in seconds the show builders use (0 when transitions are off).
-extern double EffectiveTransitionSeconds;
-extern bool CrossFadeEnabled;
-
 /// The built-in genre names in their fixed order.
 extern const std::array<const char*, 21> kBuiltInGenres;
 
-/// Puts the factory defaults in place (used when no settings file can be read).
-void ApplyDefaultSettings();
-/// base + "/" + name, created with its parents when missing (failure not reported).
-std::string MakeDocumentsSubfolder(const std::string& base, const std::string& name);
-/// Derives EffectiveTransitionSeconds and CrossFadeEnabled from the transition settings.
-void RecomputeEffectiveTransition();
 /// <Documents>/Pictavo, the base of every default content folder.
 std::string DocumentsPictavoFolder();
 /// The settings before anything is loaded: the initial values, with the five content folders

@@ -260,7 +260,6 @@ SessionOutcome SettingsSession::Load()
         values_ = settingsjson::FactorySettings(start_);
     }
 
-    if (changed_) changed_(values_);
     for (const std::string* folder : {&values_.imageDestinationFolder, &values_.databaseFolder,
                                       &values_.exportFolder, &values_.audioSourceFolder,
                                       &values_.audioDestinationFolder})
@@ -280,7 +279,6 @@ SessionOutcome SettingsSession::Save(bool tellUser)
         if (tellUser) outcome.message = {text, "Error", Icon::Error};
         return outcome;
     };
-    if (changed_) changed_(values_);
     json doc;
     std::string text;
     try {

@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,8 +86,6 @@ public:
     const Settings& Values() const { return values_; }
     /// folder + "/settings.json".
     std::string FilePath() const;
-    /// Called with the values once they are loaded and whenever they change.
-    void OnChanged(std::function<void(const Settings&)> changed) { changed_ = std::move(changed); }
 
     /// Reads settings.json, once at start: key by key as described above; without a readable
     /// file (an unreadable one is kept aside first) the factory settings, written at once.
@@ -180,5 +177,4 @@ private:
     std::optional<nlohmann::json> onDisk_;
     /// The file on disk had keys that could not be used: keep it aside before replacing it.
     bool keepAsideBeforeSave_ = false;
-    std::function<void(const Settings&)> changed_;
 };

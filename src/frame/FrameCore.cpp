@@ -6,7 +6,6 @@
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
-#include "core/SettingsGlobalsBridge.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "export/EdlWriter.h"
@@ -61,9 +60,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     // The settings are read once, before anything that follows them is built. What could not
     // be used in them is told once the window is up.
-    settings_ =
-        std::make_unique<SettingsSession>(SettingsFolder(), SettingsFromGlobals(), wxGetCwd().utf8_string());
-    settings_->OnChanged(PublishSettingsGlobals);
+    settings_ = std::make_unique<SettingsSession>(SettingsFolder(), DocumentsStartSettings(),
+                                                  wxGetCwd().utf8_string());
     const SessionOutcome loaded = settings_->Load();
     if (!loaded.message.text.empty()) CallAfter([loaded] { ShowSessionOutcome(loaded); });
     db = DatabaseManager::getInstance();

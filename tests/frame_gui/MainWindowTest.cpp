@@ -168,6 +168,7 @@ TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
 
 TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
 {
+    pictavo_test::RemoveMainSettingsFile();
     PictavoBaseFrame* first = Open();
     ASSERT_TRUE(fs::exists(MainSettingsPath()));
     json doc = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
@@ -175,7 +176,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     EXPECT_EQ(doc["exportEDL"], true);
     EXPECT_EQ(doc["edlMarkerColor"], "Blue");
     EXPECT_EQ(doc["font"], "Arial");
-    EXPECT_EQ(doc["databaseFolder"], databaseFolder);
+    EXPECT_EQ(doc["databaseFolder"], DocumentsStartSettings().databaseFolder);
     Dispose(first);
 
     doc["triviaBgPercent"] = 80;
@@ -195,13 +196,13 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     EXPECT_NE(unusable.message.find("  - triviaBgPercent (out of range)\n"), std::string::npos);
     EXPECT_EQ(unusable.message.find("edlMarkerColor"), std::string::npos); // a name that only needs trimming
     EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
-    EXPECT_EQ(triviaBgPercent, 50);
+    EXPECT_EQ(second->Prefs().triviaBgPercent, 50);
     EXPECT_DOUBLE_EQ(second->Prefs().audioVolume, 0.8);
     EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
     EXPECT_EQ(MarkerColorToken(second->m_markerColorChoice), "ResolveColorPurple");
     EXPECT_EQ(MarkerColorToken(nullptr), "ResolveColorBlue");
     EXPECT_FALSE(second->m_exportEdlCheck->GetValue());
-    EXPECT_EQ(fontSize, 12);
+    EXPECT_EQ(second->Prefs().fontSize, 12);
     EXPECT_EQ(second->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
     Dispose(second);
 }

@@ -2,7 +2,6 @@
 // one outside the database folder, whatever databases.json says), Remove All with its
 // counters, and Reset All re-queueing every library as a pending first scan.
 #include "core/DatabaseMap.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "library/LibraryRemoval.h"
 #include "scan/ScanQueue.h"
@@ -29,7 +28,6 @@ protected:
     {
         folder = tmp.file("database");
         fs::create_directories(folder);
-        if (databaseFolder.empty()) databaseFolder = folder; // the data layer's first use needs one
         outside = tmp.file("outside.db");
         WriteFile(outside, "not yours");
         std::error_code ec;

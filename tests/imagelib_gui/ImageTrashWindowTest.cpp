@@ -80,7 +80,7 @@ protected:
     void MakeLibrary(const std::string& filename = std::string(kLibrary) + ".db")
     {
         json map;
-        if (!LoadDatabaseMap(map, databaseFolder)) map = MakeFreshDatabaseMap(databaseFolder);
+        if (!LoadDatabaseMap(map, docs.file("database"))) map = MakeFreshDatabaseMap(docs.file("database"));
         map[kLibrary] = {{"filename", filename}, {"source_folder", pictures}};
         ASSERT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB(kLibrary);
@@ -231,7 +231,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     // Another connection holds the write lock, so the worker waits inside its first chunk
     // until the cancel request has certainly arrived.
     sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open((databaseFolder + "/Trips.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((docs.file("database") + "/Trips.db").c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr),
               SQLITE_OK);
 
@@ -297,14 +297,14 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     // A purge that cannot run keeps the reminder: the records are still there.
     frame->PrefsSession().MarkImageTrash(kLibrary);
     PaintImageTrashButton(frame->m_emptyImageTrashButton, true);
-    fs::remove(databaseFolder + "/Trips.db");
-    fs::create_directory(databaseFolder + "/Trips.db");
+    fs::remove(docs.file("database") + "/Trips.db");
+    fs::create_directory(docs.file("database") + "/Trips.db");
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Failed to purge deleted records.");
     EXPECT_TRUE(TrashListed());
     EXPECT_TRUE(TrashButtonYellow());
-    fs::remove(databaseFolder + "/Trips.db");
+    fs::remove(docs.file("database") + "/Trips.db");
 }
 
 TEST_F(ImageTrashWindowTest, MoveToTrashClearsThePreviewOfTheTrashedPicture)
@@ -348,9 +348,9 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
               std::string::npos)
         << box.message;
     EXPECT_EQ(pictavo_test::ReadFile(outside), "keep me");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     json map;
-    ASSERT_TRUE(LoadDatabaseMap(map, databaseFolder));
+    ASSERT_TRUE(LoadDatabaseMap(map, docs.file("database")));
     EXPECT_FALSE(map.contains(kLibrary));
     EXPECT_EQ(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
     EXPECT_FALSE(frame->m_imageTree->GetRootItem().IsOk());
@@ -372,7 +372,7 @@ TEST_F(ImageTrashWindowTest, ClickOfDeleteImageDatabaseResetsTheLibrary)
     EXPECT_EQ(confirm.caption, "Confirm Reset");
     EXPECT_EQ(box.message, "Database reset complete. The entry remains and can be scanned again.");
     EXPECT_EQ(dbm->getAllImagePaths().size(), 0u);
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
     const wxTreeItemId root = frame->m_imageTree->GetRootItem();
     ASSERT_TRUE(root.IsOk());
     wxTreeItemIdValue cookie;
@@ -400,7 +400,7 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
         "Are you sure you want to delete the database file for 'Trips'? The database will remain in the "
         "selector.");
     EXPECT_EQ(box.message, "Database file deleted successfully. The database remains in the selector.");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_NE(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
 
     wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
@@ -408,7 +408,7 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
     EXPECT_EQ(others.shown, 0);
 
     // Answered No, nothing is deleted and no reset follows either.
-    std::ofstream(databaseFolder + "/Trips.db") << "x";
+    std::ofstream(docs.file("database") + "/Trips.db") << "x";
     wxTEST_DIALOG(
         {
             PressDeleteImageDatabase(true);
@@ -416,7 +416,7 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
         },
         ExpectMessageBox(&confirm, wxID_NO));
     EXPECT_EQ(confirm.caption, "Confirm Deletion");
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_EQ(others.shown, 0);
 }
 
@@ -437,7 +437,7 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
     EXPECT_EQ(pending[0].db, kLibrary);
 
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_NO));
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
 
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&summary));
@@ -445,7 +445,7 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
               "Remove All complete.\n\nDatabases removed: 1\nFiles deleted: 1\nFiles missing: "
               "0\nDelete failures: 0");
     EXPECT_EQ(Status(), "Removed 1 databases. Files deleted=1, missing=0, failures=0");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_EQ(frame->m_databaseChoice->GetCount(), 0u);
     pending.clear();
     CollectPendingFirstScans(pending);

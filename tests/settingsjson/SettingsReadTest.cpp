@@ -218,28 +218,10 @@ TEST(SettingsReadTest, AFirstStartStoresWhatThePageShowsFirst)
     EXPECT_TRUE(settingsjson::ReadSettings(doc, StartValues()).problems.empty());
 }
 
-TEST(SettingsReadTest, EffectiveTransitionFollowsModeSwitchAndCap)
+TEST(SettingsReadTest, WrittenFormHasSortedKeysFourSpacesAndNoFinalLineBreak)
 {
-    struct Case {
-        bool use;
-        int mode;
-        double seconds;
-        double effective;
-        bool crossFade;
-    };
-    const Case cases[] = {
-        {true, 1, 45.0, 30.0, true}, {true, 1, 0.5, 0.5, true},   {true, 2, 1.5, 1.5, false},
-        {true, 0, 1.5, 0.0, false},  {false, 1, 1.5, 0.0, false}, {true, 1, 0.0, 0.0, false},
-        {true, 1, -2.0, 0.0, false},
-    };
-    for (const Case& c : cases) {
-        Settings s;
-        s.useTransitions = c.use;
-        s.transitionMode = c.mode;
-        s.transitionDurationSecondsSetting = c.seconds;
-        EXPECT_DOUBLE_EQ(s.EffectiveTransitionSeconds(), c.effective) << c.mode << " " << c.seconds;
-        EXPECT_EQ(s.CrossFadeEnabled(), c.crossFade) << c.mode << " " << c.seconds;
-    }
+    const std::string text = settingsjson::SettingsWrittenForm(json{{"b", 1}, {"a", {{"d", 2}, {"c", 3}}}});
+    EXPECT_EQ(text, "{\n    \"a\": {\n        \"c\": 3,\n        \"d\": 2\n    },\n    \"b\": 1\n}");
 }
 
 } // namespace

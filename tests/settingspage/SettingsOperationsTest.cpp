@@ -236,7 +236,6 @@ TEST_F(SettingsOperationsTest, DatabaseFolderMovesTheFilesSwitchesTheDataLayerAn
     const std::string newFolder = dir.file("newdb");
     fs::create_directories(newFolder);
     WriteFile(oldFolder + "/Holidays.db", "h");
-    if (databaseFolder.empty()) databaseFolder = oldFolder;
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(oldFolder);
 

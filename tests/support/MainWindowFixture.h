@@ -52,22 +52,17 @@ inline void WriteMainSettings(const Settings& settings)
               settingsjson::SettingsWrittenForm(settingsjson::SettingsDocumentOf(settings)));
 }
 
-/// Points the folder settings into docs, as start-up does before it builds the window,
-/// creates the folders the window expects to exist, and removes settings.json and
-/// scan_queue.json so an earlier test's saved folders (deleted since) and unfinished scans
-/// never come back into this one.
+/// Writes settings.json for the next window: a first start's settings with every folder in
+/// docs, so an earlier test's saved folders (deleted since) never come back into this one.
+/// Creates the folders the window expects to exist, and removes scan_queue.json so an earlier
+/// test's unfinished scans do not come back either.
 inline void UseSettingsFoldersIn(const TempDir& docs)
 {
     const Settings settings = SettingsIn(docs);
-    databaseFolder = settings.databaseFolder;
-    exportFolder = settings.exportFolder;
-    imageDestinationFolder = settings.imageDestinationFolder;
-    audioDestinationFolder = settings.audioDestinationFolder;
-    audioSourceFolder = settings.audioSourceFolder;
     for (const std::string& f : {settings.databaseFolder, settings.exportFolder,
                                  settings.imageDestinationFolder, settings.audioDestinationFolder})
         std::filesystem::create_directories(f);
-    RemoveMainSettingsFile();
+    WriteMainSettings(settings);
     // An unfinished scan left by an earlier test would open "Unfinished Scans" at start-up.
     std::error_code ec;
     std::filesystem::remove(platform::UserConfigDir() + "/Pictavo/scan_queue.json", ec);

@@ -89,7 +89,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
 
     PictavoBaseFrame* frame = pictavo_test::OpenMainWindow();
     DatabaseManager* db = DatabaseManager::getInstance();
-    db->setDatabaseFolder(databaseFolder);
+    db->setDatabaseFolder(docs.file("database"));
     db->initAudioDB();
 
     // The pages, at the size the window opens with, at its smallest and larger again.
@@ -126,7 +126,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
         },
         [&] { return new BatchNextActionDialog(frame); },
         [&] { return new ImageRotateDialog(frame, wxString::FromUTF8(picture), 0, wxSize(500, 400)); },
-        [&] { return new EDLHelperDialog(frame, exportFolder); },
+        [&] { return new EDLHelperDialog(frame, docs.file("export")); },
         [&] { return new FontColourDialog(frame, "Font", *wxNORMAL_FONT, *wxBLACK, true, *wxWHITE); },
     };
     for (const auto& make : dialogs) ShowAndClose(make());
