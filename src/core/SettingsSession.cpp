@@ -10,6 +10,7 @@
 #include "export/EdlWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -200,7 +201,9 @@ SessionOutcome SettingsSession::Load()
         // The factory settings are written next: the user's file is kept first.
         const std::string aside = KeepCorruptFileAside(path);
         if (aside.empty()) {
+            // Not written over while it cannot be kept: each save tries again first.
             LoggerUtils::LogError("settings.json could not be kept aside: " + path);
+            keepAsideBeforeSave_ = true;
         } else {
             LoggerUtils::LogWarning("Unreadable settings kept as " + aside);
             outcome.message = {"settings.json could not be read. It was kept as\n" + aside +
@@ -510,7 +513,7 @@ void SettingsSession::SetAudioDevice(const std::string& type, const std::string&
 
 void SettingsSession::SetAudioVolume(double volume, bool save)
 {
-    values_.audioVolume = volume >= 0.0 && volume <= 1.0 ? volume : std::clamp(volume, 0.0, 1.0);
+    values_.audioVolume = std::isnan(volume) ? 0.8 : std::clamp(volume, 0.0, 1.0);
     if (save) Save();
 }
 
