@@ -287,13 +287,25 @@ class KeyWriter {
 public:
     KeyWriter(const S& values, json& doc) : values_(values), doc_(doc) {}
     template <typename T, typename... Rules>
-    void Int(const char* key, T S::*member, Rules&&...) { doc_[key] = values_.*member; }
+    void Int(const char* key, T S::*member, Rules&&...)
+    {
+        doc_[key] = values_.*member;
+    }
     template <typename T, typename... Rules>
-    void Double(const char* key, T S::*member, Rules&&...) { doc_[key] = values_.*member; }
+    void Double(const char* key, T S::*member, Rules&&...)
+    {
+        doc_[key] = values_.*member;
+    }
     template <typename T, typename... Rules>
-    void Bool(const char* key, T S::*member, Rules&&...) { doc_[key] = values_.*member; }
+    void Bool(const char* key, T S::*member, Rules&&...)
+    {
+        doc_[key] = values_.*member;
+    }
     template <typename T, typename... Rules>
-    void Text(const char* key, T S::*member, Rules&&...) { doc_[key] = values_.*member; }
+    void Text(const char* key, T S::*member, Rules&&...)
+    {
+        doc_[key] = values_.*member;
+    }
     void Names(const char* key, std::set<std::string> S::*member)
     {
         json names = json::array();
@@ -310,15 +322,30 @@ private:
 struct KeyNames {
     std::set<std::string> names;
     template <typename... Rest>
-    void Int(const char* key, Rest&&...) { names.insert(key); }
+    void Int(const char* key, Rest&&...)
+    {
+        names.insert(key);
+    }
     template <typename... Rest>
-    void Double(const char* key, Rest&&...) { names.insert(key); }
+    void Double(const char* key, Rest&&...)
+    {
+        names.insert(key);
+    }
     template <typename... Rest>
-    void Bool(const char* key, Rest&&...) { names.insert(key); }
+    void Bool(const char* key, Rest&&...)
+    {
+        names.insert(key);
+    }
     template <typename... Rest>
-    void Text(const char* key, Rest&&...) { names.insert(key); }
+    void Text(const char* key, Rest&&...)
+    {
+        names.insert(key);
+    }
     template <typename... Rest>
-    void Names(const char* key, Rest&&...) { names.insert(key); }
+    void Names(const char* key, Rest&&...)
+    {
+        names.insert(key);
+    }
 };
 
 const std::set<std::string>& KnownKeys()

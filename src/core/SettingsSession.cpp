@@ -140,7 +140,8 @@ FontMembers MembersOf(FontArea area)
     switch (area) {
     case FontArea::Labels: return {&Settings::font, &Settings::fontSize, &Settings::labelsFontColor, nullptr};
     case FontArea::Tree:
-        return {&Settings::treeFont, &Settings::treeFontSize, &Settings::treeFontColor, &Settings::treeBgColor};
+        return {&Settings::treeFont, &Settings::treeFontSize, &Settings::treeFontColor,
+                &Settings::treeBgColor};
     case FontArea::AvailableList:
         return {&Settings::listBoxFont, &Settings::listBoxFontSize, &Settings::listBoxFontColor,
                 &Settings::listBoxBgColor};
@@ -169,7 +170,8 @@ int FirstPositive(std::initializer_list<int> sizes)
 } // namespace
 
 SettingsSession::SettingsSession(std::string folder, Settings start, std::string workingDir)
-    : folder_(std::move(folder)), workingDir_(std::move(workingDir)), start_(std::move(start)), values_(start_)
+    : folder_(std::move(folder)), workingDir_(std::move(workingDir)), start_(std::move(start)),
+      values_(start_)
 {
 }
 
@@ -236,14 +238,15 @@ SessionOutcome SettingsSession::Load()
                 try {
                     if (WriteFileAtomically(path, settingsjson::SettingsWrittenForm(doc))) {
                         onDisk_ = doc;
-                        LoggerUtils::LogInfo("Copied settings.json from the working directory: " + local, true);
+                        LoggerUtils::LogInfo("Copied settings.json from the working directory: " + local,
+                                             true);
                     } else {
-                        LoggerUtils::LogWarning("Could not copy settings.json from the working directory to: " +
-                                                path);
+                        LoggerUtils::LogWarning(
+                            "Could not copy settings.json from the working directory to: " + path);
                     }
                 } catch (const std::exception& e) {
-                    LoggerUtils::LogWarning(std::string("Could not copy settings.json from the working directory: ") +
-                                            e.what());
+                    LoggerUtils::LogWarning(
+                        std::string("Could not copy settings.json from the working directory: ") + e.what());
                 }
             }
         }
@@ -263,9 +266,9 @@ SessionOutcome SettingsSession::Load()
         values_ = settingsjson::FactorySettings(start_);
     }
 
-    for (const std::string* folder : {&values_.imageDestinationFolder, &values_.databaseFolder,
-                                      &values_.exportFolder, &values_.audioSourceFolder,
-                                      &values_.audioDestinationFolder})
+    for (const std::string* folder :
+         {&values_.imageDestinationFolder, &values_.databaseFolder, &values_.exportFolder,
+          &values_.audioSourceFolder, &values_.audioDestinationFolder})
         if (!folder->empty()) CheckAndCreateFolder(*folder);
     if (!values_.triviaBaseFolder.empty()) CreateTriviaFolders(values_.triviaBaseFolder);
 
@@ -376,13 +379,15 @@ SessionOutcome SettingsSession::SetDefaultVideoHours(int hours)
 SessionOutcome SettingsSession::SetDefaultVideoMinutes(int minutes)
 {
     values_.defaultVideoDurationMinutes = std::clamp(minutes, 0, 60);
-    return Stored(Format("Default video duration minutes updated to: %d", values_.defaultVideoDurationMinutes));
+    return Stored(
+        Format("Default video duration minutes updated to: %d", values_.defaultVideoDurationMinutes));
 }
 
 SessionOutcome SettingsSession::SetDefaultVideoSeconds(int seconds)
 {
     values_.defaultVideoDurationSeconds = std::clamp(seconds, 0, 60);
-    return Stored(Format("Default video duration seconds updated to: %d", values_.defaultVideoDurationSeconds));
+    return Stored(
+        Format("Default video duration seconds updated to: %d", values_.defaultVideoDurationSeconds));
 }
 
 SessionOutcome SettingsSession::SetDefaultImageDuration(int seconds)
@@ -459,7 +464,8 @@ FontAndColours SettingsSession::FontDefaultsOf(FontArea area) const
         return {FirstNonEmpty({s.treeFont}, s.font.c_str()), FirstPositive({s.treeFontSize, s.fontSize}),
                 FirstNonEmpty({s.treeFontColor}, "#000000"), FirstNonEmpty({s.treeBgColor}, "#FFFFFF")};
     case FontArea::AvailableList:
-        return {FirstNonEmpty({s.listBoxFont}, s.font.c_str()), FirstPositive({s.listBoxFontSize, s.fontSize}),
+        return {FirstNonEmpty({s.listBoxFont}, s.font.c_str()),
+                FirstPositive({s.listBoxFontSize, s.fontSize}),
                 FirstNonEmpty({s.listBoxFontColor}, "#000000"), FirstNonEmpty({s.listBoxBgColor}, "#FFFFFF")};
     case FontArea::GeneratedList: break;
     }
@@ -560,8 +566,8 @@ DatabaseFolderCheck SettingsSession::CheckDatabaseFolderChange(const std::string
         return check;
     }
     if (SameDirectory(oldFolder, newFolder)) {
-        check.outcome = Refusal("The selected folder is already the active database folder.", kDatabaseCaption,
-                                Icon::Information, false);
+        check.outcome = Refusal("The selected folder is already the active database folder.",
+                                kDatabaseCaption, Icon::Information, false);
         return check;
     }
     if (activity.scanRunning) {
@@ -586,7 +592,8 @@ DatabaseFolderCheck SettingsSession::CheckDatabaseFolderChange(const std::string
     check.plan.newFolder = newFolder;
     check.plan.moves = BuildDatabaseMovePlan(check.plan.databases, newFolder);
     const std::vector<std::string> clashes = FindMoveClashes(check.plan.moves);
-    const std::string text = DatabaseMoveConfirmationText(oldFolder, newFolder, check.plan.databases, clashes);
+    const std::string text =
+        DatabaseMoveConfirmationText(oldFolder, newFolder, check.plan.databases, clashes);
     // Moving would replace files in the new folder: refused instead of asked.
     if (!clashes.empty()) {
         check.outcome = Refusal(text, kDatabaseCaption, Icon::Warning, true);
@@ -630,7 +637,8 @@ SettingsOutcome SettingsSession::MoveDatabaseFolder(const DatabaseFolderPlan& pl
             Save();
         }
         bool audioMoved = false;
-        for (const FileMovePair& pair : plan.moves) audioMoved = audioMoved || fs::u8path(pair.target) == newAudio;
+        for (const FileMovePair& pair : plan.moves)
+            audioMoved = audioMoved || fs::u8path(pair.target) == newAudio;
         if (!audioWasThere && !audioMoved) {
             // A library made in the new folder during the failed switch is not the user's.
             for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -669,16 +677,17 @@ TriviaFolderCheck SettingsSession::CheckTriviaFolderChange(const std::string& ne
         return check;
     }
     if (!check.oldBase.empty() && SameDirectory(check.oldBase, newBase)) {
-        check.outcome = Refusal("The selected folder is already the active trivia base folder.", kTriviaCaption,
-                                Icon::Information, false);
+        check.outcome = Refusal("The selected folder is already the active trivia base folder.",
+                                kTriviaCaption, Icon::Information, false);
         return check;
     }
-    check.outcome.message = {TriviaMoveConfirmationText(check.oldBase, newBase), "Confirm Trivia Folder Change",
-                             Icon::Information};
+    check.outcome.message = {TriviaMoveConfirmationText(check.oldBase, newBase),
+                             "Confirm Trivia Folder Change", Icon::Information};
     return check;
 }
 
-SettingsOutcome SettingsSession::MoveTriviaFolder(const TriviaFolderCheck& check, const MoveProgress& progress)
+SettingsOutcome SettingsSession::MoveTriviaFolder(const TriviaFolderCheck& check,
+                                                  const MoveProgress& progress)
 {
     const std::string oldRoot = TriviaRootOf(check.oldBase);
     const std::string newRoot = TriviaRootOf(check.newBase);
@@ -689,7 +698,8 @@ SettingsOutcome SettingsSession::MoveTriviaFolder(const TriviaFolderCheck& check
     values_.triviaBaseFolder = check.newBase;
     SettingsOutcome outcome;
     static_cast<SessionOutcome&>(outcome) = Stored("Trivia base folder moved to: " + check.newBase);
-    std::string text = Format("Trivia folder move complete.\nMoved: %zu\nFailed: %zu", result.moved, result.failed);
+    std::string text =
+        Format("Trivia folder move complete.\nMoved: %zu\nFailed: %zu", result.moved, result.failed);
     if (result.failed > 0)
         text += "\n\nFiles that could not be moved (a file of the same name was already in the new folder, "
                 "or the move failed) stay in:\n" +

@@ -83,7 +83,7 @@ TEST(SettingsReadTest, ADamagedKeyTakesItsDefaultAndEveryOtherKeyKeepsTheUsersVa
 {
     struct Case {
         const char* key;
-        json stored;   ///< null json() with missing = true removes the key
+        json stored; ///< null json() with missing = true removes the key
         bool missing;
         const char* problem;
         json expected; ///< the key's value after the load
@@ -151,12 +151,12 @@ TEST(SettingsReadTest, TheKeysOwnConversionsAreNoProblem)
         json expected;
     };
     const Case cases[] = {
-        {"imageDuration", 7.9, 7},      // a fraction is cut toward zero
-        {"imageDuration", true, 1},     // true and false count as 1 and 0
-        {"edlMarkerColor", " red ", "Red"}, // the offered colour the name stands for
-        {"edlMarkerColor", "", "Blue"},     // an empty name keeps the colour
-        {"generatedListBoxFont", "", "Mono"},      // the available list's font
-        {"generatedListBoxFontSize", 0, 12},       // likewise its size
+        {"imageDuration", 7.9, 7},                    // a fraction is cut toward zero
+        {"imageDuration", true, 1},                   // true and false count as 1 and 0
+        {"edlMarkerColor", " red ", "Red"},           // the offered colour the name stands for
+        {"edlMarkerColor", "", "Blue"},               // an empty name keeps the colour
+        {"generatedListBoxFont", "", "Mono"},         // the available list's font
+        {"generatedListBoxFontSize", 0, 12},          // likewise its size
         {"exportFolder", "", "/docs/Pictavo/export"}, // an empty folder keeps start-up's
         {"triviaBaseFolder", "", "/docs/Pictavo"},
     };
@@ -184,7 +184,8 @@ TEST(SettingsReadTest, AHealthyDocumentComesBackAsItWasWithUnknownKeysKept)
 
     // "assetFolder" is written from the export folder, never read or kept as it stood.
     doc["assetFolder"] = "/somewhere/else";
-    EXPECT_EQ(settingsjson::SettingsDocumentOf(settingsjson::ReadSettings(doc, StartValues()).values)["assetFolder"],
+    EXPECT_EQ(settingsjson::SettingsDocumentOf(
+                  settingsjson::ReadSettings(doc, StartValues()).values)["assetFolder"],
               "/home/u/export");
 }
 
@@ -195,7 +196,7 @@ TEST(SettingsReadTest, AnEmptyOrForeignDocumentGivesEveryKeyItsFallback)
         EXPECT_EQ(read.problems.size(), 45u) << doc;
         for (const KeyProblem& p : read.problems) EXPECT_EQ(p.what, "missing") << p.key;
         EXPECT_EQ(read.values.exportFolder, "/docs/Pictavo/export");
-        EXPECT_EQ(read.values.panelBgColor, "");  // no colour, not white
+        EXPECT_EQ(read.values.panelBgColor, ""); // no colour, not white
         EXPECT_EQ(read.values.triviaBgPercent, 30);
         EXPECT_EQ(read.values.edlMarkerColor, "Blue");
         EXPECT_TRUE(read.values.otherKeys.empty());

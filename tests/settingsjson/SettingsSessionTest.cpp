@@ -73,12 +73,9 @@ TEST_F(SettingsSessionTest, ADamagedKeyKeepsEveryOtherKeyAndTheFileIsKeptAsideOn
         json repaired;
     };
     const Case cases[] = {
-        {"fontSize", "12", false, 10},
-        {"useUniqueSongs", 1, false, false},
-        {"audioVolume", "0.5", false, 0.8},
-        {"exportFolder", json(), false, dir.file("docs/export")},
-        {"triviaBgPercent", 80, false, 50},
-        {"defaultImageDuration", json(), true, 10},
+        {"fontSize", "12", false, 10},      {"useUniqueSongs", 1, false, false},
+        {"audioVolume", "0.5", false, 0.8}, {"exportFolder", json(), false, dir.file("docs/export")},
+        {"triviaBgPercent", 80, false, 50}, {"defaultImageDuration", json(), true, 10},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder);
@@ -94,9 +91,10 @@ TEST_F(SettingsSessionTest, ADamagedKeyKeepsEveryOtherKeyAndTheFileIsKeptAsideOn
         const SessionOutcome loaded = session.Load();
         EXPECT_NE(loaded.message.text.find(std::string("  - ") + c.key + " ("), std::string::npos) << c.key;
         EXPECT_EQ(loaded.message.caption, "Settings");
-        EXPECT_NE(AppLog().find(std::string("WARNING: Settings that could not be used took their default values: ") +
-                                c.key),
-                  std::string::npos)
+        EXPECT_NE(
+            AppLog().find(
+                std::string("WARNING: Settings that could not be used took their default values: ") + c.key),
+            std::string::npos)
             << c.key;
         // Nothing is written while loading.
         EXPECT_EQ(ReadFile(path), usersText) << c.key;
@@ -126,7 +124,8 @@ TEST_F(SettingsSessionTest, AFileIsLeftByteForByteWhenNothingChanged)
     // The program's own writing, and a hand-written file with keys the program does not know.
     json handWritten = UsersDocument();
     handWritten["futureOption"] = {{"level", 3}};
-    const std::string texts[] = {settingsjson::SettingsWrittenForm(UsersDocument()), handWritten.dump(2) + "\n"};
+    const std::string texts[] = {settingsjson::SettingsWrittenForm(UsersDocument()),
+                                 handWritten.dump(2) + "\n"};
     for (const std::string& text : texts) {
         WriteFile(path, text);
         SettingsSession session(folder, Start());
@@ -152,7 +151,8 @@ TEST_F(SettingsSessionTest, AChangeIsWrittenAtOnceWithTheUnknownKeysKept)
     EXPECT_EQ(saved["triviaBgPercent"], 33);
     EXPECT_EQ(saved["futureOption"], doc["futureOption"]);
     EXPECT_EQ(saved["fontSize"], 14);
-    EXPECT_EQ(ReadFile(path), settingsjson::SettingsWrittenForm(saved)); // sorted, four spaces, no final newline
+    EXPECT_EQ(ReadFile(path),
+              settingsjson::SettingsWrittenForm(saved)); // sorted, four spaces, no final newline
 }
 
 TEST_F(SettingsSessionTest, WithoutAReadableFileTheFactorySettingsAreWrittenAtOnce)

@@ -69,9 +69,10 @@ TEST_F(SettingsOperationsTest, EachFieldStoresItsValueSavesAtOnceAndSaysSo)
          "Transition mode updated to: 0 (OFF, eff=0.00s)"},
         {"transitionMode", [](SettingsSession& s) { return s.SetTransitionMode(1); }, 1,
          "Transition mode updated to: 1 (ON, eff=0.50s)"},
-        {"transitionDurationSecondsSetting", [](SettingsSession& s) { return s.SetTransitionSeconds(1.5); }, 1.5,
-         ""},
-        {"triviaBgPercent", [](SettingsSession& s) { return s.SetTriviaBgPercent(70); }, 50, "Blank BG count: 50"},
+        {"transitionDurationSecondsSetting", [](SettingsSession& s) { return s.SetTransitionSeconds(1.5); },
+         1.5, ""},
+        {"triviaBgPercent", [](SettingsSession& s) { return s.SetTriviaBgPercent(70); }, 50,
+         "Blank BG count: 50"},
         {"showSplashScreen", [](SettingsSession& s) { return s.SetShowSplashScreen(false); }, false,
          "Splash screen disabled."},
         {"exportEDL", [](SettingsSession& s) { return s.SetExportEdl(false); }, false, "EDL export: OFF"},
@@ -81,8 +82,8 @@ TEST_F(SettingsOperationsTest, EachFieldStoresItsValueSavesAtOnceAndSaysSo)
          "EDL marker color: ResolveColorRed"},
         {"useUniqueSongs", [](SettingsSession& s) { return s.SetUniqueSongs(true); }, true,
          "Unique Songs mode enabled."},
-        {"tabsBgColor", [](SettingsSession& s) { return s.SetPageColour(PageColour::Tabs, "#102030"); }, "#102030",
-         "Tabs background updated."},
+        {"tabsBgColor", [](SettingsSession& s) { return s.SetPageColour(PageColour::Tabs, "#102030"); },
+         "#102030", "Tabs background updated."},
         {"panelBgColor", [](SettingsSession& s) { return s.SetPageColour(PageColour::Panels, "#405060"); },
          "#405060", "Panel background updated."},
     };
@@ -107,8 +108,10 @@ TEST_F(SettingsOperationsTest, PlainFoldersTakeAnExistingFolderAndRefuseAnything
         const char* status;
     };
     const Case cases[] = {
-        {"imageDestinationFolder", &SettingsSession::SetImageWorkFolder, "Image destination folder updated to: "},
-        {"audioDestinationFolder", &SettingsSession::SetAudioWorkFolder, "Audio destination folder updated to: "},
+        {"imageDestinationFolder", &SettingsSession::SetImageWorkFolder,
+         "Image destination folder updated to: "},
+        {"audioDestinationFolder", &SettingsSession::SetAudioWorkFolder,
+         "Audio destination folder updated to: "},
         {"audioSourceFolder", &SettingsSession::SetAudioSourceFolder, "Audio source folder updated to: "},
     };
     for (const Case& c : cases) {
@@ -177,8 +180,9 @@ TEST_F(SettingsOperationsTest, AFontPickStoresOnlyWhatChangedAndSavesOnlyThen)
     list.text = "#112233";
     EXPECT_EQ(session->SetFontAndColours(FontArea::AvailableList, list).status,
               "Updated available list font & colors.");
-    EXPECT_EQ(session->SetFontAndColours(FontArea::GeneratedList, session->FontOf(FontArea::GeneratedList)).status,
-              "No changes to generated list settings.");
+    EXPECT_EQ(
+        session->SetFontAndColours(FontArea::GeneratedList, session->FontOf(FontArea::GeneratedList)).status,
+        "No changes to generated list settings.");
     EXPECT_EQ(session->SetFontAndColours(FontArea::Labels, session->FontOf(FontArea::Labels)).status,
               "No changes to labels/buttons font & color.");
 }
@@ -203,22 +207,44 @@ TEST_F(SettingsOperationsTest, DatabaseFolderChangeRefusesFirstAsATableOfOutcome
         bool restoreField;
     };
     const Case cases[] = {
-        {"playing", newFolder, {true, false, false}, false,
-         "Stop audio playback before changing the database folder.", Icon::Information, true},
+        {"playing",
+         newFolder,
+         {true, false, false},
+         false,
+         "Stop audio playback before changing the database folder.",
+         Icon::Information,
+         true},
         {"not a folder", dir.file("a-file"), {}, false, "Selected path is invalid.", Icon::Error, true},
         {"empty", "", {}, false, "Selected path is invalid.", Icon::Error, true},
-        {"same folder, other spelling", oldFolder + "/", {}, false,
-         "The selected folder is already the active database folder.", Icon::Information, false},
-        {"scan", newFolder, {false, true, false}, false,
-         "A database or audio scan is in progress. Please wait until it completes.", Icon::Warning, true},
-        {"other work", newFolder, {false, false, true}, false, "Other work is still running", Icon::Warning, true},
+        {"same folder, other spelling",
+         oldFolder + "/",
+         {},
+         false,
+         "The selected folder is already the active database folder.",
+         Icon::Information,
+         false},
+        {"scan",
+         newFolder,
+         {false, true, false},
+         false,
+         "A database or audio scan is in progress. Please wait until it completes.",
+         Icon::Warning,
+         true},
+        {"other work",
+         newFolder,
+         {false, false, true},
+         false,
+         "Other work is still running",
+         Icon::Warning,
+         true},
         {"a file of the same name waits there", clashFolder, {}, false, "Old Folder:\n", Icon::Warning, true},
         {"asked", newFolder, {}, true, "Old Folder:\n", Icon::Information, false},
     };
     for (const Case& c : cases) {
         const DatabaseFolderCheck check = session->CheckDatabaseFolderChange(c.picked, c.activity);
         EXPECT_EQ(check.outcome.ok, c.ok) << c.name;
-        EXPECT_EQ(check.outcome.message.text.rfind(c.textStart, 0), 0u) << c.name << ": " << check.outcome.message.text;
+        EXPECT_EQ(check.outcome.message.text.rfind(c.textStart, 0), 0u)
+            << c.name << ": " << check.outcome.message.text;
         EXPECT_EQ(check.outcome.message.icon, c.icon) << c.name;
         EXPECT_EQ(check.outcome.restoreField, c.restoreField) << c.name;
         // Nothing moved, nothing stored.
@@ -269,7 +295,8 @@ TEST_F(SettingsOperationsTest, TriviaFolderRefusesThenMovesTheTreeAndStoresTheBa
     const std::string oldBase = session->Values().triviaBaseFolder;
     WriteFile(oldBase + "/Trivia/Images/BG/bg.png", "png");
     WriteFile(dir.file("a-file"), "x");
-    EXPECT_EQ(session->CheckTriviaFolderChange(dir.file("a-file")).outcome.message.text, "Selected path is invalid.");
+    EXPECT_EQ(session->CheckTriviaFolderChange(dir.file("a-file")).outcome.message.text,
+              "Selected path is invalid.");
     const TriviaFolderCheck same = session->CheckTriviaFolderChange(oldBase + "/.");
     EXPECT_FALSE(same.outcome.ok);
     EXPECT_EQ(same.outcome.message.text, "The selected folder is already the active trivia base folder.");
