@@ -33,6 +33,7 @@
 #include "show/SingleSongBatch.h"
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
+#include "gui/UnattendedDialogs.h"
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
@@ -104,6 +105,8 @@ public:
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
+    /// Answers, unseen, every box that would open once the window has hidden itself to close.
+    std::unique_ptr<UnattendedDialogs> shutdownDialogs;
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
