@@ -19,6 +19,7 @@
 #include "scan/ScanBatch.h"
 #include "scan/ScanOutcome.h"
 #include "frame/ImageTrashView.h"
+#include "frame/ImageTreeFill.h"
 #include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/DeleteWorkerThread.h"
@@ -394,7 +395,15 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
         return;
     }
 
-    RemoveFileNodesFromTree(m_imageTree, paths);
+    // A tree still filled in the background is not all in yet: it is built anew instead.
+    if (TreeItems().RemoveFiles(paths)) return;
+    const std::string library = Libraries().ActiveName();
+    if (library.empty()) return;
+    try {
+        PopulateImageTree(library);
+    } catch (...) {
+        // As above: the next rebuild brings the tree up to date.
+    }
 }
 
 // ---------------------------------------------------------------- scan completions

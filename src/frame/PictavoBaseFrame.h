@@ -53,7 +53,7 @@
 #include <utility>
 #include <vector>
 
-class BackgroundImageTreeRebuild;
+class ImageTreeItems;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
@@ -729,8 +729,10 @@ private:
     /// Set while a handler changes the tree's selection item by item: the selection is shown
     /// once at the end instead of after every item.
     bool treeSelectionInBatch_ = false;
-    /// The background rebuild of a large tree (shared: the type is complete in its own file).
-    std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
+    /// The image tree's items and their background rebuild: every clear or replacement of the
+    /// tree goes through it (made on first use; shared: the type is complete in its own file).
+    ImageTreeItems& TreeItems();
+    std::shared_ptr<ImageTreeItems> treeItems_;
 
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
     /// Keeps the worker's list until the late pages are built, or shows it when they are.
