@@ -409,6 +409,9 @@ void PictavoBaseFrame::BeginShutdown()
     StopPlayback(false);
     shuttingDown = true;
     SaveSettings(false);
+    // From here on the user sees no window: whatever a finishing worker would show goes to
+    // app.log instead, so no box keeps the process alive once the window is gone.
+    shutdownDialogs = std::make_unique<UnattendedDialogs>();
     Hide();
 
     if (shutdownProgress) {

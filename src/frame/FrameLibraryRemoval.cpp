@@ -9,6 +9,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "frame/ImageTreeFill.h"
 #include "library/LibraryRemoval.h"
 #include "scan/ScanQueue.h"
 #include "threads/DeleteWorkerThread.h"
@@ -95,7 +96,7 @@ void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
             if (index != wxNOT_FOUND) m_databaseChoice->Delete(static_cast<unsigned>(index));
         }
         SyncLibrarySelector();
-        if (m_imageTree) m_imageTree->DeleteAllItems();
+        TreeItems().Clear();
     }
     ShowSessionOutcome(removed);
 }
@@ -129,7 +130,7 @@ void PictavoBaseFrame::ResetSelectedLibrary()
 
         const SessionOutcome reset = libraries_->Reset(name);
         if (reset.ok) {
-            if (m_imageTree) m_imageTree->DeleteAllItems();
+            TreeItems().Clear();
             try {
                 if (!libraries_->ActiveName().empty()) PopulateImageTree(libraries_->ActiveName());
             } catch (...) {
@@ -159,9 +160,11 @@ void PictavoBaseFrame::DeleteSelectedLibraryFile()
                              Utf8(name)),
             _("Confirm Deletion"), wxYES_NO | wxICON_WARNING) != wxYES)
         return;
+    // The tree is emptied whatever the outcome: its rebuild stops reading the file first.
+    TreeItems().CancelRebuild();
     const SessionOutcome deleted = libraries_->DeleteFile(name);
     ShowSessionOutcome(deleted);
-    if (m_imageTree) m_imageTree->DeleteAllItems();
+    TreeItems().Clear();
 }
 
 void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
@@ -177,6 +180,9 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
                 _("Confirm Remove All"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) != wxYES)
             return;
 
+        // The loop lets the window's events run; a tree rebuild must not go on reading and
+        // appending the libraries it removes.
+        TreeItems().CancelRebuild();
         const RemoveAllSummary summary =
             WithLibraryProgress(this, _("Removing All Databases"), "Removing",
                                 [&](const LibraryLoopStep& step) { return libraries_->RemoveAll(step); });
@@ -184,7 +190,7 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
             Box(_("Failed to persist the updated database mapping file."), caption, wxOK | wxICON_ERROR);
         if (m_databaseChoice) m_databaseChoice->Clear();
         InitializeDatabaseSelection();
-        if (m_imageTree) m_imageTree->DeleteAllItems();
+        TreeItems().Clear();
 
         Box(Utf8(RemoveAllSummaryText(summary)), caption,
             wxOK | (summary.failures ? wxICON_WARNING : wxICON_INFORMATION));
@@ -208,10 +214,11 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
                 _("Confirm Reset All"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) != wxYES)
             return;
 
+        TreeItems().CancelRebuild(); // as in Remove All
         const ResetAllSummary summary =
             WithLibraryProgress(this, _("Resetting All Databases"), "Resetting",
                                 [&](const LibraryLoopStep& step) { return libraries_->ResetAll(step); });
-        if (m_imageTree) m_imageTree->DeleteAllItems();
+        TreeItems().Clear();
         Box(Utf8(ResetAllSummaryText(summary)), caption, wxOK | wxICON_INFORMATION);
         SetStatusText(Utf8(ResetAllStatusText(summary)), 0);
         PruneInvalidScanQueueEntries();

@@ -34,6 +34,7 @@
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
 #include "gui/DesktopOpener.h"
+#include "gui/UnattendedDialogs.h"
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
@@ -53,7 +54,7 @@
 #include <utility>
 #include <vector>
 
-class BackgroundImageTreeRebuild;
+class ImageTreeItems;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
@@ -105,6 +106,8 @@ public:
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
+    /// Answers, unseen, every box that would open once the window has hidden itself to close.
+    std::unique_ptr<UnattendedDialogs> shutdownDialogs;
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
@@ -729,8 +732,10 @@ private:
     /// Set while a handler changes the tree's selection item by item: the selection is shown
     /// once at the end instead of after every item.
     bool treeSelectionInBatch_ = false;
-    /// The background rebuild of a large tree (shared: the type is complete in its own file).
-    std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
+    /// The image tree's items and their background rebuild: every clear or replacement of the
+    /// tree goes through it (made on first use; shared: the type is complete in its own file).
+    ImageTreeItems& TreeItems();
+    std::shared_ptr<ImageTreeItems> treeItems_;
 
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
     /// Keeps the worker's list until the late pages are built, or shows it when they are.

@@ -1,4 +1,5 @@
 #include "audio/UsedSongs.h"
+#include "core/LoggerUtils.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
@@ -163,10 +164,76 @@ TEST(ShowStaging, AJournalIsReadAsFarAsItMakesSense)
     EXPECT_TRUE(read[2].usedKeys.empty());
     EXPECT_EQ(read[2].kind, StagingKind::Unknown);
 
-    // A journal cut short, of another shape or no JSON at all holds nothing to act on.
-    for (const char* damaged : {"", "{\"version\":1,\"builds\":[{\"staging\":\"/e/.Day.buil", "[]",
-                                "{\"builds\":{\"staging\":\"/e/x\"}}", "\xFF\xFE{}", "null"})
-        EXPECT_TRUE(ParsePendingShowBuilds(damaged).empty()) << damaged;
+    // A journal cut short, of another shape or no JSON at all holds nothing to act on; each
+    // of them, like the one above, is damaged: more than its writer ever writes.
+    bool damaged = false;
+    ParsePendingShowBuilds(R"({"version":1,"builds":[7]})", &damaged);
+    EXPECT_TRUE(damaged);
+    for (const char* text : {"", "{\"version\":1,\"builds\":[{\"staging\":\"/e/.Day.buil", "[]",
+                             "{\"builds\":{\"staging\":\"/e/x\"}}", "\xFF\xFE{}", "null"}) {
+        damaged = false;
+        EXPECT_TRUE(ParsePendingShowBuilds(text, &damaged).empty()) << text;
+        EXPECT_TRUE(damaged) << text;
+    }
+    // What the writer writes, old journals without a kind included, is whole.
+    for (const char* text :
+         {R"({"version":1,"builds":[{"project":"/e/Day","staging":"/e/.Day.building-0a1b2c3d","used":[]}]})",
+          R"({"version":1,"builds":[{"project":"/e/T","staging":"/e/.T.building-00000001","used":["k"],)"
+          R"("kind":"move","moved_from":{"audio":"/w/a","image":""}}]})"}) {
+        damaged = true;
+        EXPECT_EQ(ParsePendingShowBuilds(text, &damaged).size(), 1u) << text;
+        EXPECT_FALSE(damaged) << text;
+    }
+}
+
+TEST(ShowStaging, ADamagedJournalIsKeptAsideAndLoggedBeforeAnythingRewritesIt)
+{
+    // One build the clean-up can act on, and an entry it cannot read.
+    const auto journalText = [](const Bench& b) {
+        return R"({"version":1,"builds":[{"project":")" + b.exportFolder + R"(/Day","staging":")" +
+               b.exportFolder + R"(/.Day.building-0a1b2c3d","used":["k1"],"kind":"show"},"garbage"]})";
+    };
+    struct Case {
+        const char* operation;
+        std::size_t buildsAfter; // in the rewritten journal
+    };
+    const Case cases[] = {{"clean-up", 0}, {"record", 2}, {"forget", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Bench b;
+        LoggerUtils::Init(b.dir.file("logs"));
+        const std::string original = journalText(b);
+        WriteFile(b.journal, original);
+        const std::string op = c.operation;
+        if (op == "clean-up") {
+            fs::create_directories(b.exportFolder + "/.Day.building-0a1b2c3d/audio");
+            const StagingCleanup done = b.NextStart();
+            // What could be read is still acted on: the project never appeared.
+            EXPECT_EQ(done.usedKeysToTakeBack, std::vector<std::string>{"k1"});
+            EXPECT_EQ(done.buildingRemoved, 1u);
+        } else if (op == "record") {
+            EXPECT_TRUE(RecordPendingShowBuild(
+                b.journal, {b.exportFolder + "/Next", b.exportFolder + "/.Next.building-00000002", {}}));
+        } else {
+            EXPECT_TRUE(ForgetPendingShowBuild(b.journal, b.exportFolder + "/.Other.building-00000003"));
+        }
+        EXPECT_EQ(ReadFile(b.journal + ".corrupt"), original);
+        bool damaged = true;
+        EXPECT_EQ(ReadPendingShowBuilds(b.journal, &damaged).size(), c.buildsAfter);
+        EXPECT_FALSE(damaged);
+        EXPECT_NE(ReadFile(b.dir.file("logs/app.log"))
+                      .find("WARNING: show_builds.json could not be read; kept as " + b.journal + ".corrupt"),
+                  std::string::npos);
+    }
+
+    // A whole journal is rewritten without a copy.
+    Bench b;
+    ASSERT_TRUE(RecordPendingShowBuild(
+        b.journal, {b.exportFolder + "/A", b.exportFolder + "/.A.building-00000001", {}}));
+    ASSERT_TRUE(RecordPendingShowBuild(
+        b.journal, {b.exportFolder + "/B", b.exportFolder + "/.B.building-00000002", {}}));
+    EXPECT_EQ(ReadPendingShowBuilds(b.journal).size(), 2u);
+    EXPECT_FALSE(fs::exists(b.journal + ".corrupt"));
 }
 
 TEST(ShowStaging, StartUpCleansEveryKindOfLeftover)
