@@ -23,7 +23,9 @@
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
-// ClickOrDoubleClick.cpp (a click that waits out a double-click).
+// ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
+// WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
+// refuse, ask and tell).
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
