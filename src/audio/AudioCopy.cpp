@@ -56,7 +56,6 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
 {
     AudioCopyOutcome outcome;
     const std::size_t count = items.size();
-    const fs::path target = fs::u8path(folder);
     std::vector<std::pair<std::string, TrackManifestEntry>> arrived;
     for (std::size_t i = 0; i < count; ++i) {
         if (stop && stop()) {
@@ -64,18 +63,15 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
             break;
         }
         std::error_code ec;
-        const fs::path source = fs::u8path(items[i].source);
-        const fs::path unfinished = target / fs::u8path(UnfinishedCopyName(items[i].targetName));
-        bool copied = false;
-        if (fs::is_regular_file(source, ec) &&
-            fs::copy_file(source, unfinished, fs::copy_options::overwrite_existing, ec) && !ec) {
-            if (beforeRename) beforeRename(unfinished.u8string());
-            fs::rename(unfinished, target / fs::u8path(items[i].targetName), ec);
-            copied = !ec;
-        }
+        std::string error;
+        const bool copied =
+            fs::is_regular_file(fs::u8path(items[i].source), ec) &&
+            CopyThroughUnfinishedName(items[i].source, folder, items[i].targetName, error,
+                                      [&](const std::string& unfinished) {
+                                          if (beforeRename) beforeRename(unfinished);
+                                          return false;
+                                      }) == WorkCopyOutcome::Copied;
         if (!copied) {
-            std::error_code gone;
-            fs::remove(unfinished, gone);
             ++outcome.failed;
         } else {
             ++outcome.copied;

@@ -3,6 +3,7 @@
 #include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
+#include "core/UserFileCommand.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
@@ -306,10 +307,16 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         for (const auto& [folder, kind] : workFolders) {
             // The opening line is repeated while the files go (the dialog shows it again only
             // every so often), so that the window keeps answering during a large clean-up;
-            // a Cancel pressed meanwhile is seen by the first counted step.
-            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard, ClearFailure::PassOver, [&] {
+            // a Cancel pressed meanwhile is seen by the first counted step. The clear stops at
+            // an entry that will not go: left there, it would be moved into the project with
+            // the new copies and described in its timeline.
+            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard, ClearFailure::StopAtFirst, [&] {
                 proceed(st.audio.start, st.audio.startText);
             });
+            if (cleared.ok && cleared.failed > 0) {
+                r.caption = "Delete Error";
+                return refuse(ShowBuildStatus::Failed, DeleteFailureText(cleared));
+            }
             if (cleared.ok) continue;
             const std::string failed = std::string("Failed to prepare ") + kind + " destination";
             if (reasonInBox) return refuse(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);
@@ -319,7 +326,13 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
 
-        WriteTrackManifestEntries(rq.audioWorkFolder, MakeTrackManifestEntries(rq.songs));
+        // Each song is copied under a temporary name and takes its own only when complete, and
+        // the manifest, written again after each song that arrived, lists only those: a kill
+        // part-way never leaves a cut-short song, or an entry without its song, for Move to
+        // Export Folder to take into a project.
+        const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(rq.songs);
+        std::vector<std::pair<std::string, TrackManifestEntry>> listed;
+        WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
         std::vector<std::string> songCopyNames(rq.songs.size());
         const std::size_t n = rq.songs.size();
         for (std::size_t p = 1; p <= n; ++p) {
@@ -330,10 +343,15 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             std::error_code exists;
             if (source.empty() || !fs::exists(fs::u8path(source), exists)) continue;
             const std::string name = SongCopyName(p, rq.songs[p - 1], source);
-            std::error_code copied;
-            fs::copy_file(fs::u8path(source), audioWork / fs::u8path(name),
-                          fs::copy_options::overwrite_existing, copied);
-            if (!copied) songCopyNames[p - 1] = name;
+            std::string copyError;
+            const WorkCopyOutcome copied = CopyThroughUnfinishedName(
+                source, rq.audioWorkFolder, name, copyError,
+                [&](const std::string&) { return rq.abandonAt && rq.abandonAt("song-copied"); });
+            if (copied == WorkCopyOutcome::Stopped) return abandoned();
+            if (copied != WorkCopyOutcome::Copied) continue;
+            songCopyNames[p - 1] = name;
+            listed.emplace_back(name, entries[p - 1]);
+            WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
         }
 
         if (!proceed(st.image.start, st.image.startText)) return refuse(ShowBuildStatus::Cancelled, {});
@@ -344,9 +362,9 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             const fs::path source = fs::u8path(rq.slidePaths[k - 1]);
             std::error_code exists;
             if (!fs::exists(source, exists) || exists) continue; // a gap in the numbers
-            std::error_code copied;
-            fs::copy_file(source, imageWork / fs::u8path(SlideCopyName(k, source.u8string())),
-                          fs::copy_options::overwrite_existing, copied);
+            std::string copyError;
+            CopyThroughUnfinishedName(source.u8string(), rq.imageWorkFolder,
+                                      SlideCopyName(k, source.u8string()), copyError);
         }
 
         // Into the staged project; on one volume these are renames.
@@ -359,6 +377,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             for (std::size_t j = 1; j <= m; ++j) {
                 if (!proceed(Step(moving.base, moving.span, j, m), Counted(moving.eachText, j, m))) return 1;
                 const std::string name = files[j - 1].filename().u8string();
+                if (IsUnfinishedCopyName(name)) continue;
                 std::string moveError;
                 if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(),
                                          moveError)) {

@@ -93,7 +93,8 @@ struct ShowBuildRequest {
     std::string journalPath;
     /// How the arrived songs are marked used; unset marks nothing.
     ShowUsedMarking marking;
-    /// Stands in for a kill in tests: returning true at a point ("marked": songs marked, not
+    /// Stands in for a kill in tests: returning true at a point ("song-copied": a song copied
+    /// into the audio work folder, still under its temporary name; "marked": songs marked, not
     /// swapped; "set-aside": the earlier project renamed aside, the new one not yet in place;
     /// "swapped": in place, journal not yet cleared) abandons the build there and leaves
     /// everything as a killed process would.
@@ -105,6 +106,8 @@ enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
 struct ShowBuildResult {
     ShowBuildStatus status = ShowBuildStatus::Failed;
     std::string message;       ///< refusal or failure text
+    /// The caption the message goes under when it is not the command's own ("Delete Error").
+    std::string caption;
     /// The message is a caution (a duration or slide count to set, nothing to describe)
     /// rather than an error: shown with the warning icon.
     bool warning = false;

@@ -1,4 +1,6 @@
 #include "audio/UsedSongs.h"
+#include "core/FileMoves.h"
+#include "export/TrackManifest.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
@@ -457,4 +459,38 @@ TEST(ShowStaging, AnUnfinishedBuildNobodyVouchesForIsKeptWhenItMayHoldMovedFiles
     EXPECT_EQ(ReadFile(e + "/.Files.building-00000003/audio/0001_tune1.mp3"), "may be the user's");
     EXPECT_EQ(ReadFile(e + "/.Old.building-00000004/image/p1.jpg"), "may be the user's");
     EXPECT_EQ(Tree(dayStaging), moved);
+}
+
+TEST(ShowStaging, AKilledBuildsCutSongNeverReachesAProject)
+{
+    Bench b;
+    ShowBuildRequest rq = b.Build("Show");
+    // The kill comes while the second song is being copied: what is in the audio work folder
+    // then is a cut-short copy under its temporary name.
+    int copies = 0;
+    std::set<std::string> atTheKill;
+    rq.abandonAt = [&](const char* at) {
+        if (std::string(at) != "song-copied" || ++copies != 2) return false;
+        for (const auto& name : Names(b.audioWork))
+            if (IsUnfinishedCopyName(name)) fs::resize_file(b.audioWork + "/" + name, 2);
+        atTheKill = Names(b.audioWork);
+        return true;
+    };
+    ASSERT_EQ(BuildShowProject(rq).message, "abandoned");
+    EXPECT_EQ(atTheKill, (std::set<std::string>{"0001_tune1.mp3", ".0002_tune2.mp3.copying", "ptv_tracks.json"}));
+    // The manifest names the one song that arrived, never one still on its way.
+    const auto listed = ReadTrackManifestSources(b.audioWork);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].first, "0001_tune1.mp3");
+
+    b.NextStart();
+    const ProjectMoveResult moved =
+        MoveWorkFoldersToProject(b.exportFolder, "AfterKill", false, b.audioWork, b.imageWork, b.guard, b.journal);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    const std::string p = b.exportFolder + "/AfterKill";
+    EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_tune1.mp3", "ptv_tracks.json"}));
+    EXPECT_EQ(ReadFile(p + "/audio/0001_tune1.mp3"), "song 1");
+    EXPECT_EQ(ReadTrackManifestSources(p + "/audio").size(), 1u);
+    // The cut copy stays behind, out of every project, until the next build empties the folder.
+    EXPECT_EQ(Names(b.audioWork), (std::set<std::string>{".0002_tune2.mp3.copying"}));
 }
