@@ -101,8 +101,8 @@ TEST_F(AudioCopyTest, ACopyCutShortLeavesNoSongUnderItsNameAndAManifestOfTheArri
     EXPECT_EQ(manifest[0].first, "0001_song.mp3");
 
     // Move to Export Folder takes the arrived song and the manifest, never the cut-short copy.
-    const auto moved = MoveFolderFiles(dir.file("work"), dir.file("project"));
-    EXPECT_EQ(moved.first, 2u);
+    const FolderMoveCounts moved = MoveFolderFiles(dir.file("work"), dir.file("project"));
+    EXPECT_EQ(moved.moved, 2u);
     EXPECT_TRUE(fs::exists(dir.file("project/0001_song.mp3")));
     EXPECT_TRUE(fs::exists(dir.file("project/ptv_tracks.json")));
     EXPECT_TRUE(fs::exists(dir.file("work/.0002_song.mp3.copying")));

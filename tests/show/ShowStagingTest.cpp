@@ -494,3 +494,54 @@ TEST(ShowStaging, AKilledBuildsCutSongNeverReachesAProject)
     // The cut copy stays behind, out of every project, until the next build empties the folder.
     EXPECT_EQ(Names(b.audioWork), (std::set<std::string>{".0002_tune2.mp3.copying"}));
 }
+
+TEST(ShowStaging, MoveToExportFolderMarksItsSongsBeforeTheProjectGoesIntoPlace)
+{
+    struct Case {
+        const char* killAt;   // "" when not killed: the window tells the user after this
+        bool projectIsThere;  // after the next start
+    };
+    const Case cases[] = {{"marked", false}, {"set-aside", false}, {"swapped", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        Bench b;
+        WriteFile(b.audioWork + "/0001_tune1.mp3", "copy of song 1");
+        WriteFile(b.audioWork + "/0002_tune2.mp3", "copy of song 2");
+        ASSERT_TRUE(WriteTrackManifestForFiles(b.audioWork, {{"0001_tune1.mp3", b.songs[0].filePath},
+                                                             {"0002_tune2.mp3", b.songs[1].filePath}}));
+        const bool replacing = std::string(c.killAt) == "set-aside";
+        if (replacing) WriteProject(b.exportFolder + "/Day", "earlier");
+        ProjectMoveRequest rq;
+        rq.exportFolder = b.exportFolder;
+        rq.typedName = "Day";
+        rq.replaceExisting = replacing;
+        rq.audioWorkFolder = b.audioWork;
+        rq.imageWorkFolder = b.imageWork;
+        rq.guard = b.guard;
+        rq.journalPath = b.journal;
+        rq.marking = b.Marking();
+        rq.library = b.songs;
+        const std::string point = c.killAt;
+        rq.abandonAt = [&](const char* at) { return point == at; };
+        const ProjectMoveResult moved = MoveWorkFoldersToProject(rq);
+        if (point.empty()) {
+            ASSERT_TRUE(moved.ok) << moved.message;
+            EXPECT_TRUE(moved.songsMarked);
+        }
+        // Whatever comes next (a kill, or the completion box left open), the marks are on disk.
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[0]));
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+        EXPECT_FALSE(b.MarkedOnDisk(b.songs[2]));
+
+        b.NextStart();
+        const bool inProject = fs::exists(b.exportFolder + "/Day/audio/0001_tune1.mp3");
+        EXPECT_EQ(inProject, c.projectIsThere);
+        // Used marks and the project agree: a project that never appeared gives its marks back.
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[0]), c.projectIsThere);
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[1]), c.projectIsThere);
+        if (!c.projectIsThere) {
+            EXPECT_EQ(ReadFile(b.audioWork + "/0001_tune1.mp3"), "copy of song 1");
+        }
+        EXPECT_FALSE(fs::exists(b.journal));
+    }
+}
