@@ -20,6 +20,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/ModalAnswers.h"
+#include "audio/UsedSongs.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/SlideShowWorkerThread.h"
@@ -36,6 +37,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -122,6 +124,38 @@ public:
         }
     }
 };
+
+/// Answers one message box with OK after running check while it is open: what is on disk then
+/// is what a kill while the user reads the box would leave.
+class ExpectMessageBoxWhileOpen : public wxExpectModalBase<wxMessageDialog, ExpectMessageBoxWhileOpen> {
+public:
+    ExpectMessageBoxWhileOpen(SeenMessageBox* seen, std::function<void()> check)
+        : seen_(seen), check_(std::move(check))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        seen_->message = dlg->GetMessage().utf8_string();
+        seen_->caption = dlg->GetCaption().utf8_string();
+        seen_->style = dlg->GetMessageDialogStyle();
+        check_();
+        return wxID_OK;
+    }
+
+private:
+    SeenMessageBox* seen_;
+    std::function<void()> check_;
+};
+
+/// Clicks a button the way the toolkit delivers the click: through the button's own handler.
+void ClickButton(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
 
 class ShowWindowTest : public ::testing::Test {
 protected:
@@ -330,8 +364,9 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
             SelectFolders();
         }
         SetVideoSeconds(r.seconds);
+        // Nothing to build: refused before the name is asked.
         SeenMessageBox box;
-        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"), ExpectMessageBox(&box));
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectMessageBox(&box));
         EXPECT_EQ(box.caption, "Random Slide Show");
         EXPECT_EQ(box.message, r.message);
         EXPECT_EQ(box.style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION), r.icon);
@@ -681,6 +716,55 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
         EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
         EXPECT_FALSE(fs::exists(docs.file("nowhere")));
     }
+}
+
+
+TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
+{
+    useUniqueSongs = true;
+    const std::string copy = audioDestinationFolder + "/0001_" + songs[1].fileName;
+    fs::copy_file(songs[1].filePath, copy);
+    ASSERT_TRUE(WriteTrackManifestForFiles(audioDestinationFolder, {{"0001_" + songs[1].fileName, songs[1].filePath}}));
+    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "slide");
+
+    SeenMessageBox done;
+    bool markedWhileTheBoxWasOpen = false;
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectTextEntry("Marked"),
+                  ExpectMessageBoxWhileOpen(&done, [&] {
+                      UsedSongsStore onDisk;
+                      onDisk.Load(UsedSongsFilePath());
+                      markedWhileTheBoxWasOpen = onDisk.IsUsed(songs[1]);
+                  }));
+    EXPECT_EQ(done.caption, "Resolve Assets");
+    EXPECT_TRUE(markedWhileTheBoxWasOpen);
+    EXPECT_TRUE(frame->IsSongUsed(songs[1]));
+    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    EXPECT_EQ(frame->lastMovedExportName, "Marked");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
+
+    // Nothing left to move: refused before the name is asked, and no project is made.
+    SeenMessageBox nothing;
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectMessageBox(&nothing));
+    EXPECT_EQ(nothing.message.rfind("There is nothing to move", 0), 0u) << nothing.message;
+    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Marked"}));
+}
+
+TEST_F(ShowWindowTest, CreateSlideShowRefusesAWorkFolderOfTheUsersBeforeAsking)
+{
+    SelectFolders();
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->m_imageCountSpin->SetValue(3);
+    pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
+    const std::string keptWork = imageDestinationFolder;
+    imageDestinationFolder = platform::HomeDir();
+    SeenMessageBox refused;
+    wxTEST_DIALOG(ClickButton(frame->m_createSlideShowButton), ExpectMessageBox(&refused));
+    imageDestinationFolder = keptWork;
+    EXPECT_NE(refused.message.find("The work folder \"" + platform::HomeDir() + "\""), std::string::npos)
+        << refused.message;
+    EXPECT_TRUE(refused.style & wxICON_ERROR);
+    EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
+    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
 }
 
 } // namespace
