@@ -767,6 +767,41 @@ TEST_F(ShowWindowTest, CreateSlideShowRefusesAWorkFolderOfTheUsersBeforeAsking)
     EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
 }
 
+TEST_F(ShowWindowTest, GenerateXmlAsksBeforeReplacingTheUsersOwnFiles)
+{
+    frame->m_exportEdlCheck->SetValue(true);
+    // A folder of the user's, not a project Pictavo built, holding files of the names it writes.
+    const std::string album = docs.file("Album");
+    fs::create_directories(album);
+    fs::copy_file(songs[0].filePath, album + "/" + songs[0].fileName);
+    pictavo_test::WriteFile(album + "/Album.EDL", "the user's own EDL");
+    pictavo_test::WriteFile(album + "/Album-sum.txt", "the user's own summary");
+    SeenMessageBox question;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(album),
+                  ExpectMessageBox(&question, wxID_NO));
+    EXPECT_EQ(question.caption, "Export XML");
+    EXPECT_NE(question.message.find("Album.EDL"), std::string::npos) << question.message;
+    EXPECT_NE(question.message.find("Album-sum.txt"), std::string::npos) << question.message;
+    EXPECT_TRUE(question.style & wxNO_DEFAULT);
+    EXPECT_EQ(pictavo_test::ReadFile(album + "/Album.EDL"), "the user's own EDL");
+    EXPECT_EQ(pictavo_test::ReadFile(album + "/Album-sum.txt"), "the user's own summary");
+    EXPECT_FALSE(fs::exists(album + "/Album.fcpxml"));
+
+    // The music folder itself is refused before anything is read or asked.
+    SeenMessageBox refused;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(audioSourceFolder),
+                  ExpectMessageBox(&refused));
+    EXPECT_NE(refused.message.find("is the music source folder"), std::string::npos) << refused.message;
+    EXPECT_EQ(Tree(audioSourceFolder).size(), songs.size());
+
+    // Yes replaces them.
+    SeenMessageBox yes, done;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(album),
+                  ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "FCPXML exported:\n" + album + "/Album.fcpxml");
+    EXPECT_NE(pictavo_test::ReadFile(album + "/Album.EDL"), "the user's own EDL");
+}
+
 } // namespace
 
 TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
