@@ -672,9 +672,9 @@ private:
     void FinishAudioCopy(wxThreadEvent& event);
     /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
     void FinishResolveAssetsMove(wxThreadEvent& event);
-    /// What ends Move to Export Folder, called by the command itself once the project is in
-    /// place (FrameExportMove.cpp): the box with the elapsed time, the project's songs marked
-    /// used when Unique Songs is on, the status.
+    /// The end of a Move to Export Folder told through the completion event (FrameExportMove.cpp):
+    /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
+    /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Only the completion of the current playback run (playbackRuns) counts.
     void FinishPlayback(wxThreadEvent& event);
