@@ -43,9 +43,10 @@ CommandPlan AudioCopyCommand::Plan()
     if (!listError.empty())
         plan.conflict = {"Failed to prepare audio destination:\n" + listError, caption, CommandIcon::Error};
     if (holdsEntries_)
-        plan.question = CommandQuestion{"The audio work folder is not empty.\n\nAll files inside will be deleted "
-                                        "before the generated songs are copied.\n\nContinue?",
-                                        "Clear Destination Folder", CommandButtons::YesNo, CommandIcon::Warning};
+        plan.question =
+            CommandQuestion{"The audio work folder is not empty.\n\nAll files inside will be deleted "
+                            "before the generated songs are copied.\n\nContinue?",
+                            "Clear Destination Folder", CommandButtons::YesNo, CommandIcon::Warning};
     return plan;
 }
 
@@ -57,7 +58,8 @@ CommandResult AudioCopyCommand::Act(CommandPrompt& /*prompt*/, const ProtectedFo
     std::error_code ec;
     fs::create_directories(fs::u8path(in_.workFolder), ec);
     if (ec) {
-        result.message = {"Failed to prepare audio destination:\n" + ec.message(), caption, CommandIcon::Error};
+        result.message = {"Failed to prepare audio destination:\n" + ec.message(), caption,
+                          CommandIcon::Error};
         return result;
     }
     if (holdsEntries_) {
@@ -99,13 +101,12 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
         }
         std::error_code ec;
         std::string error;
-        const bool copied =
-            fs::is_regular_file(fs::u8path(items[i].source), ec) &&
-            CopyThroughUnfinishedName(items[i].source, folder, items[i].targetName, error,
-                                      [&](const std::string& unfinished) {
-                                          if (beforeRename) beforeRename(unfinished);
-                                          return false;
-                                      }) == WorkCopyOutcome::Copied;
+        const bool copied = fs::is_regular_file(fs::u8path(items[i].source), ec) &&
+                            CopyThroughUnfinishedName(items[i].source, folder, items[i].targetName, error,
+                                                      [&](const std::string& unfinished) {
+                                                          if (beforeRename) beforeRename(unfinished);
+                                                          return false;
+                                                      }) == WorkCopyOutcome::Copied;
         if (!copied) {
             ++outcome.failed;
         } else {

@@ -131,7 +131,8 @@ CommandPlan EmptyAudioTrashCommand::Plan()
     if (!in_.db)
         plan.blocked = {"No database manager available.", Caption(), CommandIcon::Warning};
     else if (!in_.busyReason.empty())
-        plan.blocked = {"Cannot empty the audio trash while " + in_.busyReason + ". Please wait for it to finish.",
+        plan.blocked = {"Cannot empty the audio trash while " + in_.busyReason +
+                            ". Please wait for it to finish.",
                         Caption(), CommandIcon::Information};
     return plan;
 }
@@ -150,8 +151,8 @@ CommandResult EmptyAudioTrashCommand::Act(CommandPrompt& /*prompt*/, const Prote
     if (in_.refreshViews) in_.refreshViews();
     if (!purged) {
         r.end = CommandEnd::Failed;
-        r.message = {"The audio trash could not be emptied. See the application log for the reason.", Caption(),
-                     CommandIcon::Error};
+        r.message = {"The audio trash could not be emptied. See the application log for the reason.",
+                     Caption(), CommandIcon::Error};
         return r;
     }
     r.end = CommandEnd::Done;

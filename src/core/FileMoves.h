@@ -37,10 +37,9 @@ enum class WorkCopyOutcome { Copied, Failed, Stopped };
 /// behind (error says why). beforeRename, when set, runs between the complete copy and its
 /// rename; returning true stops there (Stopped), leaving the unfinished copy as a killed
 /// process would.
-WorkCopyOutcome CopyThroughUnfinishedName(const std::string& from, const std::string& folder,
-                                          const std::string& name, std::string& error,
-                                          const std::function<bool(const std::string& unfinishedPath)>&
-                                              beforeRename = nullptr);
+WorkCopyOutcome CopyThroughUnfinishedName(
+    const std::string& from, const std::string& folder, const std::string& name, std::string& error,
+    const std::function<bool(const std::string& unfinishedPath)>& beforeRename = nullptr);
 
 /// Moves a state file that could not be read out of the way, keeping it for the user:
 /// to path + ".corrupt", or ".corrupt.2", ".corrupt.3" ... when earlier copies are there,

@@ -76,7 +76,8 @@ CommandMessage PlanRefusal(const CommandPlan& plan, const ProtectedFolders& guar
     return {};
 }
 
-CommandResult RunUserFileCommand(UserFileCommand& command, const ProtectedFolders& guard, CommandPrompt& prompt)
+CommandResult RunUserFileCommand(UserFileCommand& command, const ProtectedFolders& guard,
+                                 CommandPrompt& prompt)
 {
     std::string fault;
     try {

@@ -152,7 +152,8 @@ CommandMessage PlanRefusal(const CommandPlan& plan, const ProtectedFolders& guar
 
 /// Runs command in the one order: refuse, gather (and refuse again), ask, act, record, tell.
 /// Never throws: an unexpected fault is logged with the command's name and told as a failure.
-CommandResult RunUserFileCommand(UserFileCommand& command, const ProtectedFolders& guard, CommandPrompt& prompt);
+CommandResult RunUserFileCommand(UserFileCommand& command, const ProtectedFolders& guard,
+                                 CommandPrompt& prompt);
 
 /// "Failed to delete: <entry>\nError: <reason>": the entry a clear stopped at, and why.
 std::string DeleteFailureText(const ClearOutcome& cleared);

@@ -157,7 +157,7 @@ GenerateXmlInventory InventoryGenerateXml(const std::string& baseFolder)
         // A base folder written on Windows may end in "\"; its own name comes before that.
         inv.projectName = FolderOwnName(baseFolder, true);
         inv.status = inv.imageNames.empty() && audio.empty() ? GenerateXmlStatus::NoMedia
-                                                              : GenerateXmlStatus::Exported;
+                                                             : GenerateXmlStatus::Exported;
     } catch (const std::exception& ex) {
         inv.status = GenerateXmlStatus::Failed;
         inv.error = ex.what();

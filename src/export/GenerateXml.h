@@ -72,7 +72,7 @@ struct GenerateXmlInventory {
     std::string baseFolder;
     std::string projectName; ///< N: the folder's own name
     std::vector<std::string> imageNames;
-    std::vector<std::string> audioNames;     ///< in timeline order (the manifest's, else by name)
+    std::vector<std::string> audioNames;      ///< in timeline order (the manifest's, else by name)
     std::map<std::string, std::string> index; ///< song file name -> its file
 };
 

@@ -277,7 +277,8 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
             try {
                 PopulateImageTree(active);
             } catch (const std::exception& e) {
-                LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") + e.what());
+                LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") +
+                                        e.what());
             }
         };
         in.clearReminder = [this] {

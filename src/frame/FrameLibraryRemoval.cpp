@@ -52,14 +52,16 @@ std::string PictavoBaseFrame::RunningDeleteLibrary() const
 void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
 {
     const std::string name = libraries_->ActiveName();
-    RemoveLibraryCommand command(*libraries_, name, RunningScanLibrary(), RunningDeleteLibrary(), [this, name] {
-        if (m_databaseChoice) {
-            const int index = m_databaseChoice->FindString(Utf8(name), true);
-            if (index != wxNOT_FOUND) m_databaseChoice->Delete(static_cast<unsigned>(index));
-        }
-        SyncLibrarySelector();
-        if (m_imageTree) m_imageTree->DeleteAllItems();
-    });
+    RemoveLibraryCommand command(*libraries_, name, RunningScanLibrary(), RunningDeleteLibrary(),
+                                 [this, name] {
+                                     if (m_databaseChoice) {
+                                         const int index = m_databaseChoice->FindString(Utf8(name), true);
+                                         if (index != wxNOT_FOUND)
+                                             m_databaseChoice->Delete(static_cast<unsigned>(index));
+                                     }
+                                     SyncLibrarySelector();
+                                     if (m_imageTree) m_imageTree->DeleteAllItems();
+                                 });
     RunInWindow(command, this);
 }
 
@@ -115,7 +117,8 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
         if (RunInWindow(command, this).end == CommandEnd::Done) PruneInvalidScanQueueEntries();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnRemoveAllDatabasesClick: ") + e.what());
-        Box(Utf8(std::string("Remove All failed: ") + e.what()), _("Remove All Databases"), wxOK | wxICON_ERROR);
+        Box(Utf8(std::string("Remove All failed: ") + e.what()), _("Remove All Databases"),
+            wxOK | wxICON_ERROR);
     }
 }
 
@@ -128,6 +131,7 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
         if (RunInWindow(command, this).end == CommandEnd::Done) PruneInvalidScanQueueEntries();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnResetAllDatabasesClick: ") + e.what());
-        Box(Utf8(std::string("Reset All failed: ") + e.what()), _("Reset All Databases"), wxOK | wxICON_ERROR);
+        Box(Utf8(std::string("Reset All failed: ") + e.what()), _("Reset All Databases"),
+            wxOK | wxICON_ERROR);
     }
 }

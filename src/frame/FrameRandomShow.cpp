@@ -48,7 +48,8 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
                 in.sourceFolderProblem = problem;
             request.selection = SelectedTreePicturePaths(m_imageTree, false);
             const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
-            request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
+            request.genreLabel =
+                genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
             // The songs of the chosen genre as stored now, not as the list last loaded them.
             LoadAudioForSelectedGenre();
             request.pool = audio.browser.Library();

@@ -82,7 +82,8 @@ void WindowCommandPrompt::Status(const std::string& text)
     if (frame_ && frame_->GetStatusBar()) frame_->SetStatusText(Utf8(text), 0);
 }
 
-void WindowCommandPrompt::BeginProgress(const std::string& title, const std::string& message, bool cancellable)
+void WindowCommandPrompt::BeginProgress(const std::string& title, const std::string& message,
+                                        bool cancellable)
 {
     EndProgress();
     if (cancellable) {

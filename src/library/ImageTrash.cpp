@@ -213,9 +213,10 @@ CommandPlan EmptyImageTrashCommand::Plan()
         plan.blocked = {"Cannot empty Trash while a scan is in progress.", caption, CommandIcon::Warning};
     else if (in_.deleteRunning)
         plan.blocked = {"Cannot empty Trash while a delete is in progress.", caption, CommandIcon::Warning};
-    plan.question = CommandQuestion{"This will permanently delete all items currently in Trash (soft-deleted) from "
-                                    "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?",
-                                    caption, CommandButtons::YesNo, CommandIcon::Warning};
+    plan.question =
+        CommandQuestion{"This will permanently delete all items currently in Trash (soft-deleted) from "
+                        "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?",
+                        caption, CommandButtons::YesNo, CommandIcon::Warning};
     return plan;
 }
 

@@ -62,7 +62,8 @@ CommandPlan RemoveLibraryCommand::Plan()
 {
     CommandPlan plan;
     plan.blocked = Blocked(session_.CheckRemove(name_, scanLibrary_, deleteLibrary_));
-    plan.question = Confirm("Are you sure you want to remove the database '" + name_ + "'?", "Confirm Removal");
+    plan.question =
+        Confirm("Are you sure you want to remove the database '" + name_ + "'?", "Confirm Removal");
     return plan;
 }
 
@@ -80,8 +81,8 @@ void RemoveLibraryCommand::Record(CommandResult& /*result*/)
 
 ResetLibraryCommand::ResetLibraryCommand(LibrarySession& session, std::string name, bool scanRunning,
                                          std::string deleteLibrary, std::function<void()> onReset)
-    : session_(session), name_(std::move(name)), scanRunning_(scanRunning), deleteLibrary_(std::move(deleteLibrary)),
-      onReset_(std::move(onReset))
+    : session_(session), name_(std::move(name)), scanRunning_(scanRunning),
+      deleteLibrary_(std::move(deleteLibrary)), onReset_(std::move(onReset))
 {
 }
 
@@ -108,7 +109,8 @@ void ResetLibraryCommand::Record(CommandResult& /*result*/)
 // ---- Delete Image Database, double-click
 
 DeleteLibraryFileCommand::DeleteLibraryFileCommand(LibrarySession& session, std::string databaseFolder,
-                                                   std::string name, bool scanRunning, std::string deleteLibrary)
+                                                   std::string name, bool scanRunning,
+                                                   std::string deleteLibrary)
     : session_(session), databaseFolder_(std::move(databaseFolder)), name_(std::move(name)),
       scanRunning_(scanRunning), deleteLibrary_(std::move(deleteLibrary))
 {
@@ -161,22 +163,26 @@ CommandPlan AllLibrariesCommand::Plan()
     }
     const std::string libraries = "\n\nLibraries: " + std::to_string(check.count) + "\n\nContinue?";
     plan.question =
-        reset_ ? Confirm("This will clear all records in ALL image databases (files remain and are ready to scan)." +
-                             libraries,
-                         "Confirm Reset All", true)
-               : Confirm("This will remove ALL image databases from the selector and delete their .db files." +
-                             libraries,
-                         "Confirm Remove All", true);
+        reset_
+            ? Confirm(
+                  "This will clear all records in ALL image databases (files remain and are ready to scan)." +
+                      libraries,
+                  "Confirm Reset All", true)
+            : Confirm("This will remove ALL image databases from the selector and delete their .db files." +
+                          libraries,
+                      "Confirm Remove All", true);
     return plan;
 }
 
 CommandResult AllLibrariesCommand::Act(CommandPrompt& prompt, const ProtectedFolders& /*guard*/)
 {
-    prompt.BeginProgress(reset_ ? "Resetting All Databases" : "Removing All Databases", "Preparing...", false);
+    prompt.BeginProgress(reset_ ? "Resetting All Databases" : "Removing All Databases", "Preparing...",
+                         false);
     const std::string verb = reset_ ? "Resetting" : "Removing";
     const LibraryLoopStep step = [&](std::size_t i, std::size_t n, const std::string& name) {
         prompt.Progress(static_cast<int>(std::min<std::size_t>(i * 100 / n, 99)),
-                        verb + " '" + name + "' (" + std::to_string(i + 1) + "/" + std::to_string(n) + ")...");
+                        verb + " '" + name + "' (" + std::to_string(i + 1) + "/" + std::to_string(n) +
+                            ")...");
     };
     CommandResult r;
     r.end = CommandEnd::Done;
@@ -187,7 +193,8 @@ CommandResult AllLibrariesCommand::Act(CommandPrompt& prompt, const ProtectedFol
     } else {
         const RemoveAllSummary summary = session_.RemoveAll(step);
         if (!summary.registrySaved)
-            prompt.Tell({"Failed to persist the updated database mapping file.", Caption(), CommandIcon::Error});
+            prompt.Tell(
+                {"Failed to persist the updated database mapping file.", Caption(), CommandIcon::Error});
         r.message = {RemoveAllSummaryText(summary), Caption(),
                      summary.failures ? CommandIcon::Warning : CommandIcon::Information};
         r.status = RemoveAllStatusText(summary);

@@ -34,8 +34,8 @@ private:
 class ResetLibraryCommand : public UserFileCommand {
 public:
     /// onReset: the tree is rebuilt, before the user is told.
-    ResetLibraryCommand(LibrarySession& session, std::string name, bool scanRunning, std::string deleteLibrary,
-                        std::function<void()> onReset);
+    ResetLibraryCommand(LibrarySession& session, std::string name, bool scanRunning,
+                        std::string deleteLibrary, std::function<void()> onReset);
     std::string LogName() const override { return "ResetSelectedLibrary"; }
     std::string Caption() const override { return "Error"; }
     CommandPlan Plan() override;

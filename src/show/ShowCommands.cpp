@@ -105,8 +105,8 @@ CommandPlan RandomShowCommand::Plan()
     else if (in_.request.targetSeconds <= 0)
         plan.nothingToDo = {"Video duration is zero. Set a video duration first.", caption, kWarning};
     if (!where_)
-        plan.input = CommandInput{CommandInput::Kind::Text, "Enter a name for the slide show (assets subfolder):",
-                                  caption, ""};
+        plan.input = CommandInput{CommandInput::Kind::Text,
+                                  "Enter a name for the slide show (assets subfolder):", caption, ""};
     else
         PlanProjectFolder(plan, *where_, caption);
     return plan;
@@ -138,7 +138,8 @@ CommandResult RandomShowCommand::Act(CommandPrompt& prompt, const ProtectedFolde
     LogWarnings("Random Slide Show", built.warnings);
     if (built.status != ShowBuildStatus::Built) return Unbuilt(built, Caption());
     if (!built.edlStatus.empty()) prompt.Status(built.edlStatus);
-    return Result(CommandEnd::Done, {"Random Slide Show created in:\n" + built.projectFolder, Caption(), kInfo},
+    return Result(CommandEnd::Done,
+                  {"Random Slide Show created in:\n" + built.projectFolder, Caption(), kInfo},
                   "Random Slide Show complete.");
 }
 
@@ -219,7 +220,8 @@ bool SingleSongCommand::Answered(CommandAnswer answer)
 
 CommandResult SingleSongCommand::Act(CommandPrompt& prompt, const ProtectedFolders& guard)
 {
-    if (noFreeName_) return Result(CommandEnd::Failed, {"Unable to find a unique folder name.", Caption(), kError});
+    if (noFreeName_)
+        return Result(CommandEnd::Failed, {"Unable to find a unique folder name.", Caption(), kError});
     if (in_.beforeAct) in_.beforeAct();
     ShowBuildRequest build = in_.build;
     build.projectName = folder_->name;
@@ -233,8 +235,8 @@ CommandResult SingleSongCommand::Act(CommandPrompt& prompt, const ProtectedFolde
     build.progress = [&prompt](int percent, const std::string& message) {
         return prompt.Progress(percent, message);
     };
-    const RandomShowResult result = ExportSingleSongProject(std::move(build), in_.song, in_.librarySourceFolder,
-                                                            in_.selection, generator_);
+    const RandomShowResult result = ExportSingleSongProject(
+        std::move(build), in_.song, in_.librarySourceFolder, in_.selection, generator_);
     const ShowBuildResult& built = result.build;
     LogWarnings("Random Single Song", built.warnings);
     if (built.status != ShowBuildStatus::Built) return Unbuilt(built, Caption());
@@ -263,7 +265,8 @@ CommandPlan SlideShowCommand::Plan()
     if (!in_.busyReason.empty())
         plan.blocked = {in_.busyReason, "Slide Show", kInfo};
     else if (in_.imagesNeeded < 1)
-        plan.blocked = {"Total images needed is zero. Set a video duration or image count first.", caption, kError};
+        plan.blocked = {"Total images needed is zero. Set a video duration or image count first.", caption,
+                        kError};
     else if (in_.imageWorkFolder.empty() || !fs::is_directory(fs::u8path(in_.imageWorkFolder), ec))
         plan.blocked = {"Please specify a valid destination folder for the slideshow.", caption, kError};
     plan.guardCaption = caption;
@@ -281,8 +284,8 @@ CommandPlan SlideShowCommand::Plan()
         plan.nothingToDo = {"No images selected in the treeview. Please select images to create a slideshow.",
                             caption, kError};
     } else if (!in_.sourceFolder) {
-        plan.nothingToDo = {"Could not resolve selected images to disk paths.\nCheck your library mapping.", caption,
-                            kError};
+        plan.nothingToDo = {"Could not resolve selected images to disk paths.\nCheck your library mapping.",
+                            caption, kError};
     } else {
         if (!slides_) {
             const std::string source = *in_.sourceFolder;
@@ -297,9 +300,10 @@ CommandPlan SlideShowCommand::Plan()
         if (!slides_->ok) plan.nothingToDo = {slides_->message, caption, kError};
     }
     if (holdsEntries_)
-        plan.question = CommandQuestion{"The slideshow destination folder is not empty.\n\nAll files inside will be "
-                                        "deleted before creating the new slideshow.\n\nContinue?",
-                                        "Clear Destination Folder", CommandButtons::YesNo, kWarning};
+        plan.question =
+            CommandQuestion{"The slideshow destination folder is not empty.\n\nAll files inside will be "
+                            "deleted before creating the new slideshow.\n\nContinue?",
+                            "Clear Destination Folder", CommandButtons::YesNo, kWarning};
     return plan;
 }
 
@@ -308,10 +312,11 @@ CommandResult SlideShowCommand::Act(CommandPrompt& prompt, const ProtectedFolder
     const std::string caption = Caption();
     if (holdsEntries_) {
         // An entry left behind would travel into the next project with the new slides.
-        const ClearOutcome cleared = ClearFolderContents(in_.imageWorkFolder, guard, ClearFailure::StopAtFirst);
+        const ClearOutcome cleared =
+            ClearFolderContents(in_.imageWorkFolder, guard, ClearFailure::StopAtFirst);
         if (!cleared.ok)
-            return Result(CommandEnd::Failed, {"Failed to prepare destination folder:\n" + cleared.message, caption,
-                                               kError});
+            return Result(CommandEnd::Failed,
+                          {"Failed to prepare destination folder:\n" + cleared.message, caption, kError});
         if (cleared.failed > 0)
             return Result(CommandEnd::Failed, {DeleteFailureText(cleared), "Delete Error", kError});
     }
@@ -349,9 +354,9 @@ CommandPlan MoveToExportCommand::Plan()
     if (!WorkFolderHoldsFilesToMove(rq.audioWorkFolder) && !WorkFolderHoldsFilesToMove(rq.imageWorkFolder))
         plan.nothingToDo = {kNothingToMoveMessage, caption, kInfo};
     if (!where_)
-        plan.input = CommandInput{CommandInput::Kind::Text,
-                                  "Enter a name for the assets subfolder (will contain 'image' and 'audio'):", caption,
-                                  ""};
+        plan.input = CommandInput{
+            CommandInput::Kind::Text,
+            "Enter a name for the assets subfolder (will contain 'image' and 'audio'):", caption, ""};
     else
         PlanProjectFolder(plan, *where_, caption);
     return plan;

@@ -341,9 +341,9 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             // a Cancel pressed meanwhile is seen by the first counted step. The clear stops at
             // an entry that will not go: left there, it would be moved into the project with
             // the new copies and described in its timeline.
-            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard, ClearFailure::StopAtFirst, [&] {
-                proceed(st.audio.start, st.audio.startText);
-            });
+            const ClearOutcome cleared =
+                ClearFolderContents(*folder, rq.guard, ClearFailure::StopAtFirst,
+                                    [&] { proceed(st.audio.start, st.audio.startText); });
             if (cleared.ok && cleared.failed > 0) {
                 r.caption = "Delete Error";
                 return refuse(ShowBuildStatus::Failed, DeleteFailureText(cleared));
@@ -698,7 +698,8 @@ std::string MoveStatusText(const ProjectMoveResult& r)
         if (kept > 0) text += std::to_string(kept) + " copied (original kept), ";
         return text + std::to_string(failed) + " failed";
     };
-    return "Moved assets to '" + r.name + "' | audio: " + folderPart(r.audioMoved, r.audioCopiedKept, r.audioFailed) +
+    return "Moved assets to '" + r.name +
+           "' | audio: " + folderPart(r.audioMoved, r.audioCopiedKept, r.audioFailed) +
            " | image: " + folderPart(r.imageMoved, r.imageCopiedKept, r.imageFailed);
 }
 

@@ -105,7 +105,7 @@ enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
 
 struct ShowBuildResult {
     ShowBuildStatus status = ShowBuildStatus::Failed;
-    std::string message;       ///< refusal or failure text
+    std::string message; ///< refusal or failure text
     /// The caption the message goes under when it is not the command's own ("Delete Error").
     std::string caption;
     /// The message is a caution (a duration or slide count to set, nothing to describe)

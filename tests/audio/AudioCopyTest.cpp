@@ -145,7 +145,10 @@ TEST_F(AudioCopyTest, RefusalsComeBeforeTheQuestionAndDeleteNothing)
         const char* told; // the start of the refusal
     };
     const Case cases[] = {
-        {"empty generated list", {}, dir.file("work"), "No audio files to copy. The generated list is empty."},
+        {"empty generated list",
+         {},
+         dir.file("work"),
+         "No audio files to copy. The generated list is empty."},
         {"the music folder", one, dir.file("music"), "The work folder"},
         {"inside the music folder", one, dir.file("music/A"), "The work folder"},
         {"holding the music folder", one, dir.path(), "The work folder"},

@@ -88,7 +88,11 @@ TEST(UserFileCommand, RefusalsComeInTheirOrderBeforeAnythingIsAsked)
     };
     const Case cases[] = {
         {blocked, {music}, conflict, nothing, "busy"},
-        {{}, {music}, conflict, nothing, "The work folder \"" + dir.file("Music") + "\" is the music source folder"},
+        {{},
+         {music},
+         conflict,
+         nothing,
+         "The work folder \"" + dir.file("Music") + "\" is the music source folder"},
         {{}, {}, conflict, nothing, "a folder of yours is there"},
         {{}, {}, {}, nothing, "nothing to do"},
     };

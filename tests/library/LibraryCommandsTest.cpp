@@ -91,9 +91,11 @@ TEST_F(LibraryCommandsTest, ARegistryFilenameIntoTheUsersFoldersNeverSteersADele
             bool followed = false;
             std::unique_ptr<UserFileCommand> command;
             if (all)
-                command = std::make_unique<AllLibrariesCommand>(session, false, false, [&] { followed = true; });
+                command =
+                    std::make_unique<AllLibrariesCommand>(session, false, false, [&] { followed = true; });
             else
-                command = std::make_unique<RemoveLibraryCommand>(session, "Trips", "", "", [&] { followed = true; });
+                command = std::make_unique<RemoveLibraryCommand>(session, "Trips", "", "",
+                                                                 [&] { followed = true; });
             const CommandResult r = RunUserFileCommand(*command, ProtectedFolders{}, yes);
             EXPECT_EQ(r.end, CommandEnd::Done) << yes.LastTold();
             ASSERT_EQ(yes.asked.size(), 1u);

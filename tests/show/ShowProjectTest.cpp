@@ -499,8 +499,8 @@ TEST(ShowProject, AMoveThatCannotRemoveTheOriginalSaysTheFileIsInBothPlaces)
         MoveWorkFoldersToProject(s.exportFolder, "Set", false, s.audioWork, s.imageWork, s.guard);
     ASSERT_TRUE(moved.ok) << moved.message;
     // Copied, not failed: the project has it, and so has the work folder.
-    EXPECT_EQ(moved.statusText,
-              "Moved assets to 'Set' | audio: 0 moved, 0 failed | image: 1 moved, 1 copied (original kept), 0 failed");
+    EXPECT_EQ(moved.statusText, "Moved assets to 'Set' | audio: 0 moved, 0 failed | image: 1 moved, 1 copied "
+                                "(original kept), 0 failed");
     EXPECT_EQ(ReadFile(s.exportFolder + "/Set/image/slide-01.jpg"), "stuck");
     EXPECT_EQ(ReadFile(stuck.path()), "stuck");
     EXPECT_EQ(ReadFile(s.exportFolder + "/Set/image/slide-02.jpg"), "moves");

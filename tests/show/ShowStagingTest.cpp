@@ -477,15 +477,16 @@ TEST(ShowStaging, AKilledBuildsCutSongNeverReachesAProject)
         return true;
     };
     ASSERT_EQ(BuildShowProject(rq).message, "abandoned");
-    EXPECT_EQ(atTheKill, (std::set<std::string>{"0001_tune1.mp3", ".0002_tune2.mp3.copying", "ptv_tracks.json"}));
+    EXPECT_EQ(atTheKill,
+              (std::set<std::string>{"0001_tune1.mp3", ".0002_tune2.mp3.copying", "ptv_tracks.json"}));
     // The manifest names the one song that arrived, never one still on its way.
     const auto listed = ReadTrackManifestSources(b.audioWork);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].first, "0001_tune1.mp3");
 
     b.NextStart();
-    const ProjectMoveResult moved =
-        MoveWorkFoldersToProject(b.exportFolder, "AfterKill", false, b.audioWork, b.imageWork, b.guard, b.journal);
+    const ProjectMoveResult moved = MoveWorkFoldersToProject(b.exportFolder, "AfterKill", false, b.audioWork,
+                                                             b.imageWork, b.guard, b.journal);
     ASSERT_TRUE(moved.ok) << moved.message;
     const std::string p = b.exportFolder + "/AfterKill";
     EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_tune1.mp3", "ptv_tracks.json"}));
@@ -498,8 +499,8 @@ TEST(ShowStaging, AKilledBuildsCutSongNeverReachesAProject)
 TEST(ShowStaging, MoveToExportFolderMarksItsSongsBeforeTheProjectGoesIntoPlace)
 {
     struct Case {
-        const char* killAt;   // "" when not killed: the window tells the user after this
-        bool projectIsThere;  // after the next start
+        const char* killAt;  // "" when not killed: the window tells the user after this
+        bool projectIsThere; // after the next start
     };
     const Case cases[] = {{"marked", false}, {"set-aside", false}, {"swapped", true}, {"", true}};
     for (const auto& c : cases) {
@@ -507,8 +508,8 @@ TEST(ShowStaging, MoveToExportFolderMarksItsSongsBeforeTheProjectGoesIntoPlace)
         Bench b;
         WriteFile(b.audioWork + "/0001_tune1.mp3", "copy of song 1");
         WriteFile(b.audioWork + "/0002_tune2.mp3", "copy of song 2");
-        ASSERT_TRUE(WriteTrackManifestForFiles(b.audioWork, {{"0001_tune1.mp3", b.songs[0].filePath},
-                                                             {"0002_tune2.mp3", b.songs[1].filePath}}));
+        ASSERT_TRUE(WriteTrackManifestForFiles(
+            b.audioWork, {{"0001_tune1.mp3", b.songs[0].filePath}, {"0002_tune2.mp3", b.songs[1].filePath}}));
         const bool replacing = std::string(c.killAt) == "set-aside";
         if (replacing) WriteProject(b.exportFolder + "/Day", "earlier");
         ProjectMoveRequest rq;

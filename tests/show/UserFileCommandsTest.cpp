@@ -254,7 +254,8 @@ TEST(UserFileCommands, EveryCommandRefusesEveryFolderOfTheUsersBeforeAskingAndCh
             no.typed.reset();
             no.folder = h.exportFolder + "/Set";
             const auto before = h.Files();
-            auto command = row.make(h, Folders{h.exportFolder, h.audioWork, h.imageWork, h.exportFolder + "/Set"});
+            auto command =
+                row.make(h, Folders{h.exportFolder, h.audioWork, h.imageWork, h.exportFolder + "/Set"});
             const CommandResult safe = RunUserFileCommand(*command, h.guard, no);
             EXPECT_EQ(safe.end, CommandEnd::Declined) << no.LastTold();
             EXPECT_FALSE(no.asked.empty() && no.gathered.empty());
@@ -376,8 +377,8 @@ TEST(UserFileCommands, WithNothingToDoEveryCommandRefusesBeforeAskingAndChangesN
          "", "There is nothing to move: the audio and image work folders hold no files."},
         {"Generate XML of a folder without media folders", [&] { return GenerateXml(h, own); },
          h.exportFolder + "/Empty", "Selected folder does not contain required 'image' or 'audio' content."},
-        {"Generate XML of empty media folders", [&] { return GenerateXml(h, own); }, h.exportFolder + "/NoMedia",
-         "No media files found in selected assets folder."},
+        {"Generate XML of empty media folders", [&] { return GenerateXml(h, own); },
+         h.exportFolder + "/NoMedia", "No media files found in selected assets folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,7 +412,8 @@ TEST(UserFileCommands, AShowBuildStopsAtAWorkFolderEntryThatWillNotGo)
             EXPECT_EQ(r.end, CommandEnd::Failed);
             ASSERT_EQ(yes.told.size(), 1u);
             EXPECT_EQ(yes.told[0].caption, "Delete Error");
-            EXPECT_EQ(yes.told[0].text, "Failed to delete: " + stuck.path() + "\nError: Operation not permitted");
+            EXPECT_EQ(yes.told[0].text,
+                      "Failed to delete: " + stuck.path() + "\nError: Operation not permitted");
             // No project holds the leftover, in its folders or its timeline: none was made.
             EXPECT_TRUE(fs::is_empty(h.exportFolder));
         }

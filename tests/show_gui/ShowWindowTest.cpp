@@ -718,13 +718,13 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
     }
 }
 
-
 TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
 {
     useUniqueSongs = true;
     const std::string copy = audioDestinationFolder + "/0001_" + songs[1].fileName;
     fs::copy_file(songs[1].filePath, copy);
-    ASSERT_TRUE(WriteTrackManifestForFiles(audioDestinationFolder, {{"0001_" + songs[1].fileName, songs[1].filePath}}));
+    ASSERT_TRUE(WriteTrackManifestForFiles(audioDestinationFolder,
+                                           {{"0001_" + songs[1].fileName, songs[1].filePath}}));
     pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "slide");
 
     SeenMessageBox done;
