@@ -3,6 +3,7 @@
 // refused while a worker writes the audio library; the work itself is in audio/.
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
+#include "frame/WindowCommandPrompt.h"
 
 #include "audio/AudioDelete.h"
 #include "audio/AudioFilenameFix.h"
@@ -145,30 +146,16 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
 
 void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
 {
-    if (!db) {
-        wxMessageBox(_("No database manager available."), _("Audio Trash"), wxOK | wxICON_WARNING);
-        return;
-    }
-    if (RefuseWhileAudioLibraryBusy(_("empty the audio trash"), _("Audio Trash"))) return;
-    int removed = 0;
-    bool purged = true;
-    try {
-        removed = db->purgeDeletedAudio();
-    } catch (const std::exception& e) {
-        purged = false;
-        LoggerUtils::LogError(std::string("OnEmptyAudioTrashClick: ") + e.what());
-    }
-    RefreshAudioViews();
-    if (!purged) {
-        wxMessageBox(_("The audio trash could not be emptied. See the application log for the reason."),
-                     _("Audio Trash"), wxOK | wxICON_ERROR);
-        return;
-    }
-    wxMessageBox(wxString::Format(_("Audio trash emptied.\nRemoved %d item(s)."), removed), _("Audio Trash"),
-                 wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::Format(_("Audio trash emptied. Removed %d item(s)."), removed), 0);
-    hasAudioTrash = false;
-    MarkTrashButton(m_emptyAudioTrashButton, false);
+    EmptyAudioTrashInput in;
+    in.db = db;
+    in.busyReason = AudioLibraryBusyReason();
+    in.refreshViews = [this] { RefreshAudioViews(); };
+    in.clearReminder = [this] {
+        hasAudioTrash = false;
+        MarkTrashButton(m_emptyAudioTrashButton, false);
+    };
+    EmptyAudioTrashCommand command(std::move(in));
+    RunInWindow(command, this);
 }
 
 void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)

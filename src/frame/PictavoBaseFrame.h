@@ -23,7 +23,9 @@
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
-// ClickOrDoubleClick.cpp (a click that waits out a double-click).
+// ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
+// WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
+// refuse, ask and tell).
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
@@ -676,9 +678,9 @@ private:
     void FinishAudioCopy(wxThreadEvent& event);
     /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
     void FinishResolveAssetsMove(wxThreadEvent& event);
-    /// What ends Move to Export Folder, called by the command itself once the project is in
-    /// place (FrameExportMove.cpp): the box with the elapsed time, the project's songs marked
-    /// used when Unique Songs is on, the status.
+    /// The end of a Move to Export Folder told through the completion event (FrameExportMove.cpp):
+    /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
+    /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Only the completion of the current playback run (playbackRuns) counts.
     void FinishPlayback(wxThreadEvent& event);

@@ -247,9 +247,14 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
 
 TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
 {
+    // An empty list deletes nothing: the work folder keeps the user's file and the old copy.
+    pictavo_test::WriteFile(audioDestinationFolder + "/notes.txt", "the user's own file");
+    pictavo_test::WriteFile(audioDestinationFolder + "/0001_old.mp3", "an earlier copy");
     pictavo_test::SeenMessageBox empty;
     wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&empty));
     EXPECT_EQ(empty.message, "No audio files to copy. The generated list is empty.");
+    EXPECT_EQ(pictavo_test::ReadFile(audioDestinationFolder + "/notes.txt"), "the user's own file");
+    EXPECT_EQ(pictavo_test::ReadFile(audioDestinationFolder + "/0001_old.mp3"), "an earlier copy");
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue() * 3600 + frame->m_videoMinutesSpin->GetValue() * 60, 0);
 
     // Two of the three songs are on disk; the third never arrives.
@@ -259,7 +264,11 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     }
     SelectAvailable({"One", "Two", "Three"});
     Click(frame->m_addSelectedButton); // 3725.4 s
-    Click(frame->m_useGeneratedAudioButton);
+    // The folder holds files: they go only after the user agrees.
+    pictavo_test::SeenMessageBox clear;
+    wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&clear, wxID_YES));
+    EXPECT_EQ(clear.caption, "Clear Destination Folder");
+    EXPECT_FALSE(std::filesystem::exists(audioDestinationFolder + "/notes.txt"));
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);

@@ -427,7 +427,8 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
     EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
     EXPECT_NE(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
 
-    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
+    // No file left to delete: said at once, without the question.
+    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Database file does not exist.");
     EXPECT_EQ(others.shown, 0);
 

@@ -1,5 +1,7 @@
 #include "audio/UsedSongs.h"
+#include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
+#include "export/TrackManifest.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
@@ -524,4 +526,90 @@ TEST(ShowStaging, AnUnfinishedBuildNobodyVouchesForIsKeptWhenItMayHoldMovedFiles
     EXPECT_EQ(ReadFile(e + "/.Files.building-00000003/audio/0001_tune1.mp3"), "may be the user's");
     EXPECT_EQ(ReadFile(e + "/.Old.building-00000004/image/p1.jpg"), "may be the user's");
     EXPECT_EQ(Tree(dayStaging), moved);
+}
+
+TEST(ShowStaging, AKilledBuildsCutSongNeverReachesAProject)
+{
+    Bench b;
+    ShowBuildRequest rq = b.Build("Show");
+    // The kill comes while the second song is being copied: what is in the audio work folder
+    // then is a cut-short copy under its temporary name.
+    int copies = 0;
+    std::set<std::string> atTheKill;
+    rq.abandonAt = [&](const char* at) {
+        if (std::string(at) != "song-copied" || ++copies != 2) return false;
+        for (const auto& name : Names(b.audioWork))
+            if (IsUnfinishedCopyName(name)) fs::resize_file(b.audioWork + "/" + name, 2);
+        atTheKill = Names(b.audioWork);
+        return true;
+    };
+    ASSERT_EQ(BuildShowProject(rq).message, "abandoned");
+    EXPECT_EQ(atTheKill,
+              (std::set<std::string>{"0001_tune1.mp3", ".0002_tune2.mp3.copying", "ptv_tracks.json"}));
+    // The manifest names the one song that arrived, never one still on its way.
+    const auto listed = ReadTrackManifestSources(b.audioWork);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].first, "0001_tune1.mp3");
+
+    b.NextStart();
+    const ProjectMoveResult moved = MoveWorkFoldersToProject(b.exportFolder, "AfterKill", false, b.audioWork,
+                                                             b.imageWork, b.guard, b.journal);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    const std::string p = b.exportFolder + "/AfterKill";
+    EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_tune1.mp3", "ptv_tracks.json"}));
+    EXPECT_EQ(ReadFile(p + "/audio/0001_tune1.mp3"), "song 1");
+    EXPECT_EQ(ReadTrackManifestSources(p + "/audio").size(), 1u);
+    // The cut copy stays behind, out of every project, until the next build empties the folder.
+    EXPECT_EQ(Names(b.audioWork), (std::set<std::string>{".0002_tune2.mp3.copying"}));
+}
+
+TEST(ShowStaging, MoveToExportFolderMarksItsSongsBeforeTheProjectGoesIntoPlace)
+{
+    struct Case {
+        const char* killAt;  // "" when not killed: the window tells the user after this
+        bool projectIsThere; // after the next start
+    };
+    const Case cases[] = {{"marked", false}, {"set-aside", false}, {"swapped", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        Bench b;
+        WriteFile(b.audioWork + "/0001_tune1.mp3", "copy of song 1");
+        WriteFile(b.audioWork + "/0002_tune2.mp3", "copy of song 2");
+        ASSERT_TRUE(WriteTrackManifestForFiles(
+            b.audioWork, {{"0001_tune1.mp3", b.songs[0].filePath}, {"0002_tune2.mp3", b.songs[1].filePath}}));
+        const bool replacing = std::string(c.killAt) == "set-aside";
+        if (replacing) WriteProject(b.exportFolder + "/Day", "earlier");
+        ProjectMoveRequest rq;
+        rq.exportFolder = b.exportFolder;
+        rq.typedName = "Day";
+        rq.replaceExisting = replacing;
+        rq.audioWorkFolder = b.audioWork;
+        rq.imageWorkFolder = b.imageWork;
+        rq.guard = b.guard;
+        rq.journalPath = b.journal;
+        rq.marking = b.Marking();
+        rq.library = b.songs;
+        const std::string point = c.killAt;
+        rq.abandonAt = [&](const char* at) { return point == at; };
+        const ProjectMoveResult moved = MoveWorkFoldersToProject(rq);
+        if (point.empty()) {
+            ASSERT_TRUE(moved.ok) << moved.message;
+            EXPECT_TRUE(moved.songsMarked);
+        }
+        // Whatever comes next (a kill, or the completion box left open), the marks are on disk.
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[0]));
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+        EXPECT_FALSE(b.MarkedOnDisk(b.songs[2]));
+
+        b.NextStart();
+        const bool inProject = fs::exists(b.exportFolder + "/Day/audio/0001_tune1.mp3");
+        EXPECT_EQ(inProject, c.projectIsThere);
+        // Used marks and the project agree: a project that never appeared gives its marks back.
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[0]), c.projectIsThere);
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[1]), c.projectIsThere);
+        if (!c.projectIsThere) {
+            EXPECT_EQ(ReadFile(b.audioWork + "/0001_tune1.mp3"), "copy of song 1");
+        }
+        EXPECT_FALSE(fs::exists(b.journal));
+    }
 }
