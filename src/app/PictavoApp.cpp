@@ -27,7 +27,6 @@ bool PictavoApp::OnInit()
     if (!CheckSingleInstance(*m_instanceGuard)) return false;
 
     wxInitAllImageHandlers();
-    InstallToolkitLogEcho();
     if (SplashScreenWanted()) {
         const wxBitmap splash = LoadSplashBitmap();
         if (splash.IsOk()) {

@@ -3,13 +3,11 @@
 #include "app/Resources.h"
 #include "core/AppFolders.h"
 #include "core/Defaults.h"
-#include "core/LoggerUtils.h"
 #include "platform/PlatformPaths.h"
 #include "platform/SingleInstance.h"
 
 #include <png.h>
 #include <wx/image.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include <nlohmann/json.hpp>
@@ -163,9 +161,4 @@ bool CheckSingleInstance(const platform::SingleInstanceGuard& guard)
     wxMessageBox(wxString::FromUTF8(kAlreadyRunningMessage), "Pictavo", wxOK | wxICON_INFORMATION | wxCENTRE,
                  nullptr);
     return false;
-}
-
-void InstallToolkitLogEcho()
-{
-    LoggerUtils::SetEchoSink([](const std::string& line) { wxLogMessage("%s", wxString::FromUTF8(line)); });
 }

@@ -33,5 +33,3 @@ std::string GetDocumentsSubfolder(const wxString& sub);
 /// False when another instance runs: then shows the "already running" box (and
 /// writes the text to stderr). An unavailable lock lets start-up go on.
 bool CheckSingleInstance(const platform::SingleInstanceGuard& guard);
-/// Echoes the application log's information lines to the toolkit's log.
-void InstallToolkitLogEcho();

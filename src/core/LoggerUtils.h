@@ -13,8 +13,10 @@ public:
     static void Init(const std::string& logFolder);
     /// Receives each information line that is not quiet, as "[time] INFO: message".
     using EchoSink = std::function<void(const std::string& line)>;
-    /// Installs where information lines are echoed besides app.log (the application
-    /// passes the toolkit's log); an empty sink echoes nothing.
+    /// Installs where information lines are echoed besides app.log; an empty sink echoes
+    /// nothing. The program installs none: the toolkit's window log shows every line it is
+    /// given in a box of its own, and a routine note must never stand over the message the
+    /// user was shown (the log viewer shows app.log).
     static void SetEchoSink(EchoSink sink);
     /// Appends an INFO line; unless quiet, the line also goes to the echo sink.
     static void LogInfo(const std::string& message, bool quiet = false);

@@ -43,6 +43,13 @@ std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFold
 /// folder or a file-system root. An empty setting is refused too.
 std::string ExportFolderRefusal(const std::string& exportFolder, const ProtectedFolders& guard);
 
+/// Empty when a timeline (with its EDL and summary) may be written into assetsFolder, the
+/// folder Generate XML describes; otherwise the message that says why not. The export
+/// folder's rules, but a work folder is no reason to refuse: the folder must not be (or
+/// contain) a file-system root, the home or documents folder, and must not overlap the music
+/// folder, an image library's source, the database folder or the settings folder.
+std::string AssetsFolderRefusal(const std::string& assetsFolder, const ProtectedFolders& guard);
+
 /// What emptying a folder did.
 struct ClearOutcome {
     bool ok = false;

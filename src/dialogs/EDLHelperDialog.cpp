@@ -2,6 +2,7 @@
 
 #include "core/LoggerUtils.h"
 #include "export/EdlHelper.h"
+#include "gui/FolderChoosers.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -20,7 +21,8 @@ constexpr const char* kCaption = "EDL Edit Helper";
 
 bool ChooseWithDirDialog(wxWindow* parent, const wxString& start, std::string& chosen)
 {
-    wxDirDialog dlg(parent, "Select export project folder", start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dlg(parent, "Select export project folder", FolderChooserStartFor(start.utf8_string()),
+                    wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return false;
     chosen = dlg.GetPath().utf8_string();
     return true;

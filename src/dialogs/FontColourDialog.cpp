@@ -1,6 +1,7 @@
 #include "dialogs/FontColourDialog.h"
 
 #include "core/ColourText.h"
+#include "core/FontLimits.h"
 #include "platform/FontFallback.h"
 
 #include <wx/button.h>
@@ -8,6 +9,8 @@
 #include <wx/gdicmn.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+
+#include <algorithm>
 
 wxColour ColourFromSetting(const std::string& text)
 {
@@ -41,6 +44,7 @@ FontColourDialog::FontColourDialog(wxWindow* parent, const wxString& title, cons
 
     auto* fontBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Font"));
     fontPicker_ = new wxFontPickerCtrl(fontBox->GetStaticBox(), wxID_ANY, font);
+    fontPicker_->SetMaxPointSize(kLargestFontSize);
     fontBox->Add(fontPicker_, 0, wxEXPAND | wxALL, 4);
     top->Add(fontBox, 0, wxEXPAND | wxALL, 6);
 
@@ -139,7 +143,8 @@ bool RunFontDialog(wxWindow* parent, const wxString& title, std::string& face, i
         std::string pickedFace = picked.GetFaceName().utf8_string();
         // Confirming the stand-in keeps the face that was asked for.
         if (picked.GetFaceName() == shownFace) pickedFace = askedFace;
-        const int pickedSize = picked.GetPointSize();
+        // A size the picker let through beyond the largest offered is taken as the largest.
+        const int pickedSize = std::min(picked.GetPointSize(), kLargestFontSize);
         if (pickedFace != face || pickedSize != size) {
             face = pickedFace;
             size = pickedSize;

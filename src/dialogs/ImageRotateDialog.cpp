@@ -33,7 +33,10 @@ ImageRotateDialog::ImageRotateDialog(wxWindow* parent, const wxString& path, int
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     imageView = new wxStaticBitmap(imagePanel, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxDefaultSize, 0,
                                    "staticBitmap");
-    panelSizer->Add(imageView, 0, 0, 0);
+    // A picture smaller than the panel stands in its middle, not against its left edge.
+    panelSizer->AddStretchSpacer(1);
+    panelSizer->Add(imageView, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    panelSizer->AddStretchSpacer(1);
     imagePanel->SetSizer(panelSizer);
     top->Add(imagePanel, 1, wxEXPAND | wxALL, 6);
 

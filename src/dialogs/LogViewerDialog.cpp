@@ -2,6 +2,7 @@
 
 #include "core/LogText.h"
 #include "core/LoggerUtils.h"
+#include "gui/LabelText.h"
 
 #include <wx/accel.h>
 #include <wx/msgdlg.h>
@@ -19,7 +20,7 @@ LogViewerDialog::LogViewerDialog(wxWindow* parent, const wxString& logPath, cons
       logPath_(logPath)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(_("Log File: ") + logPath)), 0,
+    top->Add(new wxStaticText(this, wxID_ANY, LabelFromText(_("Log File: ") + logPath)), 0,
              wxEXPAND | wxALL, 6);
 
     textArea_ = new wxTextCtrl(this, wxID_ANY, logText, wxDefaultPosition, wxDefaultSize,

@@ -1,5 +1,7 @@
 #include "dialogs/ScanLogViewerDialog.h"
 
+#include "gui/LabelText.h"
+
 #include <wx/accel.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -11,7 +13,7 @@ ScanLogViewerDialog::ScanLogViewerDialog(wxWindow* parent, const wxString& logPa
       logPath_(logPath), log_(text.utf8_string())
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(_("Log File: ") + logPath)), 0,
+    top->Add(new wxStaticText(this, wxID_ANY, LabelFromText(_("Log File: ") + logPath)), 0,
              wxEXPAND | wxALL, 6);
 
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);

@@ -3,6 +3,7 @@
 // texts are parsed and written by core/ColourText.
 #include "frame/PictavoBaseFrame.h"
 
+#include "core/FontLimits.h"
 #include "dialogs/FontColourDialog.h"
 
 #include <wx/colordlg.h>
@@ -74,7 +75,7 @@ void PictavoBaseFrame::ApplyAllFonts()
 {
     if (IsShown()) gtkMeasuredFont = GetFont(); // what GTK measures in until it draws again
     if (!Prefs().font.empty() && Prefs().fontSize > 0)
-        ApplyFontToWindowTree(this, FontFromSetting(Prefs().font, Prefs().fontSize), !constructing);
+        ApplyFontToWindowTree(this, FontFromSetting(Prefs().font, LabelFontSizeShown(Prefs().fontSize)), !constructing);
     ApplyTreeFont();
     ApplyListFonts();
     // Text in another font needs other room: the window's minimum follows (a window

@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 void PictavoBaseFrame::PopulateGenreChoice()
@@ -53,6 +54,18 @@ void PictavoBaseFrame::ShowGenreChoice(const GenreChoice& choice)
     audio.genreComboIds = choice.ids;
     m_genreCombo->SetSelection(choice.selection);
     m_genreCombo->Thaw();
+    // The box was measured for the names it held before: a longer name would be cut
+    // ("Rock & Roll Classics" shown as "Rock & Roll"). Measured again for these, and its
+    // row laid out again to give it that room.
+    int longest = 0;
+    for (const wxString& item : items) longest = std::max(longest, m_genreCombo->GetTextExtent(item).x);
+    // Beside the text: the field's margins and the drop-down button, about three lines high;
+    // never narrower than the toolkit itself asks for the box.
+    m_genreCombo->SetMinSize(wxDefaultSize);
+    m_genreCombo->InvalidateBestSize();
+    const int width = longest + 3 * m_genreCombo->GetCharHeight();
+    if (width > m_genreCombo->GetBestSize().x) m_genreCombo->SetMinSize(wxSize(width, wxDefaultCoord));
+    if (wxWindow* page = m_genreCombo->GetParent()) page->Layout();
     audio.selectedGenreName = choice.items[static_cast<std::size_t>(choice.selection)];
     audio.selectedGenreId = GetSelectedGenreId();
 }

@@ -8,9 +8,9 @@
 #include "audio/PlaybackQueue.h"
 #include "core/Settings.h"
 #include "frame/HandlerGuard.h"
+#include "gui/LabelText.h"
 #include "platform/Shell.h"
 
-#include <wx/control.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 
@@ -27,7 +27,7 @@ std::vector<std::string> BuiltInGenreNames()
 /// A menu shows its entries as written: a genre named "Drum & Bass" keeps its '&'.
 wxString Label(const AvailableMenuItem& item)
 {
-    return wxControl::EscapeMnemonics(wxString::FromUTF8(item.label));
+    return LabelFromText(item.label);
 }
 
 void AppendItems(wxMenu& menu, const std::vector<AvailableMenuItem>& items)

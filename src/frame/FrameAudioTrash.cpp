@@ -3,6 +3,7 @@
 // refused while a worker writes the audio library; the work itself is in audio/.
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
+#include "frame/WindowCommandPrompt.h"
 
 #include "audio/AudioDelete.h"
 #include "audio/AudioFilenameFix.h"
@@ -10,6 +11,7 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FixAudioFilenamesWizard.h"
+#include "export/LibraryNameLookup.h"
 #include "platform/Shell.h"
 #include "threads/AudioDeleteWorkerThread.h"
 
@@ -122,6 +124,8 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
         } catch (const std::exception& e) {
             LoggerUtils::LogError(std::string("DeleteAudioDatabaseFile: ") + e.what());
         }
+        // The export's song names must not outlive the library they came from.
+        InvalidateLibraryNameCache();
         std::error_code ec;
         gone = !fs::exists(fs::u8path(db->getAudioDbPath()), ec) && !ec;
     }
@@ -142,30 +146,16 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
 
 void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
 {
-    if (!db) {
-        wxMessageBox(_("No database manager available."), _("Audio Trash"), wxOK | wxICON_WARNING);
-        return;
-    }
-    if (RefuseWhileAudioLibraryBusy(_("empty the audio trash"), _("Audio Trash"))) return;
-    int removed = 0;
-    bool purged = true;
-    try {
-        removed = db->purgeDeletedAudio();
-    } catch (const std::exception& e) {
-        purged = false;
-        LoggerUtils::LogError(std::string("OnEmptyAudioTrashClick: ") + e.what());
-    }
-    RefreshAudioViews();
-    if (!purged) {
-        wxMessageBox(_("The audio trash could not be emptied. See the application log for the reason."),
-                     _("Audio Trash"), wxOK | wxICON_ERROR);
-        return;
-    }
-    wxMessageBox(wxString::Format(_("Audio trash emptied.\nRemoved %d item(s)."), removed), _("Audio Trash"),
-                 wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::Format(_("Audio trash emptied. Removed %d item(s)."), removed), 0);
-    PrefsSession().SetAudioTrash(false);
-    MarkTrashButton(m_emptyAudioTrashButton, false);
+    EmptyAudioTrashInput in;
+    in.db = db;
+    in.busyReason = AudioLibraryBusyReason();
+    in.refreshViews = [this] { RefreshAudioViews(); };
+    in.clearReminder = [this] {
+        PrefsSession().SetAudioTrash(false);
+        MarkTrashButton(m_emptyAudioTrashButton, false);
+    };
+    EmptyAudioTrashCommand command(std::move(in));
+    RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
 }
 
 void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
@@ -246,12 +236,17 @@ void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
                      _("Audio Source"), wxOK | wxICON_ERROR);
         return;
     }
-    if (platform::OpenWithDefaultApp(folder)) {
-        SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)), 0);
-        return;
-    }
-    LoggerUtils::LogError("Failed to open the audio source folder: " + folder);
-    wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+    // Success is said only once the opener has taken the folder.
+    desktopOpener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
+        if (outcome.result == platform::OpenOutcome::Result::Opened) {
+            SetStatusText(wxString::Format(_("Opened audio source folder: %s"), wxString::FromUTF8(folder)),
+                          0);
+            return;
+        }
+        LoggerUtils::LogError("Failed to open the audio source folder: " + folder +
+                              " | reason=" + platform::DescribeOpenFailure(outcome));
+        wxMessageBox(_("Failed to open the audio source folder."), _("Audio Source"), wxOK | wxICON_ERROR);
+    });
 }
 
 void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
@@ -266,8 +261,12 @@ void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
         wxMessageBox(_("Audio destination folder does not exist."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    if (!platform::OpenWithDefaultApp(folder))
+    desktopOpener_.Open(folder, [folder](const platform::OpenOutcome& outcome) {
+        if (outcome.result == platform::OpenOutcome::Result::Opened) return;
+        LoggerUtils::LogError("Failed to open the audio destination folder: " + folder +
+                              " | reason=" + platform::DescribeOpenFailure(outcome));
         wxMessageBox(_("Failed to open audio destination folder."), _("Error"), wxOK | wxICON_ERROR);
+    });
 }
 
 void PictavoBaseFrame::FinishInterruptedRenames()

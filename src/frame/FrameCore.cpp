@@ -130,6 +130,11 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
             }
         }
         m_imagePreview->SetScaleMode(wxStaticBitmap::Scale_AspectFit);
+        // The viewer opens on a right-button double-click alone, which nothing else shows.
+        const wxString howToOpen = _("Double-click the picture with the right mouse button to open it in the "
+                                     "Image Viewer, where it can be turned and zoomed.");
+        m_imagePreview->SetToolTip(howToOpen);
+        if (previewScroll) previewScroll->SetToolTip(howToOpen);
     }
 
     InitializeDatabaseSelection();
@@ -347,6 +352,9 @@ void PictavoBaseFrame::BeginShutdown()
     StopPlayback(false);
     shuttingDown = true;
     SaveSettings(false);
+    // From here on the user sees no window: whatever a finishing worker would show goes to
+    // app.log instead, so no box keeps the process alive once the window is gone.
+    shutdownDialogs = std::make_unique<UnattendedDialogs>();
     Hide();
 
     if (shutdownProgress) {

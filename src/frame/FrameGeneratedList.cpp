@@ -8,6 +8,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "export/TrackManifest.h"
+#include "gui/LabelText.h"
 #include "show/ShowDurations.h"
 #include "show/VideoDuration.h"
 
@@ -38,7 +39,7 @@ bool ConfirmDisableUniqueSongs(wxWindow* parent, int skippedCount, int selectedC
     const UniqueSongsQuestion q = MakeUniqueSongsQuestion(skippedCount, selectedCount, view, skipped);
     wxMessageDialog dialog(parent, wxString::FromUTF8(q.message), wxString::FromUTF8(q.caption),
                            wxYES_NO | wxICON_WARNING | wxCENTRE);
-    dialog.SetYesNoLabels(wxString::FromUTF8(q.yesLabel), wxString::FromUTF8(q.noLabel));
+    dialog.SetYesNoLabels(LabelFromText(q.yesLabel), LabelFromText(q.noLabel));
     dialog.SetExtendedMessage(wxString::FromUTF8(q.detail));
     return dialog.ShowModal() == wxID_YES;
 }

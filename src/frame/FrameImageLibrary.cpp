@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "frame/ImageTreeFill.h"
+#include "gui/FolderChoosers.h"
 #include "library/ImageTreeModel.h"
 #include "library/LibraryRules.h"
 #include "library/TreeNavigation.h"
@@ -132,23 +133,25 @@ void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
         imageTreeShows_ = ScanningRootLabel(libraryName);
         ImageTreeModel scanning;
         scanning.nodes.push_back({imageTreeShows_, "", false, false, -1});
-        if (!treeRebuild_) treeRebuild_ = std::make_shared<BackgroundImageTreeRebuild>(m_imageTree);
-        treeRebuild_->Start([scanning] { return scanning; }, nullptr);
+        TreeItems().StartRebuild([scanning] { return scanning; }, nullptr);
         return;
     }
-    if (treeRebuild_) treeRebuild_->Cancel();
-    m_imageTree->Freeze();
-    m_imageTree->DeleteAllItems();
     imageTreeShows_ = ScanningRootLabel(libraryName);
-    m_imageTree->AddRoot(wxString::FromUTF8(imageTreeShows_));
-    m_imageTree->Thaw();
+    TreeItems().ShowRootOnly(wxString::FromUTF8(imageTreeShows_));
+}
+
+ImageTreeItems& PictavoBaseFrame::TreeItems()
+{
+    if (!treeItems_) treeItems_ = std::make_shared<ImageTreeItems>(m_imageTree);
+    return *treeItems_;
 }
 
 void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 {
     if (!m_imageTree) return;
-    // What is built now replaces whatever a background rebuild was bringing in.
-    if (treeRebuild_) treeRebuild_->Cancel();
+    // What is built now replaces whatever a background rebuild was bringing in; its reader
+    // is done before this one reads.
+    TreeItems().CancelRebuild();
     std::vector<std::string> issues;
     std::vector<std::string> paths;
     try {
@@ -161,8 +164,9 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 
     // The tree is built as plain data first; the control only receives finished nodes.
     const ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
-    FillImageTree(m_imageTree, model);
+    TreeItems().Fill(model);
     if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+    ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
 
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
@@ -170,7 +174,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 
 bool PictavoBaseFrame::ImageTreeRebuilding() const
 {
-    return treeRebuild_ && treeRebuild_->Busy();
+    return treeItems_ && treeItems_->Rebuilding();
 }
 
 void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
@@ -186,11 +190,10 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
     const std::optional<nlohmann::json> map = libraries_->Registry();
     const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
-    if (!treeRebuild_) treeRebuild_ = std::make_shared<BackgroundImageTreeRebuild>(m_imageTree);
     // Until the new tree is complete it shows no library: a page switch builds it at once.
     imageTreeShows_.clear();
     DatabaseManager* library = db;
-    treeRebuild_->Start(
+    TreeItems().StartRebuild(
         [library, libraryName, root] {
             std::vector<std::string> paths;
             std::string failure;
@@ -205,6 +208,7 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
         },
         [this, libraryName](const ImageTreeModel& model) {
             if (!model.nodes.empty()) imageTreeShows_ = libraryName;
+            ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
             for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
         });
 }
@@ -402,8 +406,8 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
         return;
     }
 
-    wxDirDialog folderDialog(this, _("Select a folder to scan for the new database:"), wxEmptyString,
-                             wxDD_DEFAULT_STYLE);
+    wxDirDialog folderDialog(this, _("Select a folder to scan for the new database:"),
+                             FolderChooserStartFor(std::string()), wxDD_DEFAULT_STYLE);
     const std::string folder =
         folderDialog.ShowModal() == wxID_OK ? folderDialog.GetPath().utf8_string() : std::string();
     const SessionOutcome added = libraries_->Add(name, folder);
@@ -441,33 +445,35 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
                      wxOK | wxICON_ERROR);
         return;
     }
-    std::vector<wxTreeItemId> folders;
+    // The pictures lying in the library's own folder come with the folders.
+    std::vector<wxTreeItemId> children;
+    std::vector<TopLevelNode> nodes;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = m_imageTree->GetFirstChild(root, cookie); child.IsOk();
          child = m_imageTree->GetNextChild(root, cookie)) {
         auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(child));
-        if (data && !data->IsFile()) folders.push_back(child);
+        children.push_back(child);
+        nodes.push_back({data && !data->IsFile(), data && data->IsFile(), m_imageTree->IsSelected(child)});
     }
-    if (folders.empty()) {
+    const TopLevelToggle toggle = SelectAllFoldersToggle(nodes);
+    if (toggle.nodes.empty()) {
         wxMessageBox(_("No immediate subfolders found under the root."), _("Select Folders"),
                      wxOK | wxICON_INFORMATION);
         return;
     }
-    bool allSelected = true;
-    for (const auto& f : folders) allSelected = allSelected && m_imageTree->IsSelected(f);
     // Every item selected or unselected reports a change; the selection is shown once, after
     // the last (a library of 100,000 pictures is counted once, not once per folder).
     treeSelectionInBatch_ = true;
-    if (allSelected) {
+    if (!toggle.select) {
         // Deselect All leaves nothing selected: a picture picked on its own before would
         // otherwise stay behind, counted and previewed.
         m_imageTree->UnselectAll();
     } else {
-        for (const auto& f : folders) m_imageTree->SelectItem(f, true);
+        for (int i : toggle.nodes) m_imageTree->SelectItem(children[static_cast<std::size_t>(i)], true);
     }
     treeSelectionInBatch_ = false;
     ShowTreeSelection();
-    if (!allSelected) {
+    if (toggle.select) {
         SetStatusText(_("Selected all top-level folders."), 0);
         wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
     } else {

@@ -4,6 +4,7 @@
 // outcome.
 #include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
+#include "frame/WindowCommandPrompt.h"
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
@@ -267,48 +268,27 @@ bool PictavoBaseFrame::RequestImageDeleteCancel()
 void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (!db) {
-            Box(_("Database manager not available."), _("Empty Trash"), wxOK | wxICON_ERROR);
-            return;
-        }
-        if (imageScanActive) {
-            Box(_("Cannot empty Trash while a scan is in progress."), _("Empty Trash"),
-                wxOK | wxICON_WARNING);
-            return;
-        }
-        if (workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) {
-            Box(_("Cannot empty Trash while a delete is in progress."), _("Empty Trash"),
-                wxOK | wxICON_WARNING);
-            return;
-        }
-        const int answer =
-            Box(_("This will permanently delete all items currently in Trash (soft-deleted) from "
-                  "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?"),
-                _("Empty Trash"), wxYES_NO | wxICON_WARNING);
-        if (answer != wxYES) return;
-
-        int count = 0;
-        // The trash list and the button are only cleared when the records are really gone.
-        if (!db->purgeDeletedImages(count)) {
-            Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
-            SetStatusText(_("Failed to purge deleted records."), 0);
-            return;
-        }
-        const std::string active = Libraries().ActiveName();
-        if (!active.empty()) {
+        EmptyImageTrashInput in;
+        in.db = db;
+        in.scanRunning = imageScanActive;
+        in.deleteRunning = workers.FindTrackedWorker(WorkerTaskCode::ImageDelete) != nullptr;
+        in.refreshTree = [this] {
+            const std::string active = Libraries().ActiveName();
+            if (active.empty()) return;
             try {
                 PopulateImageTree(active);
             } catch (const std::exception& e) {
                 LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") +
                                         e.what());
             }
-        }
-        Box(wxString::Format(_("Empty Trash complete. Deleted %d record(s)."), count), _("Empty Trash"),
-            wxOK | wxICON_INFORMATION);
-        SetStatusText(wxString::Format(_("Trash emptied: %d record(s) removed."), count), 0);
-        const std::string& library = Libraries().ActiveName();
-        PrefsSession().ClearImageTrash(library);
-        PaintImageTrashButton(m_emptyImageTrashButton, false);
+        };
+        in.clearReminder = [this] {
+            const std::string& library = Libraries().ActiveName();
+            PrefsSession().ClearImageTrash(library);
+            PaintImageTrashButton(m_emptyImageTrashButton, false);
+        };
+        EmptyImageTrashCommand command(std::move(in));
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnEmptyImageTrashClick: ") + e.what());
         Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
@@ -328,12 +308,17 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
                 wxOK | (plan.warning ? wxICON_WARNING : wxICON_ERROR));
             return;
         }
-        if (platform::OpenWithDefaultApp(plan.folder)) {
-            SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(plan.folder)), 0);
-            return;
-        }
-        LoggerUtils::LogError("Failed to open the library folder: " + plan.folder);
-        Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
+        // Success is said only once the opener has taken the folder.
+        const std::string folder = plan.folder;
+        desktopOpener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
+            if (outcome.result == platform::OpenOutcome::Result::Opened) {
+                SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(folder)), 0);
+                return;
+            }
+            LoggerUtils::LogError("Failed to open the library folder: " + folder +
+                                  " | reason=" + platform::DescribeOpenFailure(outcome));
+            Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
+        });
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnOpenLibraryFolderClick: ") + e.what());
         Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);

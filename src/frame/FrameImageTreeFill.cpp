@@ -2,7 +2,9 @@
 // finished scan of a large library uses.
 #include "frame/ImageTreeFill.h"
 
+#include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
+#include "scan/ProgressRules.h"
 
 namespace {
 
@@ -12,6 +14,36 @@ constexpr auto kSliceBudget = std::chrono::milliseconds(20);
 constexpr std::size_t kNodesPerClockCheck = 256;
 
 } // namespace
+
+ImageTreeCounts CountImageTree(wxTreeCtrl* tree)
+{
+    ImageTreeCounts counts;
+    if (!tree || !tree->GetRootItem().IsOk()) return counts;
+    std::vector<wxTreeItemId> stack{tree->GetRootItem()};
+    while (!stack.empty()) {
+        const wxTreeItemId item = stack.back();
+        stack.pop_back();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie)) {
+            auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(c));
+            if (!data) continue; // the placeholder
+            if (data->IsFile()) {
+                ++counts.pictures;
+            } else {
+                ++counts.folders;
+                stack.push_back(c);
+            }
+        }
+    }
+    return counts;
+}
+
+void ShowLibraryCounters(wxStaticText* files, wxStaticText* folders, const ImageTreeCounts& counts)
+{
+    if (files) files->SetLabel(wxString::FromUTF8(TotalFilesLabelText(counts.pictures)));
+    if (folders) folders->SetLabel(wxString::FromUTF8(TotalFoldersLabelText(counts.folders)));
+}
 
 ImageTreeFiller::ImageTreeFiller(wxTreeCtrl* tree, const ImageTreeModel& model)
     : tree_(tree), model_(model), ids_(model.nodes.size())
@@ -171,4 +203,33 @@ void BackgroundImageTreeRebuild::Notify()
     Done done = std::move(done_);
     done_ = nullptr;
     if (done) done(model_);
+}
+
+void ImageTreeItems::Clear()
+{
+    rebuild_.Cancel();
+    if (tree_) tree_->DeleteAllItems();
+}
+
+void ImageTreeItems::ShowRootOnly(const wxString& label)
+{
+    rebuild_.Cancel();
+    if (!tree_) return;
+    tree_->Freeze();
+    tree_->DeleteAllItems();
+    tree_->AddRoot(label);
+    tree_->Thaw();
+}
+
+void ImageTreeItems::Fill(const ImageTreeModel& model)
+{
+    rebuild_.Cancel();
+    FillImageTree(tree_, model);
+}
+
+bool ImageTreeItems::RemoveFiles(const std::vector<std::string>& paths)
+{
+    if (rebuild_.Busy()) return false;
+    RemoveFileNodesFromTree(tree_, paths);
+    return true;
 }

@@ -3,6 +3,7 @@
 // a worker reaches for the window before that. Everything the constructor does for the image
 // page is done for them here, once they exist.
 #include "frame/PictavoBaseFrame.h"
+#include "gui/FolderChoosers.h"
 
 #include "frame/FolderFieldCommit.h"
 #include "threads/BaseWorkerThread.h"

@@ -2,6 +2,7 @@
 // GTK measured with, and the size the window opens at or keeps.
 #include "frame/PictavoBaseFrame.h"
 
+#include "core/WindowPlacement.h"
 #include "platform/ToolkitMetrics.h"
 
 #include <wx/checkbox.h>
@@ -145,17 +146,23 @@ void PictavoBaseFrame::GrowToPagesNeed(bool opening)
     // window from ever getting narrower again.
     if (!sizer || IsMaximized() || IsFullScreen()) return;
 
-    const wxSize area = wxDisplay(this).GetClientArea().GetSize();
-    wxSize need = ClientToWindowSize(sizer->GetMinSize());
-    need.DecTo(area);
-    SetMinSize(need);
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxSize need = ClientToWindowSize(sizer->GetMinSize());
     // An opening window takes the size it opens with; later, the size the user
-    // gave it stays unless the pages need more.
-    wxSize size = opening ? kWindowOpeningSize : GetSize();
-    size.IncTo(need);
-    size.DecTo(area);
-    if (size != GetSize()) {
-        SetSize(size);
+    // gave it stays unless the pages need more. Either way the whole frame stays in
+    // the work area, where the user put it as far as it fits from there: grown past
+    // the area's bottom, it would hide the status bar that most results are told in.
+    const wxSize wanted = opening ? kWindowOpeningSize : GetSize();
+    const wxRect now = GetRect();
+    const ScreenRect placed =
+        PlaceWindowInWorkArea({now.x, now.y, now.width, now.height}, wanted.x, wanted.y, need.x, need.y,
+                              {area.x, area.y, area.width, area.height});
+    // The least size is what the pages need, as far as the room from here allows: the
+    // toolkit would otherwise keep the window larger than that room.
+    SetMinSize(wxSize(std::min(need.x, placed.width), std::min(need.y, placed.height)));
+    const wxRect target(placed.x, placed.y, placed.width, placed.height);
+    if (target != now) {
+        SetSize(target);
         LayoutPages();
     }
 }

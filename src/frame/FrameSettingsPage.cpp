@@ -15,6 +15,7 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
+#include "gui/FolderChoosers.h"
 #include "library/TreeNavigation.h"
 #include "platform/Shell.h"
 #include "show/ShowDurations.h"
@@ -50,7 +51,9 @@ wxString NormalisedFolder(const std::string& folder)
 
 void ShowFolder(wxDirPickerCtrl* picker, const std::string& folder)
 {
-    if (picker) picker->SetPath(NormalisedFolder(folder));
+    if (!picker) return;
+    picker->SetPath(NormalisedFolder(folder));
+    OpenPickerInRealFolder(picker);
 }
 
 } // namespace
@@ -98,6 +101,10 @@ void PictavoBaseFrame::ShowSettingsInPage()
         m_transitionDurationSpin->SetRange(0.5, 4.0);
         m_transitionDurationSpin->SetIncrement(0.5);
         m_transitionDurationSpin->SetDigits(1);
+        // A decimal shown makes the field wider than it was measured with none: laid out at
+        // its old width, GTK would squeeze its buttons to a negative width.
+        m_transitionDurationSpin->InvalidateBestSize();
+        m_transitionDurationSpin->SetSize(m_transitionDurationSpin->GetBestSize());
         m_transitionDurationSpin->SetValue(settings.transitionDurationSecondsSetting);
     }
     if (m_showSplashScreenCheck) m_showSplashScreenCheck->SetValue(settings.showSplashScreen);
@@ -239,13 +246,23 @@ void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
             wxOK | wxICON_ERROR);
         return;
     }
-    if (IsExistingDirectory(path) && platform::OpenWithDefaultApp(path)) {
-        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)),
-                      0);
+    const auto failed = [path](const std::string& reason) {
+        LoggerUtils::LogError("Failed to open the image destination folder: " + path + reason);
+        Box(_("Failed to open the image destination folder."), _("Open Image Folder"), wxOK | wxICON_ERROR);
+    };
+    if (!IsExistingDirectory(path)) {
+        failed(std::string());
         return;
     }
-    LoggerUtils::LogError("Failed to open the image destination folder: " + path);
-    Box(_("Failed to open the image destination folder."), _("Open Image Folder"), wxOK | wxICON_ERROR);
+    // Success is said only once the opener has taken the folder.
+    desktopOpener_.Open(path, [this, path, failed](const platform::OpenOutcome& outcome) {
+        if (outcome.result != platform::OpenOutcome::Result::Opened) {
+            failed(" | reason=" + platform::DescribeOpenFailure(outcome));
+            return;
+        }
+        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)),
+                      0);
+    });
 }
 
 void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent&)

@@ -119,6 +119,9 @@ void CollapseAllTreeItems(wxTreeCtrl* tree)
             if (tree->ItemHasChildren(c)) stack.push_back(c);
     }
     tree->Thaw();
+    // The tree keeps its scroll position: scrolled far down before, it would now show the
+    // empty space below its few rows, with nothing to scroll back to. The root is shown.
+    tree->ScrollTo(root);
 }
 
 void PictavoBaseFrame::ResetTreeSelectionAfterNavigation()

@@ -7,6 +7,7 @@
 #include "audio/GeneratedList.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "show/AudioLengthForVideo.h"
 #include "show/ShowDurations.h"
 #include "show/VideoDuration.h"
 
@@ -267,25 +268,30 @@ void PictavoBaseFrame::OnImageCountSpin(wxSpinEvent&)
 void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
 {
     try {
-        const double sum = SumTrackDurations(audio.generatedTracks);
-        if (audio.generatedTracks.empty() || !(sum > 0)) {
+        // After "Use Generated Audio" the list is empty but the songs are in the work folder:
+        // their length still counts.
+        const AudioLengthForVideo songs =
+            AudioLengthForVideoDuration(audio.generatedTracks, Prefs().audioDestinationFolder);
+        if (!(songs.seconds > 0)) {
             wxMessageBox("Generated audio list is empty. Add audio to the generated list first.",
                          "Adjust Video Duration", wxOK | wxICON_INFORMATION, this);
             return;
         }
         const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
-        const SpinDuration d = SplitForSpins(RoundSecondsHalfAway(sum), maxHours);
+        const SpinDuration d = SplitForSpins(RoundSecondsHalfAway(songs.seconds), maxHours);
         PutSpin(m_videoHoursSpin, d.hours);
         PutSpin(m_videoMinutesSpin, d.minutes);
         PutSpin(m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         const int img = Prefs().defaultImageDuration;
         const double xf = Prefs().EffectiveTransitionSeconds();
-        SetStatusText(wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
-                                       "(img=%ds xf=%.2fs %s)",
-                                       d.hours, d.minutes, d.seconds, SpinValue(m_imagesNeededSpin), img, xf,
-                                       OnOff(xf)),
-                      0);
+        wxString status = wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
+                                           "(img=%ds xf=%.2fs %s)",
+                                           d.hours, d.minutes, d.seconds, SpinValue(m_imagesNeededSpin), img,
+                                           xf, OnOff(xf));
+        if (songs.fromCopiedSongs)
+            status += wxString::Format(" from the %zu song(s) copied to the audio work folder", songs.songs);
+        SetStatusText(status, 0);
         UpdateGeneratedDurationLabel();
         UpdateRemainingTimeLabel();
     } catch (const std::exception& e) {

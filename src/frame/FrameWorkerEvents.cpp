@@ -19,6 +19,7 @@
 #include "scan/ScanBatch.h"
 #include "scan/ScanOutcome.h"
 #include "frame/ImageTrashView.h"
+#include "frame/ImageTreeFill.h"
 #include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/DeleteWorkerThread.h"
@@ -394,7 +395,18 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
         return;
     }
 
-    RemoveFileNodesFromTree(m_imageTree, paths);
+    // A tree still filled in the background is not all in yet: it is built anew instead.
+    if (TreeItems().RemoveFiles(paths)) {
+        ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, CountImageTree(m_imageTree));
+        return;
+    }
+    const std::string library = Libraries().ActiveName();
+    if (library.empty()) return;
+    try {
+        PopulateImageTree(library);
+    } catch (...) {
+        // As above: the next rebuild brings the tree up to date.
+    }
 }
 
 // ---------------------------------------------------------------- scan completions
@@ -418,7 +430,8 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
     WorkerSet::Release(workers.imageScanThread);
-    if (!Libraries().ActiveName().empty()) {
+    // A window that is closing shows no new tree.
+    if (!shuttingDown && !Libraries().ActiveName().empty()) {
         try {
             RebuildImageTreeAfterScan(Libraries().ActiveName());
         } catch (...) {
@@ -478,7 +491,9 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     // A canceled or failed scan keeps its entry so that it can be resumed or run again.
     if (verdict.removeQueueEntry) RemoveScanQueueEntry(library, type);
 
-    if (!update && scanBatch.firstScanBatchActive) {
+    // A window that is closing starts no further scan: the shutdown has already asked every
+    // worker to end and would have to wait for a new one to its end.
+    if (!update && scanBatch.firstScanBatchActive && !shuttingDown) {
         const BatchStep step =
             AdvanceFirstScanBatch(scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
                                   [this](const ScanQueueEntry& entry) {
@@ -504,6 +519,7 @@ void PictavoBaseFrame::FinishScanCommon(const std::string& canceledStatus)
     // A canceled scan says where it will resume, never that it completed.
     SetStatusText(canceledStatus.empty() ? _("Scan complete. (100%)") : Utf8(canceledStatus), 0);
     cancelScanOnExit = false;
+    if (shuttingDown) return; // no next batch step, as above
 
     const BatchStep step = AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(),
                                                   [this](const ScanQueueEntry& entry) {

@@ -4,6 +4,7 @@
 // thread, and the window's thread appends the nodes in short slices between its events.
 #include "library/ImageTreeModel.h"
 
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
@@ -13,8 +14,20 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
+
+/// The pictures and folders a tree shows (the root and the placeholder are neither).
+struct ImageTreeCounts {
+    int pictures = 0;
+    int folders = 0;
+};
+/// Counts them by walking the tree.
+ImageTreeCounts CountImageTree(wxTreeCtrl* tree);
+/// The image page's counters show what the shown library holds, so they never keep the
+/// numbers of a scan that is over, of pictures that went to the trash or of another library.
+void ShowLibraryCounters(wxStaticText* files, wxStaticText* folders, const ImageTreeCounts& counts);
 
 /// Fills a tree from a model in steps: Begin freezes the tree, the first Steps empty it (the
 /// deepest folders first, so that no single step deletes a whole large library) and put in
@@ -77,4 +90,44 @@ private:
     std::unique_ptr<ImageTreeFiller> filler_;
     Done done_;
     bool busy_ = false;
+};
+
+/// The image tree's items together with the background rebuild that may be appending to
+/// them: every clear or replacement of the items goes through here. A rebuild keeps the ids
+/// of the items it has put in (and, while it empties the old tree, of the folders still to
+/// empty) and appends under them from timer ticks; whatever deletes items first cancels it
+/// and waits for its reader. Otherwise the rebuild appends under deleted items (a crash), or,
+/// still reading when a library is removed, brings that library's whole tree back.
+class ImageTreeItems {
+public:
+    using BuildModel = BackgroundImageTreeRebuild::BuildModel;
+    using Done = BackgroundImageTreeRebuild::Done;
+
+    explicit ImageTreeItems(wxTreeCtrl* tree) : tree_(tree), rebuild_(tree) {}
+    ImageTreeItems(const ImageTreeItems&) = delete;
+    ImageTreeItems& operator=(const ImageTreeItems&) = delete;
+
+    /// Drops a rebuild under way and waits for its reader; the tree keeps what it has. Called
+    /// also before an operation changes what the tree would show (a library removed or
+    /// emptied), so the reader never reads a library that is going.
+    void CancelRebuild() { rebuild_.Cancel(); }
+    /// Whether a rebuild is under way.
+    bool Rebuilding() const { return rebuild_.Busy(); }
+    /// Starts a rebuild in the background, replacing one under way.
+    void StartRebuild(BuildModel build, Done done) { rebuild_.Start(std::move(build), std::move(done)); }
+
+    /// Removes every item: the tree shows nothing, not even a root.
+    void Clear();
+    /// Replaces the items by a root alone.
+    void ShowRootOnly(const wxString& label);
+    /// Replaces the items by the model's at once.
+    void Fill(const ImageTreeModel& model);
+    /// Drops the file nodes of these paths and the folders they leave empty. False, with
+    /// nothing changed, while a rebuild is under way: its items are not all in yet, so the
+    /// caller builds the tree anew instead.
+    bool RemoveFiles(const std::vector<std::string>& paths);
+
+private:
+    wxTreeCtrl* tree_;
+    BackgroundImageTreeRebuild rebuild_;
 };

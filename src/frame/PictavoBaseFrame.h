@@ -23,7 +23,9 @@
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
-// ClickOrDoubleClick.cpp (a click that waits out a double-click).
+// ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
+// WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
+// refuse, ask and tell).
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
@@ -34,6 +36,8 @@
 #include "show/SingleSongBatch.h"
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
+#include "gui/DesktopOpener.h"
+#include "gui/UnattendedDialogs.h"
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
@@ -53,7 +57,7 @@
 #include <utility>
 #include <vector>
 
-class BackgroundImageTreeRebuild;
+class ImageTreeItems;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
@@ -105,6 +109,8 @@ public:
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
+    /// Answers, unseen, every box that would open once the window has hidden itself to close.
+    std::unique_ptr<UnattendedDialogs> shutdownDialogs;
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
@@ -126,6 +132,8 @@ public:
     {
         return songListRead_.Running() || preparedSongList_.has_value() || firstSongListDue_;
     }
+    /// Whether a folder button still waits for the desktop opener's verdict.
+    bool FolderOpenPending() const { return desktopOpener_.Waiting(); }
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
     std::atomic<bool> isPlaying{false};
     std::atomic<bool> isPaused{false};
@@ -669,9 +677,9 @@ private:
     void FinishAudioCopy(wxThreadEvent& event);
     /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
     void FinishResolveAssetsMove(wxThreadEvent& event);
-    /// What ends Move to Export Folder, called by the command itself once the project is in
-    /// place (FrameExportMove.cpp): the box with the elapsed time, the project's songs marked
-    /// used when Unique Songs is on, the status.
+    /// The end of a Move to Export Folder told through the completion event (FrameExportMove.cpp):
+    /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
+    /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Only the completion of the current playback run (playbackRuns) counts.
     void FinishPlayback(wxThreadEvent& event);
@@ -725,8 +733,10 @@ private:
     /// Set while a handler changes the tree's selection item by item: the selection is shown
     /// once at the end instead of after every item.
     bool treeSelectionInBatch_ = false;
-    /// The background rebuild of a large tree (shared: the type is complete in its own file).
-    std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
+    /// The image tree's items and their background rebuild: every clear or replacement of the
+    /// tree goes through it (made on first use; shared: the type is complete in its own file).
+    ImageTreeItems& TreeItems();
+    std::shared_ptr<ImageTreeItems> treeItems_;
 
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
     /// Keeps the worker's list until the late pages are built, or shows it when they are.
@@ -744,6 +754,10 @@ private:
     } songListReadFor_;
     /// The late pages are built and wait for the worker's list.
     bool firstSongListDue_ = false;
+
+    /// Waits for the desktop's opener when a folder button (library, audio source, audio and
+    /// image work folder) opens a folder, so the window tells what really happened.
+    DesktopOpener desktopOpener_;
 };
 
 // ---- image library helpers of the window (FrameImageLibrary.cpp)

@@ -5,6 +5,7 @@
 // window closed while the worker runs is never called back.
 #include <wx/event.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ public:
     bool Start(std::function<T()> work, Done done)
     {
         Cancel();
+        stop_ = false;
         const std::uint64_t run = ++run_;
         done_ = std::move(done);
         try {
@@ -53,12 +55,17 @@ public:
     /// Whether a result is on its way: started and not yet handed over or cancelled.
     bool Running() const { return running_; }
 
-    /// Waits for the worker and drops its result: done is not called.
+    /// For work that can end early: true (on any thread) once Cancel, a newer Start or the
+    /// holder's end waits for it.
+    bool StopRequested() const { return stop_.load(); }
+
+    /// Asks the work to stop, waits for the worker and drops its result: done is not called.
     void Cancel()
     {
         ++run_;
         running_ = false;
         done_ = nullptr;
+        stop_ = true;
         if (worker_.joinable()) worker_.join();
     }
 
@@ -74,6 +81,7 @@ private:
     }
 
     std::thread worker_;
+    std::atomic<bool> stop_{false};
     std::uint64_t run_ = 0;
     bool running_ = false;
     Done done_;

@@ -1,9 +1,11 @@
 #include "gui/BaseFrame.h"
 
 #include "export/EdlWriter.h"
+#include "gui/FolderChoosers.h"
 #include "platform/PageContent.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -23,6 +25,20 @@ public:
     {
         static const wxVisualAttributes look = wxStaticText::GetClassDefaultAttributes();
         return look;
+    }
+
+    /// A label takes the width of its new text at once, but its neighbours keep their places
+    /// until its row is laid out again: a count grown from ": 0" to "295" ran into the next
+    /// label. When the new text needs more room than the label had, the window holding its
+    /// row is laid out again, so the neighbours move aside.
+    void SetLabel(const wxString& text) override
+    {
+        const int before = GetSize().x;
+        wxStaticText::SetLabel(text);
+        if (GetBestSize().x <= before || !GetContainingSizer()) return;
+        wxWindow* holder = GetParent();
+        while (holder && !holder->GetSizer()) holder = holder->GetParent();
+        if (holder) holder->Layout();
     }
 };
 
@@ -58,6 +74,7 @@ wxDirPickerCtrl* MakeDirPicker(wxWindow* parent, const wxString& tooltip)
                                        wxDefaultPosition, wxDefaultSize,
                                        wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
     picker->SetToolTip(tooltip);
+    KeepPickerChooserInRealFolder(picker);
     return picker;
 }
 
@@ -286,20 +303,23 @@ void BaseFrame::BuildImagePage()
     // of squeezing its last controls, and the count group shares the line the
     // wrapped duration controls leave half empty.
     auto* durationRow = new wxWrapSizer(wxHORIZONTAL, 0);
+    // A label and the value or field it names wrap as one: "Audio Selected:" at the end of
+    // one line and its "00:00:00" at the start of the next read as two unrelated texts.
+    const auto together = [durationRow](std::initializer_list<wxWindow*> windows) {
+        auto* group = new wxBoxSizer(wxHORIZONTAL);
+        for (wxWindow* window : windows) group->Add(window, 0, kBeside, 5);
+        durationRow->Add(group, 0, wxALIGN_CENTER_VERTICAL, 0);
+    };
     m_videoDurationLabel = MakeLabel(p, _("Video Duration:"));
-    durationRow->Add(m_videoDurationLabel, 0, kBeside, 5);
     m_videoHoursSpin = MakeSpin(p, 0, 24, 0);
-    durationRow->Add(m_videoHoursSpin, 0, kBeside, 5);
     m_videoHoursLabel = MakeLabel(p, _("Hours"));
-    durationRow->Add(m_videoHoursLabel, 0, kBeside, 5);
+    together({m_videoDurationLabel, m_videoHoursSpin, m_videoHoursLabel});
     m_videoMinutesSpin = MakeSpin(p, 0, 60, 0);
-    durationRow->Add(m_videoMinutesSpin, 0, kBeside, 5);
     m_videoMinutesLabel = MakeLabel(p, _("Minutes"));
-    durationRow->Add(m_videoMinutesLabel, 0, kBeside, 5);
+    together({m_videoMinutesSpin, m_videoMinutesLabel});
     m_videoSecondsSpin = MakeSpin(p, 0, 60, 0);
-    durationRow->Add(m_videoSecondsSpin, 0, kBeside, 5);
     m_videoSecondsLabel = MakeLabel(p, _("Seconds"));
-    durationRow->Add(m_videoSecondsLabel, 0, kBeside, 5);
+    together({m_videoSecondsSpin, m_videoSecondsLabel});
     m_staticLine1 = MakeLine(p, wxLI_VERTICAL);
     durationRow->Add(m_staticLine1, 0, wxEXPAND | wxALL, 5);
     m_calculateImagesFromDurationButton = MakeButton(
@@ -312,13 +332,11 @@ void BaseFrame::BuildImagePage()
     m_imagesNeededSpin = MakeSpin(p, 0, 1500, 0);
     durationRow->Add(m_imagesNeededSpin, 0, kBeside, 5);
     m_imagesNeededLabel = MakeLabel(p, _("Images Needed:"));
-    durationRow->Add(m_imagesNeededLabel, 0, kBeside, 5);
     m_imagesNeededValue = MakeLabel(p, _("0"));
-    durationRow->Add(m_imagesNeededValue, 0, kBeside, 5);
+    together({m_imagesNeededLabel, m_imagesNeededValue});
     m_audioSelectedLabel = MakeLabel(p, _("Audio Selected:"));
-    durationRow->Add(m_audioSelectedLabel, 0, kBeside, 5);
     m_audioSelectedValue = MakeLabel(p, _("00:00:00"));
-    durationRow->Add(m_audioSelectedValue, 0, kBeside, 5);
+    together({m_audioSelectedLabel, m_audioSelectedValue});
     m_adjustVideoDurationForAudioButton = MakeButton(
         p, _("Adjust Video Duration for Audio"), wxColour(255, 128, 64),
         _("Click this if you manually selected audio on the audio tab.  This will re-calc the "
@@ -475,7 +493,10 @@ void BaseFrame::BuildImagePage()
 
 wxPanel* BaseFrame::PageBody(wxPanel* page)
 {
-    auto* body = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // Made at the page's size: a panel starts at a token size, and a section laid out in
+    // that is too small for its own title in a larger font (GTK then gives the section's
+    // content a negative height and says so on the terminal).
+    auto* body = new wxPanel(page, wxID_ANY, wxDefaultPosition, page->GetClientSize(), wxTAB_TRAVERSAL);
     auto* holder = new wxBoxSizer(wxVERTICAL);
     holder->Add(body, 1, wxEXPAND, 0);
     page->SetSizer(holder);

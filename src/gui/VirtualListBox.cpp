@@ -110,6 +110,10 @@ bool VirtualListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(view_, 1, wxEXPAND);
     SetSizer(sizer);
+    // A plain window starts at a token size, and the view laid out in it would be too small
+    // for its own scroll bars: GTK then gives them a negative length and says so on the
+    // terminal. It starts at the size the view asks for instead.
+    if (size == wxDefaultSize) SetSize(GetBestSize());
 
     view_->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &VirtualListBox::OnSelectionChanged, this);
     view_->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &VirtualListBox::OnActivated, this);

@@ -185,6 +185,7 @@ ImageTreeModel BuildImageTreeModel(const std::string& libraryName, const std::st
                 }
                 const int index = static_cast<int>(model.nodes.size());
                 model.nodes.push_back(ImageTreeNode{seg, key, false, true, parent});
+                ++model.folderCount;
                 folders.emplace(key, index);
                 parent = index;
             }

@@ -23,6 +23,7 @@ struct ImageTreeModel {
     /// Problems met while building, each to be logged as "tree folder issue: " + text.
     std::vector<std::string> issues;
     int fileCount = 0;
+    int folderCount = 0; ///< folder nodes (the root and the placeholder are none)
     /// True: expand every direct child of the root; false: the placeholder was added and the
     /// root itself is expanded.
     bool expandRootChildren = false;

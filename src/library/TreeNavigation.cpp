@@ -150,3 +150,17 @@ TreeOnReturn TreeOnPageReturn(const std::string& rootLabel, const std::string& s
     if (rootLabel.empty() || rootLabel != selected) return TreeOnReturn::Rebuild;
     return TreeOnReturn::Keep;
 }
+
+TopLevelToggle SelectAllFoldersToggle(const std::vector<TopLevelNode>& rootChildren)
+{
+    TopLevelToggle toggle;
+    bool allSelected = true;
+    for (std::size_t i = 0; i < rootChildren.size(); ++i) {
+        const TopLevelNode& child = rootChildren[i];
+        if (!child.folder && !child.picture) continue;
+        toggle.nodes.push_back(static_cast<int>(i));
+        allSelected = allSelected && child.selected;
+    }
+    toggle.select = toggle.nodes.empty() || !allSelected;
+    return toggle;
+}

@@ -51,6 +51,25 @@ std::vector<int> CollapseOneLevelNodes(const TreeNavList& nodes);
 std::string ExpandedOneLevelStatus(std::size_t count);
 std::string CollapsedOneLevelStatus(std::size_t count);
 
+/// A child of the tree's root as "Select/Deselect All Folders" sees it.
+struct TopLevelNode {
+    bool folder = false;  ///< a folder node
+    bool picture = false; ///< a picture lying in the library's own folder
+    bool selected = false;
+};
+
+/// What "Select/Deselect All Folders" does: select the nodes, or deselect everything.
+struct TopLevelToggle {
+    bool select = true;
+    std::vector<int> nodes; ///< select: the root's folders and pictures, in tree order
+};
+
+/// The root's folders and the pictures lying in the library's own folder go together, so
+/// that "all folders" means every picture of the library (the placeholder of an empty
+/// library is neither). When every one of them is selected already, the toggle deselects.
+/// Nothing to take: select with no nodes.
+TopLevelToggle SelectAllFoldersToggle(const std::vector<TopLevelNode>& rootChildren);
+
 /// The root label of a library whose scan is running: "Name (scanning...)".
 std::string ScanningRootLabel(const std::string& library);
 

@@ -45,3 +45,15 @@ int NativeMinimumWidth(wxWindow* window)
 }
 
 } // namespace platform
+
+namespace platform {
+
+bool SetNativeChooserFolder(wxWindow* pickerButton, const char* folder)
+{
+    if (!pickerButton || !folder) return false;
+    auto* widget = static_cast<GtkWidget*>(pickerButton->GetHandle());
+    if (!widget || !GTK_IS_FILE_CHOOSER(widget)) return false;
+    return gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(widget), folder);
+}
+
+} // namespace platform

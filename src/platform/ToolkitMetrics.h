@@ -13,3 +13,11 @@ int NativePreferredHeight(wxWindow* window);
 int NativeMinimumWidth(wxWindow* window);
 
 } // namespace platform
+
+namespace platform {
+
+/// Makes the native folder chooser behind a picker's button open in folder (an existing
+/// one); false where the button is no native chooser.
+bool SetNativeChooserFolder(wxWindow* pickerButton, const char* folder);
+
+} // namespace platform

@@ -89,6 +89,29 @@ struct MpegHeader {
     int bitrateIndex = 0;
 };
 
+/// The bit rate (kbit/s) of a version (0 MPEG-1, else MPEG-2 and 2.5), layer and index 0..14.
+int BitrateKbps(int version, int layer, int index)
+{
+    static const int kBitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    return kBitrates[version == 0 ? 0 : 1][layer - 1][index];
+}
+
+/// The bytes of a frame of h's stream at a bit rate, header included; 0 for free format.
+int FrameBytes(const MpegHeader& h, int kbps, int padding)
+{
+    if (kbps == 0) return 0;
+    if (h.layer == 1) return (12 * kbps * 1000 / h.sampleRate + padding) * 4;
+    // Layer III of MPEG-2 and 2.5 has half the frame of the other layers.
+    const int factor = (h.layer == 3 && h.version != 0) ? 72 : 144;
+    return factor * kbps * 1000 / h.sampleRate + padding;
+}
+
 /// Reads a frame header from four bytes; false when they cannot be one (no sync, a
 /// reserved version, layer, bit-rate or sample-rate index).
 bool ParseMpegHeader(const unsigned char* b, MpegHeader& h)
@@ -101,17 +124,10 @@ bool ParseMpegHeader(const unsigned char* b, MpegHeader& h)
     if (versionBits == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
     static const int kVersion[4] = {2, -1, 1, 0};
     static const int kRates[3] = {44100, 48000, 32000};
-    static const int kBitrates[2][3][15] = {
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
-        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
     h.version = kVersion[versionBits];
     h.layer = 4 - layerBits;
     h.bitrateIndex = bitrateIndex;
-    h.bitrateKbps = kBitrates[h.version == 0 ? 0 : 1][h.layer - 1][bitrateIndex];
+    h.bitrateKbps = BitrateKbps(h.version, h.layer, bitrateIndex);
     h.sampleRate = kRates[rateIndex] >> h.version;
     const bool mono = (b[3] >> 6) == 3;
     if (h.layer == 1)
@@ -121,17 +137,21 @@ bool ParseMpegHeader(const unsigned char* b, MpegHeader& h)
     else
         h.samples = 576;
     h.sideInfo = h.version == 0 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const int padding = (b[2] >> 1) & 1;
-    if (h.bitrateKbps == 0) {
-        h.length = 0;
-    } else if (h.layer == 1) {
-        h.length = (12 * h.bitrateKbps * 1000 / h.sampleRate + padding) * 4;
-    } else {
-        // Layer III of MPEG-2 and 2.5 has half the frame of the other layers.
-        const int factor = (h.layer == 3 && h.version != 0) ? 72 : 144;
-        h.length = factor * h.bitrateKbps * 1000 / h.sampleRate + padding;
-    }
+    h.length = FrameBytes(h, h.bitrateKbps, (b[2] >> 1) & 1);
     return true;
+}
+
+/// Whether a header frame's claim (frames, and the stream's bytes when it gives them) fits
+/// the bytes that follow the frame's start. Any frame of the stream takes at least the
+/// lowest bit rate's bytes, and a byte count may miss the end by less than one frame.
+bool ClaimFits(const MpegHeader& h, std::uint64_t frames, std::uint64_t claimedBytes, std::uint64_t present)
+{
+    const std::uint64_t smallest =
+        static_cast<std::uint64_t>(FrameBytes(h, BitrateKbps(h.version, h.layer, 1), 0));
+    const std::uint64_t largest =
+        static_cast<std::uint64_t>(FrameBytes(h, BitrateKbps(h.version, h.layer, 14), 1));
+    if (frames * smallest > present) return false;
+    return claimedBytes == 0 || present + largest >= claimedBytes;
 }
 
 /// Whether two headers belong to one stream (same version, layer and sample rate).
@@ -259,19 +279,18 @@ bool LooksVariable(InFile& file, Window& window, std::size_t firstAt, std::uint6
     return false;
 }
 
-} // namespace
-
-double ReadMp3Duration(const fs::path& path)
+AudioFileReading ReadMp3(const fs::path& path)
 {
+    AudioFileReading none;
     InFile file(path);
-    if (!file) return 0.0;
+    if (!file) return none;
     std::error_code ec;
     const std::uint64_t size = fs::file_size(path, ec);
-    if (ec) return 0.0;
+    if (ec) return none;
     unsigned char head[10];
-    if (!file.Read(head, sizeof head)) return 0.0;
+    if (!file.Read(head, sizeof head)) return none;
     const std::uint64_t start = Id3v2Length(head);
-    if (start >= size) return 0.0;
+    if (start >= size) return none;
 
     // The first frame: the first header within 64 KiB after the tag that a header of the
     // same stream follows.
@@ -291,43 +310,70 @@ double ReadMp3Duration(const fs::path& path)
         haveFrame = true;
         break;
     }
-    if (!haveFrame) return 0.0;
+    if (!haveFrame) return none;
     const std::uint64_t frameAt = start + found;
     const double rate = h.sampleRate;
+    AudioFileReading out;
 
-    // Xing or Info (VBR or CBR with a frame count), right after the side information.
+    // A header frame's count, judged against the bytes that are there: a file cut short (or
+    // a count no file of this size can hold) gets the length of the whole frames it has.
+    // The header frame itself carries no audio.
+    const auto fromHeaderFrame = [&](std::uint32_t frames, std::uint64_t claimedBytes) {
+        out.seconds = static_cast<double>(std::uint64_t(h.samples) * frames) / rate;
+        if (ClaimFits(h, frames, claimedBytes, size - frameAt)) return out;
+        out.problem = AudioFileProblem::EndsEarly;
+        out.promisedSeconds = out.seconds;
+        const std::uint64_t audioAt = frameAt + static_cast<std::uint64_t>(h.length);
+        out.seconds = static_cast<double>(CountSamples(file, audioAt, size, h)) / rate;
+        return out;
+    };
+
+    // Xing or Info (VBR or CBR with a frame count), right after the side information; its
+    // flags say which of frame count (bit 0) and byte count (bit 1) follow, in that order.
     const std::uint64_t xingAt = frameAt + 4 + static_cast<std::uint64_t>(h.sideInfo);
     unsigned char tag[4];
     if (xingAt + 4 <= size && file.ReadAt(xingAt, tag, 4) &&
         (std::memcmp(tag, "Xing", 4) == 0 || std::memcmp(tag, "Info", 4) == 0)) {
         unsigned char flags[4];
-        if (xingAt + 8 > size || !file.ReadAt(xingAt + 4, flags, 4)) return 0.0;
+        if (xingAt + 8 > size || !file.ReadAt(xingAt + 4, flags, 4)) return none;
         unsigned char count[4];
         if ((flags[3] & 1) != 0 && xingAt + 12 <= size && file.ReadAt(xingAt + 8, count, 4)) {
             const std::uint32_t frames = BigEndian32(count);
-            if (frames > 0) return static_cast<double>(std::uint64_t(h.samples) * frames) / rate;
+            unsigned char bytes[4];
+            const std::uint64_t claimedBytes =
+                (flags[3] & 2) != 0 && xingAt + 16 <= size && file.ReadAt(xingAt + 12, bytes, 4)
+                    ? BigEndian32(bytes)
+                    : 0;
+            if (frames > 0) return fromHeaderFrame(frames, claimedBytes);
         }
     }
-    // VBRI (Fraunhofer), 32 bytes after the header; its frame count 14 bytes further.
+    // VBRI (Fraunhofer), 32 bytes after the header: the stream's bytes 10 bytes further, its
+    // frame count 14.
     if (frameAt + 40 <= size && file.ReadAt(frameAt + 36, tag, 4) && std::memcmp(tag, "VBRI", 4) == 0) {
         unsigned char count[4];
         if (frameAt + 54 <= size && file.ReadAt(frameAt + 50, count, 4)) {
             const std::uint32_t frames = BigEndian32(count);
-            if (frames > 0) return static_cast<double>(std::uint64_t(h.samples) * frames) / rate;
+            unsigned char bytes[4];
+            const std::uint64_t claimedBytes = file.ReadAt(frameAt + 46, bytes, 4) ? BigEndian32(bytes) : 0;
+            if (frames > 0) return fromHeaderFrame(frames, claimedBytes);
         }
     }
 
-    if (h.bitrateKbps <= 0) return 0.0;
+    if (h.bitrateKbps <= 0) return none;
     // Without a header frame: a changing bit rate means the frames must be counted; a
-    // constant one gives the time from the byte count.
+    // constant one gives the time from the byte count. Both go by the bytes that are there.
     if (LooksVariable(file, window, found, start, size, h))
-        return static_cast<double>(CountSamples(file, frameAt, size, h)) / rate;
-    return 0.008 / h.bitrateKbps * static_cast<double>(size - start);
+        out.seconds = static_cast<double>(CountSamples(file, frameAt, size, h)) / rate;
+    else
+        out.seconds = 0.008 / h.bitrateKbps * static_cast<double>(size - start);
+    return out;
 }
 
-bool ReadWavStreamLength(const fs::path& path, AudioStreamLength& out)
+/// The WAV reading behind ReadWavStreamLength, with what is wrong with the file.
+bool ReadWav(const fs::path& path, AudioStreamLength& out, AudioFileReading& reading)
 {
     out = AudioStreamLength();
+    reading = AudioFileReading();
     InFile file(path);
     if (!file) return false;
     std::error_code ec;
@@ -339,6 +385,7 @@ bool ReadWavStreamLength(const fs::path& path, AudioStreamLength& out)
 
     std::uint32_t channels = 0, sampleRate = 0, bits = 0;
     std::uint64_t dataBytes = 0;
+    std::uint64_t announcedBytes = 0;
     for (;;) {
         unsigned char chunk[8];
         if (!file.Read(chunk, sizeof chunk)) return false;
@@ -354,6 +401,7 @@ bool ReadWavStreamLength(const fs::path& path, AudioStreamLength& out)
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             // A file cut short holds less than the chunk announces: count what is there.
             const std::uint64_t at = file.Tell();
+            announcedBytes = length;
             dataBytes = std::min<std::uint64_t>(length, at < size ? size - at : 0);
             break;
         } else {
@@ -362,12 +410,36 @@ bool ReadWavStreamLength(const fs::path& path, AudioStreamLength& out)
             if (next >= size || !file.Skip(std::uint64_t(length) + (length & 1))) return false;
         }
     }
+    if (channels > kMaxWavChannels) {
+        // Damage, not a format: the decoders must never be handed such a header.
+        reading.problem = AudioFileProblem::UnplayableChannels;
+        reading.channels = channels;
+        return false;
+    }
     if (sampleRate == 0 || channels == 0 || bits == 0 || dataBytes == 0) return false;
     const double bytesPerFrame = static_cast<double>(channels) * bits * 0.125;
     out.sampleRate = sampleRate;
     out.frames = static_cast<std::int64_t>(static_cast<double>(dataBytes) / bytesPerFrame);
     out.seconds = static_cast<double>(dataBytes) / (bytesPerFrame * sampleRate);
+    reading.seconds = out.seconds;
+    if (dataBytes < announcedBytes) {
+        reading.problem = AudioFileProblem::EndsEarly;
+        reading.promisedSeconds = static_cast<double>(announcedBytes) / (bytesPerFrame * sampleRate);
+    }
     return out.seconds > 0;
+}
+
+} // namespace
+
+double ReadMp3Duration(const fs::path& path)
+{
+    return ReadMp3(path).seconds;
+}
+
+bool ReadWavStreamLength(const fs::path& path, AudioStreamLength& out)
+{
+    AudioFileReading reading;
+    return ReadWav(path, out, reading);
 }
 
 double ReadWavDuration(const fs::path& path)
@@ -421,9 +493,19 @@ double ReadFlacDuration(const fs::path& path)
 
 double ReadAudioDuration(const fs::path& path)
 {
+    return ReadAudioFile(path).seconds;
+}
+
+AudioFileReading ReadAudioFile(const fs::path& path)
+{
     const std::string ext = AsciiLower(path.extension().string());
-    if (ext == ".mp3") return ReadMp3Duration(path);
-    if (ext == ".wav") return ReadWavDuration(path);
-    if (ext == ".flac") return ReadFlacDuration(path);
-    return 0.0;
+    AudioFileReading reading;
+    if (ext == ".mp3") return ReadMp3(path);
+    if (ext == ".wav") {
+        AudioStreamLength length;
+        ReadWav(path, length, reading);
+    } else if (ext == ".flac") {
+        reading.seconds = ReadFlacDuration(path);
+    }
+    return reading;
 }

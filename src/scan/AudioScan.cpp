@@ -49,6 +49,31 @@ std::string LastComponent(const fs::path& path)
     return path.empty() ? std::string() : PathToUtf8(path.filename());
 }
 
+std::string Seconds(double seconds)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f s", seconds);
+    return buf;
+}
+
+/// The scan.log line for a song stored without its full length ("" when it has it): a file
+/// that ends early, a header no player reads, or a file that tells no length at all.
+std::string DamagedSongLine(const std::string& utf8, const AudioFileReading& reading, bool emptyFile)
+{
+    switch (reading.problem) {
+    case AudioFileProblem::EndsEarly:
+        return "audio scan: file ends early: " + utf8 + " | its header promises " +
+               Seconds(reading.promisedSeconds) + ", the file holds " + Seconds(reading.seconds);
+    case AudioFileProblem::UnplayableChannels:
+        return "audio scan: stored at 0 s: " + utf8 + " | reason=its header claims " +
+               std::to_string(reading.channels) + " channels, more than any player plays";
+    case AudioFileProblem::None: break;
+    }
+    if (reading.seconds > 0.0) return std::string();
+    return "audio scan: stored at 0 s: " + utf8 +
+           " | reason=" + (emptyFile ? "empty file" : "no length in its header (damaged or not this format)");
+}
+
 } // namespace
 
 std::string MakeAudioPathKey(const std::string& utf8Path)
@@ -190,19 +215,28 @@ AudioScanRun::Walk AudioScanRun::Collect()
                 LoggerUtils::LogWarning("performAudioScan: skipped a file whose name is not valid UTF-8: " +
                                         shown);
                 AppendScanLog("audio scan: skipped file name that is not valid UTF-8: " + shown);
+                ++r_.skipped;
                 return;
             }
-            if (r_.initial || !known_.count(MakeAudioPathKey(utf8))) candidates_.push_back(entry.path());
+            if (r_.initial || !known_.count(MakeAudioPathKey(utf8)))
+                candidates_.push_back(entry.path());
+            else
+                ++r_.alreadyStored;
         } catch (const std::exception& e) {
             LoggerUtils::LogError("performAudioScan counting: error accessing '" + PathToUtf8(entry.path()) +
                                   "': " + e.what());
+            AppendScanLog("audio scan: skipped: " + PathToUtf8(entry.path()) + " | reason=" + e.what());
+            ++r_.skipped;
         } catch (...) {
             LoggerUtils::LogError("performAudioScan counting: unknown error accessing '" +
                                   PathToUtf8(entry.path()) + "'");
+            AppendScanLog("audio scan: skipped: " + PathToUtf8(entry.path()) + " | reason=unknown");
+            ++r_.skipped;
         }
     };
-    walk.skipped = [](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
+    walk.skipped = [this](const fs::path& path, ScanWalkSkip why, const std::string& reason) {
         AppendScanLog(ScanWalkSkipLine("audio scan", path, why, reason));
+        ++r_.skipped;
     };
     try {
         if (!WalkScanTree(fs::u8path(folder_), walk)) return Walk::Stopped;
@@ -245,18 +279,21 @@ bool AudioScanRun::Import()
         ++r_.processed;
         const std::string utf8 = PathToUtf8(path);
         const AudioSongFields f = AudioSongFieldsFor(utf8, folder_);
-        double duration = 0.0;
+        AudioFileReading reading;
         try {
-            duration = ReadAudioDuration(path);
+            reading = ReadAudioFile(path);
         } catch (const std::exception& e) {
             LoggerUtils::LogError("performAudioScan: duration calc failed for '" + utf8 + "': " + e.what());
         }
-        if (!(duration > 0.0)) {
-            // Stored all the same (the user may fix the file), but never silently at 0 s.
-            std::error_code ec;
-            const bool empty = fs::file_size(path, ec) == 0 && !ec;
-            AppendScanLog("audio scan: stored at 0 s: " + utf8 + " | reason=" +
-                          (empty ? "empty file" : "no length in its header (damaged or not this format)"));
+        const double duration = reading.seconds > 0.0 ? reading.seconds : 0.0;
+        // Stored all the same (the user may fix the file), with the length the bytes hold,
+        // but never silently short or at 0 s.
+        std::error_code ec;
+        const bool emptyFile = duration == 0.0 && fs::file_size(path, ec) == 0 && !ec;
+        const std::string damage = DamagedSongLine(utf8, reading, emptyFile);
+        if (!damage.empty()) {
+            AppendScanLog(damage);
+            ++r_.damaged;
         }
         try {
             const bool ok = bulkOpen
@@ -352,6 +389,10 @@ AudioScanResult AudioScanRun::Run()
     }
     RestoreGenres();
     const std::string elapsed = FormatHms((ScanClockNanos() - importStart_) / 1000000000LL);
+    AppendScanLog(Printf("audio scan complete | mode=%s total=%d stored=%d already stored=%d skipped=%d "
+                         "damaged=%d errors=%d | elapsed=%s",
+                         r_.initial ? "initial" : "update", r_.totalOnDisk, r_.inserted, r_.alreadyStored,
+                         r_.skipped, r_.damaged, r_.failed, elapsed.c_str()));
     control_.Progress(100,
                       Printf("Audio Scan complete. Scan mode=%s Total=%d processed=%d inserted=%d skipped=%d "
                              "failed=%d",

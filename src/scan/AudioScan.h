@@ -19,7 +19,8 @@ public:
     /// estimated total, remaining).
     virtual void Progress(int percent, const std::string& message, const std::string& elapsed,
                           const std::string& estimated, const std::string& remaining) = 0;
-    /// A failure for the toolkit's error log.
+    /// A failure for the application log (the window's finisher tells the user from the
+    /// scan's result).
     virtual void Error(const std::string& text) = 0;
 };
 
@@ -58,6 +59,13 @@ struct AudioScanResult {
     int processed = 0;
     int inserted = 0;
     int failed = 0;
+    int alreadyStored = 0; ///< supported files the library held before the scan
+    /// Folders and files the scan had to leave out (unreadable, links, names that are not
+    /// UTF-8), each named in scan.log.
+    int skipped = 0;
+    /// Songs stored without their full length: the file ends early, or its header is one no
+    /// player reads. Each is named in scan.log.
+    int damaged = 0;
     int genrePairs = -1;  ///< assignments restored after a first scan; -1 when none was tried
     bool stopped = false; ///< the scan's thread was asked to end before the scan finished
     /// Why the scan failed ("" when it did not): the audio library could not be opened, the

@@ -41,7 +41,8 @@ public:
     virtual void FileStep(int percent, const std::string& message, const std::string& elapsed,
                           const std::string& estimated, const std::string& remaining,
                           const ScanCounters& counters);
-    /// A failure the user should be told about beyond the progress text.
+    /// A failure for the application log (the window's finisher tells the user from the
+    /// scan's result).
     virtual void Error(const std::string& text) = 0;
 };
 

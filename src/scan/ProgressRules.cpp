@@ -94,6 +94,11 @@ std::string NewFilesLabelText(int count)
     return "New Files: " + std::to_string(count);
 }
 
+std::string TotalFilesLabelText(int count)
+{
+    return "Total Files: " + std::to_string(count);
+}
+
 std::string TotalFoldersLabelText(int count)
 {
     return "Total Folders: " + std::to_string(count);

@@ -53,6 +53,8 @@ ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanA
 
 /// "New Files: %d".
 std::string NewFilesLabelText(int count);
+/// "Total Files: %d".
+std::string TotalFilesLabelText(int count);
 /// "Total Folders: %d".
 std::string TotalFoldersLabelText(int count);
 /// "Percentage Complete: %d%".

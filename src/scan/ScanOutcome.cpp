@@ -38,7 +38,20 @@ AudioScanReport DescribeAudioScanEnd(const AudioScanResult* result, const std::s
         report.text = report.status + "\n\nElapsed Time: " + elapsed;
         return report;
     }
-    report.text = "Audio scan complete.\n\nElapsed Time: " + elapsed;
+    report.text = "Audio scan complete.\n\n";
+    if (result && result->ran) {
+        // What it did with every file it found, as the image scan reports it; whatever it
+        // left out or stored short is named, file by file, in the scan log.
+        report.text += "Stored: " + std::to_string(result->inserted);
+        if (result->damaged > 0)
+            report.text +=
+                " (" + std::to_string(result->damaged) + " without their full length; see the scan log)";
+        report.text += "\nAlready in the library: " + std::to_string(result->alreadyStored);
+        report.text += "\nSkipped: " + std::to_string(result->skipped);
+        if (result->skipped > 0) report.text += " (see the scan log)";
+        report.text += "\nErrors: " + std::to_string(result->failed) + "\n\n";
+    }
+    report.text += "Elapsed Time: " + elapsed;
     report.status = "Audio scan complete. (100%)";
     return report;
 }

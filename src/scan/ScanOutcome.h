@@ -44,6 +44,7 @@ struct AudioScanReport {
     std::string status;
 };
 
-/// "Audio scan complete." for a scan that ran to its end, stopped or carries no result;
+/// "Audio scan complete." for a scan that ran to its end, stopped or carries no result, with
+/// the songs stored, already in the library, skipped and failed when it got to count them;
 /// "Audio scan failed: <why>." when its result names a failure. elapsed is "HH:MM:SS".
 AudioScanReport DescribeAudioScanEnd(const AudioScanResult* result, const std::string& elapsed);

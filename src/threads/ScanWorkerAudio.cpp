@@ -1,12 +1,11 @@
 #include "threads/ScanWorkerThread.h"
 
+#include "core/LoggerUtils.h"
 #include "scan/AudioScan.h"
-
-#include <wx/log.h>
 
 namespace {
 
-// The audio scan's reports turned into this worker's events and the toolkit's log. The scan
+// The audio scan's reports turned into this worker's events and app.log lines. The scan
 // stops only when the thread is asked to end; the cancel flag is looked at before it starts.
 class AudioWorkerControl : public AudioScanControl {
 public:
@@ -18,7 +17,8 @@ public:
         worker_.PostProgress(percent, wxString::FromUTF8(message), wxString::FromUTF8(elapsed),
                              wxString::FromUTF8(estimated), wxString::FromUTF8(remaining));
     }
-    void Error(const std::string& text) override { wxLogError("%s", wxString::FromUTF8(text)); }
+    // The finisher's box tells the user; a box of the toolkit's log would stand over it.
+    void Error(const std::string& text) override { LoggerUtils::LogError(text); }
 
 private:
     ScanWorkerThread& worker_;

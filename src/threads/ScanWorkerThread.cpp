@@ -6,15 +6,13 @@
 #include "scan/ProgressPacer.h"
 #include "threads/ImageDecodePool.h"
 
-#include <wx/log.h>
-
 #include <memory>
 
 namespace {
 
 const wxString kZero = "00:00:00";
 
-// What an image-side scan reports, turned into this worker's events and the toolkit's log.
+// What an image-side scan reports, turned into this worker's events and app.log lines.
 // The per-file steps are paced (ProgressPacer): the window gets a few of them a second and
 // every other message, the newest step held back always sent before it.
 class WorkerScanControl : public ScanControl {
@@ -30,7 +28,10 @@ public:
         } catch (...) {
         }
     }
-    bool CancelRequested() override { return cancel_.load(); }
+    // The user's Cancel Scan, or the window closing: a shutdown asks the thread to end and
+    // waits for it, so the scan must stop at the next picture (recording where to resume)
+    // instead of importing the whole library first.
+    bool CancelRequested() override { return cancel_.load() || worker_.TestDestroy(); }
     void Progress(int percent, const std::string& message, const std::string& elapsed,
                   const std::string& estimated, const std::string& remaining) override
     {
@@ -54,7 +55,8 @@ public:
     void Error(const std::string& text) override
     {
         SendHeld();
-        wxLogError("%s", wxString::FromUTF8(text));
+        // The finisher's box tells the user; a box of the toolkit's log would stand over it.
+        LoggerUtils::LogError(text);
     }
     /// Sends the step held back, if any.
     void SendHeld()
@@ -119,7 +121,9 @@ wxThread::ExitCode ScanWorkerThread::Entry()
 {
     startTime = ScanClockNanos();
     try {
-        if (!TestDestroy()) {
+        if (TestDestroy()) {
+            imageResult.canceled = scanType == ImageScan || scanType == UpdateScan;
+        } else {
             if (cancelRequested.load()) {
                 imageResult.canceled = scanType == ImageScan || scanType == UpdateScan;
                 PostProgress(0, "Scan canceled.", kZero, kZero, kZero);
@@ -135,12 +139,10 @@ wxThread::ExitCode ScanWorkerThread::Entry()
     } catch (const std::exception& e) {
         imageResult.failure = e.what();
         audioResult.failure = e.what();
-        wxLogError("Error during scan: %s", wxString::FromUTF8(e.what()));
         LoggerUtils::LogError(std::string("ScanWorkerThread::Entry fatal error: ") + e.what());
     } catch (...) {
         // Whatever happened, the window must still get its one completion event.
         imageResult.failure = audioResult.failure = "unknown exception";
-        wxLogError("Error during scan: %s", "unknown exception");
         LoggerUtils::LogError("ScanWorkerThread::Entry fatal error: unknown exception");
     }
     postCompletion();

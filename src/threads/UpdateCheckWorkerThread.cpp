@@ -20,10 +20,14 @@ wxThread::ExitCode UpdateCheckWorkerThread::Entry()
         payload = UpdateClient::checkForUpdate(url, currentVersion, options);
     } catch (const std::exception& e) {
         payload = UpdateCheckPayload();
+        payload.failure = UpdateFailure::Internal;
         payload.message = std::string("Update check failed: ") + e.what();
+        LoggerUtils::LogWarning("UpdateCheckWorkerThread: " + payload.message);
     } catch (...) {
         payload = UpdateCheckPayload();
+        payload.failure = UpdateFailure::Internal;
         payload.message = "Update check failed: unknown error";
+        LoggerUtils::LogWarning("UpdateCheckWorkerThread: " + payload.message);
     }
 
     wxEvtHandler* handler = GetHandler();

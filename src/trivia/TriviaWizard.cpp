@@ -1,5 +1,7 @@
 #include "trivia/TriviaWizard.h"
 
+#include "gui/FolderChoosers.h"
+#include "gui/LabelText.h"
 #include "platform/FontFallback.h"
 #include "trivia/TriviaFiles.h"
 #include "trivia/TriviaPlan.h"
@@ -340,12 +342,13 @@ OutputPage::OutputPage(wxWizard* parent, TriviaSettings* settings)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(
-        new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics("3) Confirm output folder & pattern.")),
+        new wxStaticText(this, wxID_ANY, LabelFromText(wxString("3) Confirm output folder & pattern."))),
         0, wxALL, 8);
 
     folderPicker_ =
         new wxDirPickerCtrl(this, wxID_ANY, wxEmptyString, "Select output folder", wxDefaultPosition,
                             wxDefaultSize, wxDIRP_DIR_MUST_EXIST | wxDIRP_USE_TEXTCTRL);
+    KeepPickerChooserInRealFolder(folderPicker_);
     column->Add(folderPicker_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* patternRow = new wxBoxSizer(wxHORIZONTAL);

@@ -85,6 +85,38 @@ std::string WriteCanonical(const std::map<std::string, std::string>& renderedVal
     return out;
 }
 
+// What a transfer's failure means to the user: the server out of reach, the connection not
+// secure, or the answer refused on the way.
+UpdateFailure FailureOfTransfer(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return UpdateFailure::NoConnection;
+    case CURLE_UNSUPPORTED_PROTOCOL: // a redirect away from HTTPS
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return UpdateFailure::InsecureConnection;
+    case CURLE_TOO_MANY_REDIRECTS: return UpdateFailure::ServerRefused;
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING: return UpdateFailure::UnreadableAnswer;
+    default: return UpdateFailure::Internal;
+    }
+}
+
 bool StartsWithJson(const std::string& body)
 {
     const auto first = body.find_first_not_of(" \t\r\n\f\v");
@@ -156,19 +188,25 @@ void EvaluateSigned(const json& root, UpdateCheckPayload& payload, const std::st
     if (signature.empty()) {
         payload.ok = true;
         payload.trusted = false;
+        payload.failure = UpdateFailure::Unverified;
         payload.message = "Update check failed: missing signature";
         return;
     }
 
     const std::string canonical = jsonForm ? UpdateClient::canonicalManifestFromJson(m)
                                            : UpdateClient::canonicalManifestFromFields(info);
+    // A signature that does not even decode verifies nothing; a key that does not load is
+    // this program's own fault.
+    payload.failure = UpdateFailure::Unverified;
     const auto signatureBytes = UpdateClient::decodeBase64Url(signature);
+    payload.failure = UpdateFailure::Internal;
     const EvpPkeyPtr key = UpdateClient::loadPublicKey(publicKeyPem);
     const bool valid = UpdateClient::verifyEd25519(key.get(), canonical, signatureBytes);
 
     payload.ok = true;
     payload.trusted = valid;
     if (!valid) {
+        payload.failure = UpdateFailure::Unverified;
         payload.message = "Update manifest signature verification failed (untrusted response).";
         return;
     }
@@ -389,29 +427,35 @@ int UpdateClient::compareVersions(const std::string& current, const std::string&
 
 std::string UpdateClient::httpGet(const std::string& url, int& status, std::string& error,
                                   std::string& contentType, std::string& effectiveUrl, std::string& sample,
-                                  const std::string& caFile)
+                                  const std::string& caFile, UpdateFailure* failure)
 {
     status = 0;
     error.clear();
     contentType.clear();
     effectiveUrl.clear();
     sample.clear();
+    UpdateFailure ignored = UpdateFailure::None;
+    UpdateFailure& kind = failure ? *failure : ignored;
+    kind = UpdateFailure::None;
 
     std::string whyNoCurl;
     const update::CurlLibrary* const lib = update::OpenCurlLibrary(whyNoCurl);
     if (!lib) {
         error = "HTTP GET failed: " + whyNoCurl;
+        kind = UpdateFailure::Internal;
         return std::string();
     }
     const CURLcode globalCode = lib->globalInit(CURL_GLOBAL_ALL);
     if (globalCode != CURLE_OK) {
         error = std::string("curl_global_init failed: ") + lib->easyStrerror(globalCode);
+        kind = UpdateFailure::Internal;
         return std::string();
     }
     CURL* curl = lib->easyInit();
     if (!curl) {
         lib->globalCleanup();
         error = "curl_easy_init failed";
+        kind = UpdateFailure::Internal;
         return std::string();
     }
 
@@ -459,15 +503,18 @@ std::string UpdateClient::httpGet(const std::string& url, int& status, std::stri
 
     if (received.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
         error = "HTTP GET failed: the answer is larger than " + std::to_string(received.limit) + " bytes";
+        kind = UpdateFailure::UnreadableAnswer;
         return std::string();
     }
     if (code != CURLE_OK) {
         error = std::string("HTTP GET failed: ") + lib->easyStrerror(code);
         if (!effectiveUrl.empty()) error += " | effective_url=" + effectiveUrl;
+        kind = FailureOfTransfer(code);
         return std::string();
     }
     if (status >= 200 && status <= 299) return body;
 
+    kind = UpdateFailure::ServerRefused;
     error = "HTTP GET returned status " + std::to_string(status);
     if (!contentType.empty()) error += " | content_type=" + contentType;
     if (!sample.empty()) error += " | sample=\"" + sample + "\"";
@@ -482,12 +529,16 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
     try {
         if (exchange.body.empty()) {
             payload.message = "Update check failed: " + exchange.error;
+            // A 2xx answer without a body is no manifest either.
+            payload.failure =
+                exchange.failure == UpdateFailure::None ? UpdateFailure::UnreadableAnswer : exchange.failure;
             return payload;
         }
+        // From here on, whatever fails is the answer itself.
+        payload.failure = UpdateFailure::UnreadableAnswer;
         if (!StartsWithJson(exchange.body)) {
             payload.message =
                 "Update check failed: server returned non-JSON response" + ExchangeDetails(exchange);
-            LoggerUtils::LogInfo("UpdateClient: non-JSON update response: " + payload.message, true);
             return payload;
         }
 
@@ -498,7 +549,6 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
             payload.ok = false;
             payload.message =
                 std::string("Update check failed: JSON parse error: ") + e.what() + ExchangeDetails(exchange);
-            LoggerUtils::LogInfo("UpdateClient: JSON parse error: " + payload.message, true);
             return payload;
         }
 
@@ -509,6 +559,7 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
         const auto manifest = root.find("manifest");
         if (manifest != root.end() && manifest->is_object()) {
             EvaluateSigned(root, payload, currentVersion, publicKeyPem);
+            if (payload.ok && payload.trusted) payload.failure = UpdateFailure::None;
             return payload;
         }
 
@@ -538,13 +589,21 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
         payload.ok = true;
         payload.trusted = false;
         payload.unsignedAnswer = true;
+        payload.failure = UpdateFailure::None; // read and reported, as unsigned
         payload.keyId.clear();
         CompareAndDescribe(payload, currentVersion);
+    } catch (const json::exception& e) {
+        // A key of the wrong type: the answer is no manifest this version reads.
+        payload.ok = false;
+        payload.failure = UpdateFailure::UnreadableAnswer;
+        payload.message = std::string("Update check failed: ") + e.what();
     } catch (const std::exception& e) {
+        // The failure names the step that threw.
         payload.ok = false;
         payload.message = std::string("Update check failed: ") + e.what();
     } catch (...) {
         payload.ok = false;
+        payload.failure = UpdateFailure::Internal;
         payload.message = "Update check failed: unknown error";
     }
     return payload;
@@ -553,19 +612,24 @@ UpdateCheckPayload UpdateClient::evaluateResponse(const UpdateHttpExchange& exch
 UpdateCheckPayload UpdateClient::checkForUpdate(const std::string& url, const std::string& currentVersion,
                                                 const UpdateClientOptions& options)
 {
+    UpdateCheckPayload payload;
     try {
         UpdateHttpExchange exchange;
         exchange.body = httpGet(url, exchange.status, exchange.error, exchange.contentType,
-                                exchange.effectiveUrl, exchange.sample, options.caFile);
-        return evaluateResponse(exchange, currentVersion,
-                                options.publicKeyPem.empty() ? builtInPublicKeyPem() : options.publicKeyPem);
+                                exchange.effectiveUrl, exchange.sample, options.caFile, &exchange.failure);
+        payload =
+            evaluateResponse(exchange, currentVersion,
+                             options.publicKeyPem.empty() ? builtInPublicKeyPem() : options.publicKeyPem);
     } catch (const std::exception& e) {
-        UpdateCheckPayload payload;
+        payload = UpdateCheckPayload();
+        payload.failure = UpdateFailure::Internal;
         payload.message = std::string("Update check failed: ") + e.what();
-        return payload;
     } catch (...) {
-        UpdateCheckPayload payload;
+        payload = UpdateCheckPayload();
+        payload.failure = UpdateFailure::Internal;
         payload.message = "Update check failed: unknown error";
-        return payload;
     }
+    // The user reads plain words; the technical reason is kept where it can be looked up.
+    if (!payload.ok || !payload.trusted) LoggerUtils::LogWarning("UpdateClient: " + payload.message);
+    return payload;
 }

@@ -49,6 +49,8 @@ struct UpdateHttpExchange {
     std::string contentType;  ///< the response's content type, empty when none
     std::string effectiveUrl; ///< the URL after redirects, empty when none
     std::string sample;       ///< the first 512 bytes of the body without carriage returns
+    /// The kind of failure error describes.
+    UpdateFailure failure = UpdateFailure::None;
 };
 
 /// Knobs of one check. Empty values mean the program's built-in choices.
@@ -63,7 +65,8 @@ public:
     /// The built-in Ed25519 public key that release manifests are signed for.
     static const std::string& builtInPublicKeyPem();
 
-    /// One blocking HTTPS GET plus evaluation; never throws.
+    /// One blocking HTTPS GET plus evaluation; never throws. An outcome that is not a trusted
+    /// answer is written to the application log with its technical reason.
     static UpdateCheckPayload checkForUpdate(const std::string& url, const std::string& currentVersion,
                                              const UpdateClientOptions& options = {});
 
@@ -72,10 +75,11 @@ public:
                                                const std::string& currentVersion,
                                                const std::string& publicKeyPem = builtInPublicKeyPem());
 
-    /// HTTPS GET; returns the body of a 2xx answer, else "" with error saying why.
+    /// HTTPS GET; returns the body of a 2xx answer, else "" with error saying why (and, when
+    /// given, failure saying what kind of failure that is).
     static std::string httpGet(const std::string& url, int& status, std::string& error,
                                std::string& contentType, std::string& effectiveUrl, std::string& sample,
-                               const std::string& caFile = std::string());
+                               const std::string& caFile = std::string(), UpdateFailure* failure = nullptr);
 
     /// The first 512 bytes of a body with every carriage return removed, for messages.
     static std::string makeResponseSample(std::string body);

@@ -8,6 +8,25 @@ const char* const kUnableText = "Unable to check for updates right now.";
 
 } // namespace
 
+std::string UpdateFailureWords(UpdateFailure failure)
+{
+    switch (failure) {
+    case UpdateFailure::NoConnection:
+        return "No connection to the update server. Check that this computer is online, then try again.";
+    case UpdateFailure::InsecureConnection:
+        return "The update server could not be reached over a secure connection, so nothing was taken "
+               "from it.";
+    case UpdateFailure::ServerRefused: return "The update server could not answer just now. Try again later.";
+    case UpdateFailure::UnreadableAnswer:
+        return "The update server's answer could not be read. Try again later.";
+    case UpdateFailure::Unverified:
+        return "The update server's answer could not be verified, so it was not used.";
+    case UpdateFailure::None:
+    case UpdateFailure::Internal: break;
+    }
+    return "The check could not be run on this computer. \"View App Log\" on the Settings page shows why.";
+}
+
 bool IsOpenableDownloadLink(const std::string& link)
 {
     static const std::string scheme = "https://";
@@ -41,7 +60,7 @@ UpdateOutcomeMessage DescribeUpdateOutcome(const UpdateCheckPayload* payload,
         return out;
     }
     if (!payload->ok || !payload->trusted) {
-        out.text = std::string(kUnableText) + "\n\n" + payload->message;
+        out.text = std::string(kUnableText) + "\n\n" + UpdateFailureWords(payload->failure);
         out.icon = UpdateOutcomeIcon::Error;
         return out;
     }

@@ -27,6 +27,10 @@ inline constexpr const char* kFailedToOpenDownloadLinkText = "Failed to open the
 /// no white space or control characters.
 bool IsOpenableDownloadLink(const std::string& link);
 
+/// What a failed check says to the user, in plain words ("No connection to the update
+/// server." ...); the technical reason goes to the application log instead.
+std::string UpdateFailureWords(UpdateFailure failure);
+
 /// The box for a finished check. payload is null when the completion carried none.
 UpdateOutcomeMessage DescribeUpdateOutcome(const UpdateCheckPayload* payload,
                                            const std::string& currentVersion);

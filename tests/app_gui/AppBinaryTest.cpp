@@ -1,5 +1,6 @@
 // Starts the real program under the test display with its own HOME and XDG
 // folders, as a new user would.
+#include "core/FontLimits.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 using pictavo_test::ReadFile;
@@ -148,4 +152,132 @@ TEST(AppBinaryTest, FreshUserStartsOnceWithFoldersLogAndRegistry)
     EXPECT_EQ(logAfter.substr(0, logBefore.size()), logBefore);
     EXPECT_EQ(logAfter.find("Log file created.", logBefore.size()), std::string::npos);
     Stop(first);
+}
+
+namespace {
+
+/// The program's main window on the display, found by its title; 0 while there is none.
+Window FindMainWindow(Display* display, Window under)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name).rfind("Pictavo v", 0) == 0) found = children[i];
+            XFree(name);
+        }
+        if (!found) found = FindMainWindow(display, children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowGeometry& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+WindowGeometry GeometryOf(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    WindowGeometry g;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    return g;
+}
+
+/// Asks the window to close, as the window manager does when the user clicks its close box.
+void AskToClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::vector<std::string> ToolkitComplaints(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.find("Gtk-CRITICAL") != std::string::npos || line.find("Gtk-WARNING") != std::string::npos ||
+            line.find("GLib-CRITICAL") != std::string::npos || line.find("GLib-GObject-CRITICAL") != std::string::npos)
+            lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+// What the user meets on a terminal: a start and a close of the real program, at the default
+// font and at the largest the Settings offer, print no toolkit complaint, and the window
+// opens inside the screen.
+TEST(AppBinaryTest, StartAndCloseLeaveTheTerminalQuietAtEveryFontSize)
+{
+    if (!kBinary) GTEST_SKIP() << "program not built in this configuration";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const int size : {0, kLargestFontSize}) {
+        TempDir dir;
+        const std::string home = dir.file("home");
+        fs::create_directories(home + "/run");
+        fs::permissions(home + "/run", fs::perms::owner_all);
+        const std::string user = home + "/.config/Pictavo";
+        if (size > 0) {
+            fs::create_directories(user);
+            pictavo_test::WriteFile(user + "/settings.json",
+                                    R"({"font": "Arial", "fontSize": )" + std::to_string(size) + "}");
+        }
+        const std::string out = dir.file("out.txt");
+        const pid_t pid = StartPictavo(home, out);
+        ASSERT_GT(pid, 0);
+        Window window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = FindMainWindow(display, DefaultRootWindow(display))) != 0; }, 60))
+            << ReadFile(out);
+        // The pages not shown are built once the window is idle; the audio device is looked
+        // for among their last parts. Then the window settles at its size.
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(user + "/logs/app.log").find("audio output device") != std::string::npos; }, 60));
+        WindowGeometry before = GeometryOf(display, window);
+        int steady = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const WindowGeometry now = GeometryOf(display, window);
+                steady = now == before ? steady + 1 : 0;
+                before = now;
+                return steady >= 10;
+            },
+            30));
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        EXPECT_GE(before.x, 0) << size;
+        EXPECT_GE(before.y, 0) << size;
+        EXPECT_LE(before.x + before.width, screenWidth) << size;
+        EXPECT_LE(before.y + before.height, screenHeight) << size;
+
+        AskToClose(display, window);
+        EXPECT_TRUE(WaitFor([&] { return !Running(pid); }, 30)) << "the program did not close";
+        Stop(pid);
+        for (const std::string& line : ToolkitComplaints(ReadFile(out)))
+            ADD_FAILURE() << "font " << size << ": " << line;
+    }
+    XCloseDisplay(display);
 }

@@ -5,9 +5,11 @@
 #include "AudioLibraryWindowFixture.h"
 #include "audio/AudioFilenameFix.h"
 #include "audio/UsedSongs.h"
+#include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FixAudioFilenamesWizard.h"
+#include "export/LibraryNameLookup.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
@@ -179,6 +181,42 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
     std::error_code ec;
     fs::remove(fs::u8path(UsedSongsHoldFilePath()), ec); // later tests start without a hold
+}
+
+TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseLeavesTheExportNoStaleSongNames)
+{
+    const std::string song = AddSong("Band/Album/a.mp3");
+    InvalidateLibraryNameCache();
+    std::string artist, title;
+    ASSERT_TRUE(LookupLibraryArtistTitle(song, artist, title)); // the lookup has read the library
+    EXPECT_EQ(artist, "Artist");
+
+    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
+    EXPECT_FALSE(LookupLibraryArtistTitle(song, artist, title));
+    EXPECT_TRUE(artist.empty());
+}
+
+TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseYesShowsOnlyItsOwnReport)
+{
+    pictavo_test::TempDir logs;
+    LoggerUtils::Init(logs.path());
+    AddSong("a.mp3");
+    std::error_code ec;
+    fs::remove(fs::u8path(db->getGenreCachePath()), ec); // the delete notes there was no cache
+    // The program's own window log: any record it would show is a box the hook sees.
+    pictavo_test::WindowProgramLog programLog;
+    pictavo_test::RecordingDialogHook boxes({wxID_YES, wxID_OK, wxID_OK});
+    wxCommandEvent press(wxEVT_BUTTON, frame->m_deleteAudioDbButton->GetId());
+    press.SetEventObject(frame->m_deleteAudioDbButton);
+    frame->m_deleteAudioDbButton->ProcessWindowEvent(press);
+    programLog.Flush();
+    ASSERT_EQ(boxes.shown.size(), 2u) << boxes.shown.back();
+    EXPECT_EQ(boxes.shown[0].rfind("Delete the audio database?", 0), 0u) << boxes.shown[0];
+    EXPECT_EQ(boxes.shown[1].rfind("Audio database deleted.", 0), 0u) << boxes.shown[1];
+    // The note is kept where the log viewer shows it.
+    EXPECT_NE(pictavo_test::ReadFile(LoggerUtils::GetLogFilePath()).find("Genre cache not found"),
+              std::string::npos);
 }
 
 TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsTheCounts)

@@ -81,4 +81,27 @@ TEST_F(BackgroundResultTest, ARunCancelledRestartedOrLeftBehindIsNeverHandedOver
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(BackgroundResultTest, WorkThatWatchesForAStopEndsWhenCancelledOrReplaced)
+{
+    int calls = 0;
+    const auto done = [&](std::optional<bool>) { ++calls; };
+    BackgroundResult<bool> result;
+    // Work that would run a minute unless asked to stop.
+    const auto waiting = [&result] {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!result.StopRequested() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        return result.StopRequested();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(result.Start(waiting, done));
+    EXPECT_FALSE(result.StopRequested());
+    ASSERT_TRUE(result.Start(waiting, done)); // the first run is asked to stop and waited for
+    EXPECT_FALSE(result.StopRequested());     // the new one is not
+    result.Cancel();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    pictavo_test::PumpFor(30);
+    EXPECT_EQ(calls, 0);
+}
+
 } // namespace

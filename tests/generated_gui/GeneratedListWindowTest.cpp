@@ -10,6 +10,7 @@
 #include "show/VideoDuration.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
+#include "support/SongFiles.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using pictavo_test::ExpectMessageBox;
@@ -249,9 +251,14 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
 
 TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
 {
+    // An empty list deletes nothing: the work folder keeps the user's file and the old copy.
+    pictavo_test::WriteFile(frame->Prefs().audioDestinationFolder + "/notes.txt", "the user's own file");
+    pictavo_test::WriteFile(frame->Prefs().audioDestinationFolder + "/0001_old.mp3", "an earlier copy");
     pictavo_test::SeenMessageBox empty;
     wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&empty));
     EXPECT_EQ(empty.message, "No audio files to copy. The generated list is empty.");
+    EXPECT_EQ(pictavo_test::ReadFile(frame->Prefs().audioDestinationFolder + "/notes.txt"), "the user's own file");
+    EXPECT_EQ(pictavo_test::ReadFile(frame->Prefs().audioDestinationFolder + "/0001_old.mp3"), "an earlier copy");
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue() * 3600 + frame->m_videoMinutesSpin->GetValue() * 60, 0);
 
     // Two of the three songs are on disk; the third never arrives.
@@ -262,7 +269,11 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     }
     SelectAvailable({"One", "Two", "Three"});
     Click(frame->m_addSelectedButton); // 3725.4 s
-    Click(frame->m_useGeneratedAudioButton);
+    // The folder holds files: they go only after the user agrees.
+    pictavo_test::SeenMessageBox clear;
+    wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&clear, wxID_YES));
+    EXPECT_EQ(clear.caption, "Clear Destination Folder");
+    EXPECT_FALSE(std::filesystem::exists(frame->Prefs().audioDestinationFolder + "/notes.txt"));
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
@@ -291,6 +302,53 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
                                                   name.find("_Two.mp3") != std::string::npos))
             << name;
     }
+}
+
+TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTheCopiedSongs)
+{
+    // Two songs of 2 s and 3 s on disk, in the library and in the generated list.
+    std::vector<AudioTrack> songs;
+    for (const auto& [name, seconds] : {std::pair<std::string, int>{"Short", 2}, {"Longer", 3}}) {
+        AudioTrack t;
+        t.filePath = frame->Prefs().audioSourceFolder + "/Band/Album/" + name + ".wav";
+        t.fileName = name + ".wav";
+        t.title = name;
+        t.artist = "Band";
+        t.duration = seconds;
+        pictavo_test::WavFile wav;
+        wav.frames = 44100 * seconds;
+        ASSERT_TRUE(pictavo_test::WriteWav(t.filePath, wav));
+        songs.push_back(t);
+    }
+    frame->audio.browser.SetLibrary(songs);
+    ShowSongsView();
+    SelectAvailable({"Short", "Longer"});
+    Click(frame->m_addSelectedButton);
+    pictavo_test::SeenMessageBox copied;
+    wxTEST_DIALOG(
+        {
+            Click(frame->m_useGeneratedAudioButton);
+            EXPECT_TRUE(pictavo_test::PumpUntil([&] { return frame->workers.audioCopyThread == nullptr; }));
+        },
+        pictavo_test::ExpectMessageBox(&copied));
+    ASSERT_TRUE(frame->audio.generatedTracks.empty()) << copied.message; // every song arrived
+
+    // The user changed the duration meanwhile, then asks for the music's length again.
+    frame->m_videoMinutesSpin->SetValue(10);
+    pictavo_test::RecordingDialogHook boxes;
+    Click(frame->m_adjustVideoDurationForAudioButton);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 0);
+    EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 0);
+    EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
+    EXPECT_EQ(Status(), "Adjusted Video Duration: 00:00:05 -> Images Needed: 1 (img=10s xf=0.00s OFF) from "
+                        "the 2 song(s) copied to the audio work folder");
+
+    // With nothing copied either, the user is told what to do first.
+    std::filesystem::remove_all(frame->Prefs().audioDestinationFolder);
+    SeenMessageBox nothing;
+    wxTEST_DIALOG(Click(frame->m_adjustVideoDurationForAudioButton), ExpectMessageBox(&nothing));
+    EXPECT_EQ(nothing.message, "Generated audio list is empty. Add audio to the generated list first.");
 }
 
 TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)

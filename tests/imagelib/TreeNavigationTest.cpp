@@ -168,3 +168,32 @@ TEST(TreeNavigation, ReturningToThePageNeverReadsALibraryAScanWritesInto)
             << c.root << " / " << c.selected << " / " << c.scanning;
     EXPECT_EQ(ScanningRootLabel("Lib"), "Lib (scanning...)");
 }
+
+TEST(TreeNavigation, SelectAllFoldersTakesThePicturesInTheLibraryFolderToo)
+{
+    const TopLevelNode folder{true, false, false};
+    const TopLevelNode folderOn{true, false, true};
+    const TopLevelNode picture{false, true, false};
+    const TopLevelNode pictureOn{false, true, true};
+    const TopLevelNode placeholder{false, false, false};
+    struct Case {
+        const char* name;
+        std::vector<TopLevelNode> children;
+        bool select;
+        std::vector<int> nodes;
+    };
+    const Case cases[] = {
+        {"folders and root pictures", {folder, folder, picture}, true, {0, 1, 2}},
+        {"only a root picture left out", {folderOn, folderOn, picture}, true, {0, 1, 2}},
+        {"all of them selected: deselect", {folderOn, pictureOn}, false, {0, 1}},
+        {"pictures only", {picture, pictureOn}, true, {0, 1}},
+        {"empty library", {placeholder}, true, {}},
+        {"no children", {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopLevelToggle t = SelectAllFoldersToggle(c.children);
+        EXPECT_EQ(t.select, c.select);
+        EXPECT_EQ(t.nodes, c.nodes);
+    }
+}

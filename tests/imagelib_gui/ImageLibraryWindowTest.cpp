@@ -539,7 +539,7 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
 }
 
-TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersAndReloadRebuilds)
+TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersWithTheRootPicturesAndReloadRebuilds)
 {
     const std::string root = docs.file("Pictures/Mixed");
     fs::create_directories(root);
@@ -552,17 +552,23 @@ TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersAndReloa
     EXPECT_EQ(ChildLabels(tree, tree->GetRootItem()), (std::vector<std::string>{"2019", "2020", "Top.png"}));
 
     auto press = [&](SeenMessageBox* box) {
-        wxCommandEvent click(wxEVT_BUTTON, frame->m_selectAllFoldersButton->GetId());
-        wxTEST_DIALOG(frame->OnSelectAllFoldersClick(click), ExpectMessageBox(box));
+        wxButton* button = frame->m_selectAllFoldersButton;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        wxTEST_DIALOG(button->ProcessWindowEvent(click), ExpectMessageBox(box));
     };
     SeenMessageBox first, second;
     press(&first);
     EXPECT_EQ(first.message, "All top-level folders selected.");
     EXPECT_TRUE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "2019")));
-    EXPECT_FALSE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "Top.png")));
+    // The picture in the library's own folder is one of the library's pictures too.
+    EXPECT_TRUE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "Top.png")));
+    EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), "3");
     press(&second);
     EXPECT_EQ(second.message, "All top-level folders deselected.");
     EXPECT_FALSE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "2020")));
+    EXPECT_FALSE(tree->IsSelected(ChildNamed(tree, tree->GetRootItem(), "Top.png")));
+    EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), "0");
 
     SeenMessageBox reloaded;
     ASSERT_TRUE(dbm->addImage("Mixed", root + "/2021/c.jpg", "c", "f", "c.jpg", {}));

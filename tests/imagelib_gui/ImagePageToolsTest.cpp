@@ -325,6 +325,52 @@ TEST_F(ImagePageToolsTest, ViewerButtonsDriveTheStatusLine)
     EXPECT_EQ(missing.orientation, 180);
 }
 
+TEST_F(ImagePageToolsTest, CollapseAllFromAScrolledTreeShowsTheRoot)
+{
+    const std::string root = docs.file("Pictures/Many");
+    for (int i = 0; i < 60; ++i)
+        pictavo_test::WriteImageFile(root + "/Folder" + std::to_string(100 + i) + "/P.png", 8, 8, true, i);
+    Register("Many", root);
+    Scan("Many", root);
+    Select("Many");
+    wxTreeCtrl* tree = frame->m_imageTree;
+    Press(frame->m_expandAllButton);
+    // Scrolled to the last folder's picture, far below the root.
+    wxTreeItemId last = tree->GetLastChild(tree->GetRootItem());
+    while (tree->ItemHasChildren(last)) last = tree->GetLastChild(last);
+    tree->ScrollTo(last);
+    pictavo_test::PumpFor(50);
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->GetRootItem(), rect));
+    ASSERT_LT(rect.y, 0) << "the root is scrolled out of sight before Collapse All";
+
+    Press(frame->m_collapseAllButton);
+    pictavo_test::PumpFor(50);
+    ASSERT_TRUE(tree->GetBoundingRect(tree->GetRootItem(), rect));
+    EXPECT_GE(rect.y, 0);
+    EXPECT_LT(rect.y, tree->GetClientSize().y);
+    EXPECT_FALSE(tree->IsExpanded(tree->GetRootItem()));
+}
+
+TEST_F(ImagePageToolsTest, PreviewSaysHowToOpenTheViewerWhichCentresThePicture)
+{
+    EXPECT_NE(frame->m_imagePreview->GetToolTipText().Find("right mouse button"), wxNOT_FOUND);
+    EXPECT_NE(frame->m_imagePreview->GetToolTipText().Find("Image Viewer"), wxNOT_FOUND);
+
+    const std::string picture = docs.file("viewer/Tall.jpg");
+    pictavo_test::WriteImageFile(picture, 200, 400, false);
+    ImageRotateDialog viewer(frame, wxString::FromUTF8(picture), 0, wxSize(900, 700));
+    viewer.Show();
+    pictavo_test::PumpFor(100);
+    Press(viewer.fitButton);
+    // Fitted to the height, the picture leaves room on both sides, the same on each.
+    const wxRect shown = viewer.imageView->GetRect();
+    const int panel = viewer.imagePanel->GetClientSize().x;
+    ASSERT_LT(shown.width, panel - 20);
+    EXPECT_NEAR(shown.x, panel - shown.GetRight() - 1, 2);
+    viewer.Hide();
+}
+
 TEST_F(ImagePageToolsTest, ViewerStandsACameraTurnedPictureUprightBeforeItsOwnTurns)
 {
     // Stored landscape with the camera's note "turn a quarter to the right".

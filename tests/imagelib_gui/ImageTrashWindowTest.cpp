@@ -307,6 +307,41 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     fs::remove(docs.file("database") + "/Trips.db");
 }
 
+TEST_F(ImageTrashWindowTest, TheCountersFollowTheLibraryThroughTheTrashAndARestart)
+{
+    const auto counters = [&] {
+        return frame->m_totalFilesLabel->GetLabel().utf8_string() + " | " +
+               frame->m_totalFoldersLabel->GetLabel().utf8_string();
+    };
+    MakeLibrary();
+    EXPECT_EQ(counters(), "Total Files: 600 | Total Folders: 4");
+
+    // 2019/summer and 2020/winter: four folders. One picture, then a whole folder, to the
+    // trash (2019 goes with summer, its only content).
+    Select({"2020/winter/img_0300.jpg"});
+    SeenMessageBox confirm;
+    wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
+    ASSERT_TRUE(WaitForDelete());
+    EXPECT_EQ(counters(), "Total Files: 599 | Total Folders: 4");
+    Select({"2019/summer/"});
+    wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
+    ASSERT_TRUE(WaitForDelete());
+    EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
+
+    SeenMessageBox box, done;
+    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
+                  ExpectMessageBox(&done));
+    EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
+
+    // The program started again shows the library it opens with, not the placeholder.
+    pictavo_test::DisposeWindow(frame);
+    frame = new PictavoBaseFrame(nullptr);
+    frame->InitializeDatabaseSelection();
+    frame->ActivateSelectedDatabase();
+    frame->ShowSelectedLibraryOnStartup();
+    EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
+}
+
 TEST_F(ImageTrashWindowTest, MoveToTrashClearsThePreviewOfTheTrashedPicture)
 {
     MakeLibrary();
@@ -403,7 +438,8 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
     EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_NE(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
 
-    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
+    // No file left to delete: said at once, without the question.
+    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Database file does not exist.");
     EXPECT_EQ(others.shown, 0);
 

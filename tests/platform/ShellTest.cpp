@@ -76,3 +76,55 @@ TEST_F(ShellTest, ShowFallsBackToOpeningTheFolder)
     ASSERT_TRUE(platform::ShowInFileManager("/tmp/My Pics/a.jpg"));
     EXPECT_EQ(WaitArgs("xdg-open"), "/tmp/My Pics\n");
 }
+
+TEST_F(ShellTest, WaitingForTheOpenerTellsWhetherAnythingWasOpened)
+{
+    using Result = platform::OpenOutcome::Result;
+    const struct {
+        const char* name;
+        const char* body; ///< the stand-in xdg-open's script after its first line
+        Result result;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"opened", "exit 0\n", Result::Opened, -1, ""},
+        {"no application for it", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n",
+         Result::Failed, 3, "xdg-open: no method available for opening '/tmp/Some Folder'"},
+        {"ended by a signal", "kill -9 $$\n", Result::Failed, -1, ""},
+        // An opener that runs the application in the foreground is still running when the
+        // patience runs out: something was opened.
+        {"still running", "sleep 5\n", Result::Opened, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(bin.file("xdg-open"), std::string("#!/bin/sh\n") + c.body);
+        fs::permissions(bin.file("xdg-open"), fs::perms::owner_all);
+        const auto start = std::chrono::steady_clock::now();
+        const platform::OpenOutcome outcome =
+            platform::OpenWithDefaultAppAndWait("/tmp/Some Folder", std::chrono::milliseconds(1500));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(outcome.result, c.result);
+        if (c.result == Result::Failed) {
+            EXPECT_EQ(outcome.exitCode, c.exitCode);
+            EXPECT_EQ(outcome.said, c.said);
+        }
+    }
+    EXPECT_EQ(platform::DescribeOpenFailure({Result::Failed, 3, "xdg-open: no method available"}),
+              "xdg-open ended with status 3: xdg-open: no method available");
+
+    // Asked to stop, the wait ends at once and leaves the opener running.
+    WriteFile(bin.file("xdg-open"), "#!/bin/sh\nsleep 5\n");
+    const auto start = std::chrono::steady_clock::now();
+    const auto stopAt = start + std::chrono::milliseconds(100);
+    platform::OpenWithDefaultAppAndWait("/tmp", std::chrono::seconds(60),
+                                        [&] { return std::chrono::steady_clock::now() >= stopAt; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    // Without an opener on the path nothing starts.
+    setenv("PATH", bin.path().c_str(), 1);
+    fs::remove(bin.file("xdg-open"));
+    const platform::OpenOutcome none = platform::OpenWithDefaultAppAndWait("/tmp", std::chrono::seconds(1));
+    EXPECT_EQ(none.result, Result::NotStarted);
+    EXPECT_EQ(platform::DescribeOpenFailure(none), "xdg-open could not be started");
+    EXPECT_EQ(platform::OpenWithDefaultAppAndWait("").result, Result::NotStarted);
+}

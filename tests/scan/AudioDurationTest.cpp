@@ -108,30 +108,50 @@ TEST(AudioDuration, Mp3Files)
     SilentMp3 footer = Mp3({128}, 100);
     footer.id3v2Bytes = 1000;
     footer.id3v2Footer = true;
-    SilentMp3 vbri = Mp3({24}, 10, Mp3HeaderFrame::Vbri, 2000);
+    SilentMp3 vbri = Mp3({24}, 2000, Mp3HeaderFrame::Vbri);
     vbri.version = MpegVersion::Mpeg2;
     vbri.sampleRate = 22050;
+    SilentMp3 vbriPromisingMore = vbri;
+    vbriPromisingMore.frameCount = 10;
+    vbriPromisingMore.headerFrameCount = 2000;
     SilentMp3 mpeg25 = Mp3({32}, 100);
     mpeg25.version = MpegVersion::Mpeg25;
     mpeg25.sampleRate = 11025;
     // A quiet opening at one rate, then the rate changes from frame to frame.
     std::vector<int> changing(40, 128);
     for (int i = 0; i < 200; ++i) changing.push_back(i % 3 == 0 ? 96 : i % 3 == 1 ? 192 : 256);
-    SilentMp3 straddling = Mp3({128}, 10, Mp3HeaderFrame::Xing, 1000);
+    SilentMp3 straddling = Mp3({128}, 1000, Mp3HeaderFrame::Xing);
     straddling.leadingBytes.assign(4094, 0); // the header frame's header spans bytes 4094..4097
-    SilentMp3 falseSync = Mp3({128}, 10, Mp3HeaderFrame::Xing, 1000);
+    SilentMp3 falseSync = Mp3({128}, 1000, Mp3HeaderFrame::Xing);
     falseSync.leadingBytes = {0xFF, 0xFB, 0x90, 0x64};
     falseSync.leadingBytes.resize(100, 0);
     SilentMp3 farAway = Mp3({128}, 10);
     farAway.leadingBytes.assign(70000, 0);
 
     const double xing1000 = 1152.0 * 1000 / 44100;
+    // The LAME header frame of a 128 kbit/s file is a 64 kbit/s frame of 208 bytes.
+    constexpr std::uint64_t kXingFrame = 208;
+    // The Fraunhofer one of MPEG-2 at 22050 Hz, like each audio frame there, 78 bytes.
+    constexpr std::uint64_t kVbriFrame = 78;
     ExpectTable(
         {
             {"cbr-128", Write(Mp3({128}, 100)), 0.008 / 128 * 41700},
             {"cbr-id3v2", Write(tagged), 0.008 / 128 * 41700},
             {"cbr-id3v2-footer", Write(footer), 0.008 / 128 * 41700},
-            {"xing", Write(Mp3({128}, 10, Mp3HeaderFrame::Xing, 1000)), xing1000},
+            {"xing", Write(Mp3({128}, 1000, Mp3HeaderFrame::Xing)), xing1000},
+            // A header frame is judged against the bytes there: a file that ends early lasts
+            // as long as the whole frames it holds.
+            {"xing-promising-more-than-fits", Write(Mp3({128}, 10, Mp3HeaderFrame::Xing, 1000)),
+             1152.0 * 10 / 44100},
+            {"xing-cut-after-one-frame", WriteCut(Mp3({128}, 231, Mp3HeaderFrame::Xing), 700),
+             1152.0 / 44100},
+            {"xing-cut-in-the-middle-of-frame-500",
+             WriteCut(Mp3({128}, 1000, Mp3HeaderFrame::Xing), kXingFrame + 417 * 500 + 100),
+             1152.0 * 500 / 44100},
+            {"xing-missing-less-than-a-frame",
+             WriteCut(Mp3({128}, 1000, Mp3HeaderFrame::Xing), kXingFrame + 417 * 1000 - 100), xing1000},
+            {"vbri-promising-more-than-fits", Write(vbriPromisingMore), 576.0 * 10 / 22050},
+            {"vbri-cut", WriteCut(vbri, kVbriFrame + kVbriFrame * 100), 576.0 * 100 / 22050},
             {"info", Write(Mp3({128}, 50, Mp3HeaderFrame::Info)), 1152.0 * 50 / 44100},
             {"vbri-mpeg2", Write(vbri), 576.0 * 2000 / 22050},
             {"mpeg25-cbr", Write(mpeg25), 0.008 / 32 * 20800},
@@ -163,6 +183,12 @@ TEST(AudioDuration, WavFiles)
     extensible.frames = 24000;
     WavFile dataFirst;
     dataFirst.dataFirst = true;
+    WavFile manyChannels; // as many as a WAV's speaker positions
+    manyChannels.channels = 18;
+    manyChannels.frames = 4410;
+    WavFile crowd;
+    crowd.channels = 5635;
+    crowd.frames = 1;
     ExpectTable(
         {
             {"pcm-1s", Write(second), 1.0},
@@ -173,8 +199,49 @@ TEST(AudioDuration, WavFiles)
             {"truncated-data", WriteCut(second, 44 + 17640), 0.1},
             {"truncated-in-fmt", WriteCut(second, 30), 0.0},
             {"not-riff", Raw("RIFX....WAVEfmt "), 0.0},
+            {"18-channels", Write(manyChannels), 0.1},
+            {"5635-channels", Write(crowd), 0.0}, // no player plays it: refused
         },
         ".wav", ReadWavDuration);
+}
+
+TEST(AudioDuration, WhatIsWrongWithAFileIsToldBesideItsLength)
+{
+    WavFile second;
+    WavFile crowd;
+    crowd.channels = 5635;
+    crowd.frames = 1;
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        AudioFileProblem problem;
+        double seconds;
+        double promised;
+    } cases[] = {
+        {"whole.mp3", Write(Mp3({128}, 231, Mp3HeaderFrame::Xing)), AudioFileProblem::None,
+         1152.0 * 231 / 44100, 0.0},
+        {"cut.mp3", WriteCut(Mp3({128}, 231, Mp3HeaderFrame::Xing), 700), AudioFileProblem::EndsEarly,
+         1152.0 / 44100, 1152.0 * 231 / 44100},
+        {"cut.wav", WriteCut(second, 44 + 17640), AudioFileProblem::EndsEarly, 0.1, 1.0},
+        {"crowd.wav", Write(crowd), AudioFileProblem::UnplayableChannels, 0.0, 0.0},
+        {"whole.flac", Write(FlacHeader{}), AudioFileProblem::None, 10.0, 0.0},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(c.make(path));
+        const AudioFileReading r = ReadAudioFile(fs::u8path(path));
+        EXPECT_EQ(r.problem, c.problem);
+        EXPECT_NEAR(r.seconds, c.seconds, 1e-6);
+        EXPECT_NEAR(r.promisedSeconds, c.promised, 1e-6);
+        if (c.problem == AudioFileProblem::UnplayableChannels) {
+            EXPECT_EQ(r.channels, 5635u);
+        }
+    }
+    // The length readers the player asks refuse the same header, so no decoder is handed it.
+    AudioStreamLength length;
+    EXPECT_FALSE(ReadWavStreamLength(fs::u8path(dir.file("crowd.wav")), length));
 }
 
 TEST(AudioDuration, FlacFiles)

@@ -6,6 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "scan/AudioScan.h"
+#include "scan/ScanOutcome.h"
 #include "support/SongFiles.h"
 #include "support/TestEnv.h"
 
@@ -63,8 +64,7 @@ protected:
         // Artists, albums, disc folders; capitals, blanks and letters beyond ASCII.
         SilentMp3 xing;
         xing.headerFrame = Mp3HeaderFrame::Xing;
-        xing.frameCount = 10;
-        xing.headerFrameCount = 1000;
+        xing.frameCount = 50;
         ASSERT_TRUE(WriteSilentMp3(music + "/The Artist/First Album/01 Song.mp3", xing));
         FlacHeader flac;
         ASSERT_TRUE(WriteFlacHeader(music + "/The Artist/First Album/CD 2/07 Track.flac", flac));
@@ -184,8 +184,7 @@ TEST_F(AudioScanTest, FirstScanStoresEverySongWithFoldersTitleAndDuration)
         const char* title;
         double seconds;
     } expected[] = {
-        {"/The Artist/First Album/01 Song.mp3", "The Artist", "First Album", "01 Song",
-         1152.0 * 1000 / 44100},
+        {"/The Artist/First Album/01 Song.mp3", "The Artist", "First Album", "01 Song", 1152.0 * 50 / 44100},
         {"/The Artist/First Album/CD 2/07 Track.flac", "The Artist", "First Album - CD 2", "07 Track", 10.0},
         {"/The Artist/First Album/Disc Two/01 Intro.wav", "The Artist", "First Album - Disc Two", "01 Intro",
          1.0},
@@ -468,4 +467,53 @@ TEST_F(AudioScanTest, SongsStoredAtZeroSecondsAndNamesThatAreNotUtf8AreNamedInTh
         std::string::npos)
         << log;
     EXPECT_EQ(log.find("0 s: " + music + "/At The Top.wav"), std::string::npos); // a sound file says nothing
+}
+
+TEST_F(AudioScanTest, FilesThatEndEarlyOrCannotPlayAndWhatWasLeftOutAreNamedAndCounted)
+{
+    const std::string other = music + "/Other";
+    // A LAME file of 231 frames (6.034 s) cut after its header frame and one audio frame.
+    SilentMp3 lame;
+    lame.headerFrame = Mp3HeaderFrame::Xing;
+    lame.frameCount = 231;
+    ASSERT_TRUE(WriteSilentMp3(other + "/cut.mp3", lame));
+    ASSERT_TRUE(TruncateFile(other + "/cut.mp3", 700));
+    // A header claiming thousands of channels, with a data chunk behind it.
+    WavFile crowd;
+    crowd.channels = 5635;
+    crowd.frames = 1;
+    ASSERT_TRUE(WriteWav(other + "/crowd.wav", crowd));
+    // Left out by the walk: a link to a folder and a link to nothing.
+    fs::create_directory_symlink(music + "/Loose Album", music + "/Linked Album");
+    fs::create_symlink(music + "/nowhere.mp3", other + "/dead.mp3");
+
+    const AudioScanResult r = Scan();
+    EXPECT_EQ(r.inserted, 9);
+    EXPECT_EQ(r.damaged, 3); // cut.mp3, crowd.wav and the fixture's broken.mp3
+    EXPECT_EQ(r.skipped, 2);
+    EXPECT_EQ(r.failed, 0);
+
+    const auto rows = RowsByPath(*db);
+    ASSERT_EQ(rows.count(other + "/cut.mp3"), 1u);
+    EXPECT_NEAR(rows.at(other + "/cut.mp3").duration, 1152.0 / 44100, 1e-9); // the one whole frame
+    ASSERT_EQ(rows.count(other + "/crowd.wav"), 1u);
+    EXPECT_EQ(rows.at(other + "/crowd.wav").duration, 0.0);
+
+    std::string log;
+    ReadScanLog(log);
+    const std::vector<std::string> named = {
+        "audio scan: file ends early: " + other +
+            "/cut.mp3 | its header promises 6.034 s, the file holds 0.026 s",
+        "audio scan: stored at 0 s: " + other +
+            "/crowd.wav | reason=its header claims 5635 channels, more than any player plays",
+        "audio scan: skipped link to a folder (links to folders are not followed): " + music +
+            "/Linked Album",
+        "audio scan complete | mode=initial total=9 stored=9 already stored=0 skipped=2 damaged=3 errors=0"};
+    for (const std::string& line : named) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    const AudioScanReport report = DescribeAudioScanEnd(&r, "00:00:01");
+    EXPECT_EQ(report.text,
+              "Audio scan complete.\n\nStored: 9 (3 without their full length; see the scan log)\n"
+              "Already in the library: 0\nSkipped: 2 (see the scan log)\nErrors: 0\n\n"
+              "Elapsed Time: 00:00:01");
 }

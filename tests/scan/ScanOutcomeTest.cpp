@@ -139,7 +139,8 @@ TEST_F(ScanOutcomeTest, TheAudioScanHandsItsFinisherItsCountsOrWhyItFailed)
     AudioScanReport report = DescribeAudioScanEnd(&first, "00:00:04");
     EXPECT_FALSE(report.failed);
     EXPECT_EQ(report.caption, "Audio Scan");
-    EXPECT_EQ(report.text, "Audio scan complete.\n\nElapsed Time: 00:00:04");
+    EXPECT_EQ(report.text, "Audio scan complete.\n\nStored: 2\nAlready in the library: 0\nSkipped: 0\n"
+                           "Errors: 0\n\nElapsed Time: 00:00:04");
     EXPECT_EQ(report.status, "Audio scan complete. (100%)");
 
     ASSERT_TRUE(WriteWav(music + "/Artist/Album/Three.wav", wav));
@@ -148,6 +149,10 @@ TEST_F(ScanOutcomeTest, TheAudioScanHandsItsFinisherItsCountsOrWhyItFailed)
     EXPECT_EQ(update.totalOnDisk, 3);
     EXPECT_EQ(update.count, 1);
     EXPECT_EQ(update.inserted, 1);
+    EXPECT_EQ(update.alreadyStored, 2);
+    EXPECT_EQ(DescribeAudioScanEnd(&update, "00:00:01").text,
+              "Audio scan complete.\n\nStored: 1\nAlready in the library: 2\nSkipped: 0\nErrors: 0\n\n"
+              "Elapsed Time: 00:00:01");
 
     // Asked to end after its start message and one song (the window is closing).
     ASSERT_TRUE(WriteWav(music + "/Artist/Album/Four.wav", wav));

@@ -16,10 +16,13 @@
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
+#include "threads/ScanWorkerThread.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/weakref.h>
 #include <wx/testing.h>
 
 #include <atomic>
@@ -124,6 +127,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!frame) return; // closed by the test
         PumpUntil([&] { return frame->workers.imageScanThread == nullptr; }, 20000);
         pictavo_test::DisposeWindow(frame);
     }
@@ -524,6 +528,24 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     ASSERT_EQ(Queue().size(), 1u);
 }
 
+TEST_F(ScanLifeCycleTest, AScanThatFailsShowsItsOwnBoxAndNoLogBoxOverIt)
+{
+    Library("Lib", 1, 0);
+    Select("Lib");
+    // The picture folder is gone by the time the scan walks it: the walk fails.
+    pictavo_test::WindowProgramLog programLog;
+    pictavo_test::RecordingDialogHook boxes;
+    auto* worker = new ScanWorkerThread(frame, pics.file("gone"), ImageScan, dbm, "Lib");
+    frame->workers.imageScanThread = worker;
+    frame->imageScanActive = true;
+    frame->currentScanType = "ImageScan";
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    ASSERT_TRUE(ScansDone());
+    programLog.Flush();
+    ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back();
+    EXPECT_EQ(boxes.shown[0].rfind("Image scan failed: ", 0), 0u) << boxes.shown[0];
+}
+
 TEST_F(ScanLifeCycleTest, StartScanOverAFolderThatLinksBackToItselfCountsWhatItStores)
 {
     const std::string folder = Library("Loop", 2, 0);
@@ -546,3 +568,69 @@ TEST_F(ScanLifeCycleTest, StartScanOverAFolderThatLinksBackToItselfCountsWhatItS
 }
 
 } // namespace
+
+TEST_F(ScanLifeCycleTest, ExitDuringAnImageOrUpdateScanStopsItKeepsItsResumePointAndShowsNoBox)
+{
+    // Enough pictures that each scan is still importing when Exit is confirmed.
+    constexpr int kPictures = 6000;
+    const std::string folder = Library("Big", kPictures, 0);
+    const std::string small = Library("Small", 3, 0);
+    struct Case {
+        const char* type;
+        bool update;
+        bool batch; // the first step of a queued batch, "Small" to follow
+    };
+    const Case cases[] = {
+        {"ImageScan", false, false}, {"UpdateScan", true, false}, {"ImageScan", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.batch ? " in a batch" : ""));
+        if (!frame) frame = pictavo_test::OpenMainWindow();
+        Select("Big");
+        ASSERT_TRUE(dbm->clearImageDatabase());
+        if (c.batch) {
+            ScanQueueEntry big, next;
+            big.db = "Big";
+            big.sourceFolder = folder;
+            big.scanType = "ImageScan";
+            next = big;
+            next.db = "Small";
+            next.sourceFolder = small;
+            frame->StartQueuedScanBatch({big, next});
+        } else if (c.update) {
+            frame->StartUpdateScan("Big", folder);
+        } else {
+            frame->StartImageScan("Big", folder, false);
+        }
+        ASSERT_NE(frame->workers.imageScanThread, nullptr);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Status().rfind(c.update ? "updating file" : "Scanning image", 0) == 0; }, 20000))
+            << Status();
+
+        // Every box that opens from here on, beyond the question, is counted (and closed).
+        pictavo_test::CountingDialogHook boxes;
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));
+        // The scan has stopped while the window waited for it, long before its last picture.
+        ASSERT_TRUE(PumpUntil([&] { return !ref; }));
+        frame = nullptr;
+        EXPECT_EQ(boxes.shown, 0);
+
+        // Its resume point is where it stopped: every picture before it is in the library.
+        const json queue = Queue();
+        ASSERT_EQ(queue.size(), 1u);
+        const json& entry = queue[0];
+        EXPECT_EQ(entry["db"], "Big");
+        EXPECT_EQ(entry["scan_type"], c.type);
+        EXPECT_EQ(entry["pending_discovery"], false);
+        EXPECT_EQ(entry["paths"].size(), static_cast<std::size_t>(kPictures));
+        EXPECT_EQ(entry["total"], kPictures);
+        const int next = entry["next_index"].get<int>();
+        EXPECT_GT(next, 0);
+        EXPECT_LT(next, kPictures);
+        EXPECT_EQ(Rows("Big"), static_cast<std::size_t>(next));
+        // A closing window starts no further scan.
+        EXPECT_EQ(Rows("Small"), 0u);
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+    }
+}

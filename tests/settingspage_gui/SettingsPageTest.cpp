@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
+#include "export/LibraryNameLookup.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
@@ -352,6 +353,35 @@ TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt
     EXPECT_EQ(frame->m_availableAudioList->GetCount(), 2u);
 }
 
+TEST_F(SettingsPageTest, AfterADatabaseFolderMoveTheExportNamesSongsFromTheLibraryThere)
+{
+    // The old folder's library knows "Alpha", and the export's name lookup has read it.
+    const std::string alpha = frame->Prefs().audioSourceFolder + "/Alpha.mp3";
+    ASSERT_TRUE(frame->db->addAudio(alpha, "Alpha.mp3", "Band", "Album", "Alpha", 100.0));
+    InvalidateLibraryNameCache();
+    std::string artist, title;
+    ASSERT_TRUE(LookupLibraryArtistTitle(alpha, artist, title));
+    // The new folder holds a library of its own, and the old one has none left to move.
+    const std::string old = frame->Prefs().databaseFolder;
+    const std::string neu = docs.file("newdb");
+    fs::create_directories(neu);
+    const std::string beta = frame->Prefs().audioSourceFolder + "/Beta.mp3";
+    frame->db->setDatabaseFolder(neu);
+    frame->db->initAudioDB();
+    ASSERT_TRUE(frame->db->addAudio(beta, "Beta.mp3", "Other Band", "Album", "Beta", 100.0));
+    frame->db->setDatabaseFolder(old);
+    fs::remove(fs::u8path(frame->db->getAudioDbPath()));
+
+    SeenMessageBox confirm, done;
+    wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
+    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
+                  ExpectMessageBox(&done, wxID_OK));
+    ASSERT_EQ(done.message, "Database folder changed successfully.");
+    EXPECT_FALSE(LookupLibraryArtistTitle(alpha, artist, title));
+    ASSERT_TRUE(LookupLibraryArtistTitle(beta, artist, title));
+    EXPECT_EQ(artist, "Other Band");
+}
+
 TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
 {
     // 1. Half way: the database moves, its journal's new path is too long for the system.
@@ -584,13 +614,13 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
 {
     const wxFont treeBefore = frame->m_imageTree->GetFont();
     ASSERT_TRUE(frame->PrefsSession()
-                    .SetFontAndColours(FontArea::Labels, {"No Such Face Pictavo", 13, "#000000", ""})
+                    .SetFontAndColours(FontArea::Labels, {"No Such Face Pictavo", 11, "#000000", ""})
                     .ok);
     frame->ApplyAllFonts();
     for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton),
                         static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
         const wxFont f = w->GetFont();
-        EXPECT_EQ(f.GetPointSize(), 13);
+        EXPECT_EQ(f.GetPointSize(), 11);
         EXPECT_TRUE(wxFontEnumerator::IsValidFacename(f.GetFaceName())) << f.GetFaceName();
     }
     EXPECT_EQ(Prefs().font, "No Such Face Pictavo");

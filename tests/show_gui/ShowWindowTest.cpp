@@ -20,6 +20,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/ModalAnswers.h"
+#include "audio/UsedSongs.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/SlideShowWorkerThread.h"
@@ -36,6 +37,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -123,6 +125,38 @@ public:
         }
     }
 };
+
+/// Answers one message box with OK after running check while it is open: what is on disk then
+/// is what a kill while the user reads the box would leave.
+class ExpectMessageBoxWhileOpen : public wxExpectModalBase<wxMessageDialog, ExpectMessageBoxWhileOpen> {
+public:
+    ExpectMessageBoxWhileOpen(SeenMessageBox* seen, std::function<void()> check)
+        : seen_(seen), check_(std::move(check))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        seen_->message = dlg->GetMessage().utf8_string();
+        seen_->caption = dlg->GetCaption().utf8_string();
+        seen_->style = dlg->GetMessageDialogStyle();
+        check_();
+        return wxID_OK;
+    }
+
+private:
+    SeenMessageBox* seen_;
+    std::function<void()> check_;
+};
+
+/// Clicks a button the way the toolkit delivers the click: through the button's own handler.
+void ClickButton(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
 
 class ShowWindowTest : public ::testing::Test {
 protected:
@@ -344,8 +378,9 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
             SelectFolders();
         }
         SetVideoSeconds(r.seconds);
+        // Nothing to build: refused before the name is asked.
         SeenMessageBox box;
-        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"), ExpectMessageBox(&box));
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectMessageBox(&box));
         EXPECT_EQ(box.caption, "Random Slide Show");
         EXPECT_EQ(box.message, r.message);
         EXPECT_EQ(box.style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION), r.icon);
@@ -697,6 +732,90 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
     EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
+{
+    frame->PrefsSession().SetUniqueSongs(true);
+    const Settings& settings = frame->Prefs();
+    const std::string copy = settings.audioDestinationFolder + "/0001_" + songs[1].fileName;
+    fs::copy_file(songs[1].filePath, copy);
+    ASSERT_TRUE(WriteTrackManifestForFiles(settings.audioDestinationFolder,
+                                           {{"0001_" + songs[1].fileName, songs[1].filePath}}));
+    pictavo_test::WriteFile(settings.imageDestinationFolder + "/slide-01.jpg", "slide");
+
+    SeenMessageBox done;
+    bool markedWhileTheBoxWasOpen = false;
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectTextEntry("Marked"),
+                  ExpectMessageBoxWhileOpen(&done, [&] {
+                      UsedSongsStore onDisk;
+                      onDisk.Load(UsedSongsFilePath());
+                      markedWhileTheBoxWasOpen = onDisk.IsUsed(songs[1]);
+                  }));
+    EXPECT_EQ(done.caption, "Resolve Assets");
+    EXPECT_TRUE(markedWhileTheBoxWasOpen);
+    EXPECT_TRUE(frame->IsSongUsed(songs[1]));
+    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    EXPECT_EQ(frame->lastMovedExportName, "Marked");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
+
+    // Nothing left to move: refused before the name is asked, and no project is made.
+    SeenMessageBox nothing;
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectMessageBox(&nothing));
+    EXPECT_EQ(nothing.message.rfind("There is nothing to move", 0), 0u) << nothing.message;
+    EXPECT_EQ(Names(settings.exportFolder), (std::vector<std::string>{"Marked"}));
+}
+
+TEST_F(ShowWindowTest, CreateSlideShowRefusesAWorkFolderOfTheUsersBeforeAsking)
+{
+    // A settings.json edited by hand to name the home folder as the image work folder.
+    Reopen([](Settings& s) { s.imageDestinationFolder = platform::HomeDir(); });
+    SelectFolders();
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->m_imageCountSpin->SetValue(3);
+    pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
+    SeenMessageBox refused;
+    wxTEST_DIALOG(ClickButton(frame->m_createSlideShowButton), ExpectMessageBox(&refused));
+    EXPECT_NE(refused.message.find("The work folder \"" + platform::HomeDir() + "\""), std::string::npos)
+        << refused.message;
+    EXPECT_TRUE(refused.style & wxICON_ERROR);
+    EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
+    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
+}
+
+TEST_F(ShowWindowTest, GenerateXmlAsksBeforeReplacingTheUsersOwnFiles)
+{
+    frame->m_exportEdlCheck->SetValue(true);
+    // A folder of the user's, not a project Pictavo built, holding files of the names it writes.
+    const std::string album = docs.file("Album");
+    fs::create_directories(album);
+    fs::copy_file(songs[0].filePath, album + "/" + songs[0].fileName);
+    pictavo_test::WriteFile(album + "/Album.EDL", "the user's own EDL");
+    pictavo_test::WriteFile(album + "/Album-sum.txt", "the user's own summary");
+    SeenMessageBox question;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(album),
+                  ExpectMessageBox(&question, wxID_NO));
+    EXPECT_EQ(question.caption, "Export XML");
+    EXPECT_NE(question.message.find("Album.EDL"), std::string::npos) << question.message;
+    EXPECT_NE(question.message.find("Album-sum.txt"), std::string::npos) << question.message;
+    EXPECT_TRUE(question.style & wxNO_DEFAULT);
+    EXPECT_EQ(pictavo_test::ReadFile(album + "/Album.EDL"), "the user's own EDL");
+    EXPECT_EQ(pictavo_test::ReadFile(album + "/Album-sum.txt"), "the user's own summary");
+    EXPECT_FALSE(fs::exists(album + "/Album.fcpxml"));
+
+    // The music folder itself is refused before anything is read or asked.
+    SeenMessageBox refused;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(frame->Prefs().audioSourceFolder),
+                  ExpectMessageBox(&refused));
+    EXPECT_NE(refused.message.find("is the music source folder"), std::string::npos) << refused.message;
+    EXPECT_EQ(Tree(frame->Prefs().audioSourceFolder).size(), songs.size());
+
+    // Yes replaces them.
+    SeenMessageBox yes, done;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(album),
+                  ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "FCPXML exported:\n" + album + "/Album.fcpxml");
+    EXPECT_NE(pictavo_test::ReadFile(album + "/Album.EDL"), "the user's own EDL");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/RecordingLog.h"
 
 #include <wx/log.h>
+#include <wx/generic/logg.h>
 
 #include <mutex>
 
@@ -25,6 +26,22 @@ protected:
 void InstallRecordingLog()
 {
     delete wxLog::SetActiveTarget(new RecordingLog);
+}
+
+WindowProgramLog::WindowProgramLog()
+{
+    wxLog::FlushActive(); // what was logged before belongs to the recording log
+    delete wxLog::SetActiveTarget(new wxLogGui);
+}
+
+WindowProgramLog::~WindowProgramLog()
+{
+    InstallRecordingLog();
+}
+
+void WindowProgramLog::Flush()
+{
+    wxLog::FlushActive();
 }
 
 std::vector<std::string> TakeLoggedMessages()

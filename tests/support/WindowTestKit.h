@@ -6,11 +6,16 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <chrono>
+#include <cstddef>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace pictavo_test {
 
@@ -57,6 +62,32 @@ protected:
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
+};
+
+/// Answers every modal dialog from a list, in turn (wxID_OK once the list is used up), and
+/// keeps what each one said: for steps where a box nobody expected must be seen too, which
+/// wxTEST_DIALOG only reports through an assertion.
+class RecordingDialogHook : public wxModalDialogHook {
+public:
+    explicit RecordingDialogHook(std::vector<int> answers = {}) : answers_(std::move(answers)) { Register(); }
+    ~RecordingDialogHook() override { Unregister(); }
+    /// A message box's message, or another dialog's title, in the order shown.
+    std::vector<std::string> shown;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            shown.push_back(box->GetMessage().utf8_string());
+        else
+            shown.push_back(dialog->GetTitle().utf8_string());
+        return next_ < answers_.size() ? answers_[next_++] : wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<int> answers_;
+    std::size_t next_ = 0;
 };
 
 } // namespace pictavo_test

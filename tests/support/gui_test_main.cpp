@@ -1,8 +1,6 @@
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 
-#include "app/Startup.h"
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -92,7 +90,6 @@ int main(int argc, char** argv)
     wxInitAllImageHandlers();
     // Log records collect in memory instead of opening boxes nobody answers.
     pictavo_test::InstallRecordingLog();
-    InstallToolkitLogEcho();
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -199,6 +199,8 @@ TEST_F(AnswerShapes, EachShapeIsJudgedAsExpected)
         EXPECT_EQ(p.updateAvailable, c.updateAvailable);
         EXPECT_EQ(p.unsignedAnswer, c.unsignedAnswer);
         EXPECT_EQ(p.unverifiedNewerVersion, c.unverifiedNewer);
+        // Every answer that is neither trusted nor read as unsigned names its failure.
+        EXPECT_EQ(p.failure == UpdateFailure::None, p.ok && (p.trusted || p.unsignedAnswer));
         if (c.messageIsPrefix)
             EXPECT_EQ(p.message.substr(0, c.message.size()), c.message) << p.message;
         else
@@ -507,16 +509,21 @@ TEST(Outcome, EachOutcomeGetsItsBox)
     EXPECT_EQ(none.icon, UpdateOutcomeIcon::Error);
     EXPECT_FALSE(none.askToOpenLink);
 
-    const auto failed = Payload(false, false, false, "", "", "Update check failed: HTTP GET failed: x");
+    // The technical reason stays out of the box; the user reads what happened.
+    auto failed = Payload(false, false, false, "", "",
+                          "Update check failed: HTTP GET failed: Couldn't resolve host name");
+    failed.failure = UpdateFailure::NoConnection;
     const UpdateOutcomeMessage f = DescribeUpdateOutcome(&failed, kCurrent);
-    EXPECT_EQ(f.text, "Unable to check for updates right now.\n\nUpdate check failed: HTTP GET failed: x");
+    EXPECT_EQ(f.text, "Unable to check for updates right now.\n\nNo connection to the update server. Check "
+                      "that this computer is online, then try again.");
     EXPECT_EQ(f.icon, UpdateOutcomeIcon::Error);
 
-    const auto badSig = Payload(true, false, false, "9.9", "https://a/b",
-                                "Update manifest signature verification failed (untrusted response).");
+    auto badSig = Payload(true, false, false, "9.9", "https://a/b",
+                          "Update manifest signature verification failed (untrusted response).");
+    badSig.failure = UpdateFailure::Unverified;
     const UpdateOutcomeMessage b = DescribeUpdateOutcome(&badSig, kCurrent);
     EXPECT_EQ(b.text, "Unable to check for updates right now.\n\n"
-                      "Update manifest signature verification failed (untrusted response).");
+                      "The update server's answer could not be verified, so it was not used.");
     EXPECT_FALSE(b.askToOpenLink);
     EXPECT_TRUE(b.link.empty());
 

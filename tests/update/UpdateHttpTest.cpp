@@ -1,5 +1,7 @@
 // The real HTTPS request against a TLS server this test runs on 127.0.0.1 with a
 // certificate it makes itself.
+#include "core/LogText.h"
+#include "core/LoggerUtils.h"
 #include "support/LocalHttpsServer.h"
 #include "support/TestEnv.h"
 #include "update/UpdateClient.h"
@@ -68,6 +70,63 @@ TEST_F(HttpsExchange, FailuresSayWhy)
     EXPECT_EQ(
         DescribeUpdateOutcome(&refused, kCurrent).text.rfind("Unable to check for updates right now.", 0),
         0u);
+}
+
+TEST_F(HttpsExchange, EveryFailureIsToldInPlainWordsAndLoggedWithItsReason)
+{
+    pictavo_test::TempDir logs;
+    LoggerUtils::Init(logs.path());
+    const std::string closed = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/latest";
+    const struct {
+        const char* name;
+        std::string url;
+        bool useTestCa;
+        bool useTestKey;
+        UpdateFailure failure;
+        const char* words;  ///< what the box says after its first sentence
+        const char* logged; ///< the technical reason app.log keeps
+    } cases[] = {
+        {"no server", closed, true, true, UpdateFailure::NoConnection, "No connection to the update server.",
+         "HTTP GET failed: Couldn't connect to server"},
+        {"certificate not trusted", server.Url("/latest"), false, true, UpdateFailure::InsecureConnection,
+         "could not be reached over a secure connection", "HTTP GET failed: "},
+        {"redirect to plain http", server.Url("/to-plain-http"), true, true,
+         UpdateFailure::InsecureConnection, "could not be reached over a secure connection",
+         "HTTP GET failed: "},
+        {"error status", server.Url("/missing"), true, true, UpdateFailure::ServerRefused,
+         "could not answer just now", "HTTP GET returned status 404"},
+        {"web page", server.Url("/page"), true, true, UpdateFailure::UnreadableAnswer,
+         "answer could not be read", "server returned non-JSON response | http=200"},
+        {"too large", server.Url("/bomb"), true, true, UpdateFailure::UnreadableAnswer,
+         "answer could not be read", "the answer is larger than 1048576 bytes"},
+        {"signed by another key", server.Url("/latest"), true, false, UpdateFailure::Unverified,
+         "answer could not be verified", "signature verification failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateClientOptions options;
+        if (c.useTestCa) options.caFile = server.caFile();
+        if (c.useTestKey) options.publicKeyPem = signer.PublicPem();
+        const UpdateCheckPayload payload = UpdateClient::checkForUpdate(c.url, kCurrent, options);
+        EXPECT_EQ(payload.failure, c.failure);
+        const UpdateOutcomeMessage box = DescribeUpdateOutcome(&payload, kCurrent);
+        EXPECT_EQ(box.text.rfind("Unable to check for updates right now.\n\n", 0), 0u) << box.text;
+        EXPECT_NE(box.text.find(c.words), std::string::npos) << box.text;
+        // None of the transfer's or the answer's jargon reaches the box.
+        for (const char* jargon : {"HTTP", "http", "|", "curl", "JSON", "effective_url"})
+            EXPECT_EQ(box.text.find(jargon), std::string::npos) << jargon << " in " << box.text;
+        const std::string log = pictavo_test::ReadFile(LoggerUtils::GetLogFilePath());
+        EXPECT_NE(log.find("] WARNING: UpdateClient: " + EscapeLogLineText(payload.message)), std::string::npos) << log;
+        EXPECT_NE(payload.message.find(c.logged), std::string::npos) << payload.message;
+    }
+    // A trusted answer is no failure and leaves no warning.
+    UpdateClientOptions options;
+    options.caFile = server.caFile();
+    options.publicKeyPem = signer.PublicPem();
+    const std::string before = pictavo_test::ReadFile(LoggerUtils::GetLogFilePath());
+    const UpdateCheckPayload latest = UpdateClient::checkForUpdate(server.Url("/latest"), kCurrent, options);
+    EXPECT_EQ(latest.failure, UpdateFailure::None);
+    EXPECT_EQ(pictavo_test::ReadFile(LoggerUtils::GetLogFilePath()), before);
 }
 
 TEST_F(HttpsExchange, WholeCheckAgainstTheServer)

@@ -6,6 +6,8 @@
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
+#include "update/UpdateClient.h"
+#include "update/UpdateOutcome.h"
 #include "update/UpdateTypes.h"
 
 #include <gtest/gtest.h>
@@ -144,11 +146,13 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
     EXPECT_EQ(completion->GetInt(), 100);
     EXPECT_EQ(completion->GetString(), "00:00:00");
-    EXPECT_FALSE(completion->GetPayload<UpdateCheckPayload>().ok);
+    const UpdateCheckPayload failed = completion->GetPayload<UpdateCheckPayload>();
+    EXPECT_FALSE(failed.ok);
+    // The box says what happened in words; the transfer's own text is for the log.
+    const UpdateOutcomeMessage said = DescribeUpdateOutcome(&failed, kPictavoRunningVersion);
+    EXPECT_EQ(said.text.find("HTTP GET"), std::string::npos) << said.text;
     wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
-                  ExpectBox(wxID_OK, "Check for Update",
-                            "Unable to check for updates right now.\n\nUpdate check failed: ", wxICON_ERROR,
-                            true));
+                  ExpectBox(wxID_OK, "Check for Update", wxString::FromUTF8(said.text), wxICON_ERROR));
     EXPECT_EQ(frame->updateCheckProgress, nullptr);
     EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
     EXPECT_FALSE(frame->updateCheckTimer.IsRunning());
@@ -175,12 +179,14 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
 
     UpdateCheckPayload failed;
     failed.ok = true;
+    failed.failure = UpdateFailure::Unverified;
     failed.message = "Update check failed: missing signature";
     wxThreadEvent failedEvent = Completion(&failed);
     wxTEST_DIALOG(
         frame->FinishUpdateCheck(failedEvent),
         ExpectBox(wxID_OK, "Check for Update",
-                  "Unable to check for updates right now.\n\nUpdate check failed: missing signature",
+                  "Unable to check for updates right now.\n\nThe update server's answer could not be "
+                  "verified, so it was not used.",
                   wxICON_ERROR));
 
     UpdateCheckPayload unverified;

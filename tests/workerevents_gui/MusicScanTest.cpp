@@ -115,7 +115,11 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
     SeenMessageBox done;
     ASSERT_TRUE(AwaitCompletion(done));
     EXPECT_EQ(done.caption, "Audio Scan");
-    EXPECT_EQ(done.message.rfind("Audio scan complete.\n\nElapsed Time: ", 0), 0u);
+    EXPECT_EQ(done.message.rfind("Audio scan complete.\n\nStored: 1\nAlready in the library: 0\nSkipped: 0\n"
+                                 "Errors: 0\n\nElapsed Time: ",
+                                 0),
+              0u)
+        << done.message;
     const auto rows = DatabaseManager::getInstance()->getAllAudio();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].album, "Their Album - CD 1");
