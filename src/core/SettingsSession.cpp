@@ -260,7 +260,12 @@ SessionOutcome SettingsSession::Load()
             keepAsideBeforeSave_ = true;
             LoggerUtils::LogWarning("Settings that could not be used took their default values: " +
                                     settingsjson::DescribeProblems(read.problems));
-            outcome.message = {ProblemsBoxText(read.problems), "Settings", Icon::Warning};
+            // A key merely absent is what a file from an older version looks like: logged and
+            // filled in, but only values the user wrote and we could not use are worth a box.
+            std::vector<settingsjson::KeyProblem> unusable;
+            for (const settingsjson::KeyProblem& p : read.problems)
+                if (p.what != "missing") unusable.push_back(p);
+            if (!unusable.empty()) outcome.message = {ProblemsBoxText(unusable), "Settings", Icon::Warning};
         }
     } else {
         values_ = settingsjson::FactorySettings(start_);

@@ -89,8 +89,13 @@ TEST_F(SettingsSessionTest, ADamagedKeyKeepsEveryOtherKeyAndTheFileIsKeptAsideOn
 
         SettingsSession session(folder, Start());
         const SessionOutcome loaded = session.Load();
-        EXPECT_NE(loaded.message.text.find(std::string("  - ") + c.key + " ("), std::string::npos) << c.key;
-        EXPECT_EQ(loaded.message.caption, "Settings");
+        if (c.missing) {
+            // An older version's file lacks keys: filled in and logged, with no box.
+            EXPECT_TRUE(loaded.message.text.empty()) << loaded.message.text;
+        } else {
+            EXPECT_NE(loaded.message.text.find(std::string("  - ") + c.key + " ("), std::string::npos) << c.key;
+            EXPECT_EQ(loaded.message.caption, "Settings");
+        }
         EXPECT_NE(
             AppLog().find(
                 std::string("WARNING: Settings that could not be used took their default values: ") + c.key),
