@@ -14,7 +14,7 @@ std::vector<AudioCopyItem> PlanAudioCopies(const std::vector<AudioTrack>& songs,
 {
     std::vector<AudioCopyItem> items;
     // The manifest itself is written by the copy, as the songs arrive.
-    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs);
+    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs, musicSourceFolder);
     items.reserve(songs.size());
     for (std::size_t i = 0; i < songs.size(); ++i) {
         std::string source = ResolveTrackFilePath(songs[i], musicSourceFolder);

@@ -33,19 +33,20 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer)
            inner[outer.size()] == '/';
 }
 
-ProtectedFolders CurrentProtectedFolders()
+ProtectedFolders CurrentProtectedFolders(const Settings& settings)
 {
     ProtectedFolders guard;
-    guard.musicSourceFolder = audioSourceFolder;
-    guard.exportFolder = exportFolder;
-    guard.databaseFolder = databaseFolder;
+    guard.musicSourceFolder = settings.audioSourceFolder;
+    guard.exportFolder = settings.exportFolder;
+    guard.databaseFolder = settings.databaseFolder;
     guard.appDataFolder = GetAppDataFolder();
     guard.documentsFolder = platform::DocumentsDir();
     guard.homeFolder = platform::HomeDir();
-    for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder})
+    for (const std::string* work : {&settings.audioDestinationFolder, &settings.imageDestinationFolder})
         if (!work->empty()) guard.workFolders.push_back(*work);
     nlohmann::json registry;
-    LoadDatabaseMap(registry); // a fresh registry on failure: no library sources then
+    // A fresh registry on failure: no library sources then.
+    LoadDatabaseMap(registry, settings.databaseFolder);
     if (registry.is_object())
         for (const auto& [key, value] : registry.items())
             if (IsLibraryEntry(key, value) && value["source_folder"].is_string())

@@ -26,10 +26,11 @@ struct ProtectedFolders {
     std::vector<std::string> workFolders;
 };
 
-/// The protected folders of the running program: the folder settings, every image
-/// library's source folder in databases.json, the two work folders and the user's documents
-/// and home folders.
-ProtectedFolders CurrentProtectedFolders();
+struct Settings;
+/// The protected folders of the running program: the folder settings, every image library's
+/// source folder in databases.json, the two work folders and the user's documents and home
+/// folders.
+ProtectedFolders CurrentProtectedFolders(const Settings& settings);
 
 /// Empty when workFolder may be emptied; otherwise the message that says why not. An empty
 /// setting, a file-system root, and any overlap with a protected folder are refused.

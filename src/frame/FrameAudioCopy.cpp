@@ -14,12 +14,12 @@ void PictavoBaseFrame::StartAudioCopy()
 {
     AudioCopyCommandInput in;
     in.songs = audio.generatedTracks;
-    in.workFolder = audioDestinationFolder;
-    in.musicSourceFolder = audioSourceFolder;
+    in.workFolder = Prefs().audioDestinationFolder;
+    in.musicSourceFolder = Prefs().audioSourceFolder;
     in.copyRunning = WorkerSet::IsAlive(workers.audioCopyThread);
     in.startCopy = [this](std::vector<AudioCopyItem> items) {
         if (m_audioGauge) m_audioGauge->SetValue(0);
-        auto* worker = new AudioCopyWorkerThread(this, std::move(items), audioDestinationFolder);
+        auto* worker = new AudioCopyWorkerThread(this, std::move(items), Prefs().audioDestinationFolder);
         if (worker->Run() != wxTHREAD_NO_ERROR) {
             delete worker;
             return false;
@@ -28,5 +28,5 @@ void PictavoBaseFrame::StartAudioCopy()
         return true;
     };
     AudioCopyCommand command(std::move(in));
-    RunInWindow(command, this);
+    RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
 }

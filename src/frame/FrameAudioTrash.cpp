@@ -98,7 +98,7 @@ void PictavoBaseFrame::DeleteSelectedAudio()
     // Cancel Scan is how the user stops it.
     if (m_cancelScanButton) m_cancelScanButton->Enable();
     // The trash holds songs from the moment the worker runs.
-    hasAudioTrash = true;
+    PrefsSession().SetAudioTrash(true);
     MarkTrashButton(m_emptyAudioTrashButton, true);
     if (m_audioGauge) m_audioGauge->SetValue(0);
     SetStatusText(_("Audio delete in progress..."), 0);
@@ -151,11 +151,11 @@ void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
     in.busyReason = AudioLibraryBusyReason();
     in.refreshViews = [this] { RefreshAudioViews(); };
     in.clearReminder = [this] {
-        hasAudioTrash = false;
+        PrefsSession().SetAudioTrash(false);
         MarkTrashButton(m_emptyAudioTrashButton, false);
     };
     EmptyAudioTrashCommand command(std::move(in));
-    RunInWindow(command, this);
+    RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
 }
 
 void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
@@ -223,7 +223,7 @@ void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
 {
-    const std::string folder = audioSourceFolder;
+    const std::string folder = Prefs().audioSourceFolder;
     if (folder.empty()) {
         wxMessageBox(
             _("Audio Source folder is not set.\nOpen Settings and configure the Audio Source Folder."),
@@ -251,7 +251,7 @@ void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
 {
-    const std::string folder = audioDestinationFolder;
+    const std::string folder = Prefs().audioDestinationFolder;
     if (!folder.empty()) {
         std::error_code ec;
         fs::create_directories(fs::u8path(folder), ec);
@@ -285,7 +285,7 @@ void PictavoBaseFrame::FinishInterruptedRenames()
 
 void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
 {
-    const std::string root = audioSourceFolder;
+    const std::string root = Prefs().audioSourceFolder;
     if (!FolderExists(root)) {
         wxMessageBox(_("Audio source folder is not set or does not exist.\nPlease configure it in Settings."),
                      _("Fix Audio Filenames"), wxOK | wxICON_WARNING);

@@ -26,9 +26,9 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
         // A copy still writing into a work folder would be split between the folder and the project.
         in.busyReason = ShowBuilderBusyReason(*this);
         ProjectMoveRequest& rq = in.request;
-        rq.exportFolder = exportFolder;
-        rq.audioWorkFolder = audioDestinationFolder;
-        rq.imageWorkFolder = imageDestinationFolder;
+        rq.exportFolder = Prefs().exportFolder;
+        rq.audioWorkFolder = Prefs().audioDestinationFolder;
+        rq.imageWorkFolder = Prefs().imageDestinationFolder;
         rq.journalPath = ShowBuildJournalPath();
         // The project's songs are marked used before it goes into place, not after its box.
         rq.marking = BuildUsedMarking(*this);
@@ -39,7 +39,7 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
             if (m_imageGauge) m_imageGauge->SetValue(0);
         };
         MoveToExportCommand command(std::move(in));
-        RunInWindow(command, this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& ex) {
         ReportShowFault("OnMoveToExportFolderClick", "Move to Resolve", ex.what());
     } catch (...) {
@@ -61,13 +61,13 @@ void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
     const wxString caption = "Error";
     try {
         std::error_code ec;
-        const fs::path folder = fs::u8path(exportFolder);
-        if (exportFolder.empty() || !fs::exists(folder, ec)) {
+        const fs::path folder = fs::u8path(Prefs().exportFolder);
+        if (Prefs().exportFolder.empty() || !fs::exists(folder, ec)) {
             ShowBuilderBox("The export folder does not exist or is not set.", caption, wxOK | wxICON_ERROR);
             return;
         }
-        if (fs::is_directory(folder, ec) && platform::OpenWithDefaultApp(exportFolder)) return;
-        LoggerUtils::LogError("Failed to open the export folder: " + exportFolder);
+        if (fs::is_directory(folder, ec) && platform::OpenWithDefaultApp(Prefs().exportFolder)) return;
+        LoggerUtils::LogError("Failed to open the export folder: " + Prefs().exportFolder);
         ShowBuilderBox("Failed to open the export folder.", caption, wxOK | wxICON_ERROR);
     } catch (const std::exception& ex) {
         ReportShowFault("OnOpenAssetExportFolderClick", caption, ex.what());

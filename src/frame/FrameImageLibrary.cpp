@@ -56,7 +56,7 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
 void PictavoBaseFrame::InitializeDatabaseSelection()
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::u8path(databaseFolder);
+    const fs::path folder = fs::u8path(Prefs().databaseFolder);
     if (!fs::is_directory(folder)) { // a failing status query throws to the caller
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -385,7 +385,7 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     PromptResumeForDatabase();
 
     const std::string& trashName = libraries_->ActiveName();
-    if (!trashName.empty() && imageTrashByDb.count(trashName)) {
+    if (PrefsSession().ImageTrashHolds(trashName)) {
         PaintTrashButton(m_emptyImageTrashButton, true);
         wxMessageBox(
             _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),

@@ -242,7 +242,7 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     const std::string library = Libraries().ActiveName();
     auto* worker = new DeleteWorkerThread(this, db, Libraries().ActiveSourceFolder().value_or(std::string()),
                                           std::move(relPaths));
-    worker->trashListedBefore = !library.empty() && imageTrashByDb.count(library) > 0;
+    worker->trashListedBefore = PrefsSession().ImageTrashHolds(library);
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker; // also drops its cancel binding
         Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
@@ -253,7 +253,8 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     SetControlsBusy(true);
     // Only a delete that runs can put anything in the trash; its completion takes the library
     // off the list again when nothing stayed there.
-    if (!library.empty()) imageTrashByDb.insert(library);
+    // The reminder is on disk at once: a kill during the delete leaves the trash listed.
+    PrefsSession().MarkImageTrash(library);
     PaintImageTrashButton(m_emptyImageTrashButton, true);
 }
 
@@ -283,11 +284,11 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
         };
         in.clearReminder = [this] {
             const std::string& library = Libraries().ActiveName();
-            if (!library.empty()) imageTrashByDb.erase(library);
+            PrefsSession().ClearImageTrash(library);
             PaintImageTrashButton(m_emptyImageTrashButton, false);
         };
         EmptyImageTrashCommand command(std::move(in));
-        RunInWindow(command, this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnEmptyImageTrashClick: ") + e.what());
         Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);

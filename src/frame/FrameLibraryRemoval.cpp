@@ -63,7 +63,7 @@ void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
                                      SyncLibrarySelector();
                                      TreeItems().Clear();
                                  });
-    RunInWindow(command, this);
+    RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
 }
 
 void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
@@ -89,7 +89,7 @@ void PictavoBaseFrame::ResetSelectedLibrary()
                 // The tree stays empty; the next selection rebuilds it.
             }
         });
-        const CommandEnd end = RunInWindow(command, this).end;
+        const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end;
         if (end != CommandEnd::Done && end != CommandEnd::Failed) return;
         if (m_imagePreview) m_imagePreview->SetBitmap(wxBitmap());
         if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
@@ -101,11 +101,11 @@ void PictavoBaseFrame::ResetSelectedLibrary()
 
 void PictavoBaseFrame::DeleteSelectedLibraryFile()
 {
-    DeleteLibraryFileCommand command(*libraries_, databaseFolder, libraries_->ActiveName(), imageScanActive,
+    DeleteLibraryFileCommand command(*libraries_, Prefs().databaseFolder, libraries_->ActiveName(), imageScanActive,
                                      RunningDeleteLibrary());
     // The tree is emptied whatever the outcome: its rebuild stops reading the file first.
     command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-    const CommandEnd end = RunInWindow(command, this).end;
+    const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end;
     if (end == CommandEnd::Done || end == CommandEnd::Failed) TreeItems().Clear();
 }
 
@@ -120,7 +120,7 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
         // The loop lets the window's events run; a tree rebuild must not go on reading and
         // appending the libraries it changes.
         command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-        if (RunInWindow(command, this).end == CommandEnd::Done) PruneInvalidScanQueueEntries();
+        if (RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done) PruneInvalidScanQueueEntries(Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnRemoveAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Remove All failed: ") + e.what()), _("Remove All Databases"),
@@ -137,7 +137,7 @@ void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
         // The loop lets the window's events run; a tree rebuild must not go on reading and
         // appending the libraries it changes.
         command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-        if (RunInWindow(command, this).end == CommandEnd::Done) PruneInvalidScanQueueEntries();
+        if (RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done) PruneInvalidScanQueueEntries(Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnResetAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Reset All failed: ") + e.what()), _("Reset All Databases"),

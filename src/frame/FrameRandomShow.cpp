@@ -55,7 +55,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             request.pool = audio.browser.Library();
         }
         request.targetSeconds = VideoDurationSpinSeconds(*this);
-        request.uniqueSongs = useUniqueSongs;
+        request.uniqueSongs = Prefs().useUniqueSongs;
         request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
         request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
             audio.generatedTracks = fit.songs;
@@ -69,16 +69,16 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             UpdateRemainingTimeLabel();
         };
         ShowBuildRequest& build = request.build;
-        build.exportFolder = exportFolder;
-        build.audioWorkFolder = audioDestinationFolder;
-        build.imageWorkFolder = imageDestinationFolder;
+        build.exportFolder = Prefs().exportFolder;
+        build.audioWorkFolder = Prefs().audioDestinationFolder;
+        build.imageWorkFolder = Prefs().imageDestinationFolder;
         build.timeline = CurrentTimelineSettings(*this);
         build.journalPath = ShowBuildJournalPath();
         build.marking = BuildUsedMarking(*this);
         in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
 
         RandomShowCommand command(std::move(in), std::random_device{}());
-        RunInWindow(command, this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& ex) {
         ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, ex.what());
     } catch (...) {
@@ -117,7 +117,7 @@ void PictavoBaseFrame::RandomSelectAudio()
     selection.libraryTracks = &audio.browser.Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
-        selection, VideoDurationSpinSeconds(*this), useUniqueSongs,
+        selection, VideoDurationSpinSeconds(*this), Prefs().useUniqueSongs,
         [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,
@@ -127,6 +127,6 @@ void PictavoBaseFrame::RandomSelectAudio()
     audio.generatedTracks = result.songs;
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(audio.generatedTracks);
+    BuildTrackManifestEntries(audio.generatedTracks, Prefs().audioSourceFolder);
     SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

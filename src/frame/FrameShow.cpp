@@ -36,19 +36,19 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
     const wxString caption = "Export XML";
     try {
         GenerateXmlCommandInput in;
-        in.exportFolder = exportFolder;
+        in.exportFolder = Prefs().exportFolder;
         GenerateXmlOptions& options = in.options;
-        options.resolutionWidth = resolutionWidth;
-        options.resolutionHeight = resolutionHeight;
-        options.imageSeconds = defaultImageDuration;
-        options.useTransitions = useTransitions;
-        options.transitionMode = transitionMode;
-        options.transitionSeconds = transitionDurationSecondsSetting;
-        options.exportEdl = ExportEdlSetting();
-        options.colorToken = MarkerColorTokenForText(EdlMarkerColorSetting());
+        options.resolutionWidth = Prefs().resolutionWidth;
+        options.resolutionHeight = Prefs().resolutionHeight;
+        options.imageSeconds = Prefs().defaultImageDuration;
+        options.useTransitions = Prefs().useTransitions;
+        options.transitionMode = Prefs().transitionMode;
+        options.transitionSeconds = Prefs().transitionDurationSecondsSetting;
+        options.exportEdl = Prefs().exportEDL;
+        options.colorToken = MarkerColorTokenForText(Prefs().edlMarkerColor);
         options.readSongLength = MakeSongLengthReader();
         GenerateXmlCommand command(std::move(in));
-        RunInWindow(command, this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& ex) {
         LoggerUtils::LogError(std::string("OnGenerateXmlClick: ") + ex.what());
         wxMessageBox(wxString::FromUTF8(std::string("Export failed: ") + ex.what()), caption,
@@ -64,17 +64,18 @@ void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent&)
     const wxString caption = "EDL Edit Helper";
     try {
         std::error_code ec;
-        if (exportFolder.empty() || !std::filesystem::exists(std::filesystem::u8path(exportFolder), ec)) {
+        if (Prefs().exportFolder.empty() ||
+            !std::filesystem::exists(std::filesystem::u8path(Prefs().exportFolder), ec)) {
             wxMessageBox(
                 "The export folder is not set or does not exist.\nSet it in Settings and export first.",
                 caption, wxOK | wxICON_WARNING, this);
             return;
         }
-        if (!ExportFolderHasExports(exportFolder)) {
+        if (!ExportFolderHasExports(Prefs().exportFolder)) {
             wxMessageBox("No exports found in the export folder.", caption, wxOK | wxICON_INFORMATION, this);
             return;
         }
-        EDLHelperDialog dialog(this, exportFolder);
+        EDLHelperDialog dialog(this, Prefs().exportFolder);
         dialog.ShowModal();
         SetStatusText("EDL Helper dialog closed.", 0);
     } catch (const std::exception& ex) {

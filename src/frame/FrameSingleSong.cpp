@@ -64,14 +64,14 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 {
     try {
         // Refusals before the batch is touched leave a paused batch paused.
-        const CommandPlan batch = SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, exportFolder,
-                                                      audioDestinationFolder, imageDestinationFolder);
-        if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders()); !why.empty()) {
+        const CommandPlan batch = SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, Prefs().exportFolder,
+                                                      Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
+        if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
             Box(why.text, CommandIconStyle(why.icon));
             return;
         }
         std::string error;
-        if (!MakeExportFolder(exportFolder, error)) {
+        if (!MakeExportFolder(Prefs().exportFolder, error)) {
             LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
                                   error);
             Box("Failed to create export base folder:\n" + error, wxICON_ERROR);
@@ -89,8 +89,9 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
                         wxICON_WARNING);
                     return;
                 }
-                std::vector<AudioTrack> candidates = SingleSongCandidates(
-                    pool, useUniqueSongs, [this](const AudioTrack& song) { return IsSongUsed(song); });
+                std::vector<AudioTrack> candidates =
+                    SingleSongCandidates(pool, Prefs().useUniqueSongs,
+                                         [this](const AudioTrack& song) { return IsSongUsed(song); });
                 if (candidates.empty()) {
                     Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
                         "songs from Used, change genre, or disable Unique Songs.",
@@ -123,10 +124,10 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
             case NextAction::Pause:
                 ShowContinueNextSongButton();
-                SetStatusText(
-                    wxString::FromUTF8(PausedStatusText(singleSongBatch, defaultImageDuration, useTransitions,
-                                                        transitionDurationSecondsSetting)),
-                    0);
+                SetStatusText(wxString::FromUTF8(PausedStatusText(
+                                  singleSongBatch, Prefs().defaultImageDuration, Prefs().useTransitions,
+                                  Prefs().transitionDurationSecondsSetting)),
+                              0);
                 return;
             }
         }
@@ -159,10 +160,10 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     in.folderNameUses = &singleSongBatch.folderNameUses;
     in.showCompletionBox = showCompletionBox;
     ShowBuildRequest& build = in.build;
-    build.exportFolder = exportFolder;
-    build.audioWorkFolder = audioDestinationFolder;
-    build.imageWorkFolder = imageDestinationFolder;
-    build.guard = CurrentProtectedFolders();
+    build.exportFolder = Prefs().exportFolder;
+    build.audioWorkFolder = Prefs().audioDestinationFolder;
+    build.imageWorkFolder = Prefs().imageDestinationFolder;
+    build.guard = CurrentProtectedFolders(Prefs());
     build.timeline = CurrentTimelineSettings(*this);
     build.journalPath = ShowBuildJournalPath();
     build.marking = BuildUsedMarking(*this);
@@ -174,5 +175,5 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     };
     in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
     SingleSongCommand command(std::move(in), std::random_device{}());
-    return RunInWindow(command, this).end == CommandEnd::Done;
+    return RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done;
 }

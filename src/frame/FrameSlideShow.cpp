@@ -19,12 +19,12 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
         // A second run would empty the folder the first one still writes into.
         in.busyReason = ShowBuilderBusyReason(*this);
         in.imagesNeeded = CurrentSlideCount(*this);
-        in.imageWorkFolder = imageDestinationFolder;
+        in.imageWorkFolder = Prefs().imageDestinationFolder;
         in.candidates = SelectedTreePicturePaths(m_imageTree, false);
         std::string sourceFolder, mapError;
         if (ActiveLibrarySourceFolder(*this, sourceFolder, mapError)) in.sourceFolder = sourceFolder;
         in.startCopy = [this](const std::vector<std::string>& slides, int limit) {
-            auto* worker = new SlideShowWorkerThread(this, slides, imageDestinationFolder, limit);
+            auto* worker = new SlideShowWorkerThread(this, slides, Prefs().imageDestinationFolder, limit);
             if (worker->Run() != wxTHREAD_NO_ERROR) {
                 delete worker;
                 return false;
@@ -33,7 +33,7 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
             return true;
         };
         SlideShowCommand command(std::move(in), std::random_device{}());
-        RunInWindow(command, this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& ex) {
         ReportShowFault("OnCreateSlideShowClick", "Error", ex.what());
     } catch (...) {

@@ -355,8 +355,8 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
 
     if (result.restoredOnCancel || result.markedCount <= 0) {
         // Nothing of this run stayed in the trash: the list and the button show what was there before.
-        if (!listedBefore && !library.empty()) imageTrashByDb.erase(library);
-        PaintImageTrashButton(m_emptyImageTrashButton, !library.empty() && imageTrashByDb.count(library) > 0);
+        if (!listedBefore) PrefsSession().ClearImageTrash(library);
+        PaintImageTrashButton(m_emptyImageTrashButton, PrefsSession().ImageTrashHolds(library));
         if (result.restoredOnCancel)
             SetStatusText(_("Delete canceled: nothing was moved to the trash."), 0);
         else
@@ -364,7 +364,7 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
                       "counts and sample paths."),
                     _("Delete"), wxOK | wxICON_WARNING);
     } else {
-        if (!library.empty()) imageTrashByDb.insert(library);
+        PrefsSession().MarkImageTrash(library);
         PaintImageTrashButton(m_emptyImageTrashButton, true);
         RemoveDeletedFromTree(result.deletedRelPaths);
         SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),

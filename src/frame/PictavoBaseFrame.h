@@ -29,6 +29,7 @@
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
+#include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
@@ -193,25 +194,20 @@ public:
     void WatchForFirstUseOfLatePages();
     std::unique_ptr<wxEventFilter> latePagesOnFirstUse;
 
-    // ---- settings.json (FrameCore.cpp, logic in core/SettingsJson)
-    /// The EDL settings as loaded or as the user last set them: kept here so that they are
-    /// used and saved whether or not the Settings page has been built; its controls show
-    /// them and report the user's changes back.
-    bool exportEdlSetting = true;
-    std::string edlMarkerColorSetting;
-    /// The blank-background percentage its Settings control shows (or would show).
-    int triviaBgPercentShown = kTriviaBgPercentFirstValue;
-    /// Whether an EDL is written with a show, and its markers' colour name.
-    bool ExportEdlSetting() const;
-    std::string EdlMarkerColorSetting() const;
-    /// Puts the EDL and trivia settings into the Settings page's controls, when built.
-    void ShowStoredSettingsInControls();
-    /// The default image duration the window shows: its spin once built, else the setting.
-    int DefaultImageDurationShown() const;
-    /// Reads settings.json into the settings values and pushes them into the window.
-    void LoadSettings();
-    /// Writes every setting to settings.json; showMessage tells the user the outcome.
+    // ---- the settings (FrameCore.cpp; the values and their rules in core/SettingsSession)
+    /// The settings as the session holds them. Nothing else keeps a copy: a page shows them
+    /// and hands each change to one of PrefsSession()'s operations.
+    const Settings& Prefs() const { return settings_->Values(); }
+    /// The settings session: one operation per change, each saving at once.
+    SettingsSession& PrefsSession() { return *settings_; }
+    /// Puts the settings onto the window: the Settings page's controls (when built), fonts,
+    /// colours, the genre choice and the audio trash reminder.
+    void ApplySettingsToWindow();
+    /// Writes the settings to settings.json when they changed; showMessage tells the user the
+    /// outcome (and writes in any case).
     void SaveSettings(bool showMessage);
+    /// Shows the settings in the Settings page's controls, when built; no change handler runs.
+    void ShowSettingsInPage();
 
     // ---- busy state, close and shutdown (FrameCore.cpp)
     /// Disables the controls that could start conflicting image-side work (and enables Cancel Scan).
@@ -673,6 +669,9 @@ public:
     void CloseUpdateCheckDialog();
 
 private:
+    /// Created and loaded first: everything the window builds follows the settings.
+    std::unique_ptr<SettingsSession> settings_;
+
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(wxThreadEvent& event);
     void FinishAudioCopy(wxThreadEvent& event);

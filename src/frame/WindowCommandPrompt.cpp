@@ -117,8 +117,8 @@ void WindowCommandPrompt::EndProgress()
     }
 }
 
-CommandResult RunInWindow(UserFileCommand& command, wxFrame* frame)
+CommandResult RunInWindow(UserFileCommand& command, const ProtectedFolders& guard, wxFrame* frame)
 {
     WindowCommandPrompt prompt(frame);
-    return RunUserFileCommand(command, CurrentProtectedFolders(), prompt);
+    return RunUserFileCommand(command, guard, prompt);
 }

@@ -37,4 +37,4 @@ private:
 long CommandIconStyle(CommandIcon icon);
 
 /// Runs command with the window's prompt and the protected folders of the moment.
-CommandResult RunInWindow(UserFileCommand& command, wxFrame* frame);
+CommandResult RunInWindow(UserFileCommand& command, const ProtectedFolders& guard, wxFrame* frame);

@@ -6,7 +6,6 @@
 #include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
-#include "core/Settings.h"
 #include "core/TextUtil.h"
 #include "database/LibraryName.h"
 
@@ -437,7 +436,7 @@ bool PruneInvalidScanQueueEntries(const json& databaseMap, const std::string& da
     }
 }
 
-bool PruneInvalidScanQueueEntries()
+bool PruneInvalidScanQueueEntries(const std::string& databaseFolder)
 {
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
     {
@@ -445,7 +444,7 @@ bool PruneInvalidScanQueueEntries()
         if (!LoadQueueImpl(probe) || !probe["entries"].is_array()) return false;
     }
     json map;
-    if (!LoadDatabaseMap(map)) return false;
+    if (!LoadDatabaseMap(map, databaseFolder)) return false;
     return PruneInvalidScanQueueEntries(map, databaseFolder);
 }
 

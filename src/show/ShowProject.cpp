@@ -361,7 +361,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         // the manifest, written again after each song that arrived, lists only those: a kill
         // part-way never leaves a cut-short song, or an entry without its song, for Move to
         // Export Folder to take into a project.
-        const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(rq.songs);
+        const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(rq.songs, rq.guard.musicSourceFolder);
         std::vector<std::pair<std::string, TrackManifestEntry>> listed;
         WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
         std::vector<std::string> songCopyNames(rq.songs.size());

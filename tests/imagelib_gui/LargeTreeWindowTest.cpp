@@ -225,12 +225,12 @@ TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroun
                         std::to_string(i) + ".jpg");
     MakeLibrary("Wide", paths);
     const std::string stored = docs.file("Wide.db");
-    fs::copy_file(databaseFolder + "/Wide.db", stored);
+    fs::copy_file(frame->Prefs().databaseFolder + "/Wide.db", stored);
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.filling ? " while filling" : " while reading"));
         const std::string name = "Wide" + std::to_string(round++);
-        fs::copy_file(stored, databaseFolder + "/" + name + ".db", fs::copy_options::overwrite_existing);
+        fs::copy_file(stored, frame->Prefs().databaseFolder + "/" + name + ".db", fs::copy_options::overwrite_existing);
         ASSERT_NO_FATAL_FAILURE(pictavo_test::RegisterImageLibrary(dbm, name, docs.file("Pictures/Wide")));
         frame->InitializeDatabaseSelection();
         ASSERT_TRUE(frame->Libraries().Select(name).ok);

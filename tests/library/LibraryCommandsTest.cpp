@@ -35,6 +35,7 @@ protected:
         fs::remove_all(GetAppDataPath(), ec);
         databaseFolder = tmp.file("home/Documents/Pictavo/database");
         fs::create_directories(databaseFolder);
+        settings.databaseFolder = databaseFolder;
         LoggerUtils::Init(tmp.file("logs"));
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(databaseFolder);
@@ -51,13 +52,16 @@ protected:
     void Register(const std::string& name, const std::string& filename, bool makeFile = true)
     {
         json registry;
-        LoadDatabaseMap(registry);
+        LoadDatabaseMap(registry, databaseFolder);
         registry[name] = {{"filename", filename}, {"source_folder", tmp.file("home/Pictures")}};
         ASSERT_TRUE(SaveDatabaseMap(registry));
         if (makeFile) db->ensureImageDB(name);
     }
 
     pictavo_test::TempDir tmp;
+    /// The settings the sessions read the database folder from.
+    Settings settings;
+    std::string databaseFolder;
     DatabaseManager* db = nullptr;
 };
 
@@ -86,7 +90,7 @@ TEST_F(LibraryCommandsTest, ARegistryFilenameIntoTheUsersFoldersNeverSteersADele
             fs::create_symlink(c.userFile, link);
             Register("Trips", c.userFile);
             Register("Linked", "Linked.db", false); // its "file" is the link
-            LibrarySession session(db);
+            LibrarySession session(db, settings);
             RecordingPrompt yes;
             bool followed = false;
             std::unique_ptr<UserFileCommand> command;
@@ -110,7 +114,7 @@ TEST_F(LibraryCommandsTest, ARegistryFilenameIntoTheUsersFoldersNeverSteersADele
 TEST_F(LibraryCommandsTest, RemovalsRefuseBeforeTheQuestionAndNoChangesNothing)
 {
     Register("Trips", "Trips.db");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
 
     // No: the file and the entry stay.
     RecordingPrompt no;

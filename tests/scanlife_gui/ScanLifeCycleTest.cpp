@@ -118,7 +118,7 @@ protected:
     {
         pictavo_test::UseSettingsFoldersIn(docs);
         dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
+        dbm->setDatabaseFolder(docs.file("database"));
         std::error_code ec;
         fs::remove(GetDatabaseMapPath(), ec);
         fs::remove(ScanQueuePath(), ec);
@@ -138,7 +138,7 @@ protected:
     {
         const std::string folder = pics.file(name);
         json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        if (!LoadDatabaseMap(map, docs.file("database"))) map = MakeFreshDatabaseMap(docs.file("database"));
         map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
         EXPECT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB(name);
