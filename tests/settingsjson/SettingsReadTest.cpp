@@ -3,6 +3,7 @@
 // keeps the user's value, and keys this program does not know are kept.
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
+#include "support/SettingsStart.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,14 +18,7 @@ namespace {
 /// The values start-up holds before the first load: its documents folders.
 Settings StartValues()
 {
-    Settings start;
-    start.databaseFolder = "/docs/Pictavo/database";
-    start.exportFolder = "/docs/Pictavo/export";
-    start.audioSourceFolder = "/docs/Pictavo/audio";
-    start.audioDestinationFolder = "/docs/Pictavo/audio-work";
-    start.imageDestinationFolder = "/docs/Pictavo/image";
-    start.triviaBaseFolder = "/docs/Pictavo";
-    return start;
+    return pictavo_test::StartFoldersUnder("/docs/Pictavo");
 }
 
 /// A user's settings: every key away from its default, so a key that fell back shows.

@@ -4,6 +4,7 @@
 #include "core/LoggerUtils.h"
 #include "core/SettingsJson.h"
 #include "core/SettingsSession.h"
+#include "support/SettingsStart.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,7 @@ protected:
     void SetUp() override { LoggerUtils::Init(dir.file("logs")); }
 
     /// Start-up's documents folders, in the test's own folder.
-    Settings Start() const
-    {
-        Settings start;
-        start.databaseFolder = dir.file("docs/database");
-        start.exportFolder = dir.file("docs/export");
-        start.audioSourceFolder = dir.file("docs/audio");
-        start.audioDestinationFolder = dir.file("docs/audio-work");
-        start.imageDestinationFolder = dir.file("docs/image");
-        start.triviaBaseFolder = dir.file("docs");
-        return start;
-    }
+    Settings Start() const { return pictavo_test::StartFoldersUnder(dir.file("docs")); }
 
     /// A user's file as the program writes it, every key away from its default.
     json UsersDocument() const

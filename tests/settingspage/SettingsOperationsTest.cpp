@@ -6,6 +6,7 @@
 #include "core/SettingsJson.h"
 #include "core/SettingsSession.h"
 #include "database/DatabaseManager.h"
+#include "support/SettingsStart.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,7 @@ protected:
     void SetUp() override
     {
         LoggerUtils::Init(dir.file("logs"));
-        Settings start;
-        start.databaseFolder = dir.file("docs/database");
-        start.exportFolder = dir.file("docs/export");
-        start.audioSourceFolder = dir.file("docs/audio");
-        start.audioDestinationFolder = dir.file("docs/audio-work");
-        start.imageDestinationFolder = dir.file("docs/image");
-        start.triviaBaseFolder = dir.file("docs");
-        session = std::make_unique<SettingsSession>(folder, start);
+        session = std::make_unique<SettingsSession>(folder, pictavo_test::StartFoldersUnder(dir.file("docs")));
         session->Load();
     }
 

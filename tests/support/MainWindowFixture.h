@@ -6,6 +6,7 @@
 #include "core/SettingsJson.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
+#include "support/SettingsStart.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -35,14 +36,7 @@ inline void RemoveMainSettingsFile()
 /// The settings of a first start with every folder in docs.
 inline Settings SettingsIn(const TempDir& docs)
 {
-    Settings start;
-    start.databaseFolder = docs.file("database");
-    start.exportFolder = docs.file("export");
-    start.imageDestinationFolder = docs.file("image");
-    start.audioDestinationFolder = docs.file("audio-work");
-    start.audioSourceFolder = docs.file("audio");
-    start.triviaBaseFolder = docs.path();
-    return settingsjson::FactorySettings(start);
+    return settingsjson::FactorySettings(StartFoldersUnder(docs.path()));
 }
 
 /// Writes settings.json as the program writes it, for the next window to read.
