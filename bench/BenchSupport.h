@@ -169,18 +169,15 @@ inline RandomShowRequest BenchRandomShow(const std::string& scratch, int picture
     return request;
 }
 
-/// Points the folder settings under $HOME/Documents/Pictavo, as start-up does, and creates
-/// the folders the window expects to exist.
-inline void UseHomeSettingsFolders()
+/// Creates the folders under $HOME/Documents/Pictavo that a window without settings.json uses,
+/// as start-up does; returns the settings they belong to.
+inline Settings UseHomeSettingsFolders()
 {
-    const std::string docs = std::string(std::getenv("HOME")) + "/Documents/Pictavo";
-    databaseFolder = docs + "/database";
-    exportFolder = docs + "/export";
-    imageDestinationFolder = docs + "/image";
-    audioDestinationFolder = docs + "/audio-work";
-    audioSourceFolder = docs + "/audio";
-    for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-        std::filesystem::create_directories(f);
+    const Settings start = DocumentsStartSettings();
+    for (const std::string* f : {&start.databaseFolder, &start.exportFolder, &start.imageDestinationFolder,
+                                 &start.audioDestinationFolder})
+        std::filesystem::create_directories(*f);
+    return start;
 }
 
 } // namespace pictavo_bench

@@ -140,7 +140,6 @@ inline DatabaseManager* LibraryWithGenres()
     static DatabaseManager* db = nullptr;
     if (db) return db;
     dir = std::make_unique<pictavo_test::TempDir>();
-    if (databaseFolder.empty()) databaseFolder = dir->path();
     db = DatabaseManager::getInstance();
     db->setDatabaseFolder(dir->path());
     db->initAudioDB();

@@ -22,7 +22,7 @@ namespace pictavo_bench {
 /// forced paint.
 inline void ReplayOldStartSteps(PictavoBaseFrame* frame)
 {
-    frame->LoadSettings();
+    frame->ApplySettingsToWindow();
     frame->startupAnimations.Resume();
     frame->CallAfter([frame] {
         frame->FitToPages();

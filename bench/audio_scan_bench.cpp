@@ -242,7 +242,6 @@ struct ScanDb {
     ScanDb()
     {
         IsolateUserFolders();
-        databaseFolder = dir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dir.path());
     }

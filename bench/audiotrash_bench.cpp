@@ -27,7 +27,6 @@ std::string MakeFolder()
 void BM_TrashTwentyThousandSongs(benchmark::State& state)
 {
     const std::string folder = MakeFolder();
-    if (databaseFolder.empty()) databaseFolder = folder;
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(folder);
     std::size_t batches = 0;

@@ -21,7 +21,6 @@ namespace {
 
 DatabaseManager* freshManager(const pictavo_test::TempDir& dir)
 {
-    if (databaseFolder.empty()) databaseFolder = dir.path();
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(dir.path());
     db->setSourceFolderLookup([](const std::string&) { return std::string("/lib"); });

@@ -106,7 +106,6 @@ struct ThumbnailLibrary {
         folder =
             (fs::temp_directory_path() / ("pictavo_preview_bench_" + std::to_string(::getpid()))).string();
         fs::create_directories(folder);
-        databaseFolder = folder;
         DatabaseManager* db = DatabaseManager::getInstance();
         db->setDatabaseFolder(folder);
         db->setSourceFolderLookup([this](const std::string&) { return folder + "/pics"; });

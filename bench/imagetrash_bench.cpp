@@ -45,7 +45,6 @@ struct BenchLibrary {
     {
         folder = (fs::temp_directory_path() / ("pictavo-trash-bench-" + std::to_string(::getpid()))).string();
         fs::create_directories(folder);
-        databaseFolder = folder;
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(folder);
         db->setSourceFolderLookup([](const std::string&) { return kLibraryRoot; });

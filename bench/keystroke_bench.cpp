@@ -127,10 +127,11 @@ void BM_SearchKeystrokeThroughTheXServer20k(benchmark::State& state)
     static pictavo_test::TempDir docs;
     pictavo_test::UseSettingsFoldersIn(docs);
     DatabaseManager* db = pictavo_bench::LibraryWithGenres();
-    databaseFolder = std::filesystem::path(db->getAudioDbPath()).parent_path().string();
-    db->setDatabaseFolder(databaseFolder);
-    audioSortField = "Title";
-    audioSortDirection = "Ascending";
+    // The window reads its songs from the library made for the bench.
+    Settings settings = pictavo_test::SettingsIn(docs);
+    settings.databaseFolder = std::filesystem::path(db->getAudioDbPath()).parent_path().string();
+    pictavo_test::WriteMainSettings(settings);
+    db->setDatabaseFolder(settings.databaseFolder);
     hideUsedSongs = false;
     lastAudioViewMode = 0;
 

@@ -272,7 +272,7 @@ struct StallWindow {
     StallWindow()
     {
         pictavo_test::IsolateUserFolders();
-        pictavo_bench::UseHomeSettingsFolders();
+        const std::string databaseFolder = pictavo_bench::UseHomeSettingsFolders().databaseFolder;
         DatabaseManager* db = DatabaseManager::getInstance();
         db->setDatabaseFolder(databaseFolder);
         db->setSourceFolderLookup([](const std::string&) { return kLibraryRoot; });
@@ -799,7 +799,7 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
     db->setSourceFolderLookup(
         [pictures](const std::string& name) { return name == "Scan100k" ? pictures : kLibraryRoot; });
     nlohmann::json map;
-    LoadDatabaseMap(map);
+    LoadDatabaseMap(map, frame->Prefs().databaseFolder);
     map["Scan100k"] = {{"filename", "Scan100k.db"}, {"source_folder", pictures}};
     SaveDatabaseMap(map);
     db->initImageDB("Scan100k");

@@ -94,9 +94,6 @@ void BM_ReceiverBurst(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    const std::string base = std::filesystem::temp_directory_path().string() + "/progress_bench";
-    databaseFolder = base + "/database";
-    std::filesystem::create_directories(databaseFolder);
 
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);

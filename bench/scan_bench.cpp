@@ -51,7 +51,6 @@ BenchEnv& Env()
 /// Points the settings and the data layer at folder and creates an empty image library there.
 DatabaseManager* FreshImageLibrary(const std::string& folder, const std::string& name)
 {
-    databaseFolder = folder;
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(folder);
     db->initImageDB(name);

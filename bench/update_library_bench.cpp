@@ -39,7 +39,7 @@ void BM_UpdateLibraryNewImageCount100k(benchmark::State& state)
         if (i % kPerFolder == 0) fs::create_directories(fs::path(path).parent_path());
         std::ofstream(path).put('x');
     }
-    databaseFolder = dir.path() + "/db";
+    const std::string databaseFolder = dir.path() + "/db";
     fs::create_directories(databaseFolder);
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(databaseFolder);

@@ -27,8 +27,7 @@ bool PictavoApp::OnInit()
     if (!CheckSingleInstance(*m_instanceGuard)) return false;
 
     wxInitAllImageHandlers();
-    LoadSplashScreenSetting();
-    if (showSplashScreen) {
+    if (SplashScreenWanted()) {
         const wxBitmap splash = LoadSplashBitmap();
         if (splash.IsOk()) {
             // Destroys itself when its time is up (or when clicked).
@@ -38,37 +37,25 @@ bool PictavoApp::OnInit()
         }
     }
 
-    imageDestinationFolder = GetDocumentsSubfolder("image");
-    audioSourceFolder = GetDocumentsSubfolder("audio");
-    exportFolder = GetDocumentsSubfolder("export");
-    databaseFolder = GetDocumentsSubfolder("database");
+    // The documents folders the settings fall back to, made to exist before anything uses them.
+    const Settings start = DocumentsStartSettings();
+    for (const char* sub : {"image", "audio", "export", "database"}) GetDocumentsSubfolder(sub);
 
     PictavoBaseFrame* frame = nullptr;
     try {
-        const std::string base = GetDocumentsSubfolder(wxString());
-        imageDestinationFolder = base + "/image";
-        exportFolder = base + "/export";
-        databaseFolder = base + "/database";
-        // The work folder is emptied before every audio copy, so it is a folder of
-        // its own and never the music folder.
-        audioDestinationFolder = base + "/audio-work";
-        CheckAndCreateFolder(base);
-        CheckAndCreateFolder(imageDestinationFolder);
-        CheckAndCreateFolder(audioSourceFolder);
-        CheckAndCreateFolder(audioDestinationFolder);
-        CheckAndCreateFolder(exportFolder);
-        CheckAndCreateFolder(databaseFolder);
+        CheckAndCreateFolder(DocumentsPictavoFolder());
+        for (const std::string* folder :
+             {&start.imageDestinationFolder, &start.audioSourceFolder, &start.audioDestinationFolder,
+              &start.exportFolder, &start.databaseFolder})
+            CheckAndCreateFolder(*folder);
 
         const std::string userFolder = GetAppDataFolder();
         CheckAndCreateFolder(userFolder);
         CheckAndCreateFolder(userFolder + "/logs");
         LoggerUtils::Init(userFolder + "/logs");
 
-        EnsureAndMigrateDatabaseMap();
-
-        CheckAndCreateFolder(imageDestinationFolder);
-        CheckAndCreateFolder(exportFolder);
-        CheckAndCreateFolder(databaseFolder);
+        // A registry an older version kept in the database folder moves to the per-user folder.
+        EnsureAndMigrateDatabaseMap(start.databaseFolder);
 
         frame = new PictavoBaseFrame(nullptr);
         SetTopWindow(frame);
@@ -77,9 +64,9 @@ bool PictavoApp::OnInit()
 
         // The window read settings.json and applied it while it was built; reading it again
         // here would apply every font and colour a second time and lay out every page again.
-        frame->Libraries().RecordDatabaseFolder(databaseFolder);
+        frame->Libraries().RecordDatabaseFolder(frame->Prefs().databaseFolder);
 
-        if (DatabaseFolderHasFiles(".db")) {
+        if (FolderHasFilesWithExtension(frame->Prefs().databaseFolder, ".db")) {
             frame->InitializeDatabaseSelection();
             frame->RefreshPageFromSettings();
             frame->ActivateSelectedDatabase();

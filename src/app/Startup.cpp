@@ -3,7 +3,6 @@
 #include "app/Resources.h"
 #include "core/AppFolders.h"
 #include "core/Defaults.h"
-#include "core/Settings.h"
 #include "platform/PlatformPaths.h"
 #include "platform/SingleInstance.h"
 
@@ -43,10 +42,12 @@ bool ReadSplashScreenSetting(const std::string& path, bool& value)
     }
 }
 
-void LoadSplashScreenSetting()
+bool SplashScreenWanted()
 {
     // The per-user folder is not created just to peek at one key.
-    ReadSplashScreenSetting(platform::UserConfigDir() + "/Pictavo/settings.json", showSplashScreen);
+    bool wanted = true;
+    ReadSplashScreenSetting(platform::UserConfigDir() + "/Pictavo/settings.json", wanted);
+    return wanted;
 }
 
 namespace {

@@ -14,9 +14,10 @@ class SingleInstanceGuard;
 inline constexpr const char* kAlreadyRunningMessage =
     "Pictavo is already running.\nOnly one instance may run at a time.";
 
-/// Sets showSplashScreen from settings.json when it holds a boolean under that key;
-/// reports nothing and never fails.
-void LoadSplashScreenSetting();
+/// Whether to show the splash: "showSplashScreen" of settings.json when it holds a boolean,
+/// else true. Only peeks at the one key (the settings are read once, by the window); reports
+/// nothing and never fails.
+bool SplashScreenWanted();
 /// Reads "showSplashScreen" from the settings file at path into value; false (value
 /// unchanged) when the file is missing, unreadable, not JSON or the key is not a boolean.
 bool ReadSplashScreenSetting(const std::string& path, bool& value);

@@ -84,6 +84,8 @@ public:
     void ShowView(AudioViewMode mode);
     /// A sort radio box: the current view sorted anew.
     void SetSort(bool byDuration, bool descending);
+    bool SortsByDuration() const { return byDuration_; }
+    bool SortsDescending() const { return descending_; }
     /// The search box: the songs view of every song that matches, no drill-down.
     void Search(std::string text);
     /// The genre choice: the current view of the chosen genre's songs, No-Genre mode off.

@@ -9,44 +9,81 @@
 
 namespace fs = std::filesystem;
 
-AudioCopyPlan PrepareAudioCopy(const std::vector<AudioTrack>& songs, const std::string& workFolder,
-                               const std::string& musicSourceFolder, const ProtectedFolders& guard)
+std::vector<AudioCopyItem> PlanAudioCopies(const std::vector<AudioTrack>& songs,
+                                           const std::string& musicSourceFolder)
 {
-    AudioCopyPlan plan;
-    const std::string refusal = WorkFolderRefusal(workFolder, guard);
-    if (!refusal.empty()) {
-        plan.message = refusal;
-        return plan;
-    }
-    std::error_code ec;
-    fs::create_directories(fs::u8path(workFolder), ec);
-    if (ec) {
-        plan.message = "Failed to prepare audio destination:\n" + ec.message();
-        return plan;
-    }
-    const ClearOutcome cleared = ClearFolderContents(workFolder, guard);
-    if (!cleared.ok) {
-        plan.message = "Failed to prepare audio destination:\n" + cleared.message;
-        return plan;
-    }
-    if (cleared.failed > 0) {
-        plan.message = "Failed to prepare audio destination:\n" + std::to_string(cleared.failed) + " entr" +
-                       (cleared.failed == 1 ? "y" : "ies") + " could not be removed.";
-        return plan;
-    }
-    if (songs.empty()) {
-        plan.message = "No audio files to copy. The generated list is empty.";
-        return plan;
-    }
+    std::vector<AudioCopyItem> items;
     // The manifest itself is written by the copy, as the songs arrive.
-    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs);
+    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(songs, musicSourceFolder);
+    items.reserve(songs.size());
     for (std::size_t i = 0; i < songs.size(); ++i) {
         std::string source = ResolveTrackFilePath(songs[i], musicSourceFolder);
         if (source.empty()) source = songs[i].filePath;
-        plan.items.push_back({source, SongCopyName(i + 1, songs[i], source), entries[i]});
+        items.push_back({source, SongCopyName(i + 1, songs[i], source), entries[i]});
     }
-    plan.ok = true;
+    return items;
+}
+
+AudioCopyCommand::AudioCopyCommand(AudioCopyCommandInput input) : in_(std::move(input)) {}
+
+CommandPlan AudioCopyCommand::Plan()
+{
+    const std::string caption = Caption();
+    CommandPlan plan;
+    if (in_.copyRunning)
+        plan.blocked = {"An audio copy operation is already running.", caption, CommandIcon::Information};
+    plan.guardCaption = caption;
+    plan.guarded = {{GuardedFolder::Role::WorkFolder, in_.workFolder}};
+    // An empty list deletes nothing: the folder is emptied only for songs about to arrive.
+    if (in_.songs.empty())
+        plan.nothingToDo = {"No audio files to copy. The generated list is empty.", caption,
+                            CommandIcon::Information};
+    std::string listError;
+    holdsEntries_ = FolderHasEntries(in_.workFolder, listError);
+    if (!listError.empty())
+        plan.conflict = {"Failed to prepare audio destination:\n" + listError, caption, CommandIcon::Error};
+    if (holdsEntries_)
+        plan.question =
+            CommandQuestion{"The audio work folder is not empty.\n\nAll files inside will be deleted "
+                            "before the generated songs are copied.\n\nContinue?",
+                            "Clear Destination Folder", CommandButtons::YesNo, CommandIcon::Warning};
     return plan;
+}
+
+CommandResult AudioCopyCommand::Act(CommandPrompt& /*prompt*/, const ProtectedFolders& guard)
+{
+    const std::string caption = Caption();
+    CommandResult result;
+    result.end = CommandEnd::Failed;
+    std::error_code ec;
+    fs::create_directories(fs::u8path(in_.workFolder), ec);
+    if (ec) {
+        result.message = {"Failed to prepare audio destination:\n" + ec.message(), caption,
+                          CommandIcon::Error};
+        return result;
+    }
+    if (holdsEntries_) {
+        // Stopped at the first entry that will not go: the later ones stay as they were.
+        const ClearOutcome cleared = ClearFolderContents(in_.workFolder, guard, ClearFailure::StopAtFirst);
+        if (!cleared.ok) {
+            result.message = {"Failed to prepare audio destination:\n" + cleared.message, caption,
+                              CommandIcon::Error};
+            return result;
+        }
+        if (cleared.failed > 0) {
+            result.message = {DeleteFailureText(cleared), caption, CommandIcon::Error};
+            return result;
+        }
+    }
+    std::vector<AudioCopyItem> items = PlanAudioCopies(in_.songs, in_.musicSourceFolder);
+    const std::size_t count = items.size();
+    if (!in_.startCopy || !in_.startCopy(std::move(items))) {
+        result.message = {"Failed to start audio copy thread.", caption, CommandIcon::Error};
+        return result;
+    }
+    result.end = CommandEnd::Done;
+    result.status = "Audio copy started: " + std::to_string(count) + " file(s)...";
+    return result;
 }
 
 AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const std::string& folder,
@@ -56,7 +93,6 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
 {
     AudioCopyOutcome outcome;
     const std::size_t count = items.size();
-    const fs::path target = fs::u8path(folder);
     std::vector<std::pair<std::string, TrackManifestEntry>> arrived;
     for (std::size_t i = 0; i < count; ++i) {
         if (stop && stop()) {
@@ -64,18 +100,14 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
             break;
         }
         std::error_code ec;
-        const fs::path source = fs::u8path(items[i].source);
-        const fs::path unfinished = target / fs::u8path(UnfinishedCopyName(items[i].targetName));
-        bool copied = false;
-        if (fs::is_regular_file(source, ec) &&
-            fs::copy_file(source, unfinished, fs::copy_options::overwrite_existing, ec) && !ec) {
-            if (beforeRename) beforeRename(unfinished.u8string());
-            fs::rename(unfinished, target / fs::u8path(items[i].targetName), ec);
-            copied = !ec;
-        }
+        std::string error;
+        const bool copied = fs::is_regular_file(fs::u8path(items[i].source), ec) &&
+                            CopyThroughUnfinishedName(items[i].source, folder, items[i].targetName, error,
+                                                      [&](const std::string& unfinished) {
+                                                          if (beforeRename) beforeRename(unfinished);
+                                                          return false;
+                                                      }) == WorkCopyOutcome::Copied;
         if (!copied) {
-            std::error_code gone;
-            fs::remove(unfinished, gone);
             ++outcome.failed;
         } else {
             ++outcome.copied;

@@ -1,5 +1,6 @@
 #include "audio/AudioDelete.h"
 
+#include "core/LoggerUtils.h"
 #include "database/DatabaseManager.h"
 
 #include <nlohmann/json.hpp>
@@ -120,4 +121,48 @@ AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, cons
                     " batch(es) could not be moved to the trash.\n\nElapsed Time: " + elapsed,
                 "Audio delete finished with errors."};
     return {"Audio delete operation complete.\n\nElapsed Time: " + elapsed, "Audio delete complete."};
+}
+
+EmptyAudioTrashCommand::EmptyAudioTrashCommand(EmptyAudioTrashInput input) : in_(std::move(input)) {}
+
+CommandPlan EmptyAudioTrashCommand::Plan()
+{
+    CommandPlan plan;
+    if (!in_.db)
+        plan.blocked = {"No database manager available.", Caption(), CommandIcon::Warning};
+    else if (!in_.busyReason.empty())
+        plan.blocked = {"Cannot empty the audio trash while " + in_.busyReason +
+                            ". Please wait for it to finish.",
+                        Caption(), CommandIcon::Information};
+    return plan;
+}
+
+CommandResult EmptyAudioTrashCommand::Act(CommandPrompt& /*prompt*/, const ProtectedFolders& /*guard*/)
+{
+    CommandResult r;
+    int removed = 0;
+    bool purged = true;
+    try {
+        removed = in_.db->purgeDeletedAudio();
+    } catch (const std::exception& e) {
+        purged = false;
+        LoggerUtils::LogError(std::string("OnEmptyAudioTrashClick: ") + e.what());
+    }
+    if (in_.refreshViews) in_.refreshViews();
+    if (!purged) {
+        r.end = CommandEnd::Failed;
+        r.message = {"The audio trash could not be emptied. See the application log for the reason.",
+                     Caption(), CommandIcon::Error};
+        return r;
+    }
+    r.end = CommandEnd::Done;
+    r.message = {"Audio trash emptied.\nRemoved " + std::to_string(removed) + " item(s).", Caption(),
+                 CommandIcon::Information};
+    r.status = "Audio trash emptied. Removed " + std::to_string(removed) + " item(s).";
+    return r;
+}
+
+void EmptyAudioTrashCommand::Record(CommandResult& /*result*/)
+{
+    if (in_.clearReminder) in_.clearReminder();
 }

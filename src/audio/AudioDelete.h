@@ -2,6 +2,8 @@
 // Moving songs to the audio trash in batches: the batch sizes, the progress texts and
 // the completion payload, apart from the worker that runs them.
 
+#include "core/UserFileCommand.h"
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -62,3 +64,29 @@ struct AudioDeleteReport {
     std::string status;
 };
 AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed);
+
+/// What the audio page's Empty Trash found in the window.
+struct EmptyAudioTrashInput {
+    DatabaseManager* db = nullptr;
+    /// What writes the audio library now ("" = nothing): "an audio scan is running"...
+    std::string busyReason;
+    /// Redraws the song lists once the rows are gone (or the purge failed).
+    std::function<void()> refreshViews;
+    /// Clears the audio trash reminder (hasAudioTrash and the button).
+    std::function<void()> clearReminder;
+};
+
+/// Empty Trash of the audio page: removes the trashed songs' rows for good (no question, as
+/// the songs' files stay); the reminder is cleared before the user hears of it.
+class EmptyAudioTrashCommand : public UserFileCommand {
+public:
+    explicit EmptyAudioTrashCommand(EmptyAudioTrashInput input);
+    std::string LogName() const override { return "OnEmptyAudioTrashClick"; }
+    std::string Caption() const override { return "Audio Trash"; }
+    CommandPlan Plan() override;
+    CommandResult Act(CommandPrompt& prompt, const ProtectedFolders& guard) override;
+    void Record(CommandResult& result) override;
+
+private:
+    EmptyAudioTrashInput in_;
+};

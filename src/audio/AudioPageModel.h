@@ -50,9 +50,7 @@ struct AudioPageModel {
     // ---- playback and the output device
     std::vector<AudioTrack> playbackQueue;
     int queueIndex = -1;
-    /// The output devices found, as (device type, device name).
+    /// The output devices found, as (device type, device name); the one chosen and the volume
+    /// are settings.
     std::vector<std::pair<std::string, std::string>> audioDevices;
-    std::string audioDeviceType;
-    std::string audioDeviceName;
-    double audioVolume = 0.8;
 };

@@ -1,6 +1,5 @@
 #include "audio/AudioTrack.h"
 
-#include "core/Settings.h"
 #include "core/TextUtil.h"
 
 #include <algorithm>
@@ -329,9 +328,4 @@ std::string ResolveAudioTrackPathIn(const AudioTrack& track, const std::string& 
     } catch (...) {
     }
     return {};
-}
-
-std::string ResolveAudioTrackPath(const AudioTrack& track)
-{
-    return ResolveAudioTrackPathIn(track, audioSourceFolder);
 }

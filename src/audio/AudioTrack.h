@@ -71,7 +71,6 @@ std::string FormatAlbumRowText(const std::string& first, const std::string& seco
 std::string FormatAvailableSongsStatusText(int shown, double shownSeconds, int used, double usedSeconds,
                                            bool hideUsed);
 
-/// Finds a song's file when its stored path is gone, under the given music source folder.
+/// Finds a song's file: its stored path, else under the given music source folder; empty when
+/// not found.
 std::string ResolveAudioTrackPathIn(const AudioTrack& track, const std::string& sourceFolder);
-/// Finds a song's file: stored path, else under the audioSourceFolder setting; empty when not found.
-std::string ResolveAudioTrackPath(const AudioTrack& track);

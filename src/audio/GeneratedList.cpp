@@ -1,24 +1,10 @@
 #include "audio/GeneratedList.h"
 
-#include "core/LoggerUtils.h"
-#include "core/Settings.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_set>
-
-void EnsureAudioDestinationFolder()
-{
-    try {
-        const std::filesystem::path folder = std::filesystem::u8path(audioDestinationFolder);
-        if (!std::filesystem::exists(folder)) std::filesystem::create_directories(folder);
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("EnsureAudioDestinationFolder failed: ") + e.what());
-    }
-}
 
 std::string FormatGeneratedRow(const AudioTrack& track)
 {

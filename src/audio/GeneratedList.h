@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-/// Creates the audio work folder (the audioDestinationFolder setting) with its parents when
-/// it is missing; a failure is logged only, never thrown.
-void EnsureAudioDestinationFolder();
-
 /// One row of the generated list: "artist - title (MM:SS)" ("title (..)" without artist).
 std::string FormatGeneratedRow(const AudioTrack& track);
 /// The " Generated Duration:" value: "%02d:%02d:%02d" of the whole part of seconds + 0.5.

@@ -4,7 +4,6 @@
 #include "core/AtomicFile.h"
 #include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
-#include "core/Settings.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +23,7 @@ json MakeFreshDatabaseMap(const std::string& folder)
     return json{{"_meta", json{{"database_folder", folder}, {"version", 1}}}};
 }
 
-void EnsureAndMigrateDatabaseMap()
+void EnsureAndMigrateDatabaseMap(const std::string& databaseFolder)
 {
     const fs::path target = fs::u8path(GetDatabaseMapPath());
     if (fs::exists(target)) return; // an unexpected file-system error reaches the caller
@@ -53,7 +52,7 @@ void EnsureAndMigrateDatabaseMap()
 namespace {
 // A registry that cannot be read as an object would stop every feature that uses
 // it; keep the bad file for the user and carry on with a fresh one.
-void SetCorruptFileAside(const std::string& path, json& out)
+void SetCorruptFileAside(const std::string& path, json& out, const std::string& databaseFolder)
 {
     const std::string aside = KeepCorruptFileAside(path);
     if (aside.empty())
@@ -66,9 +65,9 @@ void SetCorruptFileAside(const std::string& path, json& out)
 }
 } // namespace
 
-bool LoadDatabaseMap(json& out)
+bool LoadDatabaseMap(json& out, const std::string& databaseFolder)
 {
-    EnsureAndMigrateDatabaseMap();
+    EnsureAndMigrateDatabaseMap(databaseFolder);
     const std::string path = GetDatabaseMapPath();
     std::string text;
     try {
@@ -85,14 +84,14 @@ bool LoadDatabaseMap(json& out)
         json parsed = json::parse(text);
         if (!parsed.is_object()) {
             LoggerUtils::LogError("LoadDatabaseMap error: the top level of " + path + " is not an object");
-            SetCorruptFileAside(path, out);
+            SetCorruptFileAside(path, out, databaseFolder);
             return false;
         }
         out = std::move(parsed);
         return true;
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("LoadDatabaseMap error: ") + e.what());
-        SetCorruptFileAside(path, out);
+        SetCorruptFileAside(path, out, databaseFolder);
         return false;
     }
 }

@@ -10,12 +10,14 @@
 /// <per-user folder>/databases.json
 std::string GetDatabaseMapPath();
 /// Makes sure databases.json exists in the per-user folder, moving an older copy out
-/// of the database folder, else writing a registry holding only "_meta".
-void EnsureAndMigrateDatabaseMap();
-/// Reads the whole registry into out. A file that does not parse or whose top level
-/// is not an object is logged, kept aside as databases.json.corrupt and replaced by a
-/// fresh registry; out then holds that fresh registry and the result is false.
-bool LoadDatabaseMap(nlohmann::json& out);
+/// of the database folder, else writing a registry holding only "_meta" (which records
+/// the database folder).
+void EnsureAndMigrateDatabaseMap(const std::string& databaseFolder);
+/// Reads the whole registry into out (after EnsureAndMigrateDatabaseMap). A file that does
+/// not parse or whose top level is not an object is logged, kept aside as
+/// databases.json.corrupt and replaced by a fresh registry recording databaseFolder; out then
+/// holds that fresh registry and the result is false.
+bool LoadDatabaseMap(nlohmann::json& out, const std::string& databaseFolder);
 /// Replaces databases.json with value (four-space indentation) through a checked
 /// temporary file and a rename; true when the file was replaced.
 bool SaveDatabaseMap(const nlohmann::json& value);

@@ -138,6 +138,11 @@ std::string KeepUnreadableFileAside(const std::string& path, const std::string& 
 
 bool MoveFileWithFallback(const std::string& from, const std::string& to, std::string& error)
 {
+    return MoveFileReporting(from, to, error) == FileMoveOutcome::Moved;
+}
+
+FileMoveOutcome MoveFileReporting(const std::string& from, const std::string& to, std::string& error)
+{
     try {
         const fs::path target = fs::u8path(to);
         std::error_code ec;
@@ -145,28 +150,64 @@ bool MoveFileWithFallback(const std::string& from, const std::string& to, std::s
 
         if (EntryExists(target)) {
             error = "Target already exists: " + to;
-            return false;
+            return FileMoveOutcome::Failed;
         }
         const int renameErr = RenameNoReplace(from, to);
-        if (renameErr == 0) return true;
+        if (renameErr == 0) return FileMoveOutcome::Moved;
         if (renameErr == EEXIST) {
             error = "Target already exists: " + to;
-            return false;
+            return FileMoveOutcome::Failed;
         }
         const int copyErr = CopyToNewFile(from, to);
         if (copyErr != 0) {
             error = "Copy failed: " + SystemMessage(copyErr);
-            return false;
+            return FileMoveOutcome::Failed;
         }
         if (::unlink(from.c_str()) != 0) {
             error = "Failed removing original after copy: " + SystemMessage(errno);
-            return false;
+            return FileMoveOutcome::CopiedOriginalKept;
         }
-        return true;
+        return FileMoveOutcome::Moved;
     } catch (const std::exception& e) {
         error = e.what();
-        return false;
+        return FileMoveOutcome::Failed;
     }
+}
+
+namespace {
+const std::string kUnfinishedSuffix = ".copying";
+}
+
+std::string UnfinishedCopyName(const std::string& name)
+{
+    return "." + name + kUnfinishedSuffix;
+}
+
+bool IsUnfinishedCopyName(const std::string& name)
+{
+    return name.size() > 1 + kUnfinishedSuffix.size() && name.front() == '.' &&
+           name.compare(name.size() - kUnfinishedSuffix.size(), kUnfinishedSuffix.size(),
+                        kUnfinishedSuffix) == 0;
+}
+
+WorkCopyOutcome CopyThroughUnfinishedName(const std::string& from, const std::string& folder,
+                                          const std::string& name, std::string& error,
+                                          const std::function<bool(const std::string&)>& beforeRename)
+{
+    const fs::path dir = fs::u8path(folder);
+    const fs::path unfinished = dir / fs::u8path(UnfinishedCopyName(name));
+    std::error_code ec;
+    fs::remove(unfinished, ec); // one an earlier kill left
+    fs::copy_file(fs::u8path(from), unfinished, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        if (beforeRename && beforeRename(unfinished.u8string())) return WorkCopyOutcome::Stopped;
+        fs::rename(unfinished, dir / fs::u8path(name), ec);
+        if (!ec) return WorkCopyOutcome::Copied;
+    }
+    error = ec.message();
+    std::error_code gone;
+    fs::remove(unfinished, gone);
+    return WorkCopyOutcome::Failed;
 }
 
 bool ListDatabaseFiles(const std::string& folder, std::vector<std::string>& files, std::string& error)

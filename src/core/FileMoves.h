@@ -14,6 +14,33 @@
 /// false with error saying why (a partial copy is removed again).
 bool MoveFileWithFallback(const std::string& from, const std::string& to, std::string& error);
 
+/// How a single-file move ended.
+enum class FileMoveOutcome {
+    Moved,              ///< at the target, gone from the source
+    CopiedOriginalKept, ///< at the target, but the source could not be removed: it is in both places
+    Failed,             ///< not at the target (a partial copy is removed again); the source stays
+};
+
+/// MoveFileWithFallback, telling apart a copy whose original could not be removed.
+FileMoveOutcome MoveFileReporting(const std::string& from, const std::string& to, std::string& error);
+
+/// ".0003_Intro.mp3.copying": where a file is copied into a work folder before it takes its
+/// name, so a copy cut short (a kill, a full disk) never carries the final name.
+std::string UnfinishedCopyName(const std::string& name);
+/// Whether a work-folder file is such an unfinished copy (never moved into a project).
+bool IsUnfinishedCopyName(const std::string& name);
+
+enum class WorkCopyOutcome { Copied, Failed, Stopped };
+
+/// Copies from into folder under name: first under UnfinishedCopyName(name), then renamed,
+/// replacing a file of that name only once the copy is complete. Failed leaves neither name
+/// behind (error says why). beforeRename, when set, runs between the complete copy and its
+/// rename; returning true stops there (Stopped), leaving the unfinished copy as a killed
+/// process would.
+WorkCopyOutcome CopyThroughUnfinishedName(
+    const std::string& from, const std::string& folder, const std::string& name, std::string& error,
+    const std::function<bool(const std::string& unfinishedPath)>& beforeRename = nullptr);
+
 /// Moves a state file that could not be read out of the way, keeping it for the user:
 /// to path + ".corrupt", or ".corrupt.2", ".corrupt.3" ... when earlier copies are there,
 /// so no earlier copy is ever replaced. The new path, or "" when the file could not be moved.

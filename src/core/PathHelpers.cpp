@@ -2,17 +2,11 @@
 
 #include "core/LoggerUtils.h"
 #include "scan/ScanQueue.h"
-#include "core/Settings.h"
 #include "core/TextUtil.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-bool DatabaseFolderHasFiles(const std::string& extension)
-{
-    return FolderHasFilesWithExtension(databaseFolder, extension);
-}
 
 bool FolderHasFilesWithExtension(const std::string& folder, const std::string& extension)
 {

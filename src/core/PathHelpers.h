@@ -2,10 +2,8 @@
 #include <filesystem>
 #include <string>
 
-/// Whether the databaseFolder setting's folder directly holds a regular file whose
-/// extension (".db") matches exactly; a missing folder logs a warning and gives false.
-bool DatabaseFolderHasFiles(const std::string& extension);
-/// Same as above for an explicit folder.
+/// Whether folder directly holds a regular file whose extension (".db") matches exactly; a
+/// missing folder logs a warning and gives false.
 bool FolderHasFilesWithExtension(const std::string& folder, const std::string& extension);
 /// Whether a file counts as a picture for the scans: ".jpg", ".jpeg" or ".png", ASCII case ignored.
 bool IsImageFile(const std::filesystem::path& path);

@@ -33,19 +33,20 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer)
            inner[outer.size()] == '/';
 }
 
-ProtectedFolders CurrentProtectedFolders()
+ProtectedFolders CurrentProtectedFolders(const Settings& settings)
 {
     ProtectedFolders guard;
-    guard.musicSourceFolder = audioSourceFolder;
-    guard.exportFolder = exportFolder;
-    guard.databaseFolder = databaseFolder;
+    guard.musicSourceFolder = settings.audioSourceFolder;
+    guard.exportFolder = settings.exportFolder;
+    guard.databaseFolder = settings.databaseFolder;
     guard.appDataFolder = GetAppDataFolder();
     guard.documentsFolder = platform::DocumentsDir();
     guard.homeFolder = platform::HomeDir();
-    for (const std::string* work : {&audioDestinationFolder, &imageDestinationFolder})
+    for (const std::string* work : {&settings.audioDestinationFolder, &settings.imageDestinationFolder})
         if (!work->empty()) guard.workFolders.push_back(*work);
     nlohmann::json registry;
-    LoadDatabaseMap(registry); // a fresh registry on failure: no library sources then
+    // A fresh registry on failure: no library sources then.
+    LoadDatabaseMap(registry, settings.databaseFolder);
     if (registry.is_object())
         for (const auto& [key, value] : registry.items())
             if (IsLibraryEntry(key, value) && value["source_folder"].is_string())
@@ -129,6 +130,23 @@ std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFold
     return {};
 }
 
+namespace {
+
+/// The folders a folder that receives the program's files keeps clear of: the user's music
+/// and pictures, the program's own folders, the work folders when asked, and the home and
+/// documents folders themselves.
+std::vector<Protected> ReceivingFolderRules(const ProtectedFolders& guard, bool withWorkFolders)
+{
+    std::vector<Protected> list = UsersFolders(guard);
+    AddSettingsFolders(list, guard);
+    if (withWorkFolders)
+        for (const auto& work : guard.workFolders) list.push_back({work, "a work folder", Keep::Apart});
+    AddUserRoots(list, guard);
+    return list;
+}
+
+} // namespace
+
 std::string ExportFolderRefusal(const std::string& exportFolder, const ProtectedFolders& guard)
 {
     if (exportFolder.empty()) return "Export (assets) base folder is not set. Set it in Settings.";
@@ -139,15 +157,28 @@ std::string ExportFolderRefusal(const std::string& exportFolder, const Protected
         return "The export folder " + quoted +
                " is a file-system root; nothing was changed.\nChoose a separate export folder in Settings.";
 
-    std::vector<Protected> list = UsersFolders(guard);
-    AddSettingsFolders(list, guard);
-    for (const auto& work : guard.workFolders) list.push_back({work, "a work folder", Keep::Apart});
-    AddUserRoots(list, guard);
-    for (const Protected& p : list)
+    for (const Protected& p : ReceivingFolderRules(guard, true))
         if (const char* how = Overlap(resolved, p))
             return "The export folder " + quoted + " " + how + " " + p.what + " \"" + p.folder +
                    "\"; projects there are replaced and work folders moved in, which could delete or "
                    "move your files, so nothing was changed.\nChoose a separate export folder in Settings.";
+    return {};
+}
+
+std::string AssetsFolderRefusal(const std::string& assetsFolder, const ProtectedFolders& guard)
+{
+    const std::string quoted = "\"" + assetsFolder + "\"";
+    const std::string resolved = ResolvedFolderPath(assetsFolder);
+    if (resolved.empty()) return "The folder " + quoted + " cannot be resolved; nothing was written.";
+    const std::string advice = "\nChoose a project folder under the export folder.";
+    if (IsFileSystemRoot(resolved))
+        return "The folder " + quoted + " is a file-system root; nothing was written." + advice;
+    for (const Protected& p : ReceivingFolderRules(guard, false))
+        if (const char* how = Overlap(resolved, p))
+            return "The folder " + quoted + " " + how + " " + p.what + " \"" + p.folder +
+                   "\"; a timeline, an EDL and a summary written there could replace your files, so "
+                   "nothing was written." +
+                   advice;
     return {};
 }
 

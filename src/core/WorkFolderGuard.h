@@ -26,10 +26,11 @@ struct ProtectedFolders {
     std::vector<std::string> workFolders;
 };
 
-/// The protected folders of the running program: the folder settings, every image
-/// library's source folder in databases.json, the two work folders and the user's documents
-/// and home folders.
-ProtectedFolders CurrentProtectedFolders();
+struct Settings;
+/// The protected folders of the running program: the folder settings, every image library's
+/// source folder in databases.json, the two work folders and the user's documents and home
+/// folders.
+ProtectedFolders CurrentProtectedFolders(const Settings& settings);
 
 /// Empty when workFolder may be emptied; otherwise the message that says why not. An empty
 /// setting, a file-system root, and any overlap with a protected folder are refused.
@@ -41,6 +42,13 @@ std::string WorkFolderRefusal(const std::string& workFolder, const ProtectedFold
 /// the settings folder or a work folder, and must not be (or contain) the home or documents
 /// folder or a file-system root. An empty setting is refused too.
 std::string ExportFolderRefusal(const std::string& exportFolder, const ProtectedFolders& guard);
+
+/// Empty when a timeline (with its EDL and summary) may be written into assetsFolder, the
+/// folder Generate XML describes; otherwise the message that says why not. The export
+/// folder's rules, but a work folder is no reason to refuse: the folder must not be (or
+/// contain) a file-system root, the home or documents folder, and must not overlap the music
+/// folder, an image library's source, the database folder or the settings folder.
+std::string AssetsFolderRefusal(const std::string& assetsFolder, const ProtectedFolders& guard);
 
 /// What emptying a folder did.
 struct ClearOutcome {

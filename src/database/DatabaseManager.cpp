@@ -8,7 +8,6 @@
 
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
-#include "core/Settings.h"
 #include "database/ImageSchema.h"
 #include "database/SqliteUtil.h"
 
@@ -111,14 +110,15 @@ std::string sourceFolderFromRegistry(const std::string& libraryName)
 
 DatabaseManager* DatabaseManager::getInstance()
 {
-    if (instance) return instance.get();
-    if (databaseFolder.empty())
-        throw std::invalid_argument("Database folder path must be provided for the first initialization.");
-    std::unique_ptr<DatabaseManager> created(new DatabaseManager());
-    created->dbFolder = databaseFolder;
-    if (!fs::exists(created->dbFolder)) fs::create_directories(created->dbFolder);
-    instance = std::move(created);
+    // The folder comes with setDatabaseFolder: until then every file operation refuses.
+    if (!instance) instance.reset(new DatabaseManager());
     return instance.get();
+}
+
+const std::string& DatabaseManager::folderOrThrow() const
+{
+    if (dbFolder.empty()) throw std::runtime_error("The database folder is not set.");
+    return dbFolder;
 }
 
 DatabaseManager::~DatabaseManager()
@@ -151,7 +151,7 @@ std::string DatabaseManager::getImageDbPath() const
     std::string reason;
     if (!IsValidLibraryName(activeDbName, &reason))
         throw std::invalid_argument("Refused library name \"" + activeDbName + "\": " + reason);
-    return dbFolder + "/" + activeDbName + ".db";
+    return folderOrThrow() + "/" + activeDbName + ".db";
 }
 
 std::string DatabaseManager::getImageDbPathFor(const std::string& name) const
@@ -159,17 +159,17 @@ std::string DatabaseManager::getImageDbPathFor(const std::string& name) const
     std::string reason;
     if (!IsValidLibraryName(name, &reason))
         throw std::invalid_argument("Refused library name \"" + name + "\": " + reason);
-    return (fs::path(dbFolder) / (name + ".db")).string();
+    return (fs::path(folderOrThrow()) / (name + ".db")).string();
 }
 
 std::string DatabaseManager::getAudioDbPath() const
 {
-    return dbFolder + "/" + "audio_library.db";
+    return folderOrThrow() + "/" + "audio_library.db";
 }
 
 std::string DatabaseManager::getGenreCachePath() const
 {
-    return dbFolder + "/audio_genres.cache.db";
+    return folderOrThrow() + "/audio_genres.cache.db";
 }
 
 void DatabaseManager::setSourceFolderLookup(SourceFolderLookup lookup)

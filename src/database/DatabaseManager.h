@@ -59,7 +59,8 @@ struct ImageMarkResult {
 /// one bulk insert a running image scan keeps open.
 class DatabaseManager {
 public:
-    /// The one instance; created on the first call from the `databaseFolder` setting.
+    /// The one instance, created on the first call without a folder: setDatabaseFolder gives it
+    /// the database folder, and until then every operation on a database file throws.
     static DatabaseManager* getInstance();
 
     DatabaseManager(const DatabaseManager&) = delete;
@@ -70,7 +71,7 @@ public:
     /// Switches the database folder (files are not moved); the same folder in another spelling changes
     /// nothing.
     void setDatabaseFolder(const std::string& folder);
-    /// The current database folder.
+    /// The current database folder ("" until one is set).
     const std::string& getDatabaseFolder() const { return dbFolder; }
     /// Makes name the active image library; opens nothing.
     void setActiveDatabase(const std::string& name);
@@ -271,6 +272,8 @@ public:
     std::size_t bulkChunkSize = 0; ///< rows per committed chunk, 0 for none
 
 private:
+    /// The database folder; throws when none is set yet.
+    const std::string& folderOrThrow() const;
     DatabaseManager() = default;
 
     bool markImagesImpl(const std::vector<std::string>& paths, bool twin, ImageMarkResult& result);

@@ -6,6 +6,7 @@
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
 #include "export/TrackManifest.h"
+#include "show/ProjectNames.h"
 #include "show/ShowDurations.h"
 
 #include <algorithm>
@@ -97,23 +98,24 @@ bool EnsureExportBaseFolder(const std::string& folder, std::string& error)
     }
 }
 
-GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const GenerateXmlOptions& options)
+GenerateXmlInventory InventoryGenerateXml(const std::string& baseFolder)
 {
-    GenerateXmlResult result;
+    GenerateXmlInventory inv;
+    inv.baseFolder = baseFolder;
     const fs::path base = fs::u8path(baseFolder);
     bool hasImage = false, hasAudio = false;
     try {
         hasImage = fs::is_directory(base / "image");
         hasAudio = fs::is_directory(base / "audio");
         if (!hasImage && !hasAudio && !HasSongDirectlyInside(base)) {
-            result.status = GenerateXmlStatus::NoContent;
-            return result;
+            inv.status = GenerateXmlStatus::NoContent;
+            return inv;
         }
     } catch (const std::exception& ex) {
-        result.status = GenerateXmlStatus::CheckFailed;
-        result.error = ex.what();
-        LoggerUtils::LogError("OnGenerateXmlClick: cannot examine the assets folder: " + result.error);
-        return result;
+        inv.status = GenerateXmlStatus::CheckFailed;
+        inv.error = ex.what();
+        LoggerUtils::LogError("OnGenerateXmlClick: cannot examine the assets folder: " + inv.error);
+        return inv;
     }
 
     try {
@@ -126,45 +128,74 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
                 for (const std::string ext : {".jpg", ".jpeg", ".png", ".bmp"})
                     if (lower.size() >= ext.size() &&
                         lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) {
-                        result.imageNames.push_back(name);
+                        inv.imageNames.push_back(name);
                         break;
                     }
             }
-            std::sort(result.imageNames.begin(), result.imageNames.end());
+            std::sort(inv.imageNames.begin(), inv.imageNames.end());
         }
 
         // Song order and index.
         std::vector<std::string> order;
         const bool haveOrder = ListTrackOrder(baseFolder, order);
-        std::map<std::string, std::string> index;
-        if (hasAudio) IndexFolderFiles(index, (base / "audio").u8string());
-        IndexFolderFiles(index, baseFolder); // a song directly in base wins
+        if (hasAudio) IndexFolderFiles(inv.index, (base / "audio").u8string());
+        IndexFolderFiles(inv.index, baseFolder); // a song directly in base wins
 
-        std::vector<std::string>& audio = result.audioNames;
+        std::vector<std::string>& audio = inv.audioNames;
         if (haveOrder)
             for (const auto& name : order) {
-                if (index.count(name)) {
+                if (inv.index.count(name)) {
                     audio.push_back(name);
                     continue;
                 }
                 const std::string stripped = StripOrderPrefix(name);
-                if (stripped != name && index.count(stripped)) audio.push_back(stripped);
+                if (stripped != name && inv.index.count(stripped)) audio.push_back(stripped);
             }
         if (audio.empty())
-            for (const auto& [name, path] : index) audio.push_back(name); // map: byte order
+            for (const auto& [name, path] : inv.index) audio.push_back(name); // map: byte order
 
-        if (result.imageNames.empty() && audio.empty()) {
-            result.status = GenerateXmlStatus::NoMedia;
-            return result;
-        }
+        // A base folder written on Windows may end in "\"; its own name comes before that.
+        inv.projectName = FolderOwnName(baseFolder, true);
+        inv.status = inv.imageNames.empty() && audio.empty() ? GenerateXmlStatus::NoMedia
+                                                             : GenerateXmlStatus::Exported;
+    } catch (const std::exception& ex) {
+        inv.status = GenerateXmlStatus::Failed;
+        inv.error = ex.what();
+        LoggerUtils::LogError("OnGenerateXmlClick: Export XML failed: " + inv.error);
+    }
+    return inv;
+}
 
+std::vector<std::string> GenerateXmlOutputs(const GenerateXmlInventory& inventory,
+                                            const GenerateXmlOptions& options)
+{
+    std::vector<std::string> names{inventory.projectName + ".fcpxml"};
+    if (options.exportEdl && !inventory.audioNames.empty()) {
+        names.push_back(inventory.projectName + ".EDL");
+        names.push_back(inventory.projectName + "-sum.txt");
+    }
+    return names;
+}
+
+GenerateXmlResult WriteGenerateXml(const GenerateXmlInventory& inv, const GenerateXmlOptions& options)
+{
+    GenerateXmlResult result;
+    result.status = inv.status;
+    result.error = inv.error;
+    result.imageNames = inv.imageNames;
+    result.audioNames = inv.audioNames;
+    if (inv.status != GenerateXmlStatus::Exported) return result;
+    const std::string& baseFolder = inv.baseFolder;
+    const fs::path base = fs::u8path(baseFolder);
+    try {
+        const std::vector<std::string>& audio = result.audioNames;
         const GenerateXmlTiming timing = ComputeGenerateXmlTiming(options);
 
         // Song lengths: each file is opened once, however often the manifest names it.
         std::vector<std::string> audioPaths;
         audioPaths.reserve(audio.size());
         for (const auto& name : audio) {
-            const std::string& path = index.at(name);
+            const std::string& path = inv.index.at(name);
             audioPaths.push_back(path);
             auto known = result.audioFrames.find(name);
             if (known == result.audioFrames.end()) {
@@ -180,8 +211,7 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
             result.totalAudioFrames += known->second;
         }
 
-        // A base folder written on Windows may end in "\"; its own name comes before that.
-        const std::string projectName = FolderOwnName(baseFolder, true);
+        const std::string& projectName = inv.projectName;
         FcpxmlTimelineInput input;
         input.projectFolder = baseFolder;
         input.projectName = projectName;
@@ -218,4 +248,94 @@ GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const Gene
         LoggerUtils::LogError("OnGenerateXmlClick: Export XML failed: " + result.error);
     }
     return result;
+}
+
+GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const GenerateXmlOptions& options)
+{
+    return WriteGenerateXml(InventoryGenerateXml(baseFolder), options);
+}
+
+// ---- the command
+
+GenerateXmlCommand::GenerateXmlCommand(GenerateXmlCommandInput input) : in_(std::move(input)) {}
+
+CommandPlan GenerateXmlCommand::Plan()
+{
+    const std::string caption = Caption();
+    CommandPlan plan;
+    if (in_.exportFolder.empty())
+        plan.blocked = {"Export (assets) base folder is not set.", caption, CommandIcon::Error};
+    if (!base_) {
+        plan.input = CommandInput{CommandInput::Kind::Folder,
+                                  "Select the assets folder (must contain 'image' and/or 'audio' subfolders)",
+                                  caption, in_.exportFolder};
+        return plan;
+    }
+    // The chosen folder receives the timeline, the EDL and the summary: never one of the user's
+    // own folders of music or pictures, nor the home, documents or program folders.
+    plan.guardCaption = caption;
+    plan.guarded = {{GuardedFolder::Role::AssetsFolder, *base_}};
+    if (!inventory_) inventory_ = InventoryGenerateXml(*base_);
+    switch (inventory_->status) {
+    case GenerateXmlStatus::NoContent:
+        plan.nothingToDo = {"Selected folder does not contain required 'image' or 'audio' content.", caption,
+                            CommandIcon::Error};
+        return plan;
+    case GenerateXmlStatus::NoMedia:
+        plan.nothingToDo = {"No media files found in selected assets folder.", caption, CommandIcon::Warning};
+        return plan;
+    case GenerateXmlStatus::CheckFailed:
+    case GenerateXmlStatus::Failed:
+    case GenerateXmlStatus::OpenFailed:
+        plan.conflict = {"Export failed: " + inventory_->error, caption, CommandIcon::Error};
+        return plan;
+    case GenerateXmlStatus::Exported: break;
+    }
+    // Files of those names are replaced without asking only in a project Pictavo built; in any
+    // other folder they may be the user's own, and the question names them.
+    if (IsPictavoProjectFolder(*base_)) return plan;
+    std::string present;
+    for (const std::string& name : GenerateXmlOutputs(*inventory_, in_.options)) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(fs::u8path(*base_) / fs::u8path(name), ec))) present += "\n" + name;
+    }
+    if (!present.empty())
+        plan.question = CommandQuestion{"The folder '" + *base_ + "' already holds:" + present +
+                                            "\n\nReplace them with the new timeline files?",
+                                        caption, CommandButtons::YesNo, CommandIcon::Warning, true};
+    return plan;
+}
+
+CommandMessage GenerateXmlCommand::PrepareInput()
+{
+    std::string error;
+    if (EnsureExportBaseFolder(in_.exportFolder, error)) return {};
+    LoggerUtils::LogError("Failed to create export base folder: " + error);
+    return {"Failed to create export base folder:\n" + error, Caption(), CommandIcon::Error};
+}
+
+void GenerateXmlCommand::Take(const std::string& input)
+{
+    base_ = input;
+    inventory_.reset();
+}
+
+CommandResult GenerateXmlCommand::Act(CommandPrompt& prompt, const ProtectedFolders& /*guard*/)
+{
+    const std::string caption = Caption();
+    const GenerateXmlResult written = WriteGenerateXml(*inventory_, in_.options);
+    CommandResult r;
+    r.end = CommandEnd::Failed;
+    switch (written.status) {
+    case GenerateXmlStatus::OpenFailed:
+        r.message = {"Failed to open output XML file for writing.", caption, CommandIcon::Error};
+        return r;
+    case GenerateXmlStatus::Exported: break;
+    default: r.message = {"Export failed: " + written.error, caption, CommandIcon::Error}; return r;
+    }
+    if (!written.edlStatus.empty()) prompt.Status(written.edlStatus);
+    r.end = CommandEnd::Done;
+    r.message = {"FCPXML exported:\n" + written.timelinePath, caption, CommandIcon::Information};
+    r.status = "Exported FCPXML: " + written.timelineFileName;
+    return r;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "core/UserFileCommand.h"
 #include "export/SongLength.h"
+
+#include <optional>
 
 #include <map>
 #include <string>
@@ -61,6 +64,54 @@ void IndexFolderFiles(std::map<std::string, std::string>& index, const std::stri
 /// Creates the export folder when missing; false with the reason in error.
 bool EnsureExportBaseFolder(const std::string& folder, std::string& error);
 
-/// Describes an assets folder: writes <N>.fcpxml and, when asked, <N>.EDL and <N>-sum.txt.
+/// What an assets folder holds for its timeline, read without writing anything.
+struct GenerateXmlInventory {
+    /// Exported: ready to be written; otherwise why there is nothing to write.
+    GenerateXmlStatus status = GenerateXmlStatus::Failed;
+    std::string error;
+    std::string baseFolder;
+    std::string projectName; ///< N: the folder's own name
+    std::vector<std::string> imageNames;
+    std::vector<std::string> audioNames;      ///< in timeline order (the manifest's, else by name)
+    std::map<std::string, std::string> index; ///< song file name -> its file
+};
+
+/// Lists an assets folder's images and songs (in the manifest's order). Logs its own
+/// failures; never throws.
+GenerateXmlInventory InventoryGenerateXml(const std::string& baseFolder);
+
+/// The file names a run writes into the folder: <N>.fcpxml, and with Export EDL and songs
+/// <N>.EDL and <N>-sum.txt.
+std::vector<std::string> GenerateXmlOutputs(const GenerateXmlInventory& inventory,
+                                            const GenerateXmlOptions& options);
+
+/// Writes <N>.fcpxml and, when asked, <N>.EDL and <N>-sum.txt for an inventory that is ready.
 /// Changes nothing else in the folder. Logs its own failures; never throws.
+GenerateXmlResult WriteGenerateXml(const GenerateXmlInventory& inventory, const GenerateXmlOptions& options);
+
+/// Describes an assets folder: the inventory, then the files.
 GenerateXmlResult GenerateXmlForFolder(const std::string& baseFolder, const GenerateXmlOptions& options);
+
+struct GenerateXmlCommandInput {
+    std::string exportFolder; ///< where the chooser opens
+    GenerateXmlOptions options;
+};
+
+/// Generate XML as a command: the chosen folder must pass the assets guard and hold media;
+/// a timeline, EDL or summary already there is replaced without asking only in a project
+/// Pictavo built, and otherwise only after Yes to a question that names them.
+class GenerateXmlCommand : public UserFileCommand {
+public:
+    explicit GenerateXmlCommand(GenerateXmlCommandInput input);
+    std::string LogName() const override { return "OnGenerateXmlClick"; }
+    std::string Caption() const override { return "Export XML"; }
+    CommandPlan Plan() override;
+    CommandMessage PrepareInput() override;
+    void Take(const std::string& input) override;
+    CommandResult Act(CommandPrompt& prompt, const ProtectedFolders& guard) override;
+
+private:
+    GenerateXmlCommandInput in_;
+    std::optional<std::string> base_;
+    std::optional<GenerateXmlInventory> inventory_;
+};

@@ -62,18 +62,19 @@ std::string MakeOrderPrefix(size_t position)
     return buf;
 }
 
-void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks)
+void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks, const std::string& musicFolder)
 {
-    TrackManifestEntries = MakeTrackManifestEntries(tracks);
+    TrackManifestEntries = MakeTrackManifestEntries(tracks, musicFolder);
 }
 
-std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks)
+std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks,
+                                                         const std::string& musicFolder)
 {
     std::vector<TrackManifestEntry> entries;
     entries.reserve(tracks.size());
     for (const auto& track : tracks) {
         TrackManifestEntry e;
-        e.sourcePath = track.filePath.empty() ? ResolveAudioTrackPath(track) : track.filePath;
+        e.sourcePath = track.filePath.empty() ? ResolveAudioTrackPathIn(track, musicFolder) : track.filePath;
         e.fileName = track.fileName;
         if (e.fileName.empty()) e.fileName = LastPathComponent(e.sourcePath);
         if (e.fileName.empty()) e.fileName = track.title.empty() ? "track.wav" : track.title + ".wav";

@@ -25,11 +25,13 @@ inline constexpr const char* kLegacyTrackManifestName = "tracks.json";
 /// "0003_" for position 3; positions from 10000 on take as many digits as they need.
 std::string MakeOrderPrefix(size_t position);
 
-/// The manifest entries of the songs in order, filling missing names (any thread).
-std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks);
+/// The manifest entries of the songs in order, filling missing names; a song without a stored
+/// path is looked for under musicFolder (any thread).
+std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks,
+                                                         const std::string& musicFolder);
 
 /// Rebuilds TrackManifestEntries from the songs in order, filling missing names.
-void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks);
+void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks, const std::string& musicFolder);
 
 /// Writes folder/ptv_tracks.json from entries (names get their order prefix; any thread).
 bool WriteTrackManifestEntries(const std::string& folder, const std::vector<TrackManifestEntry>& entries);

@@ -4,13 +4,11 @@
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/FontLimits.h"
-#include "core/Settings.h"
 #include "dialogs/FontColourDialog.h"
 
 #include <wx/colordlg.h>
 #include <wx/stattext.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,27 +61,11 @@ void ApplyFontToWindowTree(PictavoBaseFrame* frame, const wxFont& font, bool lay
 }
 
 /// The font of the generated list: its own face and size, else the available list's.
-wxFont GeneratedListFont()
+wxFont GeneratedListFont(const Settings& s)
 {
-    const std::string& face = generatedListBoxFont.empty() ? listBoxFont : generatedListBoxFont;
-    const int size = generatedListBoxFontSize < 1 ? listBoxFontSize : generatedListBoxFontSize;
+    const std::string& face = s.generatedListBoxFont.empty() ? s.listBoxFont : s.generatedListBoxFont;
+    const int size = s.generatedListBoxFontSize < 1 ? s.listBoxFontSize : s.generatedListBoxFontSize;
     return FontFromSetting(face, size);
-}
-
-/// First text that is not empty, else fallback.
-std::string FirstNonEmpty(std::initializer_list<const std::string*> texts, const char* fallback)
-{
-    for (const std::string* t : texts)
-        if (!t->empty()) return *t;
-    return fallback;
-}
-
-/// First size above 0, else 10.
-int FirstPositive(std::initializer_list<int> sizes)
-{
-    for (int s : sizes)
-        if (s > 0) return s;
-    return 10;
 }
 
 } // namespace
@@ -92,8 +74,8 @@ int FirstPositive(std::initializer_list<int> sizes)
 void PictavoBaseFrame::ApplyAllFonts()
 {
     if (IsShown()) gtkMeasuredFont = GetFont(); // what GTK measures in until it draws again
-    if (!font.empty() && fontSize > 0)
-        ApplyFontToWindowTree(this, FontFromSetting(font, LabelFontSizeShown(fontSize)), !constructing);
+    if (!Prefs().font.empty() && Prefs().fontSize > 0)
+        ApplyFontToWindowTree(this, FontFromSetting(Prefs().font, LabelFontSizeShown(Prefs().fontSize)), !constructing);
     ApplyTreeFont();
     ApplyListFonts();
     // Text in another font needs other room: the window's minimum follows (a window
@@ -103,8 +85,8 @@ void PictavoBaseFrame::ApplyAllFonts()
 
 void PictavoBaseFrame::ApplyTreeFont()
 {
-    if (treeFont.empty() || treeFontSize <= 0 || !m_imageTree) return;
-    const wxFont f = FontFromSetting(treeFont, treeFontSize);
+    if (Prefs().treeFont.empty() || Prefs().treeFontSize <= 0 || !m_imageTree) return;
+    const wxFont f = FontFromSetting(Prefs().treeFont, Prefs().treeFontSize);
     if (!f.IsOk()) return;
     m_imageTree->SetFont(f);
     m_imageTree->Refresh();
@@ -113,14 +95,14 @@ void PictavoBaseFrame::ApplyTreeFont()
 void PictavoBaseFrame::ApplyListFonts()
 {
     if (m_availableAudioList) {
-        const wxFont f = FontFromSetting(listBoxFont, listBoxFontSize);
+        const wxFont f = FontFromSetting(Prefs().listBoxFont, Prefs().listBoxFontSize);
         if (f.IsOk()) {
             m_availableAudioList->SetFont(f);
             m_availableAudioList->Refresh();
         }
     }
     if (m_generatedAudioList) {
-        const wxFont f = GeneratedListFont();
+        const wxFont f = GeneratedListFont(Prefs());
         if (f.IsOk()) {
             m_generatedAudioList->SetFont(f);
             m_generatedAudioList->Refresh();
@@ -130,7 +112,7 @@ void PictavoBaseFrame::ApplyListFonts()
 
 void PictavoBaseFrame::ApplyLabelColors(wxWindow* within)
 {
-    const wxColour colour = ColourFromSetting(labelsFontColor);
+    const wxColour colour = ColourFromSetting(Prefs().labelsFontColor);
     if (!colour.IsOk()) return;
     WalkDescendants(within ? within : this, [&](wxWindow* w) {
         if (w == m_imageTree || w == m_availableAudioList || w == m_generatedAudioList) return;
@@ -145,9 +127,9 @@ void PictavoBaseFrame::ApplyLabelColors(wxWindow* within)
 void PictavoBaseFrame::ApplyTreeColors()
 {
     if (!m_imageTree) return;
-    const wxColour text = ColourFromSetting(treeFontColor);
+    const wxColour text = ColourFromSetting(Prefs().treeFontColor);
     if (text.IsOk()) m_imageTree->SetForegroundColour(text);
-    const wxColour background = ColourFromSetting(treeBgColor);
+    const wxColour background = ColourFromSetting(Prefs().treeBgColor);
     if (background.IsOk()) {
         m_imageTree->SetBackgroundColour(background);
         if (m_imagePreview) m_imagePreview->SetBackgroundColour(background);
@@ -159,16 +141,18 @@ void PictavoBaseFrame::ApplyTreeColors()
 void PictavoBaseFrame::ApplyListColors()
 {
     if (m_availableAudioList) {
-        const wxColour text = ColourFromSetting(listBoxFontColor);
-        const wxColour background = ColourFromSetting(listBoxBgColor);
+        const wxColour text = ColourFromSetting(Prefs().listBoxFontColor);
+        const wxColour background = ColourFromSetting(Prefs().listBoxBgColor);
         if (text.IsOk()) m_availableAudioList->SetForegroundColour(text);
         if (background.IsOk()) m_availableAudioList->SetBackgroundColour(background);
         m_availableAudioList->Refresh();
     }
     if (m_generatedAudioList) {
+        const Settings& settings = Prefs();
         const wxColour text =
-            ColourFromSetting(generatedListFontColor.empty() ? listBoxFontColor : generatedListFontColor);
-        const wxColour background = ColourFromSetting(generatedListBgColor);
+            ColourFromSetting(settings.generatedListFontColor.empty() ? settings.listBoxFontColor
+                                                                      : settings.generatedListFontColor);
+        const wxColour background = ColourFromSetting(settings.generatedListBgColor);
         if (text.IsOk()) m_generatedAudioList->SetForegroundColour(text);
         if (background.IsOk()) m_generatedAudioList->SetBackgroundColour(background);
         m_generatedAudioList->Refresh();
@@ -181,12 +165,12 @@ void PictavoBaseFrame::ApplyBackgroundColors(wxWindow* within)
     const auto isPageBody = [this](const wxWindow* w) {
         return w == m_audioPageBody || w == m_settingsPageBody;
     };
-    const wxColour panels = ColourFromSetting(panelBgColor);
+    const wxColour panels = ColourFromSetting(Prefs().panelBgColor);
     if (panels.IsOk())
         WalkDescendants(within ? within : this, [&](wxWindow* w) {
             if (dynamic_cast<wxPanel*>(w) && !isPageBody(w)) w->SetBackgroundColour(panels);
         });
-    const wxColour tabs = ColourFromSetting(tabsBgColor);
+    const wxColour tabs = ColourFromSetting(Prefs().tabsBgColor);
     const auto colourPage = [&](wxWindow* page) {
         if (!within) page->SetBackgroundColour(tabs);
         for (wxWindow* child : page->GetChildren())
@@ -204,89 +188,86 @@ void PictavoBaseFrame::ApplyBackgroundColors(wxWindow* within)
     Update();
 }
 
+// The font buttons: the dialog starts from what is stored (or the area's defaults) and the
+// session stores what the user picked, saying whether anything changed.
+
 void PictavoBaseFrame::OnLabelsButtonsFontClick(wxCommandEvent&)
 {
-    const int defaultSize = fontSize > 0 ? fontSize : 10;
-    const std::string defaultColour = labelsFontColor.empty() ? std::string("#000000") : labelsFontColor;
-    if (EditLabelFontAndColor(this, _("Labels && Buttons Font / Color"), font, fontSize, labelsFontColor,
-                              font, defaultSize, defaultColour)) {
+    FontAndColours pick = PrefsSession().FontOf(FontArea::Labels);
+    const FontAndColours start = PrefsSession().FontDefaultsOf(FontArea::Labels);
+    EditLabelFontAndColor(this, _("Labels && Buttons Font / Color"), pick.face, pick.size, pick.text,
+                          start.face, start.size, start.text);
+    const SessionOutcome outcome = PrefsSession().SetFontAndColours(FontArea::Labels, pick);
+    if (outcome.ok) {
         ApplyAllFonts();
         ApplyLabelColors();
-        SaveSettings(false);
-        SetStatusText(_("Updated labels/buttons font & color."), 0);
-    } else {
-        SetStatusText(_("No changes to labels/buttons font & color."), 0);
     }
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
 void PictavoBaseFrame::OnTreeViewFontClick(wxCommandEvent&)
 {
-    if (EditFontAndColors(this, _("Tree View Font / Colors"), treeFont, treeFontSize, treeFontColor,
-                          treeBgColor, FirstNonEmpty({&treeFont}, font.c_str()),
-                          FirstPositive({treeFontSize, fontSize}), FirstNonEmpty({&treeFontColor}, "#000000"),
-                          FirstNonEmpty({&treeBgColor}, "#FFFFFF"))) {
+    FontAndColours pick = PrefsSession().FontOf(FontArea::Tree);
+    const FontAndColours start = PrefsSession().FontDefaultsOf(FontArea::Tree);
+    EditFontAndColors(this, _("Tree View Font / Colors"), pick.face, pick.size, pick.text, pick.background,
+                      start.face, start.size, start.text, start.background);
+    const SessionOutcome outcome = PrefsSession().SetFontAndColours(FontArea::Tree, pick);
+    if (outcome.ok) {
         ApplyTreeFont();
         ApplyTreeColors();
-        SaveSettings(false);
-        SetStatusText(_("Updated tree font & colors."), 0);
-    } else {
-        SetStatusText(_("No changes to tree settings."), 0);
     }
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
 void PictavoBaseFrame::OnAvailableMusicBoxFontClick(wxCommandEvent&)
 {
-    if (EditFontAndColors(this, _("Available List Font / Colors"), listBoxFont, listBoxFontSize,
-                          listBoxFontColor, listBoxBgColor, FirstNonEmpty({&listBoxFont}, font.c_str()),
-                          FirstPositive({listBoxFontSize, fontSize}),
-                          FirstNonEmpty({&listBoxFontColor}, "#000000"),
-                          FirstNonEmpty({&listBoxBgColor}, "#FFFFFF"))) {
+    FontAndColours pick = PrefsSession().FontOf(FontArea::AvailableList);
+    const FontAndColours start = PrefsSession().FontDefaultsOf(FontArea::AvailableList);
+    EditFontAndColors(this, _("Available List Font / Colors"), pick.face, pick.size, pick.text,
+                      pick.background, start.face, start.size, start.text, start.background);
+    const SessionOutcome outcome = PrefsSession().SetFontAndColours(FontArea::AvailableList, pick);
+    if (outcome.ok) {
         if (m_availableAudioList) {
-            const wxFont f = FontFromSetting(listBoxFont, listBoxFontSize);
+            const wxFont f = FontFromSetting(Prefs().listBoxFont, Prefs().listBoxFontSize);
             if (f.IsOk()) m_availableAudioList->SetFont(f);
         }
         ApplyListColors();
-        SaveSettings(false);
-        SetStatusText(_("Updated available list font & colors."), 0);
-    } else {
-        SetStatusText(_("No changes to available list settings."), 0);
     }
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
 void PictavoBaseFrame::OnSelectedMusicBoxFontClick(wxCommandEvent&)
 {
-    if (EditFontAndColors(this, _("Generated List Font / Colors"), generatedListBoxFont,
-                          generatedListBoxFontSize, generatedListFontColor, generatedListBgColor,
-                          FirstNonEmpty({&generatedListBoxFont, &listBoxFont}, font.c_str()),
-                          FirstPositive({generatedListBoxFontSize, listBoxFontSize, fontSize}),
-                          FirstNonEmpty({&generatedListFontColor, &listBoxFontColor}, "#000000"),
-                          FirstNonEmpty({&generatedListBgColor}, "#FFFFFF"))) {
+    FontAndColours pick = PrefsSession().FontOf(FontArea::GeneratedList);
+    const FontAndColours start = PrefsSession().FontDefaultsOf(FontArea::GeneratedList);
+    EditFontAndColors(this, _("Generated List Font / Colors"), pick.face, pick.size, pick.text,
+                      pick.background, start.face, start.size, start.text, start.background);
+    const SessionOutcome outcome = PrefsSession().SetFontAndColours(FontArea::GeneratedList, pick);
+    if (outcome.ok) {
         if (m_generatedAudioList) {
-            const wxFont f = GeneratedListFont();
+            const wxFont f = GeneratedListFont(Prefs());
             if (f.IsOk()) m_generatedAudioList->SetFont(f);
         }
         ApplyListColors();
-        SaveSettings(false);
-        SetStatusText(_("Updated generated list font & colors."), 0);
-    } else {
-        SetStatusText(_("No changes to generated list settings."), 0);
     }
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
 namespace {
 
-/// Lets the user pick a background colour for setting; true when one was stored.
-bool PickBackgroundColour(PictavoBaseFrame* frame, std::string& setting)
+/// Lets the user pick a background colour, starting from the stored one; true with the
+/// colour's text when one was picked.
+bool PickBackgroundColour(PictavoBaseFrame* frame, const std::string& stored, std::string& picked)
 {
-    wxColour initial = setting.empty() ? frame->GetBackgroundColour() : ColourFromSetting(setting);
+    wxColour initial = stored.empty() ? frame->GetBackgroundColour() : ColourFromSetting(stored);
     if (!initial.IsOk()) initial = *wxWHITE;
     wxColourData data;
     data.SetColour(initial);
     wxColourDialog dialog(frame, &data);
     if (dialog.ShowModal() != wxID_OK) return false;
-    const wxColour picked = dialog.GetColourData().GetColour();
-    if (!picked.IsOk()) return false;
-    setting = ColourSettingText(picked);
+    const wxColour colour = dialog.GetColourData().GetColour();
+    if (!colour.IsOk()) return false;
+    picked = ColourSettingText(colour);
     return true;
 }
 
@@ -294,16 +275,18 @@ bool PickBackgroundColour(PictavoBaseFrame* frame, std::string& setting)
 
 void PictavoBaseFrame::OnTabsColorClick(wxCommandEvent&)
 {
-    if (!PickBackgroundColour(this, tabsBgColor)) return;
+    std::string colour;
+    if (!PickBackgroundColour(this, Prefs().tabsBgColor, colour)) return;
+    const SessionOutcome outcome = PrefsSession().SetPageColour(PageColour::Tabs, colour);
     ApplyBackgroundColors();
-    SaveSettings(false);
-    SetStatusText(_("Tabs background updated."), 0);
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
 void PictavoBaseFrame::OnPanelsColorClick(wxCommandEvent&)
 {
-    if (!PickBackgroundColour(this, panelBgColor)) return;
+    std::string colour;
+    if (!PickBackgroundColour(this, Prefs().panelBgColor, colour)) return;
+    const SessionOutcome outcome = PrefsSession().SetPageColour(PageColour::Panels, colour);
     ApplyBackgroundColors();
-    SaveSettings(false);
-    SetStatusText(_("Panel background updated."), 0);
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }

@@ -19,15 +19,15 @@ void PictavoBaseFrame::InitAudioDevices()
     FillAudioDeviceChoice();
 
     std::string failure;
-    if (!audio.audioDeviceType.empty() && !audio.audioDeviceName.empty()) {
-        failure = SetAudioDevice(audio.audioDeviceType, audio.audioDeviceName, false);
+    if (!Prefs().audioDeviceType.empty() && !Prefs().audioDeviceName.empty()) {
+        failure = SetAudioDevice(Prefs().audioDeviceType, Prefs().audioDeviceName, false);
         // The saved entry is shown even when it could not be opened; the status bar says why.
         if (m_audioDeviceCombo) {
             std::vector<std::string> entries;
             for (const auto& [type, device] : audio.audioDevices)
                 entries.push_back(audio_output::DeviceEntryText(type, device));
             const int index = audio_output::FindDeviceEntry(
-                entries, audio_output::DeviceEntryText(audio.audioDeviceType, audio.audioDeviceName));
+                entries, audio_output::DeviceEntryText(Prefs().audioDeviceType, Prefs().audioDeviceName));
             if (index >= 0 && static_cast<unsigned>(index) < m_audioDeviceCombo->GetCount())
                 m_audioDeviceCombo->SetSelection(index);
         }
@@ -63,9 +63,8 @@ std::string PictavoBaseFrame::SetAudioDevice(const std::string& type, const std:
         SetStatusText(wxString::Format(_("Audio device error: %s"), wxString::FromUTF8(error)), 0);
         return error;
     }
-    audio.audioDeviceType = type;
-    audio.audioDeviceName = device;
-    if (persist) SaveSettings(false);
+    // The device opened at start is the one stored already.
+    if (persist) PrefsSession().SetAudioDevice(type, device);
     SetStatusText(
         wxString::Format(_("Audio device: %s | %s"), wxString::FromUTF8(type), wxString::FromUTF8(device)),
         0);

@@ -107,12 +107,12 @@ void PictavoBaseFrame::ShowGenreStatusLine()
                                   ? m_genreCombo->GetStringSelection().utf8_string()
                                   : std::string("All Genres");
     double used = 0.0;
-    if (useUniqueSongs)
+    if (Prefs().useUniqueSongs)
         for (const AudioTrack& t : audio.browser.Library())
             if (IsSongUsed(t)) used += t.duration;
     const std::size_t rows = m_availableAudioList ? m_availableAudioList->GetCount() : 0;
     SetStatusText(wxString::FromUTF8(FormatGenreStatusLine(
-                      genre, SumTrackDurations(audio.browser.Library()), used, useUniqueSongs,
+                      genre, SumTrackDurations(audio.browser.Library()), used, Prefs().useUniqueSongs,
                       ViewCountSuffix(audio.browser.ModeNumber(), rows))),
                   0);
 }

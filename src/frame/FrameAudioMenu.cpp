@@ -142,7 +142,8 @@ void PictavoBaseFrame::PlaySelectedAvailableSongs()
         std::error_code ec;
         return !path.empty() && std::filesystem::exists(std::filesystem::u8path(path), ec);
     };
-    ResolveQueuePaths(queue, exists, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+    const std::string& music = Prefs().audioSourceFolder;
+    ResolveQueuePaths(queue, exists, [&](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, music); });
     audio.playbackQueue = std::move(queue);
     audio.queueIndex = audio.playbackQueue.empty() ? -1 : 0;
     if (audio.playbackQueue.empty()) {
@@ -184,7 +185,8 @@ void PictavoBaseFrame::OpenSelectedItemLocation()
         const std::vector<int> first{rows.front()};
         const ItemLocation where = LocateAvailableItem(
             audio.browser.ModeNumber(), 0, audio.browser.SongsAt(first), audio.browser.GroupsAt(first),
-            audioSourceFolder, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+            Prefs().audioSourceFolder,
+            [this](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, Prefs().audioSourceFolder); });
         switch (where.kind) {
         case ItemLocation::Kind::Nothing: return;
         case ItemLocation::Kind::None:

@@ -3,6 +3,7 @@
 // refused while a worker writes the audio library; the work itself is in audio/.
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
+#include "frame/WindowCommandPrompt.h"
 
 #include "audio/AudioDelete.h"
 #include "audio/AudioFilenameFix.h"
@@ -97,7 +98,7 @@ void PictavoBaseFrame::DeleteSelectedAudio()
     // Cancel Scan is how the user stops it.
     if (m_cancelScanButton) m_cancelScanButton->Enable();
     // The trash holds songs from the moment the worker runs.
-    hasAudioTrash = true;
+    PrefsSession().SetAudioTrash(true);
     MarkTrashButton(m_emptyAudioTrashButton, true);
     if (m_audioGauge) m_audioGauge->SetValue(0);
     SetStatusText(_("Audio delete in progress..."), 0);
@@ -145,30 +146,16 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
 
 void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
 {
-    if (!db) {
-        wxMessageBox(_("No database manager available."), _("Audio Trash"), wxOK | wxICON_WARNING);
-        return;
-    }
-    if (RefuseWhileAudioLibraryBusy(_("empty the audio trash"), _("Audio Trash"))) return;
-    int removed = 0;
-    bool purged = true;
-    try {
-        removed = db->purgeDeletedAudio();
-    } catch (const std::exception& e) {
-        purged = false;
-        LoggerUtils::LogError(std::string("OnEmptyAudioTrashClick: ") + e.what());
-    }
-    RefreshAudioViews();
-    if (!purged) {
-        wxMessageBox(_("The audio trash could not be emptied. See the application log for the reason."),
-                     _("Audio Trash"), wxOK | wxICON_ERROR);
-        return;
-    }
-    wxMessageBox(wxString::Format(_("Audio trash emptied.\nRemoved %d item(s)."), removed), _("Audio Trash"),
-                 wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::Format(_("Audio trash emptied. Removed %d item(s)."), removed), 0);
-    hasAudioTrash = false;
-    MarkTrashButton(m_emptyAudioTrashButton, false);
+    EmptyAudioTrashInput in;
+    in.db = db;
+    in.busyReason = AudioLibraryBusyReason();
+    in.refreshViews = [this] { RefreshAudioViews(); };
+    in.clearReminder = [this] {
+        PrefsSession().SetAudioTrash(false);
+        MarkTrashButton(m_emptyAudioTrashButton, false);
+    };
+    EmptyAudioTrashCommand command(std::move(in));
+    RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
 }
 
 void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
@@ -236,7 +223,7 @@ void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
 {
-    const std::string folder = audioSourceFolder;
+    const std::string folder = Prefs().audioSourceFolder;
     if (folder.empty()) {
         wxMessageBox(
             _("Audio Source folder is not set.\nOpen Settings and configure the Audio Source Folder."),
@@ -264,7 +251,7 @@ void PictavoBaseFrame::OnOpenAudioSourceFolderClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnOpenAudioWorkFolderClick(wxCommandEvent&)
 {
-    const std::string folder = audioDestinationFolder;
+    const std::string folder = Prefs().audioDestinationFolder;
     if (!folder.empty()) {
         std::error_code ec;
         fs::create_directories(fs::u8path(folder), ec);
@@ -298,7 +285,7 @@ void PictavoBaseFrame::FinishInterruptedRenames()
 
 void PictavoBaseFrame::OnFixAudioFilenamesClick(wxCommandEvent&)
 {
-    const std::string root = audioSourceFolder;
+    const std::string root = Prefs().audioSourceFolder;
     if (!FolderExists(root)) {
         wxMessageBox(_("Audio source folder is not set or does not exist.\nPlease configure it in Settings."),
                      _("Fix Audio Filenames"), wxOK | wxICON_WARNING);

@@ -84,7 +84,7 @@ UsedSongTest PictavoBaseFrame::MakeUsedSongTest() const
 AudioBrowserContext PictavoBaseFrame::AvailableListContext() const
 {
     AudioBrowserContext context;
-    context.uniqueSongs = useUniqueSongs;
+    context.uniqueSongs = Prefs().useUniqueSongs;
     context.hideUsed = hideUsedSongs;
     context.dropRepeats = m_uniqueSongsCheck && m_uniqueSongsCheck->GetValue();
     context.isUsed = MakeUsedSongTest();
@@ -124,15 +124,18 @@ void PictavoBaseFrame::RefreshAudioViews()
 
 void PictavoBaseFrame::TakeSortFromRadios()
 {
+    // A radio box without a choice keeps the browser's sort as it is.
+    bool byDuration = audio.browser.SortsByDuration();
+    bool descending = audio.browser.SortsDescending();
     if (m_sortByRadio && m_sortByRadio->GetSelection() != wxNOT_FOUND) {
         const std::string label = m_sortByRadio->GetStringSelection().utf8_string();
-        if (!label.empty()) audioSortField = label;
+        if (!label.empty()) byDuration = label == "Duration";
     }
     if (m_sortDirectionRadio && m_sortDirectionRadio->GetSelection() != wxNOT_FOUND) {
         const std::string label = m_sortDirectionRadio->GetStringSelection().utf8_string();
-        if (!label.empty()) audioSortDirection = label;
+        if (!label.empty()) descending = label == "Descending";
     }
-    audio.browser.SetSort(audioSortField == "Duration", audioSortDirection == "Descending");
+    audio.browser.SetSort(byDuration, descending);
 }
 
 void PictavoBaseFrame::EnsureAudioDataLoaded()

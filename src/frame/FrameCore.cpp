@@ -6,7 +6,6 @@
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
-#include "core/SettingsJson.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "export/EdlWriter.h"
@@ -59,8 +58,19 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // to each of the window's hundreds of controls, up through its handler tables, on every
     // idle pass.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    // The settings are read once, before anything that follows them is built. What could not
+    // be used in them is told once the window is up.
+    settings_ = std::make_unique<SettingsSession>(SettingsFolder(), DocumentsStartSettings(),
+                                                  wxGetCwd().utf8_string());
+    const SessionOutcome loaded = settings_->Load();
+    if (!loaded.message.text.empty()) CallAfter([loaded] { ShowSessionOutcome(loaded); });
     db = DatabaseManager::getInstance();
-    libraries_ = std::make_unique<LibrarySession>(db);
+    try {
+        db->setDatabaseFolder(Prefs().databaseFolder);
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
+    }
+    libraries_ = std::make_unique<LibrarySession>(db, Prefs());
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -130,7 +140,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     InitializeDatabaseSelection();
     if (m_notebook) m_notebook->ChangeSelection(0);
 
-    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
     if (m_imageCountSpin && m_imagesNeededSpin) m_imageCountSpin->SetValue(m_imagesNeededSpin->GetValue());
 
     if (m_calculateImagesFromDurationButton) {
@@ -146,8 +156,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         m_calculateDurationFromImagesButton->SetToolTip(
             _("Calculate the video duration based on the number of images"));
 
-    // Also applies the fonts and colours; the window is fitted to them once, below.
-    LoadSettings();
+    // The window is fitted to the fonts once, below.
+    ApplySettingsToWindow();
     LoadUserGenres();
 
     try {
@@ -223,64 +233,16 @@ PictavoBaseFrame::~PictavoBaseFrame()
 
 // ---------------------------------------------------------------- settings.json
 
-void PictavoBaseFrame::LoadSettings()
+void PictavoBaseFrame::ApplySettingsToWindow()
 {
-    // A key the file lacks keeps what the user has chosen.
-    exportEdlSetting = ExportEdlSetting();
-    edlMarkerColorSetting = EdlMarkerColorSetting();
-    SettingsWindowValues win;
-    win.audioDeviceType = audio.audioDeviceType;
-    win.audioDeviceName = audio.audioDeviceName;
-    win.audioVolume = audio.audioVolume;
-
-    const SettingsLoadResult result =
-        settingsjson::LoadSettingsFromFolder(SettingsFolder(), wxGetCwd().utf8_string(), win);
-
-    audio.audioDeviceType = win.audioDeviceType;
-    audio.audioDeviceName = win.audioDeviceName;
-    audio.audioVolume = win.audioVolume;
-
-    for (const std::string& error : result.errors)
-        wxMessageBox(wxString::FromUTF8("Error applying settings: " + error), _("Error"),
-                     wxOK | wxICON_ERROR);
-    if (!result.keptUnreadableAs.empty())
-        wxMessageBox(
-            wxString::Format(_("settings.json could not be read. It was kept as\n%s\nand the default "
-                               "settings are used."),
-                             wxString::FromUTF8(result.keptUnreadableAs)),
-            _("Settings"), wxOK | wxICON_WARNING);
-
-    if (result.loaded) {
-        if (win.exportEDL) exportEdlSetting = *win.exportEDL;
-        // A colour that is not offered keeps the one chosen before.
-        if (win.edlMarkerColor) {
-            const std::string offered = MarkerColorChoiceFor(*win.edlMarkerColor);
-            if (!offered.empty()) edlMarkerColorSetting = offered;
-        }
-        if (result.applied) {
-            if (db) {
-                try {
-                    db->setDatabaseFolder(databaseFolder);
-                } catch (const std::exception& e) {
-                    LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
-                }
-            }
-            if (m_databaseFolderPicker) m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
-        }
-    } else {
-        SaveSettings(false);
-    }
-
-    triviaBgPercentShown = triviaBgPercent;
-    ShowStoredSettingsInControls();
-
+    ShowSettingsInPage();
     ApplyAllFonts();
     ApplyLabelColors();
     ApplyTreeColors();
     ApplyListColors();
     ApplyBackgroundColors();
     PopulateGenreChoice();
-    if (hasAudioTrash && m_emptyAudioTrashButton) {
+    if (Prefs().hasAudioTrash && m_emptyAudioTrashButton) {
         m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
         m_emptyAudioTrashButton->Refresh();
     }
@@ -288,28 +250,9 @@ void PictavoBaseFrame::LoadSettings()
 
 void PictavoBaseFrame::SaveSettings(bool showMessage)
 {
-    // The blank-background share is stored from what its control shows (which is what
-    // settings.json gave it, or its first value before any load).
-    triviaBgPercent =
-        std::clamp(m_triviaBgPercentSpin ? m_triviaBgPercentSpin->GetValue() : triviaBgPercentShown, 1, 50);
-
-    SettingsWindowValues win;
-    win.audioDeviceType = audio.audioDeviceType;
-    win.audioDeviceName = audio.audioDeviceName;
-    win.audioVolume = audio.audioVolume;
-    // The values loaded stay what is saved until the Settings page exists to change them.
-    win.exportEDL = ExportEdlSetting();
-    win.edlMarkerColor = EdlMarkerColorSetting();
-
-    const SettingsSaveResult result = settingsjson::SaveSettingsToFolder(SettingsFolder(), win);
-    if (!showMessage) return;
-    if (result.ok)
-        wxMessageBox(_("Settings saved successfully!"), _("Settings"), wxOK | wxICON_INFORMATION);
-    else if (!result.exceptionText.empty())
-        wxMessageBox(wxString::FromUTF8("Failed to save settings: " + result.exceptionText), _("Error"),
-                     wxOK | wxICON_ERROR);
-    else
-        wxMessageBox(_("Failed to save settings."), _("Error"), wxOK | wxICON_ERROR);
+    // The values alone are written, never what a control happens to show: a page built only
+    // half way when the window closes has nothing to say about them.
+    ShowSessionOutcome(PrefsSession().Save(showMessage));
 }
 
 // ---------------------------------------------------------------- busy state
@@ -409,6 +352,9 @@ void PictavoBaseFrame::BeginShutdown()
     StopPlayback(false);
     shuttingDown = true;
     SaveSettings(false);
+    // From here on the user sees no window: whatever a finishing worker would show goes to
+    // app.log instead, so no box keeps the process alive once the window is gone.
+    shutdownDialogs = std::make_unique<UnattendedDialogs>();
     Hide();
 
     if (shutdownProgress) {

@@ -88,8 +88,9 @@ void PictavoBaseFrame::UpdateRemainingTimeLabel()
 int PictavoBaseFrame::AddSelectionToGenerated(const std::vector<AudioTrack>& songs)
 {
     if (songs.empty()) return 0;
-    const int added = AppendViewRows(audio.generatedTracks, songs, EveryRow(songs.size()), useUniqueSongs,
-                                     [this](const AudioTrack& t) { return IsSongUsed(t); });
+    const int added =
+        AppendViewRows(audio.generatedTracks, songs, EveryRow(songs.size()), Prefs().useUniqueSongs,
+                       [this](const AudioTrack& t) { return IsSongUsed(t); });
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
     UpdateRemainingTimeLabel();
@@ -102,7 +103,7 @@ void PictavoBaseFrame::RemoveFromGenerated(const std::vector<int>& rows)
     RemoveRows(audio.generatedTracks, rows);
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(audio.generatedTracks);
+    BuildTrackManifestEntries(audio.generatedTracks, Prefs().audioSourceFolder);
 }
 
 void PictavoBaseFrame::OnAddSelectedAudioClick(wxCommandEvent&)
@@ -119,7 +120,7 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
         // The songs behind the selected rows, looked up in the library.
         const std::vector<AudioTrack> picked = audio.browser.SongsAt(rows);
         const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
-        const std::vector<int> skipped = useUniqueSongs
+        const std::vector<int> skipped = Prefs().useUniqueSongs
                                              ? UsedRowsInSelection(EveryRow(picked.size()), picked, isUsed)
                                              : std::vector<int>();
         const int added = AddSelectionToGenerated(picked); // refreshes the list and its labels
@@ -128,7 +129,8 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
         if (!ConfirmDisableUniqueSongs(this, static_cast<int>(skipped.size()), static_cast<int>(rows.size()),
                                        picked, skipped))
             return;
-        useUniqueSongs = false;
+        // Saved at once; the status below says what else happened.
+        PrefsSession().SetUniqueSongs(false);
         if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(false); // raises no event
         AppendViewRows(audio.generatedTracks, picked, skipped, false, isUsed);
         RefreshGeneratedList();
@@ -192,8 +194,8 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
             m_videoMinutesSpin->SetValue(d.minutes);
             m_videoSecondsSpin->SetValue(d.seconds);
         }
-        const int img = DefaultImageDurationShown();
-        const double xf = EffectiveTransitionSeconds;
+        const int img = Prefs().defaultImageDuration;
+        const double xf = Prefs().EffectiveTransitionSeconds();
         if (img > 0 && total > 0) {
             const int n = ComputeImagesNeeded(total, img, xf);
             SetSlideCount(n);

@@ -56,7 +56,7 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
 void PictavoBaseFrame::InitializeDatabaseSelection()
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::u8path(databaseFolder);
+    const fs::path folder = fs::u8path(Prefs().databaseFolder);
     if (!fs::is_directory(folder)) { // a failing status query throws to the caller
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -133,23 +133,25 @@ void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
         imageTreeShows_ = ScanningRootLabel(libraryName);
         ImageTreeModel scanning;
         scanning.nodes.push_back({imageTreeShows_, "", false, false, -1});
-        if (!treeRebuild_) treeRebuild_ = std::make_shared<BackgroundImageTreeRebuild>(m_imageTree);
-        treeRebuild_->Start([scanning] { return scanning; }, nullptr);
+        TreeItems().StartRebuild([scanning] { return scanning; }, nullptr);
         return;
     }
-    if (treeRebuild_) treeRebuild_->Cancel();
-    m_imageTree->Freeze();
-    m_imageTree->DeleteAllItems();
     imageTreeShows_ = ScanningRootLabel(libraryName);
-    m_imageTree->AddRoot(wxString::FromUTF8(imageTreeShows_));
-    m_imageTree->Thaw();
+    TreeItems().ShowRootOnly(wxString::FromUTF8(imageTreeShows_));
+}
+
+ImageTreeItems& PictavoBaseFrame::TreeItems()
+{
+    if (!treeItems_) treeItems_ = std::make_shared<ImageTreeItems>(m_imageTree);
+    return *treeItems_;
 }
 
 void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 {
     if (!m_imageTree) return;
-    // What is built now replaces whatever a background rebuild was bringing in.
-    if (treeRebuild_) treeRebuild_->Cancel();
+    // What is built now replaces whatever a background rebuild was bringing in; its reader
+    // is done before this one reads.
+    TreeItems().CancelRebuild();
     std::vector<std::string> issues;
     std::vector<std::string> paths;
     try {
@@ -162,7 +164,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 
     // The tree is built as plain data first; the control only receives finished nodes.
     const ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
-    FillImageTree(m_imageTree, model);
+    TreeItems().Fill(model);
     if (!model.nodes.empty()) imageTreeShows_ = libraryName;
     ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
 
@@ -172,7 +174,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
 
 bool PictavoBaseFrame::ImageTreeRebuilding() const
 {
-    return treeRebuild_ && treeRebuild_->Busy();
+    return treeItems_ && treeItems_->Rebuilding();
 }
 
 void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
@@ -188,11 +190,10 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
     const std::optional<nlohmann::json> map = libraries_->Registry();
     const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
-    if (!treeRebuild_) treeRebuild_ = std::make_shared<BackgroundImageTreeRebuild>(m_imageTree);
     // Until the new tree is complete it shows no library: a page switch builds it at once.
     imageTreeShows_.clear();
     DatabaseManager* library = db;
-    treeRebuild_->Start(
+    TreeItems().StartRebuild(
         [library, libraryName, root] {
             std::vector<std::string> paths;
             std::string failure;
@@ -384,7 +385,7 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     PromptResumeForDatabase();
 
     const std::string& trashName = libraries_->ActiveName();
-    if (!trashName.empty() && imageTrashByDb.count(trashName)) {
+    if (PrefsSession().ImageTrashHolds(trashName)) {
         PaintTrashButton(m_emptyImageTrashButton, true);
         wxMessageBox(
             _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),

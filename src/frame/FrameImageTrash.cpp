@@ -4,6 +4,7 @@
 // outcome.
 #include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
+#include "frame/WindowCommandPrompt.h"
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
@@ -241,7 +242,7 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     const std::string library = Libraries().ActiveName();
     auto* worker = new DeleteWorkerThread(this, db, Libraries().ActiveSourceFolder().value_or(std::string()),
                                           std::move(relPaths));
-    worker->trashListedBefore = !library.empty() && imageTrashByDb.count(library) > 0;
+    worker->trashListedBefore = PrefsSession().ImageTrashHolds(library);
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker; // also drops its cancel binding
         Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
@@ -252,7 +253,8 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     SetControlsBusy(true);
     // Only a delete that runs can put anything in the trash; its completion takes the library
     // off the list again when nothing stayed there.
-    if (!library.empty()) imageTrashByDb.insert(library);
+    // The reminder is on disk at once: a kill during the delete leaves the trash listed.
+    PrefsSession().MarkImageTrash(library);
     PaintImageTrashButton(m_emptyImageTrashButton, true);
 }
 
@@ -266,48 +268,27 @@ bool PictavoBaseFrame::RequestImageDeleteCancel()
 void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (!db) {
-            Box(_("Database manager not available."), _("Empty Trash"), wxOK | wxICON_ERROR);
-            return;
-        }
-        if (imageScanActive) {
-            Box(_("Cannot empty Trash while a scan is in progress."), _("Empty Trash"),
-                wxOK | wxICON_WARNING);
-            return;
-        }
-        if (workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) {
-            Box(_("Cannot empty Trash while a delete is in progress."), _("Empty Trash"),
-                wxOK | wxICON_WARNING);
-            return;
-        }
-        const int answer =
-            Box(_("This will permanently delete all items currently in Trash (soft-deleted) from "
-                  "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?"),
-                _("Empty Trash"), wxYES_NO | wxICON_WARNING);
-        if (answer != wxYES) return;
-
-        int count = 0;
-        // The trash list and the button are only cleared when the records are really gone.
-        if (!db->purgeDeletedImages(count)) {
-            Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
-            SetStatusText(_("Failed to purge deleted records."), 0);
-            return;
-        }
-        const std::string active = Libraries().ActiveName();
-        if (!active.empty()) {
+        EmptyImageTrashInput in;
+        in.db = db;
+        in.scanRunning = imageScanActive;
+        in.deleteRunning = workers.FindTrackedWorker(WorkerTaskCode::ImageDelete) != nullptr;
+        in.refreshTree = [this] {
+            const std::string active = Libraries().ActiveName();
+            if (active.empty()) return;
             try {
                 PopulateImageTree(active);
             } catch (const std::exception& e) {
                 LoggerUtils::LogWarning(std::string("OnEmptyImageTrashClick: tree rebuild failed: ") +
                                         e.what());
             }
-        }
-        Box(wxString::Format(_("Empty Trash complete. Deleted %d record(s)."), count), _("Empty Trash"),
-            wxOK | wxICON_INFORMATION);
-        SetStatusText(wxString::Format(_("Trash emptied: %d record(s) removed."), count), 0);
-        const std::string& library = Libraries().ActiveName();
-        if (!library.empty()) imageTrashByDb.erase(library);
-        PaintImageTrashButton(m_emptyImageTrashButton, false);
+        };
+        in.clearReminder = [this] {
+            const std::string& library = Libraries().ActiveName();
+            PrefsSession().ClearImageTrash(library);
+            PaintImageTrashButton(m_emptyImageTrashButton, false);
+        };
+        EmptyImageTrashCommand command(std::move(in));
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnEmptyImageTrashClick: ") + e.what());
         Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);

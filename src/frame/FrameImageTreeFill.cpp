@@ -2,6 +2,7 @@
 // finished scan of a large library uses.
 #include "frame/ImageTreeFill.h"
 
+#include "frame/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ProgressRules.h"
 
@@ -202,4 +203,33 @@ void BackgroundImageTreeRebuild::Notify()
     Done done = std::move(done_);
     done_ = nullptr;
     if (done) done(model_);
+}
+
+void ImageTreeItems::Clear()
+{
+    rebuild_.Cancel();
+    if (tree_) tree_->DeleteAllItems();
+}
+
+void ImageTreeItems::ShowRootOnly(const wxString& label)
+{
+    rebuild_.Cancel();
+    if (!tree_) return;
+    tree_->Freeze();
+    tree_->DeleteAllItems();
+    tree_->AddRoot(label);
+    tree_->Thaw();
+}
+
+void ImageTreeItems::Fill(const ImageTreeModel& model)
+{
+    rebuild_.Cancel();
+    FillImageTree(tree_, model);
+}
+
+bool ImageTreeItems::RemoveFiles(const std::vector<std::string>& paths)
+{
+    if (rebuild_.Busy()) return false;
+    RemoveFileNodesFromTree(tree_, paths);
+    return true;
 }

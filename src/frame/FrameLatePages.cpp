@@ -5,8 +5,6 @@
 #include "frame/PictavoBaseFrame.h"
 #include "gui/FolderChoosers.h"
 
-#include "core/Settings.h"
-#include "export/EdlWriter.h"
 #include "frame/FolderFieldCommit.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -121,19 +119,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
               m_audioSourceFolderPicker, m_triviaFolderPicker})
             CommitTypedFolderOnly(picker);
 
-        ShowStoredSettingsInControls();
-        m_databaseFolderPicker->SetPath(wxString::FromUTF8(databaseFolder));
-        OpenPickerInRealFolder(m_databaseFolderPicker);
-        m_transitionDurationSpin->SetRange(0.5, 4.0);
-        m_transitionDurationSpin->SetIncrement(0.5);
-        m_transitionDurationSpin->SetDigits(1);
-        // A decimal shown makes the field wider than it was measured with none: laid out at
-        // its old width, GTK would squeeze its buttons to a negative width.
-        m_transitionDurationSpin->InvalidateBestSize();
-        m_transitionDurationSpin->SetSize(m_transitionDurationSpin->GetBestSize());
-        m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
+        ShowSettingsInPage();
         m_transitionDurationSpin->Enable();
-        m_defaultImageDurationSpin->SetValue(defaultImageDuration);
         // The page's controls take part in the busy state like the image page's.
         if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
     });
@@ -153,7 +140,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         }
         ApplyListFonts();
         ApplyListColors();
-        if (hasAudioTrash) {
+        if (Prefs().hasAudioTrash) {
             m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
             m_emptyAudioTrashButton->Refresh();
         }
@@ -189,36 +176,4 @@ void PictavoBaseFrame::OnLatePagesBuilt()
     // Every event goes past the filter until it is gone; it goes once the event that may
     // have built the pages through it has been handled.
     CallAfter([this] { latePagesOnFirstUse.reset(); });
-}
-
-void PictavoBaseFrame::ShowStoredSettingsInControls()
-{
-    if (m_exportEdlCheck) m_exportEdlCheck->SetValue(exportEdlSetting);
-    if (m_markerColorChoice && !edlMarkerColorSetting.empty()) {
-        const int index = m_markerColorChoice->FindString(wxString::FromUTF8(edlMarkerColorSetting), true);
-        if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
-    }
-    if (m_triviaBgPercentSpin) {
-        m_triviaBgPercentSpin->SetRange(1, 50);
-        m_triviaBgPercentSpin->SetValue(triviaBgPercentShown);
-    }
-}
-
-bool PictavoBaseFrame::ExportEdlSetting() const
-{
-    return m_exportEdlCheck ? m_exportEdlCheck->GetValue() : exportEdlSetting;
-}
-
-std::string PictavoBaseFrame::EdlMarkerColorSetting() const
-{
-    if (m_markerColorChoice) {
-        if (m_markerColorChoice->GetSelection() == wxNOT_FOUND) return {};
-        return m_markerColorChoice->GetStringSelection().utf8_string();
-    }
-    return edlMarkerColorSetting.empty() ? MarkerColorChoices().front() : edlMarkerColorSetting;
-}
-
-int PictavoBaseFrame::DefaultImageDurationShown() const
-{
-    return m_defaultImageDurationSpin ? m_defaultImageDurationSpin->GetValue() : defaultImageDuration;
 }

@@ -80,7 +80,7 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
                          wxOK | wxICON_WARNING);
             return;
         }
-        const std::string folder = audioSourceFolder;
+        const std::string folder = frame.Prefs().audioSourceFolder;
         if (folder.empty()) {
             wxMessageBox(wxGetTranslation(how.noFolderText), wxGetTranslation(how.noFolderCaption),
                          wxOK | how.noFolderIcon);

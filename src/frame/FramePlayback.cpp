@@ -48,8 +48,10 @@ void PictavoBaseFrame::BuildPlaybackQueue()
     audio.playbackQueue = SelectPlaybackSongs(
         generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
         SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(), picked, EveryRow(picked.size()));
-    const QueuePathReport report = ResolveQueuePaths(
-        audio.playbackQueue, IsExistingFile, [](const AudioTrack& t) { return ResolveAudioTrackPath(t); });
+    const std::string& music = Prefs().audioSourceFolder;
+    const QueuePathReport report =
+        ResolveQueuePaths(audio.playbackQueue, IsExistingFile,
+                          [&](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, music); });
     if (report.fixed > 0 || report.missing > 0)
         SetStatusText(wxString::Format(_("Playback path resolution: fixed %d, missing %d"), report.fixed,
                                        report.missing),
@@ -73,7 +75,7 @@ void PictavoBaseFrame::PlayFromIndex(int start)
         }
     }
     const std::uint64_t run = playbackRuns.Begin();
-    sharedVolume = ClampVolume(audio.audioVolume);
+    sharedVolume = ClampVolume(Prefs().audioVolume);
     isPaused = false;
     isPlaying = true;
     audio.queueIndex = start;
@@ -154,11 +156,10 @@ void PictavoBaseFrame::OnStopClick(wxCommandEvent&)
 void PictavoBaseFrame::OnVolumeScroll(wxScrollEvent& event)
 {
     const double volume = ClampVolume(event.GetPosition() * 0.01);
-    audio.audioVolume = volume;
     sharedVolume = volume;
     // The gain follows every movement; the settings file is written once the thumb is
     // let go (or a key or click moved it), not for each step of a drag.
-    if (event.GetEventType() != wxEVT_SCROLL_THUMBTRACK) SaveSettings(false);
+    PrefsSession().SetAudioVolume(volume, event.GetEventType() != wxEVT_SCROLL_THUMBTRACK);
 }
 
 void PictavoBaseFrame::OnPlayNextClick(wxCommandEvent&)
@@ -183,9 +184,9 @@ void PictavoBaseFrame::OnPlayPrevClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent&)
 {
-    useUniqueSongs = m_uniqueSongsCheck && m_uniqueSongsCheck->GetValue();
-    SaveSettings(false);
-    SetStatusText(useUniqueSongs ? _("Unique Songs mode enabled.") : _("Unique Songs mode disabled."), 0);
+    const SessionOutcome outcome =
+        PrefsSession().SetUniqueSongs(m_uniqueSongsCheck && m_uniqueSongsCheck->GetValue());
+    SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
 void PictavoBaseFrame::OnAudioDeviceChanged(wxCommandEvent&)

@@ -10,7 +10,9 @@
 #include "core/WorkFolderGuard.h"
 #include "export/TrackManifest.h"
 #include "frame/ShowWindowHelpers.h"
+#include "frame/WindowCommandPrompt.h"
 #include "show/ProjectNames.h"
+#include "show/ShowCommands.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
 #include "show/SingleSongBatch.h"
@@ -19,7 +21,6 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 
 #include <exception>
 #include <random>
@@ -33,76 +34,28 @@ const wxString kSelectAudioCaption = "Random Select Audio";
 
 void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
 {
-    const auto box = [](const std::string& text, long icon) {
-        ShowBuilderBox(text, kRandomShowCaption, wxOK | icon);
-    };
     try {
-        if (const std::string busy = ShowBuilderBusyReason(*this); !busy.empty()) {
-            box(busy, wxICON_INFORMATION);
-            return;
-        }
-        if (isPlaying) {
-            box("Stop audio playback before starting the Random Slide Show.", wxICON_INFORMATION);
-            return;
-        }
-        if (exportFolder.empty()) {
-            box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
-            return;
-        }
-        // A hand-edited settings.json can name any folder: checked before it is even created.
-        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
-            !why.empty()) {
-            box(why, wxICON_ERROR);
-            return;
-        }
-        CleanUpShowLeftovers(*this);
-        std::string error;
-        if (!MakeExportFolder(exportFolder, error)) {
-            LoggerUtils::LogError("OnRandomSlideShowClick: failed to create export base folder: " + error);
-            box("Failed to create export base folder:\n" + error, wxICON_ERROR);
-            return;
-        }
-        if (!m_imageTree) {
-            box("Image tree is not available.", wxICON_ERROR);
-            return;
-        }
+        RandomShowCommandInput in;
+        in.busyReason = ShowBuilderBusyReason(*this);
+        in.playing = isPlaying;
+        in.treeAvailable = m_imageTree != nullptr;
         wxArrayTreeItemIds selected;
-        if (m_imageTree->GetSelections(selected) == 0) {
-            box("Select at least one image or folder in the tree.", wxICON_WARNING);
-            return;
+        in.anythingSelected = m_imageTree && m_imageTree->GetSelections(selected) > 0;
+        RandomShowRequest& request = in.request;
+        if (in.busyReason.empty() && !in.playing && in.anythingSelected) {
+            std::string problem;
+            if (!ActiveLibrarySourceFolder(*this, request.librarySourceFolder, problem))
+                in.sourceFolderProblem = problem;
+            request.selection = SelectedTreePicturePaths(m_imageTree, false);
+            const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
+            request.genreLabel =
+                genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
+            // The songs of the chosen genre as stored now, not as the list last loaded them.
+            LoadAudioForSelectedGenre();
+            request.pool = audio.browser.Library();
         }
-
-        wxTextEntryDialog ask(this, "Enter a name for the slide show (assets subfolder):", kRandomShowCaption,
-                              wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
-        if (ask.ShowModal() != wxID_OK) return;
-        // Every check of the name comes before anything on disk is touched; an existing
-        // project is replaced only when the new one is complete.
-        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, ask.GetValue().utf8_string());
-        if (!where.ok) {
-            box(where.message, wxICON_ERROR);
-            return;
-        }
-        if (where.exists && !IsPictavoProjectFolder(where.folder)) {
-            box(NotAProjectMessage(where.folder), wxICON_WARNING);
-            return;
-        }
-        if (where.exists && ShowBuilderBox("The folder '" + where.name + "' already exists. Overwrite?",
-                                           kRandomShowCaption, wxYES_NO | wxICON_WARNING) != wxID_YES)
-            return;
-
-        RandomShowRequest request;
-        if (!ActiveLibrarySourceFolder(*this, request.librarySourceFolder, error)) {
-            box(error, wxICON_ERROR);
-            return;
-        }
-        request.selection = SelectedTreePicturePaths(m_imageTree, false);
-        const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
-        request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
-        // The songs of the chosen genre as stored now, not as the list last loaded them.
-        LoadAudioForSelectedGenre();
-        request.pool = audio.browser.Library();
         request.targetSeconds = VideoDurationSpinSeconds(*this);
-        request.uniqueSongs = useUniqueSongs;
+        request.uniqueSongs = Prefs().useUniqueSongs;
         request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
         request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
             audio.generatedTracks = fit.songs;
@@ -116,39 +69,16 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
             UpdateRemainingTimeLabel();
         };
         ShowBuildRequest& build = request.build;
-        build.exportFolder = exportFolder;
-        build.projectName = where.name;
-        build.replaceExisting = where.exists;
-        build.audioWorkFolder = audioDestinationFolder;
-        build.imageWorkFolder = imageDestinationFolder;
-        build.guard = CurrentProtectedFolders();
+        build.exportFolder = Prefs().exportFolder;
+        build.audioWorkFolder = Prefs().audioDestinationFolder;
+        build.imageWorkFolder = Prefs().imageDestinationFolder;
         build.timeline = CurrentTimelineSettings(*this);
         build.journalPath = ShowBuildJournalPath();
         build.marking = BuildUsedMarking(*this);
+        in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
 
-        ShowProgressPump pump(this, kRandomShowCaption, "Preparing...");
-        build.progress = pump.Callback();
-        std::mt19937 generator{std::random_device{}()};
-        const RandomShowResult result = RunRandomSlideShow(std::move(request), generator);
-        pump.Close();
-
-        const ShowBuildResult& built = result.build;
-        for (const std::string& warning : built.warnings)
-            LoggerUtils::LogWarning("Random Slide Show: " + warning);
-        const long icon = built.warning ? wxICON_WARNING : wxICON_ERROR;
-        switch (built.status) {
-        case ShowBuildStatus::Cancelled: return; // the user's own Cancel needs no message
-        case ShowBuildStatus::Refused: box(built.message, icon); return;
-        case ShowBuildStatus::Failed:
-            LoggerUtils::LogError("OnRandomSlideShowClick: " + built.message);
-            box(built.message, icon);
-            return;
-        case ShowBuildStatus::Built: break;
-        }
-        if (!built.edlStatus.empty()) SetStatusText(wxString::FromUTF8(built.edlStatus), 0);
-        TrackManifestEntries.clear(); // the songs were marked used before the project went into place
-        box("Random Slide Show created in:\n" + built.projectFolder, wxICON_INFORMATION);
-        SetStatusText("Random Slide Show complete.", 0);
+        RandomShowCommand command(std::move(in), std::random_device{}());
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& ex) {
         ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, ex.what());
     } catch (...) {
@@ -187,7 +117,7 @@ void PictavoBaseFrame::RandomSelectAudio()
     selection.libraryTracks = &audio.browser.Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
-        selection, VideoDurationSpinSeconds(*this), useUniqueSongs,
+        selection, VideoDurationSpinSeconds(*this), Prefs().useUniqueSongs,
         [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,
@@ -197,6 +127,6 @@ void PictavoBaseFrame::RandomSelectAudio()
     audio.generatedTracks = result.songs;
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(audio.generatedTracks);
+    BuildTrackManifestEntries(audio.generatedTracks, Prefs().audioSourceFolder);
     SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

@@ -25,7 +25,7 @@
 void PictavoBaseFrame::CheckScanResumeOnStartup()
 {
     try {
-        PruneInvalidScanQueueEntries();
+        PruneInvalidScanQueueEntries(Prefs().databaseFolder);
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
         const std::optional<nlohmann::json> map = Libraries().Registry();

@@ -12,7 +12,6 @@
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
-#include "core/WorkFolderGuard.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FontColourDialog.h"
 #include "dialogs/LogViewerDialog.h"
@@ -62,46 +61,64 @@ void ShowFolder(wxDirPickerCtrl* picker, const std::string& folder)
 void PictavoBaseFrame::RefreshPageFromSettings()
 {
     // SetValue/SetPath/SetSelection raise no change events, so no handler runs.
+    const Settings& settings = Prefs();
     const int page = m_notebook ? m_notebook->GetSelection() : 0;
     if (page == 0) {
-        if (m_videoHoursSpin) m_videoHoursSpin->SetValue(defaultVideoDurationHours);
-        if (m_videoMinutesSpin) m_videoMinutesSpin->SetValue(defaultVideoDurationMinutes);
-        if (m_videoSecondsSpin) m_videoSecondsSpin->SetValue(defaultVideoDurationSeconds);
+        if (m_videoHoursSpin) m_videoHoursSpin->SetValue(settings.defaultVideoDurationHours);
+        if (m_videoMinutesSpin) m_videoMinutesSpin->SetValue(settings.defaultVideoDurationMinutes);
+        if (m_videoSecondsSpin) m_videoSecondsSpin->SetValue(settings.defaultVideoDurationSeconds);
         if (m_imagesNeededSpin) {
-            const long long seconds = defaultVideoDurationHours * 3600LL +
-                                      defaultVideoDurationMinutes * 60LL + defaultVideoDurationSeconds;
+            const long long seconds = settings.defaultVideoDurationHours * 3600LL +
+                                      settings.defaultVideoDurationMinutes * 60LL +
+                                      settings.defaultVideoDurationSeconds;
             // Rounded up like every other slide count, so the slides cover the duration.
             m_imagesNeededSpin->SetValue(ComputeImagesNeeded(
-                static_cast<int>(std::min<long long>(seconds, INT_MAX)), defaultImageDuration, 0.0));
+                static_cast<int>(std::min<long long>(seconds, INT_MAX)), settings.defaultImageDuration, 0.0));
         }
-        if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+        if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(settings.defaultImageDuration);
     } else if (page == 2) {
-        ShowFolder(m_imageWorkFolderPicker, imageDestinationFolder);
-        ShowFolder(m_databaseFolderPicker, databaseFolder);
-        ShowFolder(m_audioSourceFolderPicker, audioSourceFolder);
-        ShowFolder(m_audioWorkFolderPicker, audioDestinationFolder);
-        if (m_defaultHoursSpin) m_defaultHoursSpin->SetValue(defaultVideoDurationHours);
-        if (m_defaultMinutesSpin) m_defaultMinutesSpin->SetValue(defaultVideoDurationMinutes);
-        if (m_defaultSecondsSpin) m_defaultSecondsSpin->SetValue(defaultVideoDurationSeconds);
-        if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(defaultImageDuration);
-        if (m_transitionModeRadio && transitionMode >= 0 &&
-            static_cast<unsigned>(transitionMode) < m_transitionModeRadio->GetCount())
-            m_transitionModeRadio->SetSelection(transitionMode);
-        ShowFolder(m_exportFolderPicker, exportFolder);
-        if (m_transitionDurationSpin) {
-            m_transitionDurationSpin->SetRange(0.5, 4.0);
-            m_transitionDurationSpin->SetIncrement(0.5);
-            m_transitionDurationSpin->SetDigits(1);
-            m_transitionDurationSpin->SetValue(transitionDurationSecondsSetting);
-        }
-        if (m_showSplashScreenCheck) m_showSplashScreenCheck->SetValue(showSplashScreen);
-        if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(useUniqueSongs);
-        if (m_volumeSlider) m_volumeSlider->SetValue(static_cast<int>(std::lround(audio.audioVolume * 100.0)));
-        ShowFolder(m_triviaFolderPicker, triviaBaseFolder);
-        if (m_triviaBgPercentSpin) {
-            m_triviaBgPercentSpin->SetRange(1, 50);
-            m_triviaBgPercentSpin->SetValue(triviaBgPercent);
-        }
+        ShowSettingsInPage();
+    }
+}
+
+void PictavoBaseFrame::ShowSettingsInPage()
+{
+    // SetValue/SetPath/SetSelection raise no change events, so no handler runs.
+    const Settings& settings = Prefs();
+    ShowFolder(m_imageWorkFolderPicker, settings.imageDestinationFolder);
+    ShowFolder(m_databaseFolderPicker, settings.databaseFolder);
+    ShowFolder(m_audioSourceFolderPicker, settings.audioSourceFolder);
+    ShowFolder(m_audioWorkFolderPicker, settings.audioDestinationFolder);
+    if (m_defaultHoursSpin) m_defaultHoursSpin->SetValue(settings.defaultVideoDurationHours);
+    if (m_defaultMinutesSpin) m_defaultMinutesSpin->SetValue(settings.defaultVideoDurationMinutes);
+    if (m_defaultSecondsSpin) m_defaultSecondsSpin->SetValue(settings.defaultVideoDurationSeconds);
+    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(settings.defaultImageDuration);
+    if (m_transitionModeRadio && settings.transitionMode >= 0 &&
+        static_cast<unsigned>(settings.transitionMode) < m_transitionModeRadio->GetCount())
+        m_transitionModeRadio->SetSelection(settings.transitionMode);
+    ShowFolder(m_exportFolderPicker, settings.exportFolder);
+    if (m_transitionDurationSpin) {
+        m_transitionDurationSpin->SetRange(0.5, 4.0);
+        m_transitionDurationSpin->SetIncrement(0.5);
+        m_transitionDurationSpin->SetDigits(1);
+        // A decimal shown makes the field wider than it was measured with none: laid out at
+        // its old width, GTK would squeeze its buttons to a negative width.
+        m_transitionDurationSpin->InvalidateBestSize();
+        m_transitionDurationSpin->SetSize(m_transitionDurationSpin->GetBestSize());
+        m_transitionDurationSpin->SetValue(settings.transitionDurationSecondsSetting);
+    }
+    if (m_showSplashScreenCheck) m_showSplashScreenCheck->SetValue(settings.showSplashScreen);
+    if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(settings.useUniqueSongs);
+    if (m_volumeSlider) m_volumeSlider->SetValue(static_cast<int>(std::lround(settings.audioVolume * 100.0)));
+    ShowFolder(m_triviaFolderPicker, settings.triviaBaseFolder);
+    if (m_triviaBgPercentSpin) {
+        m_triviaBgPercentSpin->SetRange(1, 50);
+        m_triviaBgPercentSpin->SetValue(settings.triviaBgPercent);
+    }
+    if (m_exportEdlCheck) m_exportEdlCheck->SetValue(settings.exportEDL);
+    if (m_markerColorChoice) {
+        const int index = m_markerColorChoice->FindString(wxString::FromUTF8(settings.edlMarkerColor), true);
+        if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
     }
 }
 
@@ -112,6 +129,21 @@ namespace {
 int Box(const wxString& message, const wxString& caption, long style)
 {
     return wxMessageBox(message, caption, style);
+}
+
+/// Shows what an operation of the settings session says: its box, then its status text.
+void ShowOutcome(PictavoBaseFrame* frame, const SessionOutcome& outcome)
+{
+    ShowSessionOutcome(outcome);
+    if (!outcome.status.empty()) frame->SetStatusText(wxString::FromUTF8(outcome.status), 0);
+}
+
+/// ShowOutcome for a folder field, which shows the stored folder again when it is told to.
+void ShowFolderOutcome(PictavoBaseFrame* frame, const SettingsOutcome& outcome, wxDirPickerCtrl* picker,
+                       const std::string& stored)
+{
+    ShowOutcome(frame, outcome);
+    if (outcome.restoreField) ShowFolder(picker, stored);
 }
 
 } // namespace
@@ -127,8 +159,9 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
     }
     const int page = event.GetSelection();
     if (page == 0) {
-        if (m_defaultImageDurationSpin && m_defaultImageDurationSpin->GetValue() != defaultImageDuration)
-            m_defaultImageDurationSpin->SetValue(defaultImageDuration);
+        if (m_defaultImageDurationSpin &&
+            m_defaultImageDurationSpin->GetValue() != Prefs().defaultImageDuration)
+            m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
         UpdateCalculatedDuration();
         // A running image or update scan writes into the active library: it stays active,
         // and its tree is not read until the scan has ended.
@@ -164,7 +197,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         } else {
             EnsureAudioDataLoaded();
         }
-        if (hasAudioTrash) {
+        if (Prefs().hasAudioTrash) {
             if (m_emptyAudioTrashButton) {
                 m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
                 m_emptyAudioTrashButton->Refresh();
@@ -180,56 +213,33 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
 
 // ---------------------------------------------------------------- plain settings
 
-namespace {
-
-/// The plain folder pickers: an existing directory becomes the setting (saved at once);
-/// anything else is refused and the setting stays.
-void AcceptPickedFolder(PictavoBaseFrame* frame, wxFileDirPickerEvent& event, std::string& setting,
-                        const wxString& statusFormat)
-{
-    const wxString path = event.GetPath();
-    if (!IsExistingDirectory(path.utf8_string())) {
-        Box(_("The selected path is not a valid directory."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    setting = path.utf8_string();
-    frame->SaveSettings(false);
-    frame->SetStatusText(wxString::Format(statusFormat, path), 0);
-}
-
-} // namespace
-
 void PictavoBaseFrame::OnImageWorkFolderChanged(wxFileDirPickerEvent& event)
 {
-    AcceptPickedFolder(this, event, imageDestinationFolder, _("Image destination folder updated to: %s"));
+    ShowFolderOutcome(this, PrefsSession().SetImageWorkFolder(event.GetPath().utf8_string()),
+                      m_imageWorkFolderPicker, Prefs().imageDestinationFolder);
 }
 
 void PictavoBaseFrame::OnAudioWorkFolderChanged(wxFileDirPickerEvent& event)
 {
-    AcceptPickedFolder(this, event, audioDestinationFolder, _("Audio destination folder updated to: %s"));
+    ShowFolderOutcome(this, PrefsSession().SetAudioWorkFolder(event.GetPath().utf8_string()),
+                      m_audioWorkFolderPicker, Prefs().audioDestinationFolder);
 }
 
 void PictavoBaseFrame::OnExportFolderChanged(wxFileDirPickerEvent& event)
 {
-    // Projects there are replaced and work folders moved in: a folder holding the user's
-    // files is refused and the old setting stays.
-    const std::string why = ExportFolderRefusal(event.GetPath().utf8_string(), CurrentProtectedFolders());
-    if (!why.empty()) {
-        Box(wxString::FromUTF8(why), _("Export Folder"), wxOK | wxICON_ERROR);
-        ShowFolder(m_exportFolderPicker, exportFolder);
-        return;
-    }
-    AcceptPickedFolder(this, event, exportFolder, _("Asset folder updated to: %s"));
+    ShowFolderOutcome(this, PrefsSession().SetExportFolder(event.GetPath().utf8_string()),
+                      m_exportFolderPicker, Prefs().exportFolder);
 }
 
 void PictavoBaseFrame::OnAudioSourceFolderChanged(wxFileDirPickerEvent& event)
 {
-    AcceptPickedFolder(this, event, audioSourceFolder, _("Audio source folder updated to: %s"));
+    ShowFolderOutcome(this, PrefsSession().SetAudioSourceFolder(event.GetPath().utf8_string()),
+                      m_audioSourceFolderPicker, Prefs().audioSourceFolder);
 }
 
 void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
 {
-    const std::string path = imageDestinationFolder;
+    const std::string path = Prefs().imageDestinationFolder;
     std::error_code ec;
     if (path.empty() || !fs::exists(fs::u8path(path), ec)) {
         Box(_("The image destination folder does not exist or is not set."), _("Open Image Folder"),
@@ -257,94 +267,68 @@ void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent&)
 {
-    if (!m_defaultHoursSpin) return;
-    defaultVideoDurationHours = m_defaultHoursSpin->GetValue();
-    SaveSettings(false);
-    SetStatusText(
-        wxString::Format(_("Default video duration hours updated to: %d"), defaultVideoDurationHours), 0);
+    if (m_defaultHoursSpin)
+        ShowOutcome(this, PrefsSession().SetDefaultVideoHours(m_defaultHoursSpin->GetValue()));
 }
 
 void PictavoBaseFrame::OnDefaultMinutesChanged(wxSpinEvent&)
 {
-    if (!m_defaultMinutesSpin) return;
-    defaultVideoDurationMinutes = m_defaultMinutesSpin->GetValue();
-    SaveSettings(false);
-    SetStatusText(
-        wxString::Format(_("Default video duration minutes updated to: %d"), defaultVideoDurationMinutes), 0);
+    if (m_defaultMinutesSpin)
+        ShowOutcome(this, PrefsSession().SetDefaultVideoMinutes(m_defaultMinutesSpin->GetValue()));
 }
 
 void PictavoBaseFrame::OnDefaultSecondsChanged(wxSpinEvent&)
 {
-    if (!m_defaultSecondsSpin) return;
-    defaultVideoDurationSeconds = m_defaultSecondsSpin->GetValue();
-    SaveSettings(false);
-    SetStatusText(
-        wxString::Format(_("Default video duration seconds updated to: %d"), defaultVideoDurationSeconds), 0);
+    if (m_defaultSecondsSpin)
+        ShowOutcome(this, PrefsSession().SetDefaultVideoSeconds(m_defaultSecondsSpin->GetValue()));
 }
 
 void PictavoBaseFrame::OnDefaultImageDurationChanged(wxSpinEvent&)
 {
     if (!m_defaultImageDurationSpin) return;
-    defaultImageDuration = m_defaultImageDurationSpin->GetValue();
-    SaveSettings(false);
-    SetStatusText(wxString::Format(_("Default image duration updated to: %d"), defaultImageDuration), 0);
+    ShowOutcome(this, PrefsSession().SetDefaultImageDuration(m_defaultImageDurationSpin->GetValue()));
     UpdateCalculatedDuration();
 }
 
 void PictavoBaseFrame::OnTransitionModeChanged(wxCommandEvent& event)
 {
-    if (m_transitionModeRadio) transitionMode = m_transitionModeRadio->GetSelection();
-    useTransitions = transitionMode != 0;
-    RecomputeEffectiveTransition();
-    if (m_transitionDurationSpin) m_transitionDurationSpin->Enable(useTransitions);
-    SaveSettings(false);
+    const int mode = m_transitionModeRadio ? m_transitionModeRadio->GetSelection() : Prefs().transitionMode;
+    const SessionOutcome outcome = PrefsSession().SetTransitionMode(mode);
+    if (m_transitionDurationSpin) m_transitionDurationSpin->Enable(Prefs().useTransitions);
     const int page = m_notebook ? m_notebook->GetSelection() : 0;
     if (page == 0 || page == 2) UpdateCalculatedDuration();
-    SetStatusText(wxString::Format(_("Transition mode updated to: %d (%s, eff=%.2fs)"), transitionMode,
-                                   useTransitions ? "ON" : "OFF", EffectiveTransitionSeconds),
-                  0);
+    ShowOutcome(this, outcome);
     event.Skip();
 }
 
 void PictavoBaseFrame::OnTransitionDurationChanged(wxSpinDoubleEvent& event)
 {
-    transitionDurationSecondsSetting = event.GetValue();
-    RecomputeEffectiveTransition();
-    SaveSettings(false);
+    ShowOutcome(this, PrefsSession().SetTransitionSeconds(event.GetValue()));
     UpdateCalculatedDuration();
 }
 
 void PictavoBaseFrame::OnTriviaBgPercentChanged(wxSpinEvent& event)
 {
-    if (m_triviaBgPercentSpin) {
-        int value = m_triviaBgPercentSpin->GetValue();
-        if (value < 0) {
-            m_triviaBgPercentSpin->SetValue(0);
-            value = 0;
-        }
-        SetStatusText(wxString::Format(_("Blank BG count: %d"), value), 0);
-    }
+    if (m_triviaBgPercentSpin)
+        ShowOutcome(this, PrefsSession().SetTriviaBgPercent(m_triviaBgPercentSpin->GetValue()));
     event.Skip();
 }
 
 void PictavoBaseFrame::OnShowSplashScreenChanged(wxCommandEvent& event)
 {
-    showSplashScreen = event.IsChecked();
-    SaveSettings(false);
-    SetStatusText(showSplashScreen ? _("Splash screen enabled.") : _("Splash screen disabled."), 0);
+    ShowOutcome(this, PrefsSession().SetShowSplashScreen(event.IsChecked()));
 }
 
 void PictavoBaseFrame::OnExportEdlChanged(wxCommandEvent&)
 {
-    const bool on = m_exportEdlCheck && m_exportEdlCheck->GetValue();
-    SetStatusText(on ? _("EDL export: ON") : _("EDL export: OFF"), 0);
+    ShowOutcome(this, PrefsSession().SetExportEdl(m_exportEdlCheck && m_exportEdlCheck->GetValue()));
 }
 
 void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent&)
 {
-    SetStatusText(wxString::Format(_("EDL marker color: %s"),
-                                   wxString::FromUTF8(MarkerColorToken(m_markerColorChoice))),
-                  0);
+    if (m_markerColorChoice)
+        ShowOutcome(
+            this, PrefsSession().SetEdlMarkerColor(m_markerColorChoice->GetStringSelection().utf8_string()));
 }
 
 void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&)

@@ -72,14 +72,14 @@ ShowProgress ShowProgressPump::Callback()
 ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame)
 {
     ShowTimelineSettings s;
-    s.imageSeconds = defaultImageDuration;
-    s.useTransitions = useTransitions;
-    s.transitionMode = transitionMode;
-    s.transitionSeconds = transitionDurationSecondsSetting;
-    s.width = resolutionWidth;
-    s.height = resolutionHeight;
-    s.exportEdl = frame.ExportEdlSetting();
-    s.colorToken = MarkerColorTokenForText(frame.EdlMarkerColorSetting());
+    s.imageSeconds = frame.Prefs().defaultImageDuration;
+    s.useTransitions = frame.Prefs().useTransitions;
+    s.transitionMode = frame.Prefs().transitionMode;
+    s.transitionSeconds = frame.Prefs().transitionDurationSecondsSetting;
+    s.width = frame.Prefs().resolutionWidth;
+    s.height = frame.Prefs().resolutionHeight;
+    s.exportEdl = frame.Prefs().exportEDL;
+    s.colorToken = MarkerColorTokenForText(frame.Prefs().edlMarkerColor);
     s.readSongLength = MakeSongLengthReader();
     return s;
 }
@@ -158,7 +158,7 @@ void TakeBackUsedMarks(PictavoBaseFrame& frame, const std::vector<std::string>& 
 ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame)
 {
     ShowUsedMarking marking;
-    if (!useUniqueSongs) return marking;
+    if (!frame.Prefs().useUniqueSongs) return marking;
     marking.keysToMark = [&frame](const std::vector<AudioTrack>& songs) {
         return frame.audio.usedSongStore.KeysMarkWouldAdd(songs);
     };
@@ -171,7 +171,7 @@ void CleanUpShowLeftovers(PictavoBaseFrame& frame)
 {
     try {
         const StagingCleanup done = CleanUpShowStaging(
-            exportFolder, CurrentProtectedFolders(), ShowBuildJournalPath(),
+            frame.Prefs().exportFolder, CurrentProtectedFolders(frame.Prefs()), ShowBuildJournalPath(),
             [&frame](const std::vector<std::string>& keys) { TakeBackUsedMarks(frame, keys); });
         for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
         if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||

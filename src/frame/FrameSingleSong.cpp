@@ -10,7 +10,9 @@
 #include "dialogs/BatchNextActionDialog.h"
 #include "export/TrackManifest.h"
 #include "frame/ShowWindowHelpers.h"
+#include "frame/WindowCommandPrompt.h"
 #include "show/ProjectNames.h"
+#include "show/ShowCommands.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
 
@@ -62,26 +64,14 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 {
     try {
         // Refusals before the batch is touched leave a paused batch paused.
-        if (const std::string busy = ShowBuilderBusyReason(*this); !busy.empty()) {
-            Box(busy, wxICON_INFORMATION);
+        const CommandPlan batch = SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, Prefs().exportFolder,
+                                                      Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
+        if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
+            Box(why.text, CommandIconStyle(why.icon));
             return;
         }
-        if (isPlaying) {
-            Box("Stop audio playback before starting Random Single Song export.", wxICON_INFORMATION);
-            return;
-        }
-        if (exportFolder.empty()) {
-            Box("Export (assets) base folder is not set. Set it in Settings.", wxICON_ERROR);
-            return;
-        }
-        if (const std::string why = ExportFolderRefusal(exportFolder, CurrentProtectedFolders());
-            !why.empty()) {
-            Box(why, wxICON_ERROR);
-            return;
-        }
-        CleanUpShowLeftovers(*this);
         std::string error;
-        if (!MakeExportFolder(exportFolder, error)) {
+        if (!MakeExportFolder(Prefs().exportFolder, error)) {
             LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
                                   error);
             Box("Failed to create export base folder:\n" + error, wxICON_ERROR);
@@ -99,8 +89,9 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
                         wxICON_WARNING);
                     return;
                 }
-                std::vector<AudioTrack> candidates = SingleSongCandidates(
-                    pool, useUniqueSongs, [this](const AudioTrack& song) { return IsSongUsed(song); });
+                std::vector<AudioTrack> candidates =
+                    SingleSongCandidates(pool, Prefs().useUniqueSongs,
+                                         [this](const AudioTrack& song) { return IsSongUsed(song); });
                 if (candidates.empty()) {
                     Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
                         "songs from Used, change genre, or disable Unique Songs.",
@@ -133,10 +124,10 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
             case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
             case NextAction::Pause:
                 ShowContinueNextSongButton();
-                SetStatusText(
-                    wxString::FromUTF8(PausedStatusText(singleSongBatch, defaultImageDuration, useTransitions,
-                                                        transitionDurationSecondsSetting)),
-                    0);
+                SetStatusText(wxString::FromUTF8(PausedStatusText(
+                                  singleSongBatch, Prefs().defaultImageDuration, Prefs().useTransitions,
+                                  Prefs().transitionDurationSecondsSetting)),
+                              0);
                 return;
             }
         }
@@ -160,89 +151,29 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
                                         bool showCompletionBox)
 {
-    if (!m_imageTree) {
-        Box("Image tree is not available.", wxICON_ERROR);
-        return false;
-    }
-    SingleSongFolder folder = PlanSingleSongFolder(exportFolder, song, singleSongBatch.folderNameUses);
-    bool replace = false;
-    if (folder.exists && !IsPictavoProjectFolder(folder.folder)) {
-        // Not a project of ours: never replaced; the song may still get a folder of its own.
-        if (ShowBuilderBox(NotAProjectMessage(folder.folder) +
-                               "\n\nOK = Create a new unique folder\nCancel = Stop",
-                           kCaption, wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
-            return false;
-        folder.name = FirstFreeFolderName(exportFolder, folder.name);
-        if (folder.name.empty()) {
-            Box("Unable to find a unique folder name.", wxICON_ERROR);
-            return false;
-        }
-    } else if (folder.exists) {
-        const int answer =
-            ShowBuilderBox("The folder '" + folder.name +
-                               "' already exists.\n\nYes = Overwrite\nNo = Create a new unique "
-                               "folder\nCancel = Stop",
-                           kCaption, wxYES_NO | wxCANCEL | wxICON_WARNING);
-        if (answer == wxID_YES) {
-            replace = true;
-        } else if (answer == wxID_NO) {
-            folder.name = FirstFreeFolderName(exportFolder, folder.name);
-            if (folder.name.empty()) {
-                Box("Unable to find a unique folder name.", wxICON_ERROR);
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-
-    ShowBuildRequest build;
-    build.exportFolder = exportFolder;
-    build.projectName = folder.name;
-    build.replaceExisting = replace;
-    build.audioWorkFolder = audioDestinationFolder;
-    build.imageWorkFolder = imageDestinationFolder;
-    build.guard = CurrentProtectedFolders();
+    SingleSongCommandInput in;
+    in.song = song;
+    in.librarySourceFolder = librarySourceFolder;
+    in.treeAvailable = m_imageTree != nullptr;
+    in.treeHasRoot = m_imageTree && m_imageTree->GetRootItem().IsOk();
+    if (m_imageTree) in.selection = SelectedTreePicturePaths(m_imageTree, true);
+    in.folderNameUses = &singleSongBatch.folderNameUses;
+    in.showCompletionBox = showCompletionBox;
+    ShowBuildRequest& build = in.build;
+    build.exportFolder = Prefs().exportFolder;
+    build.audioWorkFolder = Prefs().audioDestinationFolder;
+    build.imageWorkFolder = Prefs().imageDestinationFolder;
+    build.guard = CurrentProtectedFolders(Prefs());
     build.timeline = CurrentTimelineSettings(*this);
     build.journalPath = ShowBuildJournalPath();
     build.marking = BuildUsedMarking(*this);
-
-    // The video lasts the song; the slides cover it.
-    const double length = std::max(song.duration, 0.0);
-    if (RoundedSeconds(length) > 0) {
-        ShowVideoDurationSpins(*this, RoundedSeconds(length));
+    in.showDuration = [this](long long seconds, int slideCount) {
+        ShowVideoDurationSpins(*this, seconds);
         UpdateImagesNeeded();
-        ShowSlideCountSpins(*this, SlidesToCover(length, ComputeShowTiming(build.timeline)));
+        ShowSlideCountSpins(*this, slideCount);
         UpdateCalculatedDuration();
-    }
-    std::vector<std::string> selection = SelectedTreePicturePaths(m_imageTree, true);
-    if (!m_imageTree->GetRootItem().IsOk()) {
-        Box("Select a folder (or the root) in the image tree.", wxICON_WARNING);
-        return false;
-    }
-
-    ShowProgressPump pump(this, kCaption, wxString::FromUTF8("Exporting: " + folder.name));
-    build.progress = pump.Callback();
-    std::mt19937 generator{std::random_device{}()};
-    const RandomShowResult result =
-        ExportSingleSongProject(std::move(build), song, librarySourceFolder, std::move(selection), generator);
-    pump.Close();
-
-    const ShowBuildResult& built = result.build;
-    for (const std::string& warning : built.warnings)
-        LoggerUtils::LogWarning("Random Single Song: " + warning);
-    const long icon = built.warning ? wxICON_WARNING : wxICON_ERROR;
-    switch (built.status) {
-    case ShowBuildStatus::Cancelled: return false;
-    case ShowBuildStatus::Refused: Box(built.message, icon); return false;
-    case ShowBuildStatus::Failed:
-        LoggerUtils::LogError("onRandomSingleSongButtonClick: " + built.message);
-        Box(built.message, icon);
-        return false;
-    case ShowBuildStatus::Built: break;
-    }
-    TrackManifestEntries.clear(); // the songs were marked used before the project went into place
-    if (showCompletionBox) Box("Export created in:\n" + built.projectFolder, wxICON_INFORMATION);
-    SetStatusText(wxString::FromUTF8("Random Single Song export complete: " + built.folderName), 0);
-    return true;
+    };
+    in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
+    SingleSongCommand command(std::move(in), std::random_device{}());
+    return RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done;
 }

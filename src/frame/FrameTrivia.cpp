@@ -12,5 +12,6 @@ void PictavoBaseFrame::OnGenerateTriviaLibraryClick(wxCommandEvent& WXUNUSED(eve
 {
     const std::string picked =
         m_triviaFolderPicker ? std::string(m_triviaFolderPicker->GetPath().utf8_str()) : std::string();
-    LaunchTriviaWizard(this, TriviaWizardRootFor(picked, triviaBaseFolder, platform::DocumentsDir()));
+    LaunchTriviaWizard(this, TriviaWizardRootFor(picked, Prefs().triviaBaseFolder, platform::DocumentsDir()),
+                       Prefs().triviaBgPercent);
 }

@@ -68,7 +68,7 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         dialog->Pulse(_("Looking for new images...\nPlease wait."));
         std::string warning;
         const std::vector<std::string> stored =
-            ReadStoredImagePaths(*db, databaseFolder, check.name, &warning);
+            ReadStoredImagePaths(*db, Prefs().databaseFolder, check.name, &warning);
         if (!warning.empty())
             LoggerUtils::LogWarning("OnUpdateLibraryClick: failed to fetch existing image paths: " + warning);
         wxProgressDialog* dlg = dialog.get();
@@ -204,7 +204,7 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(even
             this, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
         wxProgressDialog* dlg = dialog.get();
         const BatchUpdatePlan plan = RunBatchUpdatePreflight(
-            *db, databaseFolder, check.libraries,
+            *db, Prefs().databaseFolder, check.libraries,
             [dlg](std::size_t i, std::size_t n, const std::string& name) {
                 const int value =
                     static_cast<int>(std::min<std::size_t>(99, i * 100 / std::max<std::size_t>(n, 1)));

@@ -64,7 +64,7 @@ void PictavoBaseFrame::SaveUsedSongs()
 {
     try {
         const UsedSongsStore::SaveResult saved =
-            audio.usedSongStore.Save(UsedSongsFilePath(), audioSourceFolder);
+            audio.usedSongStore.Save(UsedSongsFilePath(), Prefs().audioSourceFolder);
         if (saved == UsedSongsStore::SaveResult::Failed)
             LoggerUtils::LogWarning("SaveUsedSongs: used_songs.json could not be written.");
         // The record on disk is current again: a hold left behind would take it back.

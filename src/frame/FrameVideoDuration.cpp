@@ -83,13 +83,13 @@ void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
     const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
               s = SpinValue(m_videoSecondsSpin);
     const long long total = SpinDurationSeconds({h, m, s});
-    const double xf = EffectiveTransitionSeconds;
-    const int n =
-        ComputeImagesNeeded(static_cast<int>(std::min<long long>(total, INT_MAX)), defaultImageDuration, xf);
+    const double xf = Prefs().EffectiveTransitionSeconds();
+    const int n = ComputeImagesNeeded(static_cast<int>(std::min<long long>(total, INT_MAX)),
+                                      Prefs().defaultImageDuration, xf);
     SetSlideCount(n);
     if (announce)
         SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h, m,
-                                       s, defaultImageDuration, xf, OnOff(xf)),
+                                       s, Prefs().defaultImageDuration, xf, OnOff(xf)),
                       0);
     UpdateVideoDurationLabel();
     UpdateCalculatedDuration();
@@ -98,13 +98,14 @@ void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
 void PictavoBaseFrame::UpdateCalculatedDuration()
 {
     const int n = SpinValue(m_imagesNeededSpin);
-    const int img = DefaultImageDurationShown();
+    const int img = Prefs().defaultImageDuration;
     if (m_calculatedDurationValue) {
         if (img <= 0) {
             m_calculatedDurationValue->SetLabel("Invalid settings");
         } else {
-            const long long d = CalculatedDurationSeconds(n, img, EffectiveTransitionSeconds,
-                                                          useTransitions || CrossFadeEnabled);
+            const long long d =
+                CalculatedDurationSeconds(n, img, Prefs().EffectiveTransitionSeconds(),
+                                          Prefs().useTransitions || Prefs().CrossFadeEnabled());
             m_calculatedDurationValue->SetLabel(
                 wxString::Format("%02lld:%02lld:%02lld", d / 3600, (d % 3600) / 60, d % 60));
         }
@@ -178,12 +179,12 @@ void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent&)
     try {
         const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
                   s = SpinValue(m_videoSecondsSpin);
-        const int img = DefaultImageDurationShown();
+        const int img = Prefs().defaultImageDuration;
         if (img <= 0) {
             ImageDurationError(this);
             return;
         }
-        const double xf = EffectiveTransitionSeconds;
+        const double xf = Prefs().EffectiveTransitionSeconds();
         const int n = ComputeImagesNeeded(static_cast<int>(SpinDurationSeconds({h, m, s})), img, xf);
         SetSlideCount(n);
         SetStatusText(wxString::Format("Calculated %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h,
@@ -202,13 +203,14 @@ bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
     wxSpinCtrl* from = source == SlideCountSource::ImageCountSpin ? m_imageCountSpin : m_imagesNeededSpin;
     const int n = SpinValue(from);
     SetSlideCount(n);
-    const int img = DefaultImageDurationShown();
+    const int img = Prefs().defaultImageDuration;
     if (img <= 0) {
         ImageDurationError(this);
         return false;
     }
-    const double xf = EffectiveTransitionSeconds;
-    const long long d = CalculatedDurationSeconds(n, img, xf, useTransitions || CrossFadeEnabled);
+    const double xf = Prefs().EffectiveTransitionSeconds();
+    const long long d =
+        CalculatedDurationSeconds(n, img, xf, Prefs().useTransitions || Prefs().CrossFadeEnabled());
     const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
     const SpinDuration shown = SplitForSpins(d, maxHours);
     PutSpin(m_videoHoursSpin, shown.hours);
@@ -269,7 +271,7 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         // After "Use Generated Audio" the list is empty but the songs are in the work folder:
         // their length still counts.
         const AudioLengthForVideo songs =
-            AudioLengthForVideoDuration(audio.generatedTracks, audioDestinationFolder);
+            AudioLengthForVideoDuration(audio.generatedTracks, Prefs().audioDestinationFolder);
         if (!(songs.seconds > 0)) {
             wxMessageBox("Generated audio list is empty. Add audio to the generated list first.",
                          "Adjust Video Duration", wxOK | wxICON_INFORMATION, this);
@@ -281,8 +283,8 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         PutSpin(m_videoMinutesSpin, d.minutes);
         PutSpin(m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
-        const int img = DefaultImageDurationShown();
-        const double xf = EffectiveTransitionSeconds;
+        const int img = Prefs().defaultImageDuration;
+        const double xf = Prefs().EffectiveTransitionSeconds();
         wxString status = wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
                                            "(img=%ds xf=%.2fs %s)",
                                            d.hours, d.minutes, d.seconds, SpinValue(m_imagesNeededSpin), img,
@@ -302,16 +304,18 @@ void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
     try {
         const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
         // A default of 70 minutes means 1 h 10 min, not the minute spin's 60.
-        const SpinDuration d = CarryIntoSpins(defaultVideoDurationHours, defaultVideoDurationMinutes,
-                                              defaultVideoDurationSeconds, maxHours);
+        const SpinDuration d =
+            CarryIntoSpins(Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
+                           Prefs().defaultVideoDurationSeconds, maxHours);
         PutSpin(m_videoHoursSpin, d.hours);
         PutSpin(m_videoMinutesSpin, d.minutes);
         PutSpin(m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         UpdateCalculatedDuration();
         UpdateRemainingTimeLabel();
-        const long long wanted = SpinDurationSeconds(
-            {defaultVideoDurationHours, defaultVideoDurationMinutes, defaultVideoDurationSeconds});
+        const long long wanted =
+            SpinDurationSeconds({Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
+                                 Prefs().defaultVideoDurationSeconds});
         if (SpinDurationSeconds(d) < wanted)
             SetStatusText(wxString::Format("Default video duration is longer than the spins allow; set to "
                                            "%d:%02d:%02d.",

@@ -355,8 +355,8 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
 
     if (result.restoredOnCancel || result.markedCount <= 0) {
         // Nothing of this run stayed in the trash: the list and the button show what was there before.
-        if (!listedBefore && !library.empty()) imageTrashByDb.erase(library);
-        PaintImageTrashButton(m_emptyImageTrashButton, !library.empty() && imageTrashByDb.count(library) > 0);
+        if (!listedBefore) PrefsSession().ClearImageTrash(library);
+        PaintImageTrashButton(m_emptyImageTrashButton, PrefsSession().ImageTrashHolds(library));
         if (result.restoredOnCancel)
             SetStatusText(_("Delete canceled: nothing was moved to the trash."), 0);
         else
@@ -364,7 +364,7 @@ void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
                       "counts and sample paths."),
                     _("Delete"), wxOK | wxICON_WARNING);
     } else {
-        if (!library.empty()) imageTrashByDb.insert(library);
+        PrefsSession().MarkImageTrash(library);
         PaintImageTrashButton(m_emptyImageTrashButton, true);
         RemoveDeletedFromTree(result.deletedRelPaths);
         SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
@@ -395,8 +395,18 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
         return;
     }
 
-    RemoveFileNodesFromTree(m_imageTree, paths);
-    ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, CountImageTree(m_imageTree));
+    // A tree still filled in the background is not all in yet: it is built anew instead.
+    if (TreeItems().RemoveFiles(paths)) {
+        ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, CountImageTree(m_imageTree));
+        return;
+    }
+    const std::string library = Libraries().ActiveName();
+    if (library.empty()) return;
+    try {
+        PopulateImageTree(library);
+    } catch (...) {
+        // As above: the next rebuild brings the tree up to date.
+    }
 }
 
 // ---------------------------------------------------------------- scan completions
@@ -420,7 +430,8 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
     WorkerSet::Release(workers.imageScanThread);
-    if (!Libraries().ActiveName().empty()) {
+    // A window that is closing shows no new tree.
+    if (!shuttingDown && !Libraries().ActiveName().empty()) {
         try {
             RebuildImageTreeAfterScan(Libraries().ActiveName());
         } catch (...) {
@@ -480,7 +491,9 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     // A canceled or failed scan keeps its entry so that it can be resumed or run again.
     if (verdict.removeQueueEntry) RemoveScanQueueEntry(library, type);
 
-    if (!update && scanBatch.firstScanBatchActive) {
+    // A window that is closing starts no further scan: the shutdown has already asked every
+    // worker to end and would have to wait for a new one to its end.
+    if (!update && scanBatch.firstScanBatchActive && !shuttingDown) {
         const BatchStep step =
             AdvanceFirstScanBatch(scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
                                   [this](const ScanQueueEntry& entry) {
@@ -506,6 +519,7 @@ void PictavoBaseFrame::FinishScanCommon(const std::string& canceledStatus)
     // A canceled scan says where it will resume, never that it completed.
     SetStatusText(canceledStatus.empty() ? _("Scan complete. (100%)") : Utf8(canceledStatus), 0);
     cancelScanOnExit = false;
+    if (shuttingDown) return; // no next batch step, as above
 
     const BatchStep step = AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(),
                                                   [this](const ScanQueueEntry& entry) {

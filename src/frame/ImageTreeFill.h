@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,4 +90,44 @@ private:
     std::unique_ptr<ImageTreeFiller> filler_;
     Done done_;
     bool busy_ = false;
+};
+
+/// The image tree's items together with the background rebuild that may be appending to
+/// them: every clear or replacement of the items goes through here. A rebuild keeps the ids
+/// of the items it has put in (and, while it empties the old tree, of the folders still to
+/// empty) and appends under them from timer ticks; whatever deletes items first cancels it
+/// and waits for its reader. Otherwise the rebuild appends under deleted items (a crash), or,
+/// still reading when a library is removed, brings that library's whole tree back.
+class ImageTreeItems {
+public:
+    using BuildModel = BackgroundImageTreeRebuild::BuildModel;
+    using Done = BackgroundImageTreeRebuild::Done;
+
+    explicit ImageTreeItems(wxTreeCtrl* tree) : tree_(tree), rebuild_(tree) {}
+    ImageTreeItems(const ImageTreeItems&) = delete;
+    ImageTreeItems& operator=(const ImageTreeItems&) = delete;
+
+    /// Drops a rebuild under way and waits for its reader; the tree keeps what it has. Called
+    /// also before an operation changes what the tree would show (a library removed or
+    /// emptied), so the reader never reads a library that is going.
+    void CancelRebuild() { rebuild_.Cancel(); }
+    /// Whether a rebuild is under way.
+    bool Rebuilding() const { return rebuild_.Busy(); }
+    /// Starts a rebuild in the background, replacing one under way.
+    void StartRebuild(BuildModel build, Done done) { rebuild_.Start(std::move(build), std::move(done)); }
+
+    /// Removes every item: the tree shows nothing, not even a root.
+    void Clear();
+    /// Replaces the items by a root alone.
+    void ShowRootOnly(const wxString& label);
+    /// Replaces the items by the model's at once.
+    void Fill(const ImageTreeModel& model);
+    /// Drops the file nodes of these paths and the folders they leave empty. False, with
+    /// nothing changed, while a rebuild is under way: its items are not all in yet, so the
+    /// caller builds the tree anew instead.
+    bool RemoveFiles(const std::vector<std::string>& paths);
+
+private:
+    wxTreeCtrl* tree_;
+    BackgroundImageTreeRebuild rebuild_;
 };

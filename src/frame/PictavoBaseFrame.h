@@ -23,10 +23,13 @@
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
-// ClickOrDoubleClick.cpp (a click that waits out a double-click).
+// ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
+// WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
+// refuse, ask and tell).
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
+#include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
@@ -34,6 +37,7 @@
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
 #include "gui/DesktopOpener.h"
+#include "gui/UnattendedDialogs.h"
 #include "platform/StartupAnimations.h"
 #include "threads/WorkerSet.h"
 
@@ -53,7 +57,7 @@
 #include <utility>
 #include <vector>
 
-class BackgroundImageTreeRebuild;
+class ImageTreeItems;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
@@ -105,6 +109,8 @@ public:
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
+    /// Answers, unseen, every box that would open once the window has hidden itself to close.
+    std::unique_ptr<UnattendedDialogs> shutdownDialogs;
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
@@ -188,25 +194,20 @@ public:
     void WatchForFirstUseOfLatePages();
     std::unique_ptr<wxEventFilter> latePagesOnFirstUse;
 
-    // ---- settings.json (FrameCore.cpp, logic in core/SettingsJson)
-    /// The EDL settings as loaded or as the user last set them: kept here so that they are
-    /// used and saved whether or not the Settings page has been built; its controls show
-    /// them and report the user's changes back.
-    bool exportEdlSetting = true;
-    std::string edlMarkerColorSetting;
-    /// The blank-background percentage its Settings control shows (or would show).
-    int triviaBgPercentShown = kTriviaBgPercentFirstValue;
-    /// Whether an EDL is written with a show, and its markers' colour name.
-    bool ExportEdlSetting() const;
-    std::string EdlMarkerColorSetting() const;
-    /// Puts the EDL and trivia settings into the Settings page's controls, when built.
-    void ShowStoredSettingsInControls();
-    /// The default image duration the window shows: its spin once built, else the setting.
-    int DefaultImageDurationShown() const;
-    /// Reads settings.json into the settings values and pushes them into the window.
-    void LoadSettings();
-    /// Writes every setting to settings.json; showMessage tells the user the outcome.
+    // ---- the settings (FrameCore.cpp; the values and their rules in core/SettingsSession)
+    /// The settings as the session holds them. Nothing else keeps a copy: a page shows them
+    /// and hands each change to one of PrefsSession()'s operations.
+    const Settings& Prefs() const { return settings_->Values(); }
+    /// The settings session: one operation per change, each saving at once.
+    SettingsSession& PrefsSession() { return *settings_; }
+    /// Puts the settings onto the window: the Settings page's controls (when built), fonts,
+    /// colours, the genre choice and the audio trash reminder.
+    void ApplySettingsToWindow();
+    /// Writes the settings to settings.json when they changed; showMessage tells the user the
+    /// outcome (and writes in any case).
     void SaveSettings(bool showMessage);
+    /// Shows the settings in the Settings page's controls, when built; no change handler runs.
+    void ShowSettingsInPage();
 
     // ---- busy state, close and shutdown (FrameCore.cpp)
     /// Disables the controls that could start conflicting image-side work (and enables Cancel Scan).
@@ -668,14 +669,17 @@ public:
     void CloseUpdateCheckDialog();
 
 private:
+    /// Created and loaded first: everything the window builds follows the settings.
+    std::unique_ptr<SettingsSession> settings_;
+
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(wxThreadEvent& event);
     void FinishAudioCopy(wxThreadEvent& event);
     /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
     void FinishResolveAssetsMove(wxThreadEvent& event);
-    /// What ends Move to Export Folder, called by the command itself once the project is in
-    /// place (FrameExportMove.cpp): the box with the elapsed time, the project's songs marked
-    /// used when Unique Songs is on, the status.
+    /// The end of a Move to Export Folder told through the completion event (FrameExportMove.cpp):
+    /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
+    /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Only the completion of the current playback run (playbackRuns) counts.
     void FinishPlayback(wxThreadEvent& event);
@@ -729,8 +733,10 @@ private:
     /// Set while a handler changes the tree's selection item by item: the selection is shown
     /// once at the end instead of after every item.
     bool treeSelectionInBatch_ = false;
-    /// The background rebuild of a large tree (shared: the type is complete in its own file).
-    std::shared_ptr<BackgroundImageTreeRebuild> treeRebuild_;
+    /// The image tree's items and their background rebuild: every clear or replacement of the
+    /// tree goes through it (made on first use; shared: the type is complete in its own file).
+    ImageTreeItems& TreeItems();
+    std::shared_ptr<ImageTreeItems> treeItems_;
 
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
     /// Keeps the worker's list until the late pages are built, or shows it when they are.

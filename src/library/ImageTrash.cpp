@@ -200,3 +200,46 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
     say(100, Printf("delete: %zu/%zu (100%%)", lastEnd, n), elapsed, elapsed, 0);
     return outcome;
 }
+
+EmptyImageTrashCommand::EmptyImageTrashCommand(EmptyImageTrashInput input) : in_(std::move(input)) {}
+
+CommandPlan EmptyImageTrashCommand::Plan()
+{
+    const std::string caption = Caption();
+    CommandPlan plan;
+    if (!in_.db)
+        plan.blocked = {"Database manager not available.", caption, CommandIcon::Error};
+    else if (in_.scanRunning)
+        plan.blocked = {"Cannot empty Trash while a scan is in progress.", caption, CommandIcon::Warning};
+    else if (in_.deleteRunning)
+        plan.blocked = {"Cannot empty Trash while a delete is in progress.", caption, CommandIcon::Warning};
+    plan.question =
+        CommandQuestion{"This will permanently delete all items currently in Trash (soft-deleted) from "
+                        "the database.\n\nFiles on disk will NOT be deleted.\n\nContinue?",
+                        caption, CommandButtons::YesNo, CommandIcon::Warning};
+    return plan;
+}
+
+CommandResult EmptyImageTrashCommand::Act(CommandPrompt& /*prompt*/, const ProtectedFolders& /*guard*/)
+{
+    CommandResult r;
+    int count = 0;
+    // The trash list and the button are only cleared when the records are really gone.
+    if (!in_.db->purgeDeletedImages(count)) {
+        r.end = CommandEnd::Failed;
+        r.message = {"Failed to purge deleted records.", Caption(), CommandIcon::Error};
+        r.status = "Failed to purge deleted records.";
+        return r;
+    }
+    if (in_.refreshTree) in_.refreshTree();
+    r.end = CommandEnd::Done;
+    r.message = {"Empty Trash complete. Deleted " + std::to_string(count) + " record(s).", Caption(),
+                 CommandIcon::Information};
+    r.status = "Trash emptied: " + std::to_string(count) + " record(s) removed.";
+    return r;
+}
+
+void EmptyImageTrashCommand::Record(CommandResult& /*result*/)
+{
+    if (in_.clearReminder) in_.clearReminder();
+}

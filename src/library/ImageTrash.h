@@ -4,6 +4,8 @@
 // cancel request honoured between them. A cancelled run takes the rows it marked back out of
 // the trash, so the library ends exactly as it was before the run.
 
+#include "core/UserFileCommand.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -65,3 +67,30 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
                                const std::vector<std::string>& relPaths,
                                const std::function<bool()>& cancelled,
                                const std::function<void(const TrashProgress&)>& report);
+
+/// What the image page's Empty Trash found in the window.
+struct EmptyImageTrashInput {
+    DatabaseManager* db = nullptr;
+    bool scanRunning = false;
+    bool deleteRunning = false;
+    /// Rebuilds the tree of the active library once the rows are gone.
+    std::function<void()> refreshTree;
+    /// Takes the active library off the trash list and the button's reminder off.
+    std::function<void()> clearReminder;
+};
+
+/// Empty Trash of the image page: removes the active library's trashed rows for good (the
+/// files on disk stay) after Yes; the trash list and the button are cleared before the user
+/// hears of it.
+class EmptyImageTrashCommand : public UserFileCommand {
+public:
+    explicit EmptyImageTrashCommand(EmptyImageTrashInput input);
+    std::string LogName() const override { return "OnEmptyImageTrashClick"; }
+    std::string Caption() const override { return "Empty Trash"; }
+    CommandPlan Plan() override;
+    CommandResult Act(CommandPrompt& prompt, const ProtectedFolders& guard) override;
+    void Record(CommandResult& result) override;
+
+private:
+    EmptyImageTrashInput in_;
+};

@@ -44,14 +44,16 @@ std::string JoinLines(const std::vector<std::string>& lines)
 
 } // namespace
 
-LibrarySession::LibrarySession(DatabaseManager* db) : db_(db) {}
+LibrarySession::LibrarySession(DatabaseManager* db, const Settings& settings) : db_(db), settings_(settings)
+{
+}
 
 // ---------------------------------------------------------------- the registry
 
 std::optional<json> LibrarySession::Registry() const
 {
     json registry;
-    if (!LoadDatabaseMap(registry) || !registry.is_object()) return std::nullopt;
+    if (!LoadDatabaseMap(registry, settings_.databaseFolder) || !registry.is_object()) return std::nullopt;
     return registry;
 }
 
@@ -76,7 +78,7 @@ bool LibrarySession::RecordDatabaseFolder(const std::string& folder)
     json registry;
     // A registry that does not load was set aside and replaced by a fresh one that records
     // the current folder already.
-    if (!LoadDatabaseMap(registry)) return false;
+    if (!LoadDatabaseMap(registry, settings_.databaseFolder)) return false;
     bool changed = false;
     try {
         changed = ReconcileDatabaseMapMeta(registry, folder);
@@ -92,7 +94,7 @@ bool LibrarySession::RecordDatabaseFolder(const std::string& folder)
 std::string LibrarySession::ActiveFile() const
 {
     if (active_.empty()) return {};
-    return (fs::u8path(databaseFolder) / fs::u8path(active_ + ".db")).u8string();
+    return (fs::u8path(settings_.databaseFolder) / fs::u8path(active_ + ".db")).u8string();
 }
 
 std::optional<std::string> LibrarySession::ActiveSourceFolder() const
@@ -198,11 +200,12 @@ SessionOutcome LibrarySession::Add(const std::string& name, const std::string& t
     // A trailing separator would give the library an empty folder name downstream.
     const std::string folder = NormalizePictureFolder(typedFolder);
     if (folder.empty()) return Refuse("No folder selected. Database creation canceled.", "Error");
-    if (!fs::is_directory(fs::u8path(databaseFolder)))
+    if (!fs::is_directory(fs::u8path(settings_.databaseFolder)))
         return Refuse("Database folder does not exist. Please check your settings.", "Error");
 
     json registry;
-    if (!LoadDatabaseMap(registry) || !registry.is_object()) registry = MakeFreshDatabaseMap(databaseFolder);
+    if (!LoadDatabaseMap(registry, settings_.databaseFolder) || !registry.is_object())
+        registry = MakeFreshDatabaseMap(settings_.databaseFolder);
     const LibraryRuleCheck duplicate = CheckLibraryNotRegistered(registry, name);
     if (!duplicate.ok) return Refuse(duplicate.message, "Error");
 
@@ -252,9 +255,9 @@ SessionOutcome LibrarySession::Remove(const std::string& name)
 {
     try {
         json registry;
-        const bool loaded = LoadDatabaseMap(registry) && registry.is_object();
+        const bool loaded = LoadDatabaseMap(registry, settings_.databaseFolder) && registry.is_object();
         const json* entry = loaded && registry.contains(name) ? &registry[name] : nullptr;
-        const LibraryFileRemoval removal = RemoveLibraryFiles(databaseFolder, name, entry);
+        const LibraryFileRemoval removal = RemoveLibraryFiles(settings_.databaseFolder, name, entry);
         if (!removal.failures.empty()) return Refuse("Failed to delete database file.", "Error");
 
         if (loaded) {
@@ -326,7 +329,7 @@ SessionOutcome LibrarySession::DeleteFile(const std::string& name)
 {
     try {
         // Only the library's own file, and only inside the database folder.
-        const LibraryFileRemoval removal = RemoveLibraryFiles(databaseFolder, name, nullptr);
+        const LibraryFileRemoval removal = RemoveLibraryFiles(settings_.databaseFolder, name, nullptr);
         if (!removal.ok()) {
             for (const std::string& refused : removal.refused)
                 LoggerUtils::LogError("Failed to delete database file " + refused);
@@ -334,7 +337,7 @@ SessionOutcome LibrarySession::DeleteFile(const std::string& name)
         }
         if (removal.deleted.empty()) {
             LoggerUtils::LogError("Database file does not exist: " +
-                                  LibraryDatabaseFiles(databaseFolder, name, nullptr).front().path);
+                                  LibraryDatabaseFiles(settings_.databaseFolder, name, nullptr).front().path);
             return Refuse("Database file does not exist.", "Error");
         }
         return Done("Database file deleted successfully. The database remains in the selector.", "Success");
@@ -368,13 +371,13 @@ AllLibrariesCheck LibrarySession::CheckAll(bool busy, bool reset) const
 RemoveAllSummary LibrarySession::RemoveAll(const LibraryLoopStep& step)
 {
     json registry;
-    if (!LoadDatabaseMap(registry) || !registry.is_object()) {
+    if (!LoadDatabaseMap(registry, settings_.databaseFolder) || !registry.is_object()) {
         RemoveAllSummary none;
         none.registrySaved = false;
         return none;
     }
     const std::vector<std::string> names = RegisteredLibraryNames(registry);
-    RemoveAllSummary summary = RemoveAllLibraries(registry, databaseFolder, step);
+    RemoveAllSummary summary = RemoveAllLibraries(registry, settings_.databaseFolder, step);
     for (const std::string& name : names)
         if (name == active_) ClearActive();
     return summary;

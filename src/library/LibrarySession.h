@@ -7,6 +7,7 @@
 // Each operation returns what the user is to be told (text, caption, icon), so the window
 // only asks, calls and shows.
 
+#include "core/SessionOutcome.h"
 #include "library/LibraryRemoval.h"
 
 #include <nlohmann/json.hpp>
@@ -16,21 +17,7 @@
 #include <vector>
 
 class DatabaseManager;
-
-/// A message box the window shows: text, caption and icon ("" text: nothing to show).
-struct SessionMessage {
-    enum class Icon { Information, Warning, Error };
-    std::string text;
-    std::string caption;
-    Icon icon = Icon::Information;
-};
-
-/// The outcome of a session operation or check.
-struct SessionOutcome {
-    bool ok = true;
-    SessionMessage message; ///< shown when its text is not empty
-    std::string status;     ///< the status-bar text ("" = leave the status bar alone)
-};
+struct Settings;
 
 /// What Remove All and Reset All may go on with.
 struct AllLibrariesCheck {
@@ -41,8 +28,9 @@ struct AllLibrariesCheck {
 class LibrarySession {
 public:
     /// db is the data layer whose active library follows the session; null keeps only the
-    /// session's own state (the registry is still read and written).
-    explicit LibrarySession(DatabaseManager* db);
+    /// session's own state (the registry is still read and written). settings gives the
+    /// database folder the libraries' files live in; it is read at each use.
+    LibrarySession(DatabaseManager* db, const Settings& settings);
 
     // ---- the registry
     /// The whole registry document; nullopt when it could not be read (an unparsable file is
@@ -131,5 +119,6 @@ private:
     void ApplyToDataLayer();
 
     DatabaseManager* db_;
+    const Settings& settings_;
     std::string active_;
 };

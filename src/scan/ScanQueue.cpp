@@ -6,7 +6,6 @@
 #include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
-#include "core/Settings.h"
 #include "core/TextUtil.h"
 #include "database/LibraryName.h"
 
@@ -105,6 +104,18 @@ void NormaliseDocument(json& doc)
     if (!doc.contains("version")) doc["version"] = 1;
 }
 
+// Keeps the file aside before a write would lose what it holds, and says so in app.log.
+bool KeepQueueAside(const fs::path& path, const std::string& why)
+{
+    const std::string aside = KeepCorruptFileAside(path.u8string());
+    if (aside.empty()) {
+        LoggerUtils::LogError("scan_queue.json " + why + " and could not be kept aside: " + path.u8string());
+        return false;
+    }
+    LoggerUtils::LogWarning("scan_queue.json " + why + "; kept as " + aside);
+    return true;
+}
+
 bool LoadQueueImpl(json& doc)
 {
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
@@ -125,12 +136,15 @@ bool LoadQueueImpl(json& doc)
         } catch (const json::exception& e) {
             in.close();
             // The next save would replace it: keep the user's file first.
-            const std::string aside = KeepCorruptFileAside(path.u8string());
-            if (aside.empty()) return false;
-            LoggerUtils::LogWarning(std::string("scan_queue.json could not be read (") + e.what() +
-                                    "); kept as " + aside);
+            if (!KeepQueueAside(path, std::string("could not be read (") + e.what() + ")")) return false;
             doc = EmptyQueueDocument();
             return true;
+        }
+        in.close();
+        // Another shape reads as an empty queue, which the next save would write over it.
+        const auto entries = parsed.is_object() ? parsed.find("entries") : parsed.end();
+        if (!parsed.is_object() || (entries != parsed.end() && !entries->is_array())) {
+            if (!KeepQueueAside(path, "is not a queue of entries")) return false;
         }
         NormaliseDocument(parsed);
         doc = std::move(parsed);
@@ -372,13 +386,29 @@ bool PruneInvalidScanQueueEntries(const json& databaseMap, const std::string& da
         if (!doc["entries"].is_array()) return false;
         if (!databaseMap.is_object()) return false;
 
+        // Entries that cannot be read at all are the user's file damaged, not scans that
+        // ended: the file is kept aside before they go (and they stay when it cannot be).
+        int unreadable = 0;
+        for (const auto& element : doc["entries"]) {
+            ScanQueueEntry entry;
+            if (!ScanQueueEntry::FromJson(element, entry)) ++unreadable;
+        }
+        const bool dropUnreadable =
+            unreadable == 0 || KeepQueueAside(fs::u8path(ScanQueuePath()),
+                                              "held " + std::to_string(unreadable) + " unreadable entr" +
+                                                  (unreadable == 1 ? "y" : "ies"));
+
         json kept = json::array();
         int removed = 0;
         for (const auto& element : doc["entries"]) {
             bool valid = false;
             ScanQueueEntry entry;
-            if (ScanQueueEntry::FromJson(element, entry) && !entry.db.empty() && entry.db[0] != '_' &&
-                IsValidLibraryName(entry.db) &&
+            const bool readable = ScanQueueEntry::FromJson(element, entry);
+            if (!readable && !dropUnreadable) {
+                kept.push_back(element);
+                continue;
+            }
+            if (readable && !entry.db.empty() && entry.db[0] != '_' && IsValidLibraryName(entry.db) &&
                 (entry.scanType == "ImageScan" || entry.scanType == "UpdateScan")) {
                 auto lib = databaseMap.find(entry.db);
                 if (lib != databaseMap.end() && lib->is_object() && lib->contains("filename")) {
@@ -406,7 +436,7 @@ bool PruneInvalidScanQueueEntries(const json& databaseMap, const std::string& da
     }
 }
 
-bool PruneInvalidScanQueueEntries()
+bool PruneInvalidScanQueueEntries(const std::string& databaseFolder)
 {
     std::lock_guard<std::recursive_mutex> lock(scanQueueMutex);
     {
@@ -414,7 +444,7 @@ bool PruneInvalidScanQueueEntries()
         if (!LoadQueueImpl(probe) || !probe["entries"].is_array()) return false;
     }
     json map;
-    if (!LoadDatabaseMap(map)) return false;
+    if (!LoadDatabaseMap(map, databaseFolder)) return false;
     return PruneInvalidScanQueueEntries(map, databaseFolder);
 }
 

@@ -91,9 +91,9 @@ void PruneScanQueueForDatabase(const std::string& db);
 /// Removes the entries that no longer fit a library of databaseMap (the databases.json
 /// document) whose file exists in databaseFolder; true when entries were removed and written.
 bool PruneInvalidScanQueueEntries(const nlohmann::json& databaseMap, const std::string& databaseFolder);
-/// The same against databases.json (LoadDatabaseMap) and the databaseFolder setting; false
-/// and nothing written when either file cannot be read.
-bool PruneInvalidScanQueueEntries();
+/// The same against databases.json (LoadDatabaseMap) and the database folder; false and
+/// nothing written when either file cannot be read.
+bool PruneInvalidScanQueueEntries(const std::string& databaseFolder);
 /// The "ImageScan" entries that wait for their first scan, in file order.
 void CollectPendingFirstScans(std::vector<ScanQueueEntry>& out);
 /// Appends the pending first-scan entry of a new library unless it has an "ImageScan" entry

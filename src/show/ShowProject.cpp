@@ -3,6 +3,7 @@
 #include "core/FileMoves.h"
 #include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
+#include "core/UserFileCommand.h"
 #include "export/EdlWriter.h"
 #include "export/FcpxmlWriter.h"
 #include "export/LibraryNameLookup.h"
@@ -220,6 +221,37 @@ fs::path JoinRelative(const std::string& root, std::string relative)
     return fs::u8path(root) / fs::u8path(relative);
 }
 
+/// The used marks of a project about to be swapped in.
+struct MarksBeforeSwap {
+    std::vector<std::string> keys; ///< marked now: taken back when the swap fails
+    bool marked = false;
+    bool afterSwap = false; ///< the journal could not hold them: marked once the project is in place
+};
+
+/// Marks the songs whose copies reached the project, just before it is swapped in: the keys
+/// the marks add are journalled first with the staging folder (pending), so a project that
+/// never appears gives them back at the next start. Without the journal a kill could not give
+/// them back: they follow the swap then.
+MarksBeforeSwap MarkBeforeSwap(const ShowUsedMarking& marking, const std::vector<AudioTrack>& songs,
+                               const std::string& journalPath, PendingShowBuild pending,
+                               std::vector<std::string>& warnings)
+{
+    MarksBeforeSwap out;
+    if (!marking.keysToMark || !marking.mark) return out;
+    std::vector<std::string> keys = marking.keysToMark(songs);
+    if (keys.empty()) return out;
+    pending.usedKeys = keys;
+    if (journalPath.empty() || RecordPendingShowBuild(journalPath, pending)) {
+        out.keys = std::move(keys);
+        marking.mark(songs);
+        out.marked = true;
+    } else {
+        warnings.push_back("The used songs could not be journalled: " + journalPath);
+        out.afterSwap = true;
+    }
+    return out;
+}
+
 } // namespace
 
 ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
@@ -306,10 +338,16 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         for (const auto& [folder, kind] : workFolders) {
             // The opening line is repeated while the files go (the dialog shows it again only
             // every so often), so that the window keeps answering during a large clean-up;
-            // a Cancel pressed meanwhile is seen by the first counted step.
-            const ClearOutcome cleared = ClearFolderContents(*folder, rq.guard, ClearFailure::PassOver, [&] {
-                proceed(st.audio.start, st.audio.startText);
-            });
+            // a Cancel pressed meanwhile is seen by the first counted step. The clear stops at
+            // an entry that will not go: left there, it would be moved into the project with
+            // the new copies and described in its timeline.
+            const ClearOutcome cleared =
+                ClearFolderContents(*folder, rq.guard, ClearFailure::StopAtFirst,
+                                    [&] { proceed(st.audio.start, st.audio.startText); });
+            if (cleared.ok && cleared.failed > 0) {
+                r.caption = "Delete Error";
+                return refuse(ShowBuildStatus::Failed, DeleteFailureText(cleared));
+            }
             if (cleared.ok) continue;
             const std::string failed = std::string("Failed to prepare ") + kind + " destination";
             if (reasonInBox) return refuse(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);
@@ -319,7 +357,13 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         fs::create_directories(audioWork, ec);
         fs::create_directories(imageWork, ec);
 
-        WriteTrackManifestEntries(rq.audioWorkFolder, MakeTrackManifestEntries(rq.songs));
+        // Each song is copied under a temporary name and takes its own only when complete, and
+        // the manifest, written again after each song that arrived, lists only those: a kill
+        // part-way never leaves a cut-short song, or an entry without its song, for Move to
+        // Export Folder to take into a project.
+        const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(rq.songs, rq.guard.musicSourceFolder);
+        std::vector<std::pair<std::string, TrackManifestEntry>> listed;
+        WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
         std::vector<std::string> songCopyNames(rq.songs.size());
         const std::size_t n = rq.songs.size();
         for (std::size_t p = 1; p <= n; ++p) {
@@ -330,10 +374,15 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             std::error_code exists;
             if (source.empty() || !fs::exists(fs::u8path(source), exists)) continue;
             const std::string name = SongCopyName(p, rq.songs[p - 1], source);
-            std::error_code copied;
-            fs::copy_file(fs::u8path(source), audioWork / fs::u8path(name),
-                          fs::copy_options::overwrite_existing, copied);
-            if (!copied) songCopyNames[p - 1] = name;
+            std::string copyError;
+            const WorkCopyOutcome copied = CopyThroughUnfinishedName(
+                source, rq.audioWorkFolder, name, copyError,
+                [&](const std::string&) { return rq.abandonAt && rq.abandonAt("song-copied"); });
+            if (copied == WorkCopyOutcome::Stopped) return abandoned();
+            if (copied != WorkCopyOutcome::Copied) continue;
+            songCopyNames[p - 1] = name;
+            listed.emplace_back(name, entries[p - 1]);
+            WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
         }
 
         if (!proceed(st.image.start, st.image.startText)) return refuse(ShowBuildStatus::Cancelled, {});
@@ -344,9 +393,9 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             const fs::path source = fs::u8path(rq.slidePaths[k - 1]);
             std::error_code exists;
             if (!fs::exists(source, exists) || exists) continue; // a gap in the numbers
-            std::error_code copied;
-            fs::copy_file(source, imageWork / fs::u8path(SlideCopyName(k, source.u8string())),
-                          fs::copy_options::overwrite_existing, copied);
+            std::string copyError;
+            CopyThroughUnfinishedName(source.u8string(), rq.imageWorkFolder,
+                                      SlideCopyName(k, source.u8string()), copyError);
         }
 
         // Into the staged project; on one volume these are renames.
@@ -359,6 +408,7 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
             for (std::size_t j = 1; j <= m; ++j) {
                 if (!proceed(Step(moving.base, moving.span, j, m), Counted(moving.eachText, j, m))) return 1;
                 const std::string name = files[j - 1].filename().u8string();
+                if (IsUnfinishedCopyName(name)) continue;
                 std::string moveError;
                 if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(),
                                          moveError)) {
@@ -420,24 +470,13 @@ ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
         fs::remove(stage / kTrackManifestName, ec);
         fs::remove(stage / kLegacyTrackManifestName, ec);
 
-        // The songs are marked before the swap, so a finished project's songs are always
-        // marked; the marks are journalled first, so a project that never appears gives them back.
-        // Without the journal a kill could not give the marks back: they follow the swap then.
-        bool markAfterSwap = false;
-        if (rq.marking.keysToMark && rq.marking.mark) {
-            const std::vector<std::string> keys = rq.marking.keysToMark(r.songsArrived);
-            if (!keys.empty()) {
-                if (rq.journalPath.empty() ||
-                    RecordPendingShowBuild(rq.journalPath, {final.u8string(), staging, keys})) {
-                    markedKeys = keys;
-                    rq.marking.mark(r.songsArrived);
-                    r.songsMarked = true;
-                } else {
-                    r.warnings.push_back("The used songs could not be journalled: " + rq.journalPath);
-                    markAfterSwap = true;
-                }
-            }
-        }
+        // The songs are marked before the swap, so a finished project's songs are always marked.
+        PendingShowBuild pending{final.u8string(), staging, {}};
+        const MarksBeforeSwap marks =
+            MarkBeforeSwap(rq.marking, r.songsArrived, rq.journalPath, pending, r.warnings);
+        markedKeys = marks.keys;
+        r.songsMarked = marks.marked;
+        const bool markAfterSwap = marks.afterSwap;
         if (rq.abandonAt && rq.abandonAt("marked")) return abandoned();
 
         std::string swapError;
@@ -582,33 +621,58 @@ RandomShowResult ExportSingleSongProject(ShowBuildRequest build, const AudioTrac
     return out;
 }
 
-std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
-                                                    const std::string& shownTarget,
-                                                    const std::function<bool()>& stopAfterEach)
+FolderMoveCounts MoveFolderFiles(const std::string& source, const std::string& target,
+                                 const std::string& shownTarget, const std::function<bool()>& stopAfterEach)
 {
-    std::size_t moved = 0, failed = 0;
-    if (source.empty()) return {0, 0};
+    FolderMoveCounts counts;
+    if (source.empty()) return counts;
     std::vector<fs::path> files;
     std::string error;
     std::error_code ec;
     if (!fs::is_directory(fs::u8path(source), ec) || !ListRegularFiles(fs::u8path(source), files, error))
-        return {0, 0};
+        return counts;
     for (const auto& file : files) {
         if (IsUnfinishedCopyName(file.filename().u8string())) continue; // a copy a kill cut short
         const std::string to = (fs::u8path(target) / file.filename()).u8string();
-        std::string moveError;
-        if (MoveFileWithFallback(file.u8string(), to, moveError)) {
-            ++moved;
-            if (stopAfterEach && stopAfterEach()) break;
-            continue;
-        }
-        ++failed;
         const std::string named =
             shownTarget.empty() ? to : (fs::u8path(shownTarget) / file.filename()).u8string();
-        LoggerUtils::LogError("Move failed: " + file.u8string() + " -> " + named + " | " + moveError);
+        std::string moveError;
+        switch (MoveFileReporting(file.u8string(), to, moveError)) {
+        case FileMoveOutcome::Moved: ++counts.moved; break;
+        case FileMoveOutcome::CopiedOriginalKept:
+            // The project has the file; the work folder still has it too. Said as it is, not
+            // as a failure: the copy is there.
+            ++counts.copiedKept;
+            LoggerUtils::LogWarning("Copied, original kept: " + file.u8string() + " -> " + named + " | " +
+                                    moveError);
+            break;
+        case FileMoveOutcome::Failed:
+            ++counts.failed;
+            LoggerUtils::LogError("Move failed: " + file.u8string() + " -> " + named + " | " + moveError);
+            break;
+        }
         if (stopAfterEach && stopAfterEach()) break;
     }
-    return {moved, failed};
+    return counts;
+}
+
+const char* const kNothingToMoveMessage =
+    "There is nothing to move: the audio and image work folders hold no files.\n"
+    "Fill them with Use Generated Audio or Create a Slide Show first.";
+
+bool WorkFolderHoldsFilesToMove(const std::string& workFolder)
+{
+    if (workFolder.empty()) return false;
+    std::vector<fs::path> files;
+    std::string error;
+    if (!ListRegularFiles(fs::u8path(workFolder), files, error)) return false;
+    for (const auto& file : files) {
+        const std::string name = file.filename().u8string();
+        // A manifest alone names songs that are not there: it makes no project.
+        if (!IsUnfinishedCopyName(name) && name != kTrackManifestName && name != kLegacyTrackManifestName)
+            return true;
+    }
+    return false;
 }
 
 std::string MoveToExportRefusal(const std::string& exportFolder, const std::string& audioWorkFolder,
@@ -625,30 +689,68 @@ std::string MoveToExportRefusal(const std::string& exportFolder, const std::stri
     return {};
 }
 
+namespace {
+
+std::string MoveStatusText(const ProjectMoveResult& r)
+{
+    auto folderPart = [](std::size_t moved, std::size_t kept, std::size_t failed) {
+        std::string text = std::to_string(moved) + " moved, ";
+        if (kept > 0) text += std::to_string(kept) + " copied (original kept), ";
+        return text + std::to_string(failed) + " failed";
+    };
+    return "Moved assets to '" + r.name +
+           "' | audio: " + folderPart(r.audioMoved, r.audioCopiedKept, r.audioFailed) +
+           " | image: " + folderPart(r.imageMoved, r.imageCopiedKept, r.imageFailed);
+}
+
+} // namespace
+
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
                                            const std::string& imageWorkFolder, const ProtectedFolders& guard,
                                            const std::string& journalPath,
                                            const std::function<bool(const char*)>& abandonAt)
 {
+    ProjectMoveRequest rq;
+    rq.exportFolder = exportFolder;
+    rq.typedName = typedName;
+    rq.replaceExisting = replaceExisting;
+    rq.audioWorkFolder = audioWorkFolder;
+    rq.imageWorkFolder = imageWorkFolder;
+    rq.guard = guard;
+    rq.journalPath = journalPath;
+    rq.abandonAt = abandonAt;
+    return MoveWorkFoldersToProject(rq);
+}
+
+ProjectMoveResult MoveWorkFoldersToProject(const ProjectMoveRequest& rq)
+{
     ProjectMoveResult r;
+    const std::string& audioWorkFolder = rq.audioWorkFolder;
+    const std::string& imageWorkFolder = rq.imageWorkFolder;
+    const std::string& journalPath = rq.journalPath;
+    const auto& abandonAt = rq.abandonAt;
     try {
-        r.message = MoveToExportRefusal(exportFolder, audioWorkFolder, imageWorkFolder, guard);
+        r.message = MoveToExportRefusal(rq.exportFolder, audioWorkFolder, imageWorkFolder, rq.guard);
         if (!r.message.empty()) return r;
+        if (!WorkFolderHoldsFilesToMove(audioWorkFolder) && !WorkFolderHoldsFilesToMove(imageWorkFolder)) {
+            r.message = kNothingToMoveMessage;
+            return r;
+        }
         std::error_code ec;
-        fs::create_directories(fs::u8path(exportFolder), ec);
+        fs::create_directories(fs::u8path(rq.exportFolder), ec);
         if (ec) {
             r.message = "Failed to create export base folder.";
             return r;
         }
-        const ProjectFolderCheck where = CheckProjectFolder(exportFolder, typedName);
+        const ProjectFolderCheck where = CheckProjectFolder(rq.exportFolder, rq.typedName);
         if (!where.ok) {
             r.message = where.message;
             return r;
         }
         r.name = where.name;
         r.projectFolder = where.folder;
-        if (where.exists && !replaceExisting) {
+        if (where.exists && !rq.replaceExisting) {
             r.message = "The folder '" + where.name + "' already exists.";
             return r;
         }
@@ -685,11 +787,17 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             r.message = "abandoned";
             return r;
         };
-        std::tie(r.audioMoved, r.audioFailed) = MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(),
-                                                                (final / "audio").u8string(), afterEachFile);
+        const FolderMoveCounts audio = MoveFolderFiles(audioWorkFolder, (stage / "audio").u8string(),
+                                                       (final / "audio").u8string(), afterEachFile);
+        r.audioMoved = audio.moved;
+        r.audioCopiedKept = audio.copiedKept;
+        r.audioFailed = audio.failed;
         if (killed) return abandoned();
-        std::tie(r.imageMoved, r.imageFailed) = MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(),
-                                                                (final / "image").u8string(), afterEachFile);
+        const FolderMoveCounts image = MoveFolderFiles(imageWorkFolder, (stage / "image").u8string(),
+                                                       (final / "image").u8string(), afterEachFile);
+        r.imageMoved = image.moved;
+        r.imageCopiedKept = image.copiedKept;
+        r.imageFailed = image.failed;
         if (killed) return abandoned();
         if (!audioWorkFolder.empty())
             for (const char* manifest : {kTrackManifestName, kLegacyTrackManifestName}) {
@@ -698,9 +806,20 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
                 if (fs::exists(left, ec))
                     MoveFileWithFallback(left.u8string(), (stage / manifest).u8string(), ignored);
             }
+
+        // The songs whose copies reached the project are marked before it goes into place, under
+        // the journal, so a kill while the user reads the completion box never leaves them unmarked.
+        const std::vector<AudioTrack> songs =
+            rq.marking.keysToMark ? SongsOfProject(staging, rq.library) : std::vector<AudioTrack>{};
+        const MarksBeforeSwap marks = MarkBeforeSwap(rq.marking, songs, journalPath, pending, r.warnings);
+        r.songsMarked = marks.marked;
+        if (abandonAt && abandonAt("marked")) return abandoned();
+
         bool swapAbandoned = false;
-        if (!SwapIntoPlace(stage, final, replaceExisting, error, r.warnings, abandonAt, swapAbandoned)) {
+        if (!SwapIntoPlace(stage, final, rq.replaceExisting, error, r.warnings, abandonAt, swapAbandoned)) {
             if (swapAbandoned) return abandoned();
+            if (!marks.keys.empty() && rq.marking.unmark) rq.marking.unmark(marks.keys);
+            r.songsMarked = false;
             // The moved files stay together where the user can find them, under a name the
             // clean-up of unfinished builds leaves alone; while they are still hidden, the
             // journal keeps them for the next start to put back.
@@ -710,14 +829,15 @@ ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, cons
             return r;
         }
         if (abandonAt && abandonAt("swapped")) return abandoned();
+        if (marks.afterSwap) {
+            rq.marking.mark(songs);
+            r.songsMarked = true;
+        }
         if (!journalPath.empty()) ForgetPendingShowBuild(journalPath, staging);
         r.elapsedSeconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
                 .count();
-        char line[160];
-        std::snprintf(line, sizeof line, " | audio: %zu moved, %zu failed | image: %zu moved, %zu failed",
-                      r.audioMoved, r.audioFailed, r.imageMoved, r.imageFailed);
-        r.statusText = "Moved assets to '" + r.name + "'" + line;
+        r.statusText = MoveStatusText(r);
         r.ok = true;
     } catch (const std::exception& ex) {
         r.ok = false;

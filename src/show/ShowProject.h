@@ -93,7 +93,8 @@ struct ShowBuildRequest {
     std::string journalPath;
     /// How the arrived songs are marked used; unset marks nothing.
     ShowUsedMarking marking;
-    /// Stands in for a kill in tests: returning true at a point ("marked": songs marked, not
+    /// Stands in for a kill in tests: returning true at a point ("song-copied": a song copied
+    /// into the audio work folder, still under its temporary name; "marked": songs marked, not
     /// swapped; "set-aside": the earlier project renamed aside, the new one not yet in place;
     /// "swapped": in place, journal not yet cleared) abandons the build there and leaves
     /// everything as a killed process would.
@@ -104,7 +105,9 @@ enum class ShowBuildStatus { Built, Refused, Cancelled, Failed };
 
 struct ShowBuildResult {
     ShowBuildStatus status = ShowBuildStatus::Failed;
-    std::string message;       ///< refusal or failure text
+    std::string message; ///< refusal or failure text
+    /// The caption the message goes under when it is not the command's own ("Delete Error").
+    std::string caption;
     /// The message is a caution (a duration or slide count to set, nothing to describe)
     /// rather than an error: shown with the warning icon.
     bool warning = false;
@@ -186,33 +189,76 @@ struct ProjectMoveResult {
     std::string name;    ///< the cleaned project name
     std::string projectFolder;
     std::size_t audioMoved = 0, audioFailed = 0, imageMoved = 0, imageFailed = 0;
+    /// Files copied into the project whose original could not be removed: in both places.
+    std::size_t audioCopiedKept = 0, imageCopiedKept = 0;
+    /// Whether the project's songs were marked used (through ProjectMoveRequest::marking).
+    bool songsMarked = false;
     long long elapsedSeconds = 0;
-    std::string statusText; ///< "Moved assets to '...' | audio: ... | image: ..."
+    /// "Moved assets to '...' | audio: ... | image: ...", with the copies whose original stayed
+    std::string statusText;
     std::vector<std::string> warnings;
 };
 
+/// What moving one work folder's files did.
+struct FolderMoveCounts {
+    std::size_t moved = 0;
+    /// Copied to the target, but the original would not go: the file is in both places.
+    std::size_t copiedKept = 0;
+    std::size_t failed = 0;
+};
+
 /// Moves the regular files directly inside source into target (created when missing), one by
-/// one; (moved, failed). A missing source moves nothing. Each failure is logged as
-/// "Move failed: <source file> -> <target file> | <reason>", the target named inside
+/// one; unfinished copies (a copy a kill cut short) are never moved. A missing source moves
+/// nothing. Each failure is logged as "Move failed: <source file> -> <target file> | <reason>",
+/// each copy whose original stayed as "Copied, original kept: ...", the target named inside
 /// shownTarget when given (the project's final place while target is its staging folder).
 /// stopAfterEach, when set, is asked after each file and stops the move by returning true.
-std::pair<std::size_t, std::size_t> MoveFolderFiles(const std::string& source, const std::string& target,
-                                                    const std::string& shownTarget = {},
-                                                    const std::function<bool()>& stopAfterEach = {});
+FolderMoveCounts MoveFolderFiles(const std::string& source, const std::string& target,
+                                 const std::string& shownTarget = {},
+                                 const std::function<bool()>& stopAfterEach = {});
+
+/// Whether a work folder holds a file Move to Export Folder would move: a regular file directly
+/// in it other than a track manifest or an unfinished copy.
+bool WorkFolderHoldsFilesToMove(const std::string& workFolder);
+
+/// The refusal of a Move to Export Folder whose work folders hold nothing to move.
+extern const char* const kNothingToMoveMessage;
 
 /// Why Move to Export Folder must not run with these folders ("" when it may): the export
 /// folder unset or refused by its guard, or a work folder refused by the copies' guard.
 std::string MoveToExportRefusal(const std::string& exportFolder, const std::string& audioWorkFolder,
                                 const std::string& imageWorkFolder, const ProtectedFolders& guard);
 
+struct ProjectMoveRequest {
+    std::string exportFolder;
+    std::string typedName;
+    bool replaceExisting = false; ///< the user agreed to replace a project of that name
+    std::string audioWorkFolder;
+    std::string imageWorkFolder;
+    ProtectedFolders guard;
+    /// Where the move is journalled (ShowBuildJournalPath); "" keeps no journal.
+    std::string journalPath;
+    /// How the songs whose copies reached the project are marked used; unset marks nothing.
+    ShowUsedMarking marking;
+    /// The library songs the copies may have come from (found through the project's manifest).
+    std::vector<AudioTrack> library;
+    /// Stands in for a kill in tests: returning true at "file-moved" (after any file),
+    /// "marked", "set-aside" or "swapped" (as for a build) leaves everything as a killed
+    /// process would.
+    std::function<bool(const char* point)> abandonAt;
+};
+
 /// Move to Export Folder as one call: the work folders' files go into a new project
 /// exportFolder/name/{audio,image} (built beside it and swapped in, so an existing project is
 /// replaced, when the user agreed and Pictavo built it, only once the new one is complete).
-/// The export folder and both work folders pass the guard before anything is moved. The move
-/// is journalled in journalPath ("" keeps no journal) before its first file moves, so the
-/// next start's clean-up puts the files of a killed move back (CleanUpShowStaging).
-/// abandonAt stands in for a kill in tests: returning true at "file-moved" (after any file),
-/// "set-aside" or "swapped" (as for a build) leaves everything as a killed process would.
+/// The export folder and both work folders pass the guard, and the work folders must hold a
+/// file to move, before anything is moved. The move is journalled before its first file moves,
+/// so the next start's clean-up puts the files of a killed move back (CleanUpShowStaging); the
+/// project's songs are marked used under the same journal just before the swap, so a project
+/// in place always has its songs marked and a project that never appears gives them back.
+ProjectMoveResult MoveWorkFoldersToProject(const ProjectMoveRequest& request);
+
+/// The same with the request's parts given one by one (no marking).
 ProjectMoveResult MoveWorkFoldersToProject(const std::string& exportFolder, const std::string& typedName,
                                            bool replaceExisting, const std::string& audioWorkFolder,
                                            const std::string& imageWorkFolder, const ProtectedFolders& guard,

@@ -16,30 +16,54 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<PendingShowBuild> Parse(const std::string& text)
+// Reads every build that names a staging folder. damaged is set when the text holds anything
+// the journal's writer never writes (no JSON, another shape, a build or a field of another
+// type): what could be read is still acted on, but the file must not be rewritten from it
+// before it is kept for the user.
+std::vector<PendingShowBuild> Parse(const std::string& text, bool& damaged)
 {
+    damaged = false;
     std::vector<PendingShowBuild> builds;
     const json top = json::parse(text, nullptr, false);
-    if (!top.is_object() || !top.contains("builds") || !top["builds"].is_array()) return builds;
+    if (!top.is_object() || !top.contains("builds") || !top["builds"].is_array()) {
+        damaged = true;
+        return builds;
+    }
+    // A member that is there with another type is damage; a missing one is read as empty.
+    const auto holds = [&damaged](const json& item, const char* key, bool (json::*is)() const noexcept) {
+        if (!item.contains(key)) return false;
+        if ((item[key].*is)()) return true;
+        damaged = true;
+        return false;
+    };
     for (const auto& item : top["builds"]) {
-        if (!item.is_object()) continue;
+        if (!item.is_object()) {
+            damaged = true;
+            continue;
+        }
         PendingShowBuild b;
-        if (item.contains("project") && item["project"].is_string()) b.projectFolder = item["project"];
-        if (item.contains("staging") && item["staging"].is_string()) b.stagingFolder = item["staging"];
-        if (item.contains("used") && item["used"].is_array())
-            for (const auto& key : item["used"])
-                if (key.is_string()) b.usedKeys.push_back(key.get<std::string>());
-        const std::string kind =
-            item.contains("kind") && item["kind"].is_string() ? item["kind"].get<std::string>() : "";
+        if (holds(item, "project", &json::is_string)) b.projectFolder = item["project"];
+        if (holds(item, "staging", &json::is_string)) b.stagingFolder = item["staging"];
+        if (holds(item, "used", &json::is_array))
+            for (const auto& key : item["used"]) {
+                if (key.is_string())
+                    b.usedKeys.push_back(key.get<std::string>());
+                else
+                    damaged = true;
+            }
+        const std::string kind = holds(item, "kind", &json::is_string) ? item["kind"].get<std::string>() : "";
         b.kind = kind == "show"   ? StagingKind::ShowBuild
                  : kind == "move" ? StagingKind::WorkFolderMove
                                   : StagingKind::Unknown;
-        if (item.contains("moved_from") && item["moved_from"].is_object()) {
+        if (holds(item, "moved_from", &json::is_object)) {
             const json& from = item["moved_from"];
-            if (from.contains("audio") && from["audio"].is_string()) b.audioWorkFolder = from["audio"];
-            if (from.contains("image") && from["image"].is_string()) b.imageWorkFolder = from["image"];
+            if (holds(from, "audio", &json::is_string)) b.audioWorkFolder = from["audio"];
+            if (holds(from, "image", &json::is_string)) b.imageWorkFolder = from["image"];
         }
-        if (!b.stagingFolder.empty()) builds.push_back(std::move(b));
+        if (b.stagingFolder.empty())
+            damaged = true;
+        else
+            builds.push_back(std::move(b));
     }
     return builds;
 }
@@ -62,6 +86,19 @@ bool Write(const std::string& journalPath, const std::vector<PendingShowBuild>& 
         top["builds"].push_back(std::move(item));
     }
     return WriteFileAtomically(journalPath, top.dump(2));
+}
+
+/// The journal's builds before it is rewritten: a damaged journal is first kept aside (and
+/// logged), so the rewrite never destroys what the user may still need from it.
+std::vector<PendingShowBuild> ReadBeforeRewrite(const std::string& journalPath)
+{
+    bool damaged = false;
+    std::vector<PendingShowBuild> builds = ReadPendingShowBuilds(journalPath, &damaged);
+    if (!damaged) return builds;
+    KeepUnreadableFileAside(journalPath, "show_builds.json");
+    // What could be read stays journalled, in the form this program writes.
+    if (!builds.empty()) Write(journalPath, builds);
+    return builds;
 }
 
 bool IsRealFolder(const fs::path& path)
@@ -206,30 +243,39 @@ std::string ShowBuildJournalPath()
     return GetAppDataFolder() + "/show_builds.json";
 }
 
-std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath)
+std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath, bool* damaged)
 {
+    if (damaged) *damaged = false;
+    std::error_code ec;
+    if (!fs::exists(fs::u8path(journalPath), ec)) return {};
+    std::string text;
     try {
-        std::string text;
-        if (!ReadWholeFile(journalPath, text)) return {};
-        return ParsePendingShowBuilds(text);
+        // A journal that is there but cannot be read counts as damaged: it is kept, not lost.
+        if (!ReadWholeFile(journalPath, text)) text.clear();
     } catch (...) {
-        return {};
+        text.clear();
     }
+    return ParsePendingShowBuilds(text, damaged);
 }
 
-std::vector<PendingShowBuild> ParsePendingShowBuilds(const std::string& text)
+std::vector<PendingShowBuild> ParsePendingShowBuilds(const std::string& text, bool* damaged)
 {
+    bool broken = false;
+    std::vector<PendingShowBuild> builds;
     try {
-        return Parse(text);
+        builds = Parse(text, broken);
     } catch (...) {
-        return {};
+        builds.clear();
+        broken = true;
     }
+    if (damaged) *damaged = broken;
+    return builds;
 }
 
 bool RecordPendingShowBuild(const std::string& journalPath, const PendingShowBuild& build)
 {
     try {
-        std::vector<PendingShowBuild> builds = ReadPendingShowBuilds(journalPath);
+        std::vector<PendingShowBuild> builds = ReadBeforeRewrite(journalPath);
         bool replacedEntry = false;
         for (auto& b : builds)
             if (b.stagingFolder == build.stagingFolder) {
@@ -246,7 +292,7 @@ bool RecordPendingShowBuild(const std::string& journalPath, const PendingShowBui
 bool ForgetPendingShowBuild(const std::string& journalPath, const std::string& stagingFolder)
 {
     try {
-        std::vector<PendingShowBuild> builds = ReadPendingShowBuilds(journalPath);
+        std::vector<PendingShowBuild> builds = ReadBeforeRewrite(journalPath);
         const auto before = builds.size();
         std::vector<PendingShowBuild> kept;
         for (auto& b : builds)
@@ -306,7 +352,7 @@ StagingCleanup CleanUpShowStaging(const std::string& exportFolder, const Protect
             folders.insert(fs::u8path(ResolvedFolderPath(exportFolder)));
 
         const std::vector<PendingShowBuild> builds =
-            journalPath.empty() ? std::vector<PendingShowBuild>{} : ReadPendingShowBuilds(journalPath);
+            journalPath.empty() ? std::vector<PendingShowBuild>{} : ReadBeforeRewrite(journalPath);
         for (const auto& b : builds) {
             const fs::path staging = fs::u8path(b.stagingFolder);
             const fs::path project = fs::u8path(b.projectFolder);

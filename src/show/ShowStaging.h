@@ -58,12 +58,17 @@ bool RecordPendingShowBuild(const std::string& journalPath, const PendingShowBui
 /// Drops the build of that staging folder from the journal (the file goes with the last one).
 bool ForgetPendingShowBuild(const std::string& journalPath, const std::string& stagingFolder);
 
-/// The builds the journal holds; none when it is missing or cannot be read.
-std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath);
+// The operations that rewrite the journal (recording, forgetting, the clean-up) first keep a
+// damaged journal aside as show_builds.json.corrupt (logged in app.log), then go on with the
+// builds that could be read from it.
+
+/// The builds the journal holds; none when it is missing or cannot be read. damaged (when
+/// given) is set when the file is there but holds anything its writer never writes.
+std::vector<PendingShowBuild> ReadPendingShowBuilds(const std::string& journalPath, bool* damaged = nullptr);
 
 /// The builds a journal's text holds (only those naming a staging folder); none when the
-/// text is no journal. Never throws.
-std::vector<PendingShowBuild> ParsePendingShowBuilds(const std::string& text);
+/// text is no journal. damaged as above. Never throws.
+std::vector<PendingShowBuild> ParsePendingShowBuilds(const std::string& text, bool* damaged = nullptr);
 
 /// Whether entryName is a staging name: ".<project>.building-<8 hex>" or
 /// ".<project>.replaced-<8 hex>". Sets project and whether it is a replaced project.

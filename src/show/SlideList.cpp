@@ -97,22 +97,6 @@ std::string SongCopyName(std::size_t position, const AudioTrack& song, const std
     return MakeOrderPrefix(position) + name;
 }
 
-namespace {
-const std::string kUnfinishedSuffix = ".copying";
-}
-
-std::string UnfinishedCopyName(const std::string& name)
-{
-    return "." + name + kUnfinishedSuffix;
-}
-
-bool IsUnfinishedCopyName(const std::string& name)
-{
-    return name.size() > 1 + kUnfinishedSuffix.size() && name.front() == '.' &&
-           name.compare(name.size() - kUnfinishedSuffix.size(), kUnfinishedSuffix.size(),
-                        kUnfinishedSuffix) == 0;
-}
-
 std::string ResolveTrackFilePath(const AudioTrack& song, const std::string& musicSourceFolder)
 {
     if (!song.filePath.empty()) {
@@ -217,13 +201,13 @@ SlideCopyOutcome CopySlidesIntoFolder(const std::vector<std::string>& slides, co
             report(i * 100 / total, "slideshow: missing source (%d/%d)", i);
             continue;
         }
-        const fs::path target =
-            fs::u8path(destination) /
-            fs::u8path(WorkerSlideName(static_cast<std::size_t>(i + 1), source.u8string()));
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        // Under a temporary name until complete: a slide cut short never reaches a project.
+        std::string error;
+        if (CopyThroughUnfinishedName(source.u8string(), destination,
+                                      WorkerSlideName(static_cast<std::size_t>(i + 1), source.u8string()),
+                                      error) != WorkCopyOutcome::Copied) {
             ++out.failed;
-            report(i * 100 / total, "slideshow: copy failed (%d/%d): ", i, ec.message());
+            report(i * 100 / total, "slideshow: copy failed (%d/%d): ", i, error);
             continue;
         }
         ++out.copied;

@@ -4,6 +4,7 @@
 // copies take.
 
 #include "audio/AudioTrack.h"
+#include "core/FileMoves.h" // UnfinishedCopyName, for the users of the copy names
 
 #include <cstddef>
 #include <functional>
@@ -43,12 +44,6 @@ std::string WorkerSlideName(std::size_t position, const std::string& sourcePath)
 
 /// "0003_Intro.mp3": the order prefix and the song's file name (else the source's last component).
 std::string SongCopyName(std::size_t position, const AudioTrack& song, const std::string& sourcePath);
-
-/// ".0003_Intro.mp3.copying": where a song is copied before it takes its name, so a copy
-/// cut short never carries the final name.
-std::string UnfinishedCopyName(const std::string& name);
-/// Whether a work-folder file is such an unfinished copy (never moved into a project).
-bool IsUnfinishedCopyName(const std::string& name);
 
 /// A song's file on disk: its stored path when that exists, else the file found under
 /// musicSourceFolder; "" when none.

@@ -28,7 +28,10 @@ public:
         } catch (...) {
         }
     }
-    bool CancelRequested() override { return cancel_.load(); }
+    // The user's Cancel Scan, or the window closing: a shutdown asks the thread to end and
+    // waits for it, so the scan must stop at the next picture (recording where to resume)
+    // instead of importing the whole library first.
+    bool CancelRequested() override { return cancel_.load() || worker_.TestDestroy(); }
     void Progress(int percent, const std::string& message, const std::string& elapsed,
                   const std::string& estimated, const std::string& remaining) override
     {
@@ -118,7 +121,9 @@ wxThread::ExitCode ScanWorkerThread::Entry()
 {
     startTime = ScanClockNanos();
     try {
-        if (!TestDestroy()) {
+        if (TestDestroy()) {
+            imageResult.canceled = scanType == ImageScan || scanType == UpdateScan;
+        } else {
             if (cancelRequested.load()) {
                 imageResult.canceled = scanType == ImageScan || scanType == UpdateScan;
                 PostProgress(0, "Scan canceled.", kZero, kZero, kZero);

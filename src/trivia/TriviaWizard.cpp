@@ -1,6 +1,5 @@
 #include "trivia/TriviaWizard.h"
 
-#include "core/Settings.h"
 #include "gui/FolderChoosers.h"
 #include "gui/LabelText.h"
 #include "platform/FontFallback.h"
@@ -422,10 +421,10 @@ void OutputPage::GenerateImages()
 
 // ---- the wizard --------------------------------------------------------------
 
-void PrepareTriviaSettings(TriviaSettings& settings, const std::string& root)
+void PrepareTriviaSettings(TriviaSettings& settings, const std::string& root, int bgPercent)
 {
     settings = TriviaSettings();
-    settings.bgPercent = ClampTriviaBgPercent(triviaBgPercent);
+    settings.bgPercent = ClampTriviaBgPercent(bgPercent);
     settings.rootFolder = root.empty() ? DefaultTriviaRoot() : ResolveTriviaRoot(root);
     EnsureTriviaFolder(ImagesFolderOf(settings.rootFolder));
 }
@@ -449,10 +448,10 @@ TriviaWizardWindows CreateTriviaWizard(wxWindow* parent, TriviaSettings* setting
     return w;
 }
 
-bool LaunchTriviaWizard(wxWindow* parent, const std::string& root)
+bool LaunchTriviaWizard(wxWindow* parent, const std::string& root, int bgPercent)
 {
     TriviaSettings settings;
-    PrepareTriviaSettings(settings, root);
+    PrepareTriviaSettings(settings, root, bgPercent);
     TriviaWizardWindows w = CreateTriviaWizard(parent, &settings);
     OutputPage* output = w.output;
     w.wizard->Bind(wxEVT_WIZARD_FINISHED, [output](wxWizardEvent& event) {

@@ -124,11 +124,13 @@ struct TriviaWizardWindows {
     OutputPage* output = nullptr;
 };
 
-/// Fills a fresh record for a wizard run: blank-slide percentage from the setting, resolved root.
-void PrepareTriviaSettings(TriviaSettings& settings, const std::string& root);
+/// Fills a fresh record for a wizard run: the blank-slide percentage given (held to its range),
+/// the resolved root.
+void PrepareTriviaSettings(TriviaSettings& settings, const std::string& root, int bgPercent);
 
 /// Creates the wizard "Trivia Image Generator" with its pages over settings (not yet shown).
 TriviaWizardWindows CreateTriviaWizard(wxWindow* parent, TriviaSettings* settings);
 
-/// Runs the trivia wizard modally; true when the user finished it (the slides were generated).
-bool LaunchTriviaWizard(wxWindow* parent, const std::string& root);
+/// Runs the trivia wizard modally, starting from the blank-slide percentage given; true when the
+/// user finished it (the slides were generated).
+bool LaunchTriviaWizard(wxWindow* parent, const std::string& root, int bgPercent);

@@ -123,8 +123,4 @@ TEST(ResolveAudioTrackPath, FallsBackUnderTheSourceFolder)
     byName.fileName = "missing.mp3";
     EXPECT_EQ(ResolveAudioTrackPathIn(byName, src), "");
     EXPECT_EQ(ResolveAudioTrackPathIn(byName, ""), "");
-
-    audioSourceFolder = src;
-    EXPECT_EQ(ResolveAudioTrackPath(moved), src + "/Band/song.mp3");
-    audioSourceFolder.clear();
 }

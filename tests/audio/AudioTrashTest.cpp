@@ -3,7 +3,6 @@
 #include "audio/AudioDelete.h"
 #include "audio/AudioFilenameFix.h"
 #include "audio/UsedSongs.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "support/TestEnv.h"
@@ -24,7 +23,6 @@ class AudioTrashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (databaseFolder.empty()) databaseFolder = dir.path();
         db = DatabaseManager::getInstance();
         fs::create_directories(dir.file("db"));
         db->setDatabaseFolder(dir.file("db"));

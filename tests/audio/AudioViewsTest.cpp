@@ -2,7 +2,6 @@
 // data layer, loaded the way the window loads it, then searched, filtered, sorted and
 // grouped, with tables of cases.
 #include "audio/AudioViews.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "support/TestEnv.h"
 
@@ -46,7 +45,6 @@ protected:
     void SetUp() override
     {
         dir = std::make_unique<pictavo_test::TempDir>();
-        if (databaseFolder.empty()) databaseFolder = dir->path(); // the data layer's first folder
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dir->path());
         db->initAudioDB();

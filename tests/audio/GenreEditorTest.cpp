@@ -1,7 +1,6 @@
 // The genre editor's actions against a real audio library: refusals, the add, rename
 // and remove paths, and a library that cannot be opened reported in the status line.
 #include "audio/GenreEditor.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "support/TestEnv.h"
 
@@ -15,7 +14,6 @@ class GenreEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (databaseFolder.empty()) databaseFolder = dir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dir.path());
         db->initAudioDB();

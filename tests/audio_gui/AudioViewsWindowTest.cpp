@@ -53,11 +53,11 @@ protected:
     {
         pictavo_test::UseSettingsFoldersIn(docs);
         DatabaseManager* db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(databaseFolder);
+        db->setDatabaseFolder(docs.file("database"));
         db->initAudioDB();
         for (const Song& s : kSongs) {
             const std::string file = std::string(s.title) + ".mp3";
-            ASSERT_TRUE(db->addAudio(audioSourceFolder + "/" + s.artist + "/" + s.album + "/" + file, file,
+            ASSERT_TRUE(db->addAudio(docs.file("audio") + "/" + s.artist + "/" + s.album + "/" + file, file,
                                      s.artist, s.album, s.title, s.seconds));
         }
         for (const AudioTrackRow& r : db->getAllAudioWithGenres(-1))
@@ -67,8 +67,6 @@ protected:
                     ASSERT_TRUE(db->getOrCreateGenreId(s.genre, id));
                     ASSERT_TRUE(db->addGenreToTracks({r.id}, id));
                 }
-        audioSortField = "Title";
-        audioSortDirection = "Ascending";
         hideUsedSongs = false;
         lastAudioViewMode = 0;
         frame = pictavo_test::OpenMainWindow();
@@ -140,7 +138,7 @@ TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsD
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // it has read five songs
     DatabaseManager* db = DatabaseManager::getInstance();
     ASSERT_TRUE(
-        db->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3", "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
+        db->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3", "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     frame->LoadAllAudioFromDB(); // the window reads the library itself meanwhile
 
     ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->SongListPending(); }, 10000));
@@ -158,7 +156,7 @@ TEST_F(AudioViewsWindowTest, AViewReadsTheLibraryAgainOnlyOnceSomethingWasStored
     EXPECT_EQ(frame->audio.libraryReads, reads); // nothing stored since: the loaded songs stand
     EXPECT_EQ(ListRows().size(), kSongs.size());
 
-    ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3",
+    ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3",
                                                          "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     Click(frame->m_songsViewButton);
     EXPECT_EQ(frame->audio.libraryReads, reads + 1);
@@ -181,7 +179,7 @@ TEST_F(AudioViewsWindowTest, AllGenresChosenAgainTakesBackItsSongsUntilSomething
     EXPECT_EQ(Status(), "Genre: All Genres - Total 00:17:30 (Total Songs=5)");
 
     choose(2);
-    ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(audioSourceFolder + "/Solo/Quiet/Zeta.mp3",
+    ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3",
                                                          "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     choose(0); // put aside before the song was stored: read again
     EXPECT_EQ(frame->audio.libraryReads, reads + 3);
@@ -225,8 +223,8 @@ TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
         frame->m_sortByRadio->SetSelection(c.sortBy);
         frame->m_sortDirectionRadio->SetSelection(c.direction);
         Send(frame->m_sortByRadio, wxEVT_RADIOBOX);
-        EXPECT_EQ(audioSortField, c.sortBy == 0 ? "Duration" : "Name");
-        EXPECT_EQ(audioSortDirection, c.direction == 0 ? "Ascending" : "Descending");
+        EXPECT_EQ(frame->audio.browser.SortsByDuration(), c.sortBy == 0);
+        EXPECT_EQ(frame->audio.browser.SortsDescending(), c.direction == 1);
         Click(frame->*c.button);
         EXPECT_EQ(ListRows(), c.rows);
         EXPECT_EQ(Status(), c.status);

@@ -68,11 +68,11 @@ protected:
         fs::remove(UsedSongsFilePath(), ec);
         fs::remove(UserGenresFilePath(), ec);
         db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(databaseFolder);
+        db->setDatabaseFolder(docs.file("database"));
         db->initAudioDB();
         // Three songs with files, one whose file is gone; "Alpha" is Rock.
         for (const char* title : {"Alpha", "Beta", "Gamma", "Gone"}) {
-            const std::string path = audioSourceFolder + "/Band/First/" + title + ".mp3";
+            const std::string path = docs.file("audio") + "/Band/First/" + title + ".mp3";
             fs::create_directories(fs::u8path(path).parent_path());
             if (std::string(title) != "Gone") std::ofstream(path) << "x";
             ASSERT_TRUE(db->addAudio(path, std::string(title) + ".mp3", "Band", "First", title, 60.0));
@@ -80,8 +80,6 @@ protected:
         int rock = 0;
         ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
         ASSERT_TRUE(db->addGenreToTracks({IdOf("Alpha")}, rock));
-        audioSortField = "Title";
-        audioSortDirection = "Ascending";
         hideUsedSongs = false;
         lastAudioViewMode = 0;
         frame = pictavo_test::OpenMainWindow();
@@ -337,7 +335,7 @@ TEST_F(AudioMenuWindowTest, NoGenreAssignReturnsToTheNormalViewAndFailuresAreBox
     Select({"Beta"});
     pictavo_test::SeenMessageBox box;
     wxTEST_DIALOG(Command(kMenuFirstGenre), pictavo_test::ExpectMessageBox(&box));
-    db->setDatabaseFolder(databaseFolder);
+    db->setDatabaseFolder(docs.file("database"));
     EXPECT_EQ(box.caption, "Error");
     EXPECT_NE(box.message.find("Failed to open database"), std::string::npos) << box.message;
 }

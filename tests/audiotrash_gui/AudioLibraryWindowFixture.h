@@ -28,11 +28,11 @@ protected:
     void SetUp() override
     {
         UseSettingsFoldersIn(docs);
-        std::filesystem::create_directories(audioSourceFolder);
+        std::filesystem::create_directories(docs.file("audio"));
         TakeLoggedMessages();
         frame = OpenMainWindow();
         db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(databaseFolder);
+        db->setDatabaseFolder(docs.file("database"));
         db->initAudioDB();
     }
     void TearDown() override { DisposeWindow(frame); }
@@ -41,7 +41,7 @@ protected:
     std::string AddSong(const std::string& relative)
     {
         namespace fs = std::filesystem;
-        const std::string path = audioSourceFolder + "/" + relative;
+        const std::string path = docs.file("audio") + "/" + relative;
         fs::create_directories(fs::u8path(path).parent_path());
         std::ofstream(path) << "x";
         EXPECT_TRUE(

@@ -81,7 +81,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
     frame->DeleteSelectedAudio();
-    EXPECT_TRUE(hasAudioTrash);
+    EXPECT_TRUE(frame->Prefs().hasAudioTrash);
     EXPECT_EQ(frame->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
 
     // A second delete while the first one is held is refused.
@@ -109,7 +109,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     pictavo_test::SeenMessageBox emptied;
     wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&emptied));
     EXPECT_EQ(emptied.message, "Audio trash emptied.\nRemoved 2 item(s).");
-    EXPECT_FALSE(hasAudioTrash);
+    EXPECT_FALSE(frame->Prefs().hasAudioTrash);
     EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 1u);
 }
 
@@ -234,7 +234,7 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
         "Rename complete.\n\nTotal: 1\nRenamed: 1\nSkipped (no change): 0\nCollisions (existing name): 0\n"
         "Failed: 0");
     EXPECT_FALSE(fs::exists(fs::u8path(amp)));
-    EXPECT_TRUE(fs::exists(fs::u8path(audioSourceFolder + "/Band/Salt and Pepper.mp3")));
+    EXPECT_TRUE(fs::exists(fs::u8path(docs.file("audio") + "/Band/Salt and Pepper.mp3")));
     // The update scan that follows reports its end in a box of its own.
     wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.audioScanThread == nullptr; }, 10000)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
@@ -274,17 +274,17 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesIsFollowedByOneUpdateScan)
 TEST_F(AudioTrashWindowTest, ARenameCutShortIsFinishedWhenTheProgramStartsAgain)
 {
     const std::string amp = AddSong("Band/Money & Money.flac");
-    const std::string renamed = audioSourceFolder + "/Band/Money and Money.flac";
+    const std::string renamed = docs.file("audio") + "/Band/Money and Money.flac";
     const int id = db->getAllAudioWithGenres(-1).front().id;
     AudioTrack song;
     song.id = id;
     song.filePath = amp;
     song.fileName = "Money & Money.flac";
     struct Killed {};
-    EXPECT_THROW(
-        RunAudioFilenameFixes(PlanAudioFilenameFixes({song}), audioSourceFolder, db, AudioRenameJournalPath(),
-                              [](const AudioFilenameFixItem&, const std::string&) { throw Killed{}; }),
-        Killed);
+    EXPECT_THROW(RunAudioFilenameFixes(
+                     PlanAudioFilenameFixes({song}), docs.file("audio"), db, AudioRenameJournalPath(),
+                     [](const AudioFilenameFixItem&, const std::string&) { throw Killed{}; }),
+                 Killed);
     ASSERT_TRUE(fs::exists(fs::u8path(renamed)));
     ASSERT_EQ(db->getAllAudioWithGenres(-1).front().filePath, amp);
 

@@ -71,7 +71,7 @@ TEST(PathHelpersTest, ExistingDirectory)
     for (const Case& c : cases) EXPECT_EQ(IsExistingDirectory(c.folder), c.exists) << c.folder;
 }
 
-TEST(PathHelpersTest, DatabaseFolderHasFilesLooksOnlyAtDirectRegularFiles)
+TEST(PathHelpersTest, FolderHasFilesWithExtensionLooksOnlyAtDirectRegularFiles)
 {
     TempDir log;
     LoggerUtils::Init(log.path());
@@ -92,12 +92,10 @@ TEST(PathHelpersTest, DatabaseFolderHasFilesLooksOnlyAtDirectRegularFiles)
         TempDir dir;
         for (const auto& f : c.files) WriteFile(dir.file(f), "x");
         for (const auto& d : c.dirs) fs::create_directories(dir.file(d));
-        databaseFolder = dir.path();
-        EXPECT_EQ(DatabaseFolderHasFiles(".db"), c.expected) << c.name;
+        EXPECT_EQ(FolderHasFilesWithExtension(dir.path(), ".db"), c.expected) << c.name;
     }
-    databaseFolder = log.file("missing");
-    EXPECT_FALSE(DatabaseFolderHasFiles(".db"));
-    EXPECT_NE(ReadFile(log.file("app.log")).find("WARNING: Folder does not exist: " + databaseFolder),
+    EXPECT_FALSE(FolderHasFilesWithExtension(log.file("missing"), ".db"));
+    EXPECT_NE(ReadFile(log.file("app.log")).find("WARNING: Folder does not exist: " + log.file("missing")),
               std::string::npos);
 }
 

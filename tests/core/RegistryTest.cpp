@@ -1,7 +1,6 @@
 #include "core/AppFolders.h"
 #include "core/DatabaseMap.h"
 #include "core/LoggerUtils.h"
-#include "core/Settings.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ protected:
     {
         std::error_code ec;
         fs::remove_all(GetAppDataPath(), ec);
-        databaseFolder = dbDir.file("db");
         fs::create_directories(databaseFolder);
         LoggerUtils::Init(logDir.path());
     }
@@ -32,11 +30,13 @@ protected:
 
     TempDir dbDir;
     TempDir logDir;
+    /// The database folder the registry records.
+    std::string databaseFolder = dbDir.file("db");
 };
 
 TEST_F(RegistryTest, FirstStartWritesOnlyMetaWithTheDatabaseFolder)
 {
-    EnsureAndMigrateDatabaseMap();
+    EnsureAndMigrateDatabaseMap(databaseFolder);
     const json saved = json::parse(ReadFile(registryPath()));
     EXPECT_EQ(saved, MakeFreshDatabaseMap(databaseFolder));
     // Four-space indentation, members in key order, no trailing newline.
@@ -49,7 +49,7 @@ TEST_F(RegistryTest, LegacyRegistryMovesOutOfTheDatabaseFolder)
     const std::string legacy = databaseFolder + "/databases.json";
     const std::string content = R"({"lib":{"filename":"lib.db","source_folder":"/pics"}})";
     WriteFile(legacy, content);
-    EnsureAndMigrateDatabaseMap();
+    EnsureAndMigrateDatabaseMap(databaseFolder);
     EXPECT_EQ(ReadFile(registryPath()), content);
     EXPECT_FALSE(fs::exists(legacy));
     EXPECT_NE(appLog().find("Migrated databases.json to AppData location: " + registryPath()),
@@ -112,7 +112,7 @@ TEST_F(RegistryTest, MetaReconciliationAcrossRegistryShapes)
         fs::remove(registryPath() + ".corrupt", ec);
         WriteFile(registryPath(), c.fileText);
         json registry;
-        const bool loaded = LoadDatabaseMap(registry);
+        const bool loaded = LoadDatabaseMap(registry, databaseFolder);
         ASSERT_EQ(loaded, c.loads);
         if (loaded) {
             const bool changed = ReconcileDatabaseMapMeta(registry, databaseFolder);
@@ -138,7 +138,7 @@ TEST_F(RegistryTest, UnchangedRegistryIsNotRewritten)
     WriteFile(registryPath(), text);
     const auto before = fs::last_write_time(registryPath());
     json registry;
-    ASSERT_TRUE(LoadDatabaseMap(registry));
+    ASSERT_TRUE(LoadDatabaseMap(registry, databaseFolder));
     EXPECT_FALSE(ReconcileDatabaseMapMeta(registry, databaseFolder));
     EXPECT_EQ(ReadFile(registryPath()), text);
     EXPECT_EQ(fs::last_write_time(registryPath()), before);

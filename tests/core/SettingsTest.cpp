@@ -1,12 +1,9 @@
+// The settings value's own rules: its first values, the transition it derives and the
+// documents folders a start falls back to.
 #include "core/Settings.h"
 #include "platform/PlatformPaths.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 TEST(SettingsTest, EffectiveTransitionFollowsModeSwitchAndCap)
 {
@@ -23,57 +20,41 @@ TEST(SettingsTest, EffectiveTransitionFollowsModeSwitchAndCap)
         {true, 1, -2.0, 0.0, false},
     };
     for (const Case& c : cases) {
-        useTransitions = c.use;
-        transitionMode = c.mode;
-        transitionDurationSecondsSetting = c.seconds;
-        RecomputeEffectiveTransition();
-        EXPECT_DOUBLE_EQ(EffectiveTransitionSeconds, c.effective) << c.mode << " " << c.seconds;
-        EXPECT_EQ(CrossFadeEnabled, c.crossFade) << c.mode << " " << c.seconds;
+        Settings s;
+        s.useTransitions = c.use;
+        s.transitionMode = c.mode;
+        s.transitionDurationSecondsSetting = c.seconds;
+        EXPECT_DOUBLE_EQ(s.EffectiveTransitionSeconds(), c.effective) << c.mode << " " << c.seconds;
+        EXPECT_EQ(s.CrossFadeEnabled(), c.crossFade) << c.mode << " " << c.seconds;
     }
 }
 
 TEST(SettingsTest, InitialValuesMatchTheFactoryTable)
 {
-    EXPECT_EQ(font, "Arial");
-    EXPECT_EQ(treeFont, "Arial");
-    EXPECT_EQ(generatedListBoxFont, "Arial");
-    EXPECT_EQ(panelBgColor, "#FFFFFF");
-    EXPECT_EQ(labelsFontColor, "#000000");
-    EXPECT_EQ(triviaBgPercent, 30);
-    EXPECT_TRUE(showSplashScreen);
-    EXPECT_EQ(audioSortField, "Title");
+    const Settings s;
+    EXPECT_EQ(s.font, "Arial");
+    EXPECT_EQ(s.treeFont, "Arial");
+    EXPECT_EQ(s.generatedListBoxFont, "Arial");
+    EXPECT_EQ(s.panelBgColor, "#FFFFFF");
+    EXPECT_EQ(s.labelsFontColor, "#000000");
+    EXPECT_EQ(s.triviaBgPercent, 30);
+    EXPECT_TRUE(s.showSplashScreen);
+    EXPECT_TRUE(s.exportEDL);
+    EXPECT_EQ(s.edlMarkerColor, "Blue");
+    EXPECT_TRUE(s.databaseFolder.empty());
     EXPECT_EQ(kBuiltInGenres.front(), std::string("Rock"));
     EXPECT_EQ(kBuiltInGenres.back(), std::string("Show Tunes"));
 }
 
-TEST(SettingsTest, DefaultsKeepSetFoldersAndNeverShareTheMusicFolder)
+TEST(SettingsTest, StartFoldersLieUnderDocumentsAndNeverShareTheMusicFolder)
 {
     const std::string base = platform::DocumentsDir() + "/Pictavo";
-    pictavo_test::TempDir own;
-    databaseFolder = own.file("mydb");
-    exportFolder.clear();
-    imageDestinationFolder.clear();
-    audioDestinationFolder.clear();
-    audioSourceFolder = own.file("music");
-    treeFontSize = 0;
-    fontSize = 14;
-    triviaBaseFolder.clear();
-    useUniqueSongs = true;
-
-    ApplyDefaultSettings();
-
-    EXPECT_EQ(databaseFolder, own.file("mydb"));
-    EXPECT_FALSE(fs::exists(base + "/database"));
-    EXPECT_EQ(exportFolder, base + "/export");
-    EXPECT_EQ(imageDestinationFolder, base + "/image");
+    const Settings start = DocumentsStartSettings();
+    EXPECT_EQ(start.databaseFolder, base + "/database");
+    EXPECT_EQ(start.exportFolder, base + "/export");
+    EXPECT_EQ(start.imageDestinationFolder, base + "/image");
+    EXPECT_EQ(start.audioSourceFolder, base + "/audio");
     // The work folder is emptied before copies: it must not be the music folder.
-    EXPECT_EQ(audioDestinationFolder, base + "/audio-work");
-    EXPECT_NE(audioDestinationFolder, audioSourceFolder);
-    EXPECT_TRUE(fs::is_directory(audioDestinationFolder));
-    EXPECT_TRUE(fs::is_directory(audioSourceFolder));
-    EXPECT_EQ(fontSize, 10);
-    EXPECT_EQ(treeFontSize, 10);
-    EXPECT_EQ(triviaBaseFolder, base);
-    EXPECT_TRUE(fs::is_directory(base + "/Trivia/Images/BG"));
-    EXPECT_FALSE(useUniqueSongs);
+    EXPECT_EQ(start.audioDestinationFolder, base + "/audio-work");
+    EXPECT_EQ(start.triviaBaseFolder, base);
 }

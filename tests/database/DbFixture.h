@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "support/TestEnv.h"
 
@@ -18,7 +17,6 @@ protected:
     void SetUp() override
     {
         tmp = std::make_unique<pictavo_test::TempDir>();
-        if (databaseFolder.empty()) databaseFolder = tmp->path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(tmp->path());
         db->activeDbName.clear();

@@ -1,4 +1,3 @@
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "export/LibraryNameLookup.h"
 #include "support/TestEnv.h"
@@ -12,7 +11,6 @@ DatabaseManager* Library()
 {
     static pictavo_test::TempDir* folder = new pictavo_test::TempDir();
     static DatabaseManager* db = [] {
-        databaseFolder = folder->path();
         DatabaseManager* m = DatabaseManager::getInstance();
         m->setDatabaseFolder(folder->path());
         m->initAudioDB();

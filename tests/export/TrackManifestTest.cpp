@@ -47,13 +47,15 @@ AudioTrack Song(const std::string& path, const std::string& name, const std::str
 TEST_F(Manifest, LayoutIsExactAndWrittenThroughARename)
 {
     TempDir dir;
-    BuildTrackManifestEntries({
-        Song("/m/Band/A/one.mp3", "one.mp3", "Band", "One \"Live\""),
-        Song("/m/known.mp3", "known.mp3", "Some Artist", ""), // library fills both
-        Song("", "", "", "Intro"),
-        Song("", "", "", ""),
-        Song("/m/x/y/caf\xC3\xA9.wav", "caf\xC3\xA9.wav", "", "Caf\xC3\xA9\\Bar"),
-    });
+    BuildTrackManifestEntries(
+        {
+            Song("/m/Band/A/one.mp3", "one.mp3", "Band", "One \"Live\""),
+            Song("/m/known.mp3", "known.mp3", "Some Artist", ""), // library fills both
+            Song("", "", "", "Intro"),
+            Song("", "", "", ""),
+            Song("/m/x/y/caf\xC3\xA9.wav", "caf\xC3\xA9.wav", "", "Caf\xC3\xA9\\Bar"),
+        },
+        "");
     ASSERT_TRUE(WriteTrackManifest(dir.path()));
     const std::string expected = "{\n"
                                  "  \"files\": [\n"

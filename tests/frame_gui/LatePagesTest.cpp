@@ -1,5 +1,6 @@
 // The Audio Management and Settings pages are built after the window opens. Until then the
-// settings they show are kept and saved as they were loaded; the loop builds them once the
+// settings they show are kept as they were loaded, and a close at any step of the build
+// leaves settings.json as it was; the loop builds them once the
 // window is idle, and the first click, key or command that could need them builds them
 // before its handler runs. Once built, a page not shown is hidden from the toolkit (not from
 // the program) until it is chosen, so that it costs nothing when the window's state changes.
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
 #include <wx/weakref.h>
+
+#include <filesystem>
 
 using json = nlohmann::json;
 using pictavo_test::DisposeWindow;
@@ -31,51 +34,66 @@ protected:
     static json SavedSettings() { return json::parse(pictavo_test::ReadFile(MainSettingsPath())); }
 };
 
-TEST_F(LatePagesTest, SettingsOfPagesNotYetBuiltAreSavedAsLoadedAndShownOnceBuilt)
+TEST_F(LatePagesTest, SettingsOfPagesNotYetBuiltAreKeptAndShownOnceBuilt)
 {
     WriteSettings({{"exportEDL", false}, {"edlMarkerColor", "lavender"}, {"triviaBgPercent", 12}});
 
     auto* frame = new PictavoBaseFrame(nullptr);
     ASSERT_FALSE(frame->LatePagesBuilt());
     EXPECT_EQ(frame->m_exportEdlCheck, nullptr);
-    EXPECT_FALSE(frame->ExportEdlSetting());
-    EXPECT_EQ(frame->EdlMarkerColorSetting(), "Lavender");
+    EXPECT_FALSE(frame->Prefs().exportEDL);
+    EXPECT_EQ(frame->Prefs().edlMarkerColor, "Lavender");
     frame->SaveSettings(false);
     json saved = SavedSettings();
     EXPECT_EQ(saved["exportEDL"], false);
     EXPECT_EQ(saved["edlMarkerColor"], "Lavender");
     EXPECT_EQ(saved["triviaBgPercent"], 12);
 
-    // Built later, the page shows what was loaded, and what the user changes there is saved.
+    // Built later, the page shows what was loaded.
     frame->BuildLatePages();
     EXPECT_FALSE(frame->m_exportEdlCheck->GetValue());
     EXPECT_EQ(frame->m_markerColorChoice->GetStringSelection(), "Lavender");
     EXPECT_EQ(frame->m_triviaBgPercentSpin->GetValue(), 12);
     EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMin(), 0.5);
-    frame->m_exportEdlCheck->SetValue(true);
-    frame->m_markerColorChoice->SetStringSelection("Mint");
-    frame->m_triviaBgPercentSpin->SetValue(33);
-    frame->SaveSettings(false);
-    saved = SavedSettings();
-    EXPECT_EQ(saved["exportEDL"], true);
-    EXPECT_EQ(saved["edlMarkerColor"], "Mint");
-    EXPECT_EQ(saved["triviaBgPercent"], 33);
     DisposeWindow(frame);
 }
 
-TEST_F(LatePagesTest, ClosingBeforeThePagesAreBuiltSavesWhatWasLoaded)
+TEST_F(LatePagesTest, ClosingAtAnyStepOfTheLateBuildLeavesTheFileAsItWas)
 {
-    WriteSettings({{"exportEDL", false}, {"edlMarkerColor", "Cocoa"}, {"triviaBgPercent", 7}});
-    auto* frame = new PictavoBaseFrame(nullptr);
-    frame->Show();
-    ASSERT_FALSE(frame->LatePagesBuilt());
-    wxWeakRef<PictavoBaseFrame> ref(frame);
-    frame->Close();
-    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !ref; }));
-    const json saved = SavedSettings();
-    EXPECT_EQ(saved["exportEDL"], false);
-    EXPECT_EQ(saved["edlMarkerColor"], "Cocoa");
-    EXPECT_EQ(saved["triviaBgPercent"], 7);
+    // A user's settings, each unlike the first value its Settings control holds.
+    WriteSettings({{"exportEDL", false},
+                   {"edlMarkerColor", "Red"},
+                   {"triviaBgPercent", 10},
+                   {"transitionMode", 0},
+                   {"transitionDurationSecondsSetting", 1.5},
+                   {"defaultImageDuration", 7},
+                   {"defaultVideoDurationMinutes", 3},
+                   {"showSplashScreen", false},
+                   {"useUniqueSongs", true}});
+    const std::string before = pictavo_test::ReadFile(MainSettingsPath());
+
+    // How many parts the late build has: a window builds them one by one.
+    int parts = 0;
+    {
+        auto* counting = new PictavoBaseFrame(nullptr);
+        while (!counting->LatePagesBuilt() && counting->BuildNextLatePart()) ++parts;
+        ASSERT_TRUE(counting->LatePagesBuilt());
+        DisposeWindow(counting);
+    }
+    ASSERT_GT(parts, 3);
+    ASSERT_EQ(pictavo_test::ReadFile(MainSettingsPath()), before);
+
+    // The user closes the window after any number of parts (none, some, all).
+    for (int built = 0; built <= parts; ++built) {
+        auto* frame = new PictavoBaseFrame(nullptr);
+        frame->Show();
+        for (int i = 0; i < built; ++i) frame->BuildNextLatePart();
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        frame->Close();
+        ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !ref; })) << built;
+        EXPECT_EQ(pictavo_test::ReadFile(MainSettingsPath()), before) << "closed after " << built << " parts";
+        EXPECT_FALSE(std::filesystem::exists(MainSettingsPath() + ".corrupt")) << built;
+    }
 }
 
 TEST_F(LatePagesTest, TheShownWindowBuildsThemWhenIdleAndEndsAsIfBuiltFirst)

@@ -168,6 +168,7 @@ TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
 
 TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
 {
+    pictavo_test::RemoveMainSettingsFile();
     PictavoBaseFrame* first = Open();
     ASSERT_TRUE(fs::exists(MainSettingsPath()));
     json doc = json::parse(pictavo_test::ReadFile(MainSettingsPath()));
@@ -175,7 +176,7 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     EXPECT_EQ(doc["exportEDL"], true);
     EXPECT_EQ(doc["edlMarkerColor"], "Blue");
     EXPECT_EQ(doc["font"], "Arial");
-    EXPECT_EQ(doc["databaseFolder"], databaseFolder);
+    EXPECT_EQ(doc["databaseFolder"], DocumentsStartSettings().databaseFolder);
     Dispose(first);
 
     doc["triviaBgPercent"] = 80;
@@ -186,29 +187,39 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     doc["fontSize"] = 12;
     pictavo_test::WriteFile(MainSettingsPath(), doc.dump(4));
 
-    PictavoBaseFrame* second = Open();
+    // Values out of their range are held to it (or take their default) and named in one box.
+    PictavoBaseFrame* second = nullptr;
+    pictavo_test::SeenMessageBox unusable;
+    wxTEST_DIALOG(second = Open(), pictavo_test::ExpectMessageBox(&unusable));
+    EXPECT_NE(unusable.message.find("  - audioVolume (out of range)\n"), std::string::npos)
+        << unusable.message;
+    EXPECT_NE(unusable.message.find("  - triviaBgPercent (out of range)\n"), std::string::npos);
+    EXPECT_EQ(unusable.message.find("edlMarkerColor"), std::string::npos); // a name that only needs trimming
     EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
-    EXPECT_EQ(triviaBgPercent, 50);
-    EXPECT_DOUBLE_EQ(second->audio.audioVolume, 0.8);
+    EXPECT_EQ(second->Prefs().triviaBgPercent, 50);
+    EXPECT_DOUBLE_EQ(second->Prefs().audioVolume, 0.8);
     EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
     EXPECT_EQ(MarkerColorToken(second->m_markerColorChoice), "ResolveColorPurple");
     EXPECT_EQ(MarkerColorToken(nullptr), "ResolveColorBlue");
     EXPECT_FALSE(second->m_exportEdlCheck->GetValue());
-    EXPECT_EQ(fontSize, 12);
+    EXPECT_EQ(second->Prefs().fontSize, 12);
     EXPECT_EQ(second->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
     Dispose(second);
 }
 
 TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
 {
+    // A file that holds no settings object is kept aside, like one that does not parse.
     pictavo_test::WriteFile(MainSettingsPath(), R"(["not", "an", "object"])");
     PictavoBaseFrame* frame = nullptr;
     wxTEST_DIALOG(frame = Open(),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Error applying settings box"));
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("unreadable settings box"));
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(triviaBaseFolder, DocumentsPictavoFolder());
+    EXPECT_TRUE(fs::is_directory(frame->Prefs().triviaBaseFolder + "/Trivia/Images/BG"));
+    EXPECT_EQ(pictavo_test::ReadFile(MainSettingsPath() + ".corrupt"), R"(["not", "an", "object"])");
     EXPECT_TRUE(frame->IsShown());
     Dispose(frame);
+    fs::remove(MainSettingsPath() + ".corrupt");
 
     // A file that does not parse counts as absent: it is kept aside, the user is told once
     // and the defaults replace it.
@@ -302,8 +313,13 @@ TEST_F(MainWindowTest, BusyStateSwitchesTheImageSideControls)
 TEST_F(MainWindowTest, CloseWithoutWorkersSavesAndDestroysAtOnce)
 {
     PictavoBaseFrame* frame = Open();
-    fs::remove(MainSettingsPath());
+    // The user sets the blank-background share; then the file goes missing behind the window.
     frame->m_triviaBgPercentSpin->SetValue(17);
+    wxSpinEvent changed(wxEVT_SPINCTRL, frame->m_triviaBgPercentSpin->GetId());
+    changed.SetEventObject(frame->m_triviaBgPercentSpin);
+    changed.SetPosition(17);
+    frame->m_triviaBgPercentSpin->ProcessWindowEvent(changed);
+    fs::remove(MainSettingsPath());
     wxWeakRef<PictavoBaseFrame> ref(frame);
     frame->Close();
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
@@ -457,8 +473,8 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
         << frame->GetStatusBar()->GetStatusText(0);
     frame->Show();
     PumpFor(50);
-    EXPECT_EQ(frame->audio.audioDeviceType, "ALSA");
-    EXPECT_EQ(frame->audio.audioDeviceName, "Missing Card 7");
+    EXPECT_EQ(frame->Prefs().audioDeviceType, "ALSA");
+    EXPECT_EQ(frame->Prefs().audioDeviceName, "Missing Card 7");
     EXPECT_FALSE(audio_output::HasOpenDevice(*frame->audioDeviceManager));
     EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
     EXPECT_EQ(boxes.shown, 0);

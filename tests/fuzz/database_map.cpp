@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::WriteBytes(path, bytes);
 
     nlohmann::json out;
-    const bool loaded = LoadDatabaseMap(out);
+    const bool loaded = LoadDatabaseMap(out, "/fuzz/database");
     Check(out.is_object(), "the registry handed back is an object");
     if (loaded) {
         Check(out == nlohmann::json::parse(bytes), "a loaded registry is the file's document");

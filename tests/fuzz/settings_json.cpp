@@ -1,5 +1,6 @@
-// settings.json is hand-editable; whatever it holds, applying it must neither throw
-// nor leave a value outside the range its control accepts.
+// settings.json is hand-editable; whatever it holds, reading it must neither throw nor leave
+// a value outside the range its control accepts, and what was read must read back the same
+// with nothing left to report.
 
 #include "FuzzSupport.h"
 
@@ -8,33 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 using fuzzsupport::Check;
 using nlohmann::json;
 using namespace settingsjson;
-
-namespace {
-
-// Applying a settings file creates the folders it names. Those are moved into the
-// run's private folder (into a small fixed set of names, so a long run does not fill
-// the disk); their text plays no other part in the apply step.
-void KeepFoldersPrivate(json& doc)
-{
-    if (!doc.is_object()) return;
-    for (const char* key : {"imageDestinationFolder", "exportFolder", "databaseFolder", "audioSourceFolder",
-                            "audioDestinationFolder"}) {
-        auto it = doc.find(key);
-        if (it == doc.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) continue;
-        const std::size_t slot = std::hash<std::string>{}(it->get<std::string>()) % 16;
-        *it = fuzzsupport::Root() + "/folders/" + std::to_string(slot);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -44,39 +24,49 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    json doc = json::parse(data, data + size, nullptr, false);
+    const json doc = json::parse(data, data + size, nullptr, false);
     if (doc.is_discarded()) return 0;
-    KeepFoldersPrivate(doc);
 
-    SettingsWindowValues win;
-    std::string error;
-    bool applied = false;
+    // Reading touches no file: the folders a document names are only text here.
+    Settings start;
+    start.databaseFolder = "/start/database";
+    start.exportFolder = "/start/export";
+    start.audioSourceFolder = "/start/audio";
+    start.audioDestinationFolder = "/start/audio-work";
+    start.imageDestinationFolder = "/start/image";
+    start.triviaBaseFolder = "/start";
+    SettingsRead read;
     try {
-        applied = ApplySettingsDocument(doc, win, error);
-        std::string trivia;
-        std::string triviaError;
-        ReadTriviaBaseFolder(doc, trivia, triviaError);
+        read = ReadSettings(doc, start);
     } catch (...) {
-        fuzzsupport::Fail("applying a settings document threw");
+        fuzzsupport::Fail("reading a settings document threw");
     }
-    Check(applied || !error.empty(), "a failed apply says why");
-    if (!doc.is_object()) Check(!applied, "a root that is not an object is refused");
+    const Settings& s = read.values;
+    Check(s.defaultVideoDurationHours >= 0 && s.defaultVideoDurationHours <= 24, "hours clamped");
+    Check(s.defaultVideoDurationMinutes >= 0 && s.defaultVideoDurationMinutes <= 60, "minutes clamped");
+    Check(s.defaultVideoDurationSeconds >= 0 && s.defaultVideoDurationSeconds <= 60, "seconds clamped");
+    Check(s.defaultImageDuration >= 0 && s.defaultImageDuration <= 20, "image duration clamped");
+    Check(s.triviaBgPercent >= 1 && s.triviaBgPercent <= 50, "blank-slide percentage clamped");
+    Check(s.audioVolume >= 0.0 && s.audioVolume <= 1.0, "volume in range");
+    Check(s.generatedListBoxFontSize >= 1 || s.listBoxFontSize < 1, "generated list font size falls back");
+    for (const std::string* folder :
+         {&s.databaseFolder, &s.exportFolder, &s.audioSourceFolder, &s.audioDestinationFolder,
+          &s.imageDestinationFolder, &s.triviaBaseFolder})
+        Check(!folder->empty(), "a folder setting is never empty");
+    if (!doc.is_object())
+        Check(read.problems.size() == 45, "a document that is no object gives every default");
 
-    Check(defaultVideoDurationHours >= 0 && defaultVideoDurationHours <= 24, "hours clamped");
-    Check(defaultVideoDurationMinutes >= 0 && defaultVideoDurationMinutes <= 60, "minutes clamped");
-    Check(defaultVideoDurationSeconds >= 0 && defaultVideoDurationSeconds <= 60, "seconds clamped");
-    Check(defaultImageDuration >= 0 && defaultImageDuration <= 20, "image duration clamped");
-    Check(triviaBgPercent >= 1 && triviaBgPercent <= 50, "blank-slide percentage clamped");
-    Check(win.audioVolume >= 0.0 && win.audioVolume <= 1.0, "volume clamped");
-    if (applied)
-        Check(generatedListBoxFontSize >= 1 || listBoxFontSize < 1, "generated list font size falls back");
-
-    // What was applied can always be written back.
+    // What was read can always be written, and reads back as it was, with nothing to report.
+    json written;
     try {
-        (void)SettingsWrittenForm(BuildSettingsDocument(win));
+        written = SettingsDocumentOf(s);
+        (void)SettingsWrittenForm(written);
     } catch (const json::exception&) {
         // Text that is not UTF-8 cannot be written; the parser never hands such text over.
-        fuzzsupport::Fail("applied settings cannot be written back");
+        fuzzsupport::Fail("read settings cannot be written back");
     }
+    const SettingsRead again = ReadSettings(written, start);
+    Check(again.problems.empty(), "written settings read back without a problem");
+    Check(SettingsDocumentOf(again.values) == written, "written settings read back unchanged");
     return 0;
 }

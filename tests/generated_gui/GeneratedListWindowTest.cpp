@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
+#include <wx/spinctrl.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
@@ -38,8 +39,6 @@ protected:
     wxGUIEventLoop loop;
     wxEventLoopActivator activeLoop{&loop};
     PictavoBaseFrame* frame = nullptr;
-    bool savedUnique = useUniqueSongs;
-    bool savedTransitions = useTransitions;
 
     void SetUp() override
     {
@@ -49,15 +48,14 @@ protected:
         std::filesystem::remove(GetAppDataFolder() + "/used_songs.json");
         std::filesystem::remove(GetAppDataFolder() + "/user_genres.json");
         frame = pictavo_test::OpenMainWindow();
-        useUniqueSongs = false;
-        useTransitions = false;
-        RecomputeEffectiveTransition();
-        frame->m_defaultImageDurationSpin->SetValue(10);
-        defaultImageDuration = 10;
+        // Slides without transitions, ten seconds each.
+        frame->PrefsSession().SetTransitionMode(0);
+        ASSERT_EQ(frame->Prefs().defaultImageDuration, 10);
+        ASSERT_FALSE(frame->Prefs().useUniqueSongs);
 
         // The songs go into a real audio_library.db and come back as the page loads them.
         DatabaseManager& db = *DatabaseManager::getInstance();
-        db.setDatabaseFolder(databaseFolder);
+        db.setDatabaseFolder(frame->Prefs().databaseFolder);
         db.initAudioDB();
         const std::string music = docs.file("audio");
         ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
@@ -81,9 +79,6 @@ protected:
     void TearDown() override
     {
         frame->isPlaying = false;
-        useUniqueSongs = savedUnique;
-        useTransitions = savedTransitions;
-        RecomputeEffectiveTransition();
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -109,6 +104,15 @@ protected:
         wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
         ev.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(ev);
+    }
+    /// Sets a spin control as the user does: its value, then its change event.
+    static void SpinTo(wxSpinCtrl* spin, int value)
+    {
+        spin->SetValue(value);
+        wxSpinEvent ev(wxEVT_SPINCTRL, spin->GetId());
+        ev.SetEventObject(spin);
+        ev.SetPosition(value);
+        spin->ProcessWindowEvent(ev);
     }
     std::vector<std::string> GeneratedRows() const
     {
@@ -155,7 +159,7 @@ TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
         "/used_songs.json");
     EXPECT_NE(usedFile.find("\"display\": \"Two - Beta (02:00)\""), std::string::npos) << usedFile;
 
-    useUniqueSongs = true;
+    frame->PrefsSession().SetUniqueSongs(true);
     frame->m_uniqueSongsCheck->SetValue(true);
     SeenMessageBox seen;
     SelectAvailable({"One", "Two", "Three"});
@@ -163,12 +167,12 @@ TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
     EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
     EXPECT_EQ(seen.message.rfind("1 of 3 selected song(s) were skipped", 0), 0u) << seen.message;
     EXPECT_EQ(frame->audio.generatedTracks.size(), 2u);
-    EXPECT_TRUE(useUniqueSongs);
+    EXPECT_TRUE(frame->Prefs().useUniqueSongs);
 
     wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_YES));
     EXPECT_EQ(frame->audio.generatedTracks.size(), 5u);
     EXPECT_EQ(frame->audio.generatedTracks.back().title, "Two");
-    EXPECT_FALSE(useUniqueSongs);
+    EXPECT_FALSE(frame->Prefs().useUniqueSongs);
     EXPECT_FALSE(frame->m_uniqueSongsCheck->GetValue());
     EXPECT_EQ(Status(), "Unique Songs disabled; added 1 previously skipped song.");
 }
@@ -203,7 +207,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
 
     // Nothing added when "Unique Songs" leaves out the only song; the question follows.
     frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Two"))});
-    useUniqueSongs = true;
+    frame->PrefsSession().SetUniqueSongs(true);
     SelectAvailable({"Two"});
     SeenMessageBox seen;
     wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&seen, wxID_NO));
@@ -247,19 +251,29 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
 
 TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
 {
+    // An empty list deletes nothing: the work folder keeps the user's file and the old copy.
+    pictavo_test::WriteFile(frame->Prefs().audioDestinationFolder + "/notes.txt", "the user's own file");
+    pictavo_test::WriteFile(frame->Prefs().audioDestinationFolder + "/0001_old.mp3", "an earlier copy");
     pictavo_test::SeenMessageBox empty;
     wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&empty));
     EXPECT_EQ(empty.message, "No audio files to copy. The generated list is empty.");
+    EXPECT_EQ(pictavo_test::ReadFile(frame->Prefs().audioDestinationFolder + "/notes.txt"), "the user's own file");
+    EXPECT_EQ(pictavo_test::ReadFile(frame->Prefs().audioDestinationFolder + "/0001_old.mp3"), "an earlier copy");
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue() * 3600 + frame->m_videoMinutesSpin->GetValue() * 60, 0);
 
     // Two of the three songs are on disk; the third never arrives.
     for (const char* song : {"/A/One.mp3", "/B/Two.mp3"}) {
-        std::filesystem::create_directories(std::filesystem::path(audioSourceFolder + song).parent_path());
-        std::ofstream(audioSourceFolder + song) << song;
+        std::filesystem::create_directories(
+            std::filesystem::path(frame->Prefs().audioSourceFolder + song).parent_path());
+        std::ofstream(frame->Prefs().audioSourceFolder + song) << song;
     }
     SelectAvailable({"One", "Two", "Three"});
     Click(frame->m_addSelectedButton); // 3725.4 s
-    Click(frame->m_useGeneratedAudioButton);
+    // The folder holds files: they go only after the user agrees.
+    pictavo_test::SeenMessageBox clear;
+    wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&clear, wxID_YES));
+    EXPECT_EQ(clear.caption, "Clear Destination Folder");
+    EXPECT_FALSE(std::filesystem::exists(frame->Prefs().audioDestinationFolder + "/notes.txt"));
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
@@ -277,7 +291,7 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
     // The copies take their numbered names in list order.
     std::vector<std::string> copied;
-    for (const auto& entry : std::filesystem::directory_iterator(audioDestinationFolder))
+    for (const auto& entry : std::filesystem::directory_iterator(frame->Prefs().audioDestinationFolder))
         copied.push_back(entry.path().filename().string());
     std::sort(copied.begin(), copied.end());
     ASSERT_EQ(copied.size(), 3u);
@@ -296,7 +310,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
     std::vector<AudioTrack> songs;
     for (const auto& [name, seconds] : {std::pair<std::string, int>{"Short", 2}, {"Longer", 3}}) {
         AudioTrack t;
-        t.filePath = audioSourceFolder + "/Band/Album/" + name + ".wav";
+        t.filePath = frame->Prefs().audioSourceFolder + "/Band/Album/" + name + ".wav";
         t.fileName = name + ".wav";
         t.title = name;
         t.artist = "Band";
@@ -331,7 +345,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
                         "the 2 song(s) copied to the audio work folder");
 
     // With nothing copied either, the user is told what to do first.
-    std::filesystem::remove_all(audioDestinationFolder);
+    std::filesystem::remove_all(frame->Prefs().audioDestinationFolder);
     SeenMessageBox nothing;
     wxTEST_DIALOG(Click(frame->m_adjustVideoDurationForAudioButton), ExpectMessageBox(&nothing));
     EXPECT_EQ(nothing.message, "Generated audio list is empty. Add audio to the generated list first.");
@@ -339,43 +353,32 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
 
 TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
 {
-    const int saved[] = {defaultVideoDurationHours, defaultVideoDurationMinutes, defaultVideoDurationSeconds};
-    defaultVideoDurationHours = 0;
-    defaultVideoDurationMinutes = 70;
-    defaultVideoDurationSeconds = 0;
+    SettingsSession& settings = frame->PrefsSession();
+    settings.SetDefaultVideoHours(0);
+    settings.SetDefaultVideoMinutes(60);
+    settings.SetDefaultVideoSeconds(0);
     Click(frame->m_resetVideoDurationButton);
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
-    EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 10);
-    EXPECT_EQ(ImagesNeeded, 420);
-    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 420);
-    EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "1:10:00");
-    defaultVideoDurationHours = saved[0];
-    defaultVideoDurationMinutes = saved[1];
-    defaultVideoDurationSeconds = saved[2];
+    EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 0);
+    EXPECT_EQ(ImagesNeeded, 360);
+    EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 360);
+    EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "1:00:00");
 
     // Filling the page from the default duration rounds up too: 1:00:00 of 7 s slides is
     // 515 slides (514 would end 2 s early).
-    defaultVideoDurationHours = 1;
-    defaultVideoDurationMinutes = 0;
-    defaultVideoDurationSeconds = 0;
-    defaultImageDuration = 7;
+    settings.SetDefaultVideoHours(1);
+    settings.SetDefaultVideoMinutes(0);
+    settings.SetDefaultImageDuration(7);
     frame->m_notebook->SetSelection(0);
     frame->RefreshPageFromSettings();
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 515);
-    defaultImageDuration = 10;
-    defaultVideoDurationHours = saved[0];
-    defaultVideoDurationMinutes = saved[1];
-    defaultVideoDurationSeconds = saved[2];
-    frame->m_defaultImageDurationSpin->SetValue(10);
+    settings.SetDefaultVideoHours(0);
+    SpinTo(frame->m_defaultImageDurationSpin, 10);
 
     // The manual road rounds up as well: 3:00 of 10 s slides overlapping by 0.5 s takes 19
     // slides (3:01); 18 would end 8.5 s before the music.
-    const int savedMode = transitionMode;
-    const double savedLength = transitionDurationSecondsSetting;
-    useTransitions = true;
-    transitionMode = 1;
-    transitionDurationSecondsSetting = 0.5;
-    RecomputeEffectiveTransition();
+    settings.SetTransitionMode(1);
+    settings.SetTransitionSeconds(0.5);
     frame->m_videoHoursSpin->SetValue(0);
     frame->m_videoMinutesSpin->SetValue(3);
     frame->m_videoSecondsSpin->SetValue(0);
@@ -383,13 +386,10 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     EXPECT_EQ(ImagesNeeded, 19);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 19);
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "00:03:01");
-    transitionMode = savedMode;
-    transitionDurationSecondsSetting = savedLength;
-    useTransitions = false;
-    RecomputeEffectiveTransition();
+    settings.SetTransitionMode(0);
 
     // 1500 slides of 20 s without transitions last 8:20:00.
-    frame->m_defaultImageDurationSpin->SetValue(20);
+    SpinTo(frame->m_defaultImageDurationSpin, 20);
     frame->m_imagesNeededSpin->SetValue(1500);
     Click(frame->m_calculateDurationFromImagesButton);
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 8);
@@ -398,7 +398,7 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
 
     // The longest duration at one second a slide needs more slides than the spins showed:
     // both spins grow with the count instead of disagreeing with it.
-    defaultImageDuration = 1;
+    SpinTo(frame->m_defaultImageDurationSpin, 1);
     frame->m_videoHoursSpin->SetValue(24);
     frame->m_videoMinutesSpin->SetValue(59);
     frame->m_videoSecondsSpin->SetValue(59);
@@ -407,7 +407,7 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 89999);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 89999);
 
-    frame->m_defaultImageDurationSpin->SetValue(0);
+    SpinTo(frame->m_defaultImageDurationSpin, 0);
     SeenMessageBox seen;
     wxTEST_DIALOG(Click(frame->m_calculateImagesFromDurationButton), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image duration must be greater than zero.");

@@ -1,7 +1,6 @@
 // Moving pictures to the image trash over a real library file: the estimate, the chunked
 // marking with its progress texts, a cancel part way (every row it marked goes back) and the
 // purge afterwards.
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "library/ImageTrash.h"
 #include "library/LibraryLocations.h"
@@ -139,7 +138,6 @@ protected:
 
     void SetUp() override
     {
-        if (databaseFolder.empty()) databaseFolder = tmp.path(); // the data layer's first use needs one
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(tmp.path());
         db->setSourceFolderLookup([this](const std::string&) { return root; });

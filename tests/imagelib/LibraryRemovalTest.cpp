@@ -2,7 +2,6 @@
 // one outside the database folder, whatever databases.json says), Remove All with its
 // counters, and Reset All re-queueing every library as a pending first scan.
 #include "core/DatabaseMap.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "library/LibraryRemoval.h"
 #include "scan/ScanQueue.h"
@@ -29,7 +28,6 @@ protected:
     {
         folder = tmp.file("database");
         fs::create_directories(folder);
-        if (databaseFolder.empty()) databaseFolder = folder; // the data layer's first use needs one
         outside = tmp.file("outside.db");
         WriteFile(outside, "not yours");
         std::error_code ec;
@@ -132,7 +130,7 @@ TEST_F(LibraryRemoval, RemoveAllCountsEveryOutcomeAndEmptiesTheRegistry)
     EXPECT_EQ(RemoveAllStatusText(summary), "Removed 5 databases. Files deleted=3, missing=1, failures=1");
 
     json saved;
-    ASSERT_TRUE(LoadDatabaseMap(saved));
+    ASSERT_TRUE(LoadDatabaseMap(saved, folder));
     EXPECT_TRUE(RegisteredLibraryNames(saved).empty());
     EXPECT_TRUE(saved.contains("_meta"));
     EXPECT_TRUE(saved.contains("_notes"));

@@ -70,8 +70,9 @@ TEST_F(FolderButtonsTest, AFolderIsSaidOpenedOnlyWhenTheOpenerTookIt)
     fs::create_directories(pictures);
     pictavo_test::RegisterImageLibrary(dbm, "Trips", pictures);
     ASSERT_TRUE(frame->Libraries().Select("Trips").ok);
-    audioSourceFolder = docs.file("music");
-    fs::create_directories(audioSourceFolder);
+    const std::string music = docs.file("music");
+    fs::create_directories(music);
+    ASSERT_TRUE(frame->PrefsSession().SetAudioSourceFolder(music).ok);
 
     const struct {
         const char* name;
@@ -83,12 +84,12 @@ TEST_F(FolderButtonsTest, AFolderIsSaidOpenedOnlyWhenTheOpenerTookIt)
     } cases[] = {
         {"library folder", frame->m_openLibraryFolderButton, pictures, "Opened library folder: ",
          "Failed to open the library folder.", "Failed to open the library folder: "},
-        {"audio source folder", frame->m_openAudioSourceFolderButton, audioSourceFolder,
+        {"audio source folder", frame->m_openAudioSourceFolderButton, music,
          "Opened audio source folder: ", "Failed to open the audio source folder.",
          "Failed to open the audio source folder: "},
-        {"audio work folder", frame->m_openAudioWorkFolderButton, audioDestinationFolder, "",
+        {"audio work folder", frame->m_openAudioWorkFolderButton, frame->Prefs().audioDestinationFolder, "",
          "Failed to open audio destination folder.", "Failed to open the audio destination folder: "},
-        {"image work folder", frame->m_openImageWorkFolderButton, imageDestinationFolder,
+        {"image work folder", frame->m_openImageWorkFolderButton, frame->Prefs().imageDestinationFolder,
          "Opened image destination folder: ", "Failed to open the image destination folder.",
          "Failed to open the image destination folder: "},
     };

@@ -130,7 +130,7 @@ TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesThe
     EXPECT_EQ(success.message, "Database created successfully!");
     EXPECT_EQ(success.caption, "Success");
 
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Holiday.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Holiday.db"));
     const json map = ReadJsonFile(GetDatabaseMapPath());
     ASSERT_TRUE(map.contains("Holiday"));
     EXPECT_EQ(map["Holiday"]["filename"], "Holiday.db");
@@ -162,11 +162,11 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
     Select("Zeta");
     const std::string registryBefore = pictavo_test::ReadFile(GetDatabaseMapPath());
     const auto dbFilesBefore =
-        std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator());
+        std::distance(fs::directory_iterator(docs.file("database")), fs::directory_iterator());
 
     auto expectUnchanged = [&](const std::string& what) {
         EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore) << what;
-        EXPECT_EQ(std::distance(fs::directory_iterator(databaseFolder), fs::directory_iterator()),
+        EXPECT_EQ(std::distance(fs::directory_iterator(docs.file("database")), fs::directory_iterator()),
                   dbFilesBefore)
             << what;
         EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty())
@@ -227,7 +227,7 @@ TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgr
         refusal.message,
         "A library named \"holiday\" already exists.\n\nLibrary names must differ in more than letter case.");
     EXPECT_EQ(refusal.caption, "Error");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Holiday.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Holiday.db"));
     EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore);
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "holiday");
     EXPECT_EQ(dbm->getActiveDbName(), "holiday");
@@ -265,7 +265,7 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     EXPECT_EQ(Label(), "Library Path: " + a);
 
     // A library listed as having trashed images turns Empty Trash yellow and says so.
-    imageTrashByDb.insert("beta");
+    frame->PrefsSession().MarkImageTrash("beta");
     SeenMessageBox reminder;
     wxTEST_DIALOG(Select("beta"), ExpectMessageBox(&reminder));
     EXPECT_EQ(reminder.caption, "Image Trash");

@@ -30,6 +30,7 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,6 @@ protected:
         fs::create_directories(pictures + "/2019/Summer");
         dbm = pictavo_test::UseImageLibraryFoldersIn(docs);
         dbm->setSourceFolderLookup(nullptr);
-        imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
@@ -80,7 +80,7 @@ protected:
     void MakeLibrary(const std::string& filename = std::string(kLibrary) + ".db")
     {
         json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        if (!LoadDatabaseMap(map, docs.file("database"))) map = MakeFreshDatabaseMap(docs.file("database"));
         map[kLibrary] = {{"filename", filename}, {"source_folder", pictures}};
         ASSERT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB(kLibrary);
@@ -167,6 +167,17 @@ protected:
     {
         return frame->m_emptyImageTrashButton->GetBackgroundColour() == wxColour(255, 255, 0);
     }
+    /// Whether the library is listed as having trash, in the window and in settings.json at
+    /// once: a kill right now must not lose the reminder.
+    bool TrashListed() const
+    {
+        const bool inWindow = frame->PrefsSession().ImageTrashHolds(kLibrary);
+        const json onDisk = json::parse(pictavo_test::ReadFile(frame->PrefsSession().FilePath()));
+        const json& names = onDisk["imageTrashByDb"];
+        const bool inFile = std::find(names.begin(), names.end(), kLibrary) != names.end();
+        EXPECT_EQ(inWindow, inFile);
+        return inWindow && inFile;
+    }
 };
 
 } // namespace
@@ -220,7 +231,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     // Another connection holds the write lock, so the worker waits inside its first chunk
     // until the cancel request has certainly arrived.
     sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open((databaseFolder + "/Trips.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((docs.file("database") + "/Trips.db").c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr),
               SQLITE_OK);
 
@@ -233,7 +244,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     EXPECT_FALSE(frame->m_imageTree->IsEnabled());
     // The worker runs: only now does the library count as having trash.
     EXPECT_TRUE(TrashButtonYellow());
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashListed());
 
     Click(&PictavoBaseFrame::OnCancelScanClick);
     EXPECT_EQ(Status(), "Delete cancellation requested.");
@@ -244,7 +255,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
 
     EXPECT_EQ(ActiveRows(), 600u);
     EXPECT_TRUE(Node("2019/summer/img_0001.jpg").IsOk());
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 0u);
+    EXPECT_FALSE(TrashListed());
     EXPECT_FALSE(TrashButtonYellow());
     EXPECT_EQ(Status(), "Delete canceled: nothing was moved to the trash.");
     EXPECT_TRUE(frame->m_imageTree->IsEnabled());
@@ -266,7 +277,7 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     EXPECT_FALSE(Node("2020/winter/img_0300.jpg").IsOk());
     EXPECT_TRUE(Node("2020/winter/img_0301.jpg").IsOk());
     EXPECT_TRUE(TrashButtonYellow());
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashListed());
 
     // No is no.
     SeenMessageBox box;
@@ -280,20 +291,20 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     EXPECT_EQ(done.message, "Empty Trash complete. Deleted 301 record(s).");
     EXPECT_EQ(Status(), "Trash emptied: 301 record(s) removed.");
     EXPECT_EQ(dbm->getAllImagePaths().size(), 299u);
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 0u);
+    EXPECT_FALSE(TrashListed());
     EXPECT_FALSE(TrashButtonYellow());
 
     // A purge that cannot run keeps the reminder: the records are still there.
-    imageTrashByDb.insert(kLibrary);
+    frame->PrefsSession().MarkImageTrash(kLibrary);
     PaintImageTrashButton(frame->m_emptyImageTrashButton, true);
-    fs::remove(databaseFolder + "/Trips.db");
-    fs::create_directory(databaseFolder + "/Trips.db");
+    fs::remove(docs.file("database") + "/Trips.db");
+    fs::create_directory(docs.file("database") + "/Trips.db");
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Failed to purge deleted records.");
-    EXPECT_EQ(imageTrashByDb.count(kLibrary), 1u);
+    EXPECT_TRUE(TrashListed());
     EXPECT_TRUE(TrashButtonYellow());
-    fs::remove(databaseFolder + "/Trips.db");
+    fs::remove(docs.file("database") + "/Trips.db");
 }
 
 TEST_F(ImageTrashWindowTest, TheCountersFollowTheLibraryThroughTheTrashAndARestart)
@@ -372,9 +383,9 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
               std::string::npos)
         << box.message;
     EXPECT_EQ(pictavo_test::ReadFile(outside), "keep me");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     json map;
-    ASSERT_TRUE(LoadDatabaseMap(map));
+    ASSERT_TRUE(LoadDatabaseMap(map, docs.file("database")));
     EXPECT_FALSE(map.contains(kLibrary));
     EXPECT_EQ(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
     EXPECT_FALSE(frame->m_imageTree->GetRootItem().IsOk());
@@ -396,7 +407,7 @@ TEST_F(ImageTrashWindowTest, ClickOfDeleteImageDatabaseResetsTheLibrary)
     EXPECT_EQ(confirm.caption, "Confirm Reset");
     EXPECT_EQ(box.message, "Database reset complete. The entry remains and can be scanned again.");
     EXPECT_EQ(dbm->getAllImagePaths().size(), 0u);
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
     const wxTreeItemId root = frame->m_imageTree->GetRootItem();
     ASSERT_TRUE(root.IsOk());
     wxTreeItemIdValue cookie;
@@ -424,15 +435,16 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
         "Are you sure you want to delete the database file for 'Trips'? The database will remain in the "
         "selector.");
     EXPECT_EQ(box.message, "Database file deleted successfully. The database remains in the selector.");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_NE(frame->m_databaseChoice->FindString(kLibrary), wxNOT_FOUND);
 
-    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&box));
+    // No file left to delete: said at once, without the question.
+    wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Database file does not exist.");
     EXPECT_EQ(others.shown, 0);
 
     // Answered No, nothing is deleted and no reset follows either.
-    std::ofstream(databaseFolder + "/Trips.db") << "x";
+    std::ofstream(docs.file("database") + "/Trips.db") << "x";
     wxTEST_DIALOG(
         {
             PressDeleteImageDatabase(true);
@@ -440,7 +452,7 @@ TEST_F(ImageTrashWindowTest, DoubleClickOfDeleteImageDatabaseDeletesOnlyTheFile)
         },
         ExpectMessageBox(&confirm, wxID_NO));
     EXPECT_EQ(confirm.caption, "Confirm Deletion");
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_EQ(others.shown, 0);
 }
 
@@ -461,7 +473,7 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
     EXPECT_EQ(pending[0].db, kLibrary);
 
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_NO));
-    EXPECT_TRUE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
 
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&summary));
@@ -469,7 +481,7 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
               "Remove All complete.\n\nDatabases removed: 1\nFiles deleted: 1\nFiles missing: "
               "0\nDelete failures: 0");
     EXPECT_EQ(Status(), "Removed 1 databases. Files deleted=1, missing=0, failures=0");
-    EXPECT_FALSE(fs::exists(databaseFolder + "/Trips.db"));
+    EXPECT_FALSE(fs::exists(docs.file("database") + "/Trips.db"));
     EXPECT_EQ(frame->m_databaseChoice->GetCount(), 0u);
     pending.clear();
     CollectPendingFirstScans(pending);

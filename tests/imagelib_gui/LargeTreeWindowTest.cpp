@@ -20,6 +20,7 @@
 #include <wx/evtloop.h>
 #include <wx/testing.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -175,6 +176,108 @@ TEST_F(LargeTreeWindowTest, ALargeTreeGivesWayToTheScanningPlaceholderASliceAtAT
     EXPECT_FALSE(frame->ImageTreeRebuilding());
     EXPECT_EQ(frame->m_imageTree->GetCount(), 1u);
     frame->imageScanActive = false;
+}
+
+TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroundStopsTheFillFirst)
+{
+    // The four commands that empty the tree after taking a library away, each delivered
+    // through the window's own event table while a background rebuild is still reading the
+    // library, and while it is filling the tree (emptying the old one, appending the new).
+    enum class Command { Remove, DeleteFile, RemoveAll, ResetAll };
+    struct Case {
+        const char* name;
+        Command command;
+        bool filling; // else still reading
+    };
+    const Case cases[] = {
+        {"Remove Database", Command::Remove, false},
+        {"Remove Database", Command::Remove, true},
+        {"Delete Image Database double-click", Command::DeleteFile, false},
+        {"Delete Image Database double-click", Command::DeleteFile, true},
+        {"Remove All", Command::RemoveAll, false},
+        {"Remove All", Command::RemoveAll, true},
+        {"Reset All", Command::ResetAll, false},
+        {"Reset All", Command::ResetAll, true},
+    };
+    const auto press = [&](wxWindow* button, wxEventType type) {
+        if (type == wxEVT_BUTTON) {
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->ProcessWindowEvent(click);
+        } else {
+            wxMouseEvent mouse(type);
+            mouse.SetEventObject(button);
+            mouse.SetId(button->GetId());
+            button->ProcessWindowEvent(mouse);
+        }
+    };
+    // As the toolkit reports a double-click: press, click, press, double-click, click.
+    const auto doubleClick = [&](wxWindow* button) {
+        const wxEventType presses[] = {wxEVT_LEFT_DOWN, wxEVT_BUTTON, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK,
+                                       wxEVT_BUTTON};
+        for (wxEventType type : presses) press(button, type);
+    };
+    // 60,000 pictures: the fill takes several slices, so it can be caught between two. Stored
+    // once; each case gets its own copy of the library file.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60000; ++i)
+        paths.push_back("Album " + std::to_string(i / 1000) + "/Day " + std::to_string(i / 100 % 10) + "/P" +
+                        std::to_string(i) + ".jpg");
+    MakeLibrary("Wide", paths);
+    const std::string stored = docs.file("Wide.db");
+    fs::copy_file(frame->Prefs().databaseFolder + "/Wide.db", stored);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.filling ? " while filling" : " while reading"));
+        const std::string name = "Wide" + std::to_string(round++);
+        fs::copy_file(stored, frame->Prefs().databaseFolder + "/" + name + ".db", fs::copy_options::overwrite_existing);
+        ASSERT_NO_FATAL_FAILURE(pictavo_test::RegisterImageLibrary(dbm, name, docs.file("Pictures/Wide")));
+        frame->InitializeDatabaseSelection();
+        ASSERT_TRUE(frame->Libraries().Select(name).ok);
+        wxTreeCtrl* tree = frame->m_imageTree;
+
+        frame->RebuildImageTreeAfterScan(name);
+        ASSERT_TRUE(frame->ImageTreeRebuilding());
+        if (c.filling) {
+            // Part of the tree is in, the rest still to come under the items already there.
+            // One dispatch at a time: a yield would run every slice back to back.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!(tree->IsFrozen() && tree->GetCount() > 1) && std::chrono::steady_clock::now() < end)
+                loop.DispatchTimeout(5);
+            ASSERT_TRUE(tree->IsFrozen() && frame->ImageTreeRebuilding()) << tree->GetCount();
+        }
+
+        SeenMessageBox confirm, outcome;
+        switch (c.command) {
+        case Command::Remove:
+            wxTEST_DIALOG(press(frame->m_removeDatabaseButton, wxEVT_BUTTON),
+                          ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&outcome));
+            EXPECT_EQ(outcome.message, "Database deleted successfully.");
+            break;
+        case Command::DeleteFile:
+            wxTEST_DIALOG(doubleClick(frame->m_deleteImageDatabaseButton),
+                          ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&outcome));
+            EXPECT_EQ(confirm.caption, "Confirm Deletion");
+            break;
+        case Command::RemoveAll:
+            wxTEST_DIALOG(press(frame->m_removeAllDatabasesButton, wxEVT_BUTTON),
+                          ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&outcome));
+            EXPECT_EQ(outcome.caption, "Remove All Databases");
+            break;
+        case Command::ResetAll:
+            wxTEST_DIALOG(press(frame->m_resetAllDatabasesButton, wxEVT_BUTTON),
+                          ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&outcome));
+            EXPECT_EQ(outcome.caption, "Reset All Databases");
+            break;
+        }
+
+        // The rebuild is gone with the items it was filling, and brings nothing back later.
+        EXPECT_FALSE(frame->ImageTreeRebuilding());
+        pictavo_test::PumpUntil([] { return false; }, 200);
+        EXPECT_EQ(tree->GetCount(), 0u);
+        EXPECT_FALSE(tree->GetRootItem().IsOk());
+        EXPECT_FALSE(tree->IsFrozen());
+    }
 }
 
 TEST_F(LargeTreeWindowTest, SelectAndDeselectAllFoldersCountEveryPictureOnce)

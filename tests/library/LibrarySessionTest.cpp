@@ -28,12 +28,12 @@ protected:
     {
         std::error_code ec;
         fs::remove_all(GetAppDataPath(), ec);
-        databaseFolder = tmp.file("database");
-        fs::create_directories(databaseFolder);
+        settings.databaseFolder = tmp.file("database");
+        fs::create_directories(settings.databaseFolder);
         fs::create_directories(pictures);
         LoggerUtils::Init(tmp.file("logs"));
         db = DatabaseManager::getInstance();
-        db->setDatabaseFolder(databaseFolder);
+        db->setDatabaseFolder(settings.databaseFolder);
         db->clearActiveDatabase();
     }
 
@@ -43,14 +43,14 @@ protected:
     void Register(const std::string& name)
     {
         json registry;
-        LoadDatabaseMap(registry);
+        LoadDatabaseMap(registry, settings.databaseFolder);
         registry[name] = {{"filename", name + ".db"}, {"source_folder", pictures}};
         WriteRegistry(registry);
         db->ensureImageDB(name);
     }
     bool HasFile(const std::string& name) const
     {
-        return fs::exists(fs::u8path(databaseFolder + "/" + name + ".db"));
+        return fs::exists(fs::u8path(settings.databaseFolder + "/" + name + ".db"));
     }
     std::vector<std::string> QueuedLibraries() const
     {
@@ -65,13 +65,15 @@ protected:
     TempDir tmp;
     std::string pictures = tmp.file("pictures");
     DatabaseManager* db = nullptr;
+    /// The settings a session reads its database folder from.
+    Settings settings;
 };
 
 } // namespace
 
 TEST_F(LibrarySessionTest, AddCreatesTheFileTheEntryAndTheFirstScanAndMakesItActive)
 {
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     const SessionOutcome added = session.Add("Holiday", pictures + "/");
     ASSERT_TRUE(added.ok) << added.message.text;
     EXPECT_EQ(added.message.text, "Database created successfully!");
@@ -81,14 +83,14 @@ TEST_F(LibrarySessionTest, AddCreatesTheFileTheEntryAndTheFirstScanAndMakesItAct
     EXPECT_EQ(QueuedLibraries(), std::vector<std::string>{"Holiday"});
     EXPECT_EQ(session.ActiveName(), "Holiday");
     EXPECT_EQ(db->getActiveDbName(), "Holiday");
-    EXPECT_EQ(session.ActiveFile(), databaseFolder + "/Holiday.db");
+    EXPECT_EQ(session.ActiveFile(), settings.databaseFolder + "/Holiday.db");
     EXPECT_EQ(session.ActiveSourceFolder(), pictures);
 }
 
 TEST_F(LibrarySessionTest, RefusedAdditionsChangeNothing)
 {
     Register("Holiday");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Select("Holiday").ok);
     const std::string registryBefore = ReadFile(GetDatabaseMapPath());
     struct Case {
@@ -116,7 +118,7 @@ TEST_F(LibrarySessionTest, RefusedAdditionsChangeNothing)
     EXPECT_FALSE(HasFile("Trips"));
     EXPECT_FALSE(HasFile("holiday") && !HasFile("Holiday")); // never a second file of another case
 
-    databaseFolder = tmp.file("gone");
+    settings.databaseFolder = tmp.file("gone");
     const SessionOutcome noFolder = session.Add("Trips", pictures);
     EXPECT_EQ(noFolder.message.text, "Database folder does not exist. Please check your settings.");
     EXPECT_EQ(session.ActiveName(), "Holiday");
@@ -124,7 +126,7 @@ TEST_F(LibrarySessionTest, RefusedAdditionsChangeNothing)
 
 TEST_F(LibrarySessionTest, TypedNamesAreTrimmedOrRefused)
 {
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     struct Case {
         std::string typed;
         std::string name;    ///< the trimmed name when accepted
@@ -151,10 +153,10 @@ TEST_F(LibrarySessionTest, TypedNamesAreTrimmedOrRefused)
 TEST_F(LibrarySessionTest, AddOverACorruptRegistryStartsAFreshOne)
 {
     WriteFile(GetDatabaseMapPath(), "{\"Old\": {\"filename\": ");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Add("Trips", pictures).ok);
     const json registry = Registry();
-    EXPECT_EQ(registry["_meta"], MakeFreshDatabaseMap(databaseFolder)["_meta"]);
+    EXPECT_EQ(registry["_meta"], MakeFreshDatabaseMap(settings.databaseFolder)["_meta"]);
     EXPECT_TRUE(registry.contains("Trips"));
     EXPECT_FALSE(registry.contains("Old"));
     EXPECT_NE(AppLog().find("LoadDatabaseMap error: "), std::string::npos);
@@ -163,7 +165,7 @@ TEST_F(LibrarySessionTest, AddOverACorruptRegistryStartsAFreshOne)
 TEST_F(LibrarySessionTest, SelectMakesTheLibraryActiveOrRefusesWithTheTextShown)
 {
     Register("Holiday");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     struct Case {
         std::string name;
         bool ok;
@@ -193,7 +195,7 @@ TEST_F(LibrarySessionTest, RemovingTheActiveLibraryLeavesNoneActive)
     Register("Holiday");
     Register("Trips");
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Holiday", pictures));
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Select("Holiday").ok);
 
     ASSERT_TRUE(session.CheckRemove("Holiday", "", "").ok);
@@ -217,15 +219,15 @@ TEST_F(LibrarySessionTest, RemovingTheActiveLibraryLeavesNoneActive)
 TEST_F(LibrarySessionTest, RemovingALibraryWhoseFileIsMissingStillDropsItsEntry)
 {
     Register("Holiday");
-    fs::remove(fs::u8path(databaseFolder + "/Holiday.db"));
-    LibrarySession session(db);
+    fs::remove(fs::u8path(settings.databaseFolder + "/Holiday.db"));
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Remove("Holiday").ok);
     EXPECT_FALSE(Registry().contains("Holiday"));
 }
 
 TEST_F(LibrarySessionTest, RemoveRefusals)
 {
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     struct Case {
         std::string name, scanning, deleting, text, caption;
     };
@@ -250,7 +252,7 @@ TEST_F(LibrarySessionTest, ResetEmptiesTheLibraryAndMakesItActive)
     Register("Trips");
     ASSERT_TRUE(db->addImageInto("Holiday", "Holiday", pictures + "/a.jpg", "c", pictures, "a.jpg", {1}));
     ASSERT_TRUE(AddNewLibraryScanQueueEntry("Holiday", pictures));
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Select("Trips").ok);
 
     EXPECT_EQ(session.CheckReset("Holiday", true, "").message.text,
@@ -275,7 +277,7 @@ TEST_F(LibrarySessionTest, ResetEmptiesTheLibraryAndMakesItActive)
 TEST_F(LibrarySessionTest, DeleteFileKeepsTheEntryAndTellsAMissingFile)
 {
     Register("Holiday");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     EXPECT_EQ(session.CheckDeleteFile("Holiday", true, "").message.text,
               "Cannot delete the database while a scan is in progress.");
     EXPECT_EQ(session.CheckDeleteFile("", false, "").message.text,
@@ -291,13 +293,13 @@ TEST_F(LibrarySessionTest, DeleteFileKeepsTheEntryAndTellsAMissingFile)
     const SessionOutcome missing = session.DeleteFile("Holiday");
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message.text, "Database file does not exist.");
-    EXPECT_NE(AppLog().find("Database file does not exist: " + databaseFolder + "/Holiday.db"),
+    EXPECT_NE(AppLog().find("Database file does not exist: " + settings.databaseFolder + "/Holiday.db"),
               std::string::npos);
 }
 
 TEST_F(LibrarySessionTest, RemoveAllAndResetAllChecks)
 {
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     EXPECT_EQ(session.CheckAll(true, false).message.text,
               "An operation is in progress. Please wait until it completes.");
     EXPECT_EQ(session.CheckAll(false, false).message.text, "No image databases to remove.");
@@ -321,7 +323,7 @@ TEST_F(LibrarySessionTest, RemoveAllLeavesNoneActiveResetAllKeepsTheActiveOne)
 {
     Register("Alpha");
     Register("Beta");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Select("Beta").ok);
     EXPECT_EQ(session.CheckAll(false, true).count, 2u);
 
@@ -341,7 +343,7 @@ TEST_F(LibrarySessionTest, RemoveAllLeavesNoneActiveResetAllKeepsTheActiveOne)
 
 TEST_F(LibrarySessionTest, StartupChoosesTheFirstLibraryInKeyOrder)
 {
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     EXPECT_EQ(session.ChooseAtStartup(), "");
     EXPECT_EQ(session.ActiveName(), "");
     for (const char* name : {"beta", "alpha", "Alpha"}) Register(name);
@@ -350,7 +352,7 @@ TEST_F(LibrarySessionTest, StartupChoosesTheFirstLibraryInKeyOrder)
     EXPECT_EQ(db->getActiveDbName(), "Alpha");
 
     // Entries that are no libraries are never chosen.
-    LibrarySession other(db);
+    LibrarySession other(db, settings);
     WriteRegistry(json{{"_old", {{"filename", "_old.db"}, {"source_folder", pictures}}},
                        {"broken", {{"filename", "broken.db"}}}});
     EXPECT_EQ(other.ChooseAtStartup(), "");
@@ -359,11 +361,11 @@ TEST_F(LibrarySessionTest, StartupChoosesTheFirstLibraryInKeyOrder)
 TEST_F(LibrarySessionTest, FolderMoveRecordsTheFolderAndKeepsAListedLibraryActive)
 {
     Register("Holiday");
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     ASSERT_TRUE(session.Select("Holiday").ok);
     const std::string moved = tmp.file("moved");
     fs::create_directories(moved);
-    databaseFolder = moved;
+    settings.databaseFolder = moved;
     db->setDatabaseFolder(moved);
 
     EXPECT_TRUE(session.ReconcileAfterFolderMove(moved));
@@ -384,20 +386,20 @@ TEST_F(LibrarySessionTest, FolderMoveRecordsTheFolderAndKeepsAListedLibraryActiv
 
 TEST_F(LibrarySessionTest, RecordDatabaseFolderWritesOnlyAChange)
 {
-    LibrarySession session(db);
-    WriteRegistry(MakeFreshDatabaseMap(databaseFolder));
+    LibrarySession session(db, settings);
+    WriteRegistry(MakeFreshDatabaseMap(settings.databaseFolder));
     const auto before = fs::last_write_time(fs::u8path(GetDatabaseMapPath()));
-    EXPECT_TRUE(session.RecordDatabaseFolder(databaseFolder));
+    EXPECT_TRUE(session.RecordDatabaseFolder(settings.databaseFolder));
     EXPECT_EQ(fs::last_write_time(fs::u8path(GetDatabaseMapPath())), before);
 
     WriteRegistry(json{{"_meta", {{"database_folder", 7}, {"extra", true}}}});
-    EXPECT_TRUE(session.RecordDatabaseFolder(databaseFolder));
-    EXPECT_EQ(Registry()["_meta"], MakeFreshDatabaseMap(databaseFolder)["_meta"]);
+    EXPECT_TRUE(session.RecordDatabaseFolder(settings.databaseFolder));
+    EXPECT_EQ(Registry()["_meta"], MakeFreshDatabaseMap(settings.databaseFolder)["_meta"]);
 }
 
 TEST_F(LibrarySessionTest, ShowBuildersSourceFolderTexts)
 {
-    LibrarySession session(db);
+    LibrarySession session(db, settings);
     std::string folder;
     EXPECT_EQ(session.ActiveSourceFolderFor(folder).message.text,
               "Active database not found in mapping file.");
@@ -414,8 +416,8 @@ TEST_F(LibrarySessionTest, ShowBuildersSourceFolderTexts)
 TEST_F(LibrarySessionTest, ALibraryWithoutItsFileIsStillChosenAndItsFileMadeOnDemand)
 {
     Register("Holiday");
-    fs::remove(fs::u8path(databaseFolder + "/Holiday.db"));
-    LibrarySession session(db);
+    fs::remove(fs::u8path(settings.databaseFolder + "/Holiday.db"));
+    LibrarySession session(db, settings);
     EXPECT_EQ(session.ChooseAtStartup(), "Holiday");
     EXPECT_FALSE(HasFile("Holiday")); // choosing opens nothing
     db->prepareImageDBFile("Holiday");

@@ -1,6 +1,5 @@
 // "Manage Genres" on a real audio library: the buttons follow the selection, the search
 // filters, and add, rename onto an existing name and remove go through the prompts.
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/GenreEditorDialog.h"
 #include "support/MessageBoxExpect.h"
@@ -19,7 +18,6 @@ class GenreEditorDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (databaseFolder.empty()) databaseFolder = dir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dir.path());
         db->initAudioDB();

@@ -2,7 +2,6 @@
 // audio_library.db: first scan, update scan, unchanged rescan, the genre restore after the
 // library was deleted, and the folder rules as tables.
 #include "core/ScanLog.h"
-#include "core/Settings.h"
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
@@ -58,7 +57,6 @@ class AudioScanTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        databaseFolder = dbDir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dbDir.path());
         ClearScanLog();

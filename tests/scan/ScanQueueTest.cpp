@@ -1,3 +1,4 @@
+#include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
 #include "scan/ScanQueue.h"
 #include "support/TestEnv.h"
@@ -16,8 +17,11 @@ namespace {
 
 class ScanQueueFile : public ::testing::Test {
 protected:
+    TempDir logs;
+
     void SetUp() override
     {
+        LoggerUtils::Init(logs.path());
         std::error_code ec;
         fs::remove(ScanQueuePath(), ec);
         for (const char* kept : {".corrupt", ".corrupt.2", ".corrupt.3", ".corrupt.4"})
@@ -31,6 +35,7 @@ protected:
         return doc;
     }
     static std::string Raw() { return ReadFile(ScanQueuePath()); }
+    static std::string AppLog() { return ReadFile(LoggerUtils::GetLogFilePath()); }
     static std::string Log()
     {
         std::string log;
@@ -49,27 +54,34 @@ TEST_F(ScanQueueFile, ReadingOddFilesGivesTheNormalisedDocument)
     };
     const Case cases[] = {
         {nullptr, true, R"({"entries":[],"version":1})"},
-        {"[]", true, R"({"entries":[],"version":1})"},
-        {"5", true, R"({"entries":[],"version":1})"},
-        {R"({"entries":{}})", true, R"({"entries":[],"version":1})"},
         {R"({"entries":[],"version":"x","extra":3})", true, R"({"entries":[],"extra":3,"version":"x"})"},
         {R"({"entries":[]} trailing garbage)", true, R"({"entries":[],"version":1})"},
-        // A file that does not parse is kept aside (never overwritten by the next save)
-        // and reads as an empty queue.
+        // A file that does not parse, or holds no list of entries, is kept aside (never
+        // overwritten by the next save) and reads as an empty queue.
+        {"[]", true, R"({"entries":[],"version":1})", ".corrupt"},
+        {"5", true, R"({"entries":[],"version":1})", ".corrupt"},
+        {R"({"entries":{}})", true, R"({"entries":[],"version":1})", ".corrupt"},
         {"", true, R"({"entries":[],"version":1})", ".corrupt"},
-        {"   \n", true, R"({"entries":[],"version":1})", ".corrupt.2"},
-        {R"({"entries":[)", true, R"({"entries":[],"version":1})", ".corrupt.3"},
+        {"   \n", true, R"({"entries":[],"version":1})", ".corrupt"},
+        {R"({"entries":[)", true, R"({"entries":[],"version":1})", ".corrupt"},
     };
     for (const Case& c : cases) {
         std::error_code ec;
         fs::remove(ScanQueuePath(), ec);
+        fs::remove(ScanQueuePath() + ".corrupt", ec);
         if (c.content) WriteFile(ScanQueuePath(), c.content);
+        LoggerUtils::ClearLog();
         json doc = json{{"untouched", true}};
         EXPECT_EQ(LoadScanQueue(doc), c.ok) << (c.content ? c.content : "(none)");
         EXPECT_EQ(doc.dump(), c.expected) << (c.content ? c.content : "(none)");
+        const std::string appLog = AppLog();
         if (c.keptAs) {
             EXPECT_EQ(ReadFile(ScanQueuePath() + c.keptAs), c.content);
             EXPECT_FALSE(fs::exists(ScanQueuePath()));
+            EXPECT_NE(appLog.find("WARNING: scan_queue.json "), std::string::npos) << appLog;
+            EXPECT_NE(appLog.find("; kept as " + ScanQueuePath() + c.keptAs), std::string::npos) << appLog;
+        } else {
+            EXPECT_EQ(appLog.find("scan_queue.json"), std::string::npos) << appLog;
         }
         // Reading never creates the file.
         if (!c.content) {
@@ -224,6 +236,7 @@ TEST_F(ScanQueueFile, PruneInvalidKeepsOnlyEntriesOfExistingLibraries)
         {"db":"NumName","scan_type":"ImageScan"},
         {"db":"Good","scan_type":"UpdateScan","total":"three"},
         {"db":"Good","scan_type":"UpdateScan","next_index":2}],"version":1})");
+    const std::string before = Raw();
     EXPECT_TRUE(PruneInvalidScanQueueEntries(map, dbFolder.path()));
     const json doc = Read();
     ASSERT_EQ(doc["entries"].size(), 2u);
@@ -231,11 +244,25 @@ TEST_F(ScanQueueFile, PruneInvalidKeepsOnlyEntriesOfExistingLibraries)
     EXPECT_EQ(doc["entries"][1]["next_index"], 2);
     const std::string log = Log();
     EXPECT_NE(log.find("pruned invalid scan_queue entries removed=6"), std::string::npos);
+    // Two entries could not be read at all (a string, a count that is text): the file they
+    // were in is kept as it was, and app.log says where.
+    EXPECT_EQ(ReadFile(ScanQueuePath() + ".corrupt"), before);
+    EXPECT_NE(AppLog().find("WARNING: scan_queue.json held 2 unreadable entries; kept as " + ScanQueuePath() +
+                            ".corrupt"),
+              std::string::npos)
+        << AppLog();
 
     // Nothing left to remove: false and no write.
     ClearScanLog();
     EXPECT_FALSE(PruneInvalidScanQueueEntries(map, dbFolder.path()));
     EXPECT_EQ(Log(), "");
+
+    // A readable entry of a library that is gone is a scan that will never run: it goes
+    // without a copy of the file being kept.
+    UpsertScanQueueEntry("Gone", "/x", "ImageScan", 1, 0, true);
+    EXPECT_TRUE(PruneInvalidScanQueueEntries(map, dbFolder.path()));
+    EXPECT_EQ(Read()["entries"].size(), 2u);
+    EXPECT_FALSE(fs::exists(ScanQueuePath() + ".corrupt.2"));
 }
 
 TEST_F(ScanQueueFile, PruneInvalidWithoutFileOrRegistryDoesNothing)

@@ -2,7 +2,6 @@
 // followed (a loop ends), a folder that cannot be opened is left out and named in scan.log,
 // and the counts shown before a scan are what the scan visits.
 #include "core/ScanLog.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "library/LibraryRules.h"
 #include "scan/ImageScan.h"
@@ -111,7 +110,6 @@ TEST(ScanWalkTest, CountAndScanAgreeOverLoopsLinksAndAnUnreadableFolder)
     EXPECT_EQ(CountNewImages(root, {}, nullptr).newImages, count.images);
 
     // The scan visits exactly what was counted, and stores it.
-    databaseFolder = dbDir.path();
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(dbDir.path());
     db->initImageDB("Walk");

@@ -1,5 +1,4 @@
 #include "core/DatabaseMap.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "scan/UpdateLibrary.h"
 #include "support/TestEnv.h"
@@ -123,7 +122,6 @@ class BatchUpdatePreflight : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        databaseFolder = dbDir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dbDir.path());
     }
@@ -156,7 +154,7 @@ TEST_F(BatchUpdatePreflight, FindsTheLibrariesWithNewPicturesAndLeavesTheActiveO
     ASSERT_EQ(check.libraries.size(), 3u); // Lost has no folder
     std::vector<std::string> analysed;
     const BatchUpdatePlan plan = RunBatchUpdatePreflight(
-        *db, databaseFolder, check.libraries, [&](std::size_t i, std::size_t n, const std::string& name) {
+        *db, dbDir.path(), check.libraries, [&](std::size_t i, std::size_t n, const std::string& name) {
             EXPECT_EQ(n, 3u);
             EXPECT_EQ(i, analysed.size());
             analysed.push_back(name);
@@ -174,7 +172,7 @@ TEST_F(BatchUpdatePreflight, FindsTheLibrariesWithNewPicturesAndLeavesTheActiveO
 
     // Cancel before the second library: nothing is planned.
     const BatchUpdatePlan canceled =
-        RunBatchUpdatePreflight(*db, databaseFolder, check.libraries,
+        RunBatchUpdatePreflight(*db, dbDir.path(), check.libraries,
                                 [](std::size_t i, std::size_t, const std::string&) { return i < 1; });
     EXPECT_TRUE(canceled.canceled);
     EXPECT_TRUE(canceled.entries.empty());

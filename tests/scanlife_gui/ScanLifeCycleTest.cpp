@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/weakref.h>
 #include <wx/testing.h>
 
 #include <atomic>
@@ -116,7 +118,7 @@ protected:
     {
         pictavo_test::UseSettingsFoldersIn(docs);
         dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
+        dbm->setDatabaseFolder(docs.file("database"));
         std::error_code ec;
         fs::remove(GetDatabaseMapPath(), ec);
         fs::remove(ScanQueuePath(), ec);
@@ -125,6 +127,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!frame) return; // closed by the test
         PumpUntil([&] { return frame->workers.imageScanThread == nullptr; }, 20000);
         pictavo_test::DisposeWindow(frame);
     }
@@ -135,7 +138,7 @@ protected:
     {
         const std::string folder = pics.file(name);
         json map;
-        if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+        if (!LoadDatabaseMap(map, docs.file("database"))) map = MakeFreshDatabaseMap(docs.file("database"));
         map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
         EXPECT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB(name);
@@ -565,3 +568,69 @@ TEST_F(ScanLifeCycleTest, StartScanOverAFolderThatLinksBackToItselfCountsWhatItS
 }
 
 } // namespace
+
+TEST_F(ScanLifeCycleTest, ExitDuringAnImageOrUpdateScanStopsItKeepsItsResumePointAndShowsNoBox)
+{
+    // Enough pictures that each scan is still importing when Exit is confirmed.
+    constexpr int kPictures = 6000;
+    const std::string folder = Library("Big", kPictures, 0);
+    const std::string small = Library("Small", 3, 0);
+    struct Case {
+        const char* type;
+        bool update;
+        bool batch; // the first step of a queued batch, "Small" to follow
+    };
+    const Case cases[] = {
+        {"ImageScan", false, false}, {"UpdateScan", true, false}, {"ImageScan", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.batch ? " in a batch" : ""));
+        if (!frame) frame = pictavo_test::OpenMainWindow();
+        Select("Big");
+        ASSERT_TRUE(dbm->clearImageDatabase());
+        if (c.batch) {
+            ScanQueueEntry big, next;
+            big.db = "Big";
+            big.sourceFolder = folder;
+            big.scanType = "ImageScan";
+            next = big;
+            next.db = "Small";
+            next.sourceFolder = small;
+            frame->StartQueuedScanBatch({big, next});
+        } else if (c.update) {
+            frame->StartUpdateScan("Big", folder);
+        } else {
+            frame->StartImageScan("Big", folder, false);
+        }
+        ASSERT_NE(frame->workers.imageScanThread, nullptr);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Status().rfind(c.update ? "updating file" : "Scanning image", 0) == 0; }, 20000))
+            << Status();
+
+        // Every box that opens from here on, beyond the question, is counted (and closed).
+        pictavo_test::CountingDialogHook boxes;
+        wxWeakRef<PictavoBaseFrame> ref(frame);
+        wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));
+        // The scan has stopped while the window waited for it, long before its last picture.
+        ASSERT_TRUE(PumpUntil([&] { return !ref; }));
+        frame = nullptr;
+        EXPECT_EQ(boxes.shown, 0);
+
+        // Its resume point is where it stopped: every picture before it is in the library.
+        const json queue = Queue();
+        ASSERT_EQ(queue.size(), 1u);
+        const json& entry = queue[0];
+        EXPECT_EQ(entry["db"], "Big");
+        EXPECT_EQ(entry["scan_type"], c.type);
+        EXPECT_EQ(entry["pending_discovery"], false);
+        EXPECT_EQ(entry["paths"].size(), static_cast<std::size_t>(kPictures));
+        EXPECT_EQ(entry["total"], kPictures);
+        const int next = entry["next_index"].get<int>();
+        EXPECT_GT(next, 0);
+        EXPECT_LT(next, kPictures);
+        EXPECT_EQ(Rows("Big"), static_cast<std::size_t>(next));
+        // A closing window starts no further scan.
+        EXPECT_EQ(Rows("Small"), 0u);
+        std::error_code ec;
+        fs::remove(ScanQueuePath(), ec);
+    }
+}

@@ -135,22 +135,32 @@ protected:
     void SetUp() override
     {
         pictavo_test::UseSettingsFoldersIn(docs);
-        frame = pictavo_test::OpenMainWindow();
-        // As start-up leaves it: the data layer on the database folder, the audio library in it.
-        frame->db->setDatabaseFolder(databaseFolder);
-        frame->db->initAudioDB();
-        pictavo_test::TakeLoggedMessages();
+        Open();
     }
 
     void TearDown() override { pictavo_test::DisposeWindow(frame); }
 
-    /// Makes folder the database folder of both the setting and the data layer.
-    void UseDatabaseFolder(const std::string& folder)
+    /// Opens the window; as start-up leaves it, the data layer is on the database folder and
+    /// the audio library is in it.
+    void Open()
     {
-        fs::create_directories(folder);
-        databaseFolder = folder;
-        frame->db->setDatabaseFolder(folder);
+        frame = pictavo_test::OpenMainWindow();
+        frame->db->setDatabaseFolder(Prefs().databaseFolder);
+        frame->db->initAudioDB();
+        pictavo_test::TakeLoggedMessages();
     }
+
+    /// Opens the window again over settings.json as change leaves the current settings.
+    void Reopen(const std::function<void(Settings&)>& change)
+    {
+        Settings settings = Prefs();
+        change(settings);
+        pictavo_test::DisposeWindow(frame);
+        pictavo_test::WriteMainSettings(settings);
+        Open();
+    }
+
+    const Settings& Prefs() const { return frame->Prefs(); }
 
     static wxFileDirPickerEvent Picked(wxDirPickerCtrl* picker, const std::string& path)
     {
@@ -177,7 +187,7 @@ protected:
 
 TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
 {
-    const std::string old = databaseFolder;
+    const std::string old = Prefs().databaseFolder;
     const std::string neu = docs.file("newdb");
     fs::create_directories(neu);
     WriteFile(old + "/lib.db", "lib");
@@ -265,7 +275,7 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
         EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_TRUE(seen.style & c.icon);
-        EXPECT_EQ(databaseFolder, old);
+        EXPECT_EQ(Prefs().databaseFolder, old);
         EXPECT_TRUE(SamePath(wxString::FromUTF8(frame->db->getDatabaseFolder()), old));
         EXPECT_EQ(ReadFile(old + "/lib.db"), "lib");
         EXPECT_TRUE(SamePath(frame->m_databaseFolderPicker->GetPath(), c.pickerReset ? old : docs.path()));
@@ -282,7 +292,7 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
 
 TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOver)
 {
-    const std::string old = databaseFolder;
+    const std::string old = Prefs().databaseFolder;
     const std::string neu = docs.file("newdb");
     fs::create_directories(neu);
     WriteFile(old + "/lib.db", "lib");
@@ -304,7 +314,7 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
         EXPECT_FALSE(fs::exists(old + "/" + f)) << f;
     }
     EXPECT_EQ(ReadFile(old + "/notes.txt"), "stays");
-    EXPECT_EQ(databaseFolder, neu);
+    EXPECT_EQ(Prefs().databaseFolder, neu);
     EXPECT_EQ(frame->db->getDatabaseFolder(), neu);
     EXPECT_EQ(SettingsFile()["databaseFolder"], neu);
     const json registry = json::parse(ReadFile(GetDatabaseMapPath()));
@@ -321,8 +331,8 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
 TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt)
 {
     for (const char* title : {"Alpha", "Beta"})
-        ASSERT_TRUE(frame->db->addAudio(audioSourceFolder + "/" + title + ".mp3", std::string(title) + ".mp3",
-                                        "Band", "Album", title, 100.0));
+        ASSERT_TRUE(frame->db->addAudio(Prefs().audioSourceFolder + "/" + title + ".mp3",
+                                        std::string(title) + ".mp3", "Band", "Album", title, 100.0));
     const auto showSongs = [&] {
         wxCommandEvent click(wxEVT_BUTTON, frame->m_songsViewButton->GetId());
         click.SetEventObject(frame->m_songsViewButton);
@@ -346,16 +356,16 @@ TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt
 TEST_F(SettingsPageTest, AfterADatabaseFolderMoveTheExportNamesSongsFromTheLibraryThere)
 {
     // The old folder's library knows "Alpha", and the export's name lookup has read it.
-    const std::string alpha = audioSourceFolder + "/Alpha.mp3";
+    const std::string alpha = frame->Prefs().audioSourceFolder + "/Alpha.mp3";
     ASSERT_TRUE(frame->db->addAudio(alpha, "Alpha.mp3", "Band", "Album", "Alpha", 100.0));
     InvalidateLibraryNameCache();
     std::string artist, title;
     ASSERT_TRUE(LookupLibraryArtistTitle(alpha, artist, title));
     // The new folder holds a library of its own, and the old one has none left to move.
-    const std::string old = databaseFolder;
+    const std::string old = frame->Prefs().databaseFolder;
     const std::string neu = docs.file("newdb");
     fs::create_directories(neu);
-    const std::string beta = audioSourceFolder + "/Beta.mp3";
+    const std::string beta = frame->Prefs().audioSourceFolder + "/Beta.mp3";
     frame->db->setDatabaseFolder(neu);
     frame->db->initAudioDB();
     ASSERT_TRUE(frame->db->addAudio(beta, "Beta.mp3", "Other Band", "Album", "Beta", 100.0));
@@ -376,7 +386,8 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
 {
     // 1. Half way: the database moves, its journal's new path is too long for the system.
     const std::string old = docs.file("olddb");
-    UseDatabaseFolder(old);
+    fs::create_directories(old);
+    Reopen([&](Settings& s) { s.databaseFolder = old; });
     const std::string name = "library-with-a-long-name.db";
     WriteFile(old + "/" + name, "db");
     WriteFile(old + "/" + name + "-journal", "journal");
@@ -393,7 +404,7 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
     EXPECT_EQ(ReadFile(old + "/" + name), "db");
     EXPECT_EQ(ReadFile(old + "/" + name + "-journal"), "journal");
     EXPECT_FALSE(fs::exists(deep + "/" + name));
-    EXPECT_EQ(databaseFolder, old);
+    EXPECT_EQ(Prefs().databaseFolder, old);
     EXPECT_EQ(frame->db->getDatabaseFolder(), old);
 
     // 2. After the move: the new folder's audio library cannot be opened.
@@ -411,7 +422,7 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
         EXPECT_TRUE(fs::exists(old + "/" + f)) << f;
         EXPECT_FALSE(fs::exists(neu + "/" + f)) << f;
     }
-    EXPECT_EQ(databaseFolder, old);
+    EXPECT_EQ(Prefs().databaseFolder, old);
     EXPECT_EQ(frame->db->getDatabaseFolder(), old);
     EXPECT_NE(SettingsFile()["databaseFolder"], neu);
 }
@@ -421,7 +432,8 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
 TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
 {
     const std::string oldBase = docs.file("tb"), newBase = docs.file("nb");
-    triviaBaseFolder = oldBase;
+    fs::create_directories(oldBase);
+    Reopen([&](Settings& s) { s.triviaBaseFolder = oldBase; });
     WriteFile(oldBase + "/Trivia/quiz.txt", "mine");
     WriteFile(oldBase + "/Trivia/Images/BG/sky.png", "png");
     WriteFile(newBase + "/Trivia/quiz.txt", "theirs");
@@ -446,7 +458,7 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
         wxFileDirPickerEvent ev = Picked(frame->m_triviaFolderPicker, c.picked);
         wxTEST_DIALOG(frame->OnTriviaFolderChanged(ev), ExpectMessageBox(&seen, c.answer));
         EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
-        EXPECT_EQ(triviaBaseFolder, oldBase);
+        EXPECT_EQ(Prefs().triviaBaseFolder, oldBase);
         EXPECT_TRUE(SamePath(frame->m_triviaFolderPicker->GetPath(), c.pickerReset ? oldBase : docs.path()));
     }
 
@@ -461,7 +473,7 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
     EXPECT_EQ(ReadFile(newBase + "/Trivia/Images/BG/sky.png"), "png");
     EXPECT_EQ(ReadFile(newBase + "/Trivia/quiz.txt"), "theirs");
     EXPECT_EQ(ReadFile(oldBase + "/Trivia/quiz.txt"), "mine");
-    EXPECT_EQ(triviaBaseFolder, newBase);
+    EXPECT_EQ(Prefs().triviaBaseFolder, newBase);
     EXPECT_EQ(SettingsFile()["triviaBaseFolder"], newBase);
     EXPECT_EQ(Status(), "Trivia base folder moved to: " + newBase);
 }
@@ -474,35 +486,37 @@ TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
     struct Case {
         wxDirPickerCtrl* picker;
         void (PictavoBaseFrame::*handler)(wxFileDirPickerEvent&);
-        std::string* setting;
+        std::string Settings::*setting;
         const char* key;
         const char* status;
     };
     const Case cases[] = {
-        {frame->m_imageWorkFolderPicker, &PictavoBaseFrame::OnImageWorkFolderChanged, &imageDestinationFolder,
-         "imageDestinationFolder", "Image destination folder updated to: "},
-        {frame->m_audioWorkFolderPicker, &PictavoBaseFrame::OnAudioWorkFolderChanged, &audioDestinationFolder,
-         "audioDestinationFolder", "Audio destination folder updated to: "},
-        {frame->m_exportFolderPicker, &PictavoBaseFrame::OnExportFolderChanged, &exportFolder, "assetFolder",
-         "Asset folder updated to: "},
-        {frame->m_audioSourceFolderPicker, &PictavoBaseFrame::OnAudioSourceFolderChanged, &audioSourceFolder,
-         "audioSourceFolder", "Audio source folder updated to: "},
+        {frame->m_imageWorkFolderPicker, &PictavoBaseFrame::OnImageWorkFolderChanged,
+         &Settings::imageDestinationFolder, "imageDestinationFolder",
+         "Image destination folder updated to: "},
+        {frame->m_audioWorkFolderPicker, &PictavoBaseFrame::OnAudioWorkFolderChanged,
+         &Settings::audioDestinationFolder, "audioDestinationFolder",
+         "Audio destination folder updated to: "},
+        {frame->m_exportFolderPicker, &PictavoBaseFrame::OnExportFolderChanged, &Settings::exportFolder,
+         "assetFolder", "Asset folder updated to: "},
+        {frame->m_audioSourceFolderPicker, &PictavoBaseFrame::OnAudioSourceFolderChanged,
+         &Settings::audioSourceFolder, "audioSourceFolder", "Audio source folder updated to: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         // A folder of its own each: the export folder may not be a work folder.
         const std::string folder = docs.file(std::string("picked-") + c.key);
         fs::create_directories(folder);
-        const std::string before = *c.setting;
+        const std::string before = Prefs().*c.setting;
         SeenMessageBox seen;
         wxFileDirPickerEvent bad = Picked(c.picker, docs.file("file.txt"));
         wxTEST_DIALOG((frame->*c.handler)(bad), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.message, "The selected path is not a valid directory.");
-        EXPECT_EQ(*c.setting, before);
+        EXPECT_EQ(Prefs().*c.setting, before);
 
         wxFileDirPickerEvent good = Picked(c.picker, folder);
         (frame->*c.handler)(good);
-        EXPECT_EQ(*c.setting, folder);
+        EXPECT_EQ(Prefs().*c.setting, folder);
         EXPECT_EQ(SettingsFile()[c.key], folder);
         EXPECT_EQ(Status(), c.status + folder);
     }
@@ -513,26 +527,25 @@ TEST_F(SettingsPageTest, ExportFolderPickerRefusesFoldersHoldingTheUsersFiles)
 {
     const std::string kept = docs.file("export");
     fs::create_directories(kept);
-    exportFolder = kept;
-    frame->SaveSettings(false);
+    ASSERT_EQ(Prefs().exportFolder, kept);
     const std::string library = docs.file("Pictures");
     fs::create_directories(library);
     WriteFile(library + "/Day 1/a.jpg", "picture");
-    nlohmann::json map = MakeFreshDatabaseMap(databaseFolder);
+    nlohmann::json map = MakeFreshDatabaseMap(Prefs().databaseFolder);
     map["Trip"] = {{"filename", "Trip.db"}, {"source_folder", library}};
     ASSERT_TRUE(SaveDatabaseMap(map));
-    fs::create_directories(audioSourceFolder);
+    fs::create_directories(Prefs().audioSourceFolder);
     fs::create_directories(docs.file("links"));
     fs::create_directory_symlink(library, docs.file("links/pictures"));
 
     const std::string picks[] = {
-        audioSourceFolder,               // the music folder
+        Prefs().audioSourceFolder,       // the music folder
         library,                         // a library's source
         library + "/Day 1/",             // inside it, trailing separator
         docs.file("links/pictures"),     // through a link
         docs.file("export/../Pictures"), // through ".."
-        databaseFolder,                  // the database folder
-        audioDestinationFolder,          // a work folder
+        Prefs().databaseFolder,          // the database folder
+        Prefs().audioDestinationFolder,  // a work folder
         platform::HomeDir(),             // home
         "/",                             // a file-system root
     };
@@ -544,7 +557,7 @@ TEST_F(SettingsPageTest, ExportFolderPickerRefusesFoldersHoldingTheUsersFiles)
                       ExpectMessageBox(&seen));
         EXPECT_NE(seen.message.find("The export folder"), std::string::npos) << seen.message;
         EXPECT_EQ(seen.caption, "Export Folder");
-        EXPECT_EQ(exportFolder, kept);
+        EXPECT_EQ(Prefs().exportFolder, kept);
         EXPECT_EQ(SettingsFile()["exportFolder"], kept);
         EXPECT_EQ(frame->m_exportFolderPicker->GetPath().utf8_string(), kept);
     }
@@ -553,7 +566,7 @@ TEST_F(SettingsPageTest, ExportFolderPickerRefusesFoldersHoldingTheUsersFiles)
 
 TEST_F(SettingsPageTest, TransitionModeSwitchesTheDurationSpin)
 {
-    transitionDurationSecondsSetting = 1.5;
+    frame->PrefsSession().SetTransitionSeconds(1.5);
     const struct {
         int mode;
         bool enabled;
@@ -574,7 +587,7 @@ TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
 {
     pictavo_test::TempDir logs;
     LoggerUtils::Init(logs.path());
-    hasAudioTrash = true;
+    frame->PrefsSession().SetAudioTrash(true);
     for (int round = 0; round < 2; ++round) {
         wxBookCtrlEvent ev(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 1, 0);
         ev.SetEventObject(frame->m_notebook);
@@ -584,7 +597,6 @@ TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
                   "There are audio items in the trash.\nUse 'Empty Audio Trash' to remove them.");
         EXPECT_EQ(seen.caption, "Audio Trash");
     }
-    hasAudioTrash = false;
     EXPECT_EQ(frame->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
 
     // An event from anything but the notebook is logged and not passed on.
@@ -601,8 +613,9 @@ TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
 TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
 {
     const wxFont treeBefore = frame->m_imageTree->GetFont();
-    font = "No Such Face Pictavo";
-    fontSize = 11;
+    ASSERT_TRUE(frame->PrefsSession()
+                    .SetFontAndColours(FontArea::Labels, {"No Such Face Pictavo", 11, "#000000", ""})
+                    .ok);
     frame->ApplyAllFonts();
     for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton),
                         static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
@@ -610,27 +623,30 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
         EXPECT_EQ(f.GetPointSize(), 11);
         EXPECT_TRUE(wxFontEnumerator::IsValidFacename(f.GetFaceName())) << f.GetFaceName();
     }
-    EXPECT_EQ(font, "No Such Face Pictavo");
+    EXPECT_EQ(Prefs().font, "No Such Face Pictavo");
     EXPECT_EQ(frame->m_imageTree->GetFont(), treeBefore); // the tree keeps its own font
 
     // The dialog shows the stand-in; confirming it unchanged stores the asked face.
-    font = "";
-    fontSize = 10;
-    labelsFontColor = "";
+    Reopen([](Settings& s) {
+        s.font = "";
+        s.fontSize = 10;
+        s.labelsFontColor = "";
+    });
     wxCommandEvent ev;
     wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
-    EXPECT_EQ(font, "Arial");
-    EXPECT_EQ(fontSize, 10);
-    EXPECT_EQ(labelsFontColor, "#000000");
+    EXPECT_EQ(Prefs().font, "Arial");
+    EXPECT_EQ(Prefs().fontSize, 10);
+    EXPECT_EQ(Prefs().labelsFontColor, "#000000");
     EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
     EXPECT_EQ(SettingsFile()["font"], "Arial");
 
     wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
     EXPECT_EQ(Status(), "No changes to labels/buttons font & color.");
 
-    labelsFontColor = "#ff8000"; // confirmed unchanged, stored in the program's own form
+    // Confirmed unchanged, a colour is stored in the program's own form.
+    ASSERT_TRUE(frame->PrefsSession().SetFontAndColours(FontArea::Labels, {"Arial", 10, "#ff8000", ""}).ok);
     wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
-    EXPECT_EQ(labelsFontColor, "#FF8000");
+    EXPECT_EQ(Prefs().labelsFontColor, "#FF8000");
     EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
     EXPECT_EQ(frame->m_saveSettingsButton->GetForegroundColour(), wxColour(255, 128, 0));
 }
@@ -642,16 +658,16 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
                       d->GetTextPicker()->SetColour(wxColour(0x10, 0x20, 0x30));
                       d->GetBackgroundPicker()->SetColour(wxColour(0x40, 0x50, 0x60));
                   }));
-    EXPECT_EQ(treeFontColor, "#102030");
-    EXPECT_EQ(treeBgColor, "#405060");
+    EXPECT_EQ(Prefs().treeFontColor, "#102030");
+    EXPECT_EQ(Prefs().treeBgColor, "#405060");
     EXPECT_EQ(frame->m_imageTree->GetBackgroundColour(), wxColour(0x40, 0x50, 0x60));
     EXPECT_EQ(Status(), "Updated tree font & colors.");
     EXPECT_EQ(SettingsFile()["treeBgColor"], "#405060");
 
     wxTEST_DIALOG(frame->OnPanelsColorClick(ev), AnswerColourDialog(wxColour(0x11, 0x22, 0x33)));
     wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxColour(0xAA, 0xBB, 0xCC)));
-    EXPECT_EQ(panelBgColor, "#112233");
-    EXPECT_EQ(tabsBgColor, "#AABBCC");
+    EXPECT_EQ(Prefs().panelBgColor, "#112233");
+    EXPECT_EQ(Prefs().tabsBgColor, "#AABBCC");
     EXPECT_EQ(Status(), "Tabs background updated.");
     EXPECT_EQ(frame->m_notebook->GetPage(0)->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
     EXPECT_EQ(frame->previewScroll->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
@@ -661,7 +677,7 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
 
     frame->SetStatusText("untouched", 0);
     wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxNullColour));
-    EXPECT_EQ(tabsBgColor, "#AABBCC");
+    EXPECT_EQ(Prefs().tabsBgColor, "#AABBCC");
     EXPECT_EQ(Status(), "untouched");
 }
 
@@ -779,25 +795,26 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
     frame->SaveSettings(false);
     struct Case {
         wxDirPickerCtrl* picker;
-        std::string* setting;
+        std::string Settings::*setting;
         const char* key;
         const char* status;
         bool byEnter; // commit with Enter, else by leaving the field
     };
     const Case cases[] = {
-        {frame->m_exportFolderPicker, &exportFolder, "assetFolder", "Asset folder updated to: ", true},
-        {frame->m_imageWorkFolderPicker, &imageDestinationFolder, "imageDestinationFolder",
+        {frame->m_exportFolderPicker, &Settings::exportFolder, "assetFolder",
+         "Asset folder updated to: ", true},
+        {frame->m_imageWorkFolderPicker, &Settings::imageDestinationFolder, "imageDestinationFolder",
          "Image destination folder updated to: ", false},
-        {frame->m_audioWorkFolderPicker, &audioDestinationFolder, "audioDestinationFolder",
+        {frame->m_audioWorkFolderPicker, &Settings::audioDestinationFolder, "audioDestinationFolder",
          "Audio destination folder updated to: ", true},
-        {frame->m_audioSourceFolderPicker, &audioSourceFolder, "audioSourceFolder",
+        {frame->m_audioSourceFolderPicker, &Settings::audioSourceFolder, "audioSourceFolder",
          "Audio source folder updated to: ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         wxTextCtrl* field = c.picker->GetTextCtrl();
         ASSERT_NE(field, nullptr);
-        const std::string before = *c.setting;
+        const std::string before = Prefs().*c.setting;
         const std::string fileBefore = ReadFile(pictavo_test::MainSettingsPath());
         {
             // Select the whole text and type the new path over it, key by key: "/", "/t", ...
@@ -806,14 +823,14 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
             EXPECT_EQ(field->GetValue().utf8_string(), folder);
             EXPECT_EQ(boxes.shown, 0);
         }
-        EXPECT_EQ(*c.setting, before);
+        EXPECT_EQ(Prefs().*c.setting, before);
         EXPECT_EQ(ReadFile(pictavo_test::MainSettingsPath()), fileBefore);
 
         if (c.byEnter)
             PressEnter(field);
         else
             LeaveField(field);
-        EXPECT_EQ(*c.setting, folder);
+        EXPECT_EQ(Prefs().*c.setting, folder);
         EXPECT_EQ(SettingsFile()[c.key], folder);
         EXPECT_EQ(Status(), c.status + folder);
         if (c.picker == frame->m_exportFolderPicker) {
@@ -821,12 +838,11 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
         }
 
         // A path that is no folder: one refusal at the commit, none when the field is left again.
-        *c.setting = before;
         TypeOver(field, docs.file("nope"));
         SeenMessageBox seen;
         wxTEST_DIALOG(PressEnter(field), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.message, "The selected path is not a valid directory.");
-        EXPECT_EQ(*c.setting, before);
+        EXPECT_EQ(Prefs().*c.setting, folder);
         pictavo_test::CountingDialogHook again;
         LeaveField(field);
         PressEnter(field);
@@ -835,23 +851,21 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
 
     // A window on its way out takes no folder from the field that loses the focus with it.
     wxTextCtrl* field = frame->m_exportFolderPicker->GetTextCtrl();
-    const std::string kept = exportFolder;
+    const std::string kept = Prefs().exportFolder;
     TypeOver(field, docs.path());
     frame->Hide();
     LeaveField(field);
-    EXPECT_EQ(exportFolder, kept);
+    EXPECT_EQ(Prefs().exportFolder, kept);
     frame->Show();
 }
 
 TEST_F(SettingsPageTest, TypedDatabaseAndTriviaFoldersAskOnlyWhenCommitted)
 {
-    const std::string oldDb = databaseFolder;
+    const std::string oldDb = Prefs().databaseFolder;
     const std::string neu = docs.file("newdb");
     fs::create_directories(neu);
     frame->m_databaseFolderPicker->SetPath(wxString::FromUTF8(oldDb));
-    const std::string oldTrivia = docs.file("trivia-old");
-    fs::create_directories(oldTrivia);
-    triviaBaseFolder = oldTrivia;
+    const std::string oldTrivia = Prefs().triviaBaseFolder;
     frame->m_triviaFolderPicker->SetPath(wxString::FromUTF8(oldTrivia));
 
     struct Case {
@@ -880,8 +894,8 @@ TEST_F(SettingsPageTest, TypedDatabaseAndTriviaFoldersAskOnlyWhenCommitted)
         LeaveField(field);
         EXPECT_EQ(again.shown, 0);
     }
-    EXPECT_EQ(databaseFolder, oldDb);
-    EXPECT_EQ(triviaBaseFolder, oldTrivia);
+    EXPECT_EQ(Prefs().databaseFolder, oldDb);
+    EXPECT_EQ(Prefs().triviaBaseFolder, oldTrivia);
 }
 
 } // namespace

@@ -475,8 +475,10 @@ TEST(ShowProject, AFailedMoveIsLoggedWithBothPathsAndTheReason)
     WriteFile(s.imageWork + "/slide-01.jpg", "new");
     WriteFile(s.imageWork + "/slide-02.jpg", "new");
     WriteFile(target + "/slide-02.jpg", "there first"); // a move never replaces a file
-    const auto counts = MoveFolderFiles(s.imageWork, target, s.dir.file("shown"));
-    EXPECT_EQ(counts, (std::pair<std::size_t, std::size_t>{1, 1}));
+    const FolderMoveCounts counts = MoveFolderFiles(s.imageWork, target, s.dir.file("shown"));
+    EXPECT_EQ(counts.moved, 1u);
+    EXPECT_EQ(counts.failed, 1u);
+    EXPECT_EQ(counts.copiedKept, 0u);
     const std::string log = ReadFile(s.dir.file("logs/app.log"));
     const std::string line =
         "ERROR: Move failed: " + s.imageWork + "/slide-02.jpg -> " + s.dir.file("shown/slide-02.jpg") + " | ";
@@ -486,22 +488,28 @@ TEST(ShowProject, AFailedMoveIsLoggedWithBothPathsAndTheReason)
     LoggerUtils::Init("");
 }
 
-TEST(ShowProject, MoveToExportFolderLogsAFileThatStaysBehindUnderTheProjectsName)
+TEST(ShowProject, AMoveThatCannotRemoveTheOriginalSaysTheFileIsInBothPlaces)
 {
     Studio s;
     pictavo_test::UndeletableFile stuck(s.imageWork + "/slide-01.jpg", "stuck");
     if (!stuck.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
+    WriteFile(s.imageWork + "/slide-02.jpg", "moves");
     LoggerUtils::Init(s.dir.file("logs"));
     const ProjectMoveResult moved =
         MoveWorkFoldersToProject(s.exportFolder, "Set", false, s.audioWork, s.imageWork, s.guard);
     ASSERT_TRUE(moved.ok) << moved.message;
-    EXPECT_EQ(moved.statusText,
-              "Moved assets to 'Set' | audio: 0 moved, 0 failed | image: 0 moved, 1 failed");
+    // Copied, not failed: the project has it, and so has the work folder.
+    EXPECT_EQ(moved.statusText, "Moved assets to 'Set' | audio: 0 moved, 0 failed | image: 1 moved, 1 copied "
+                                "(original kept), 0 failed");
+    EXPECT_EQ(ReadFile(s.exportFolder + "/Set/image/slide-01.jpg"), "stuck");
+    EXPECT_EQ(ReadFile(stuck.path()), "stuck");
+    EXPECT_EQ(ReadFile(s.exportFolder + "/Set/image/slide-02.jpg"), "moves");
     const std::string log = ReadFile(s.dir.file("logs/app.log"));
-    EXPECT_NE(log.find("ERROR: Move failed: " + stuck.path() + " -> " + s.exportFolder +
+    EXPECT_NE(log.find("WARNING: Copied, original kept: " + stuck.path() + " -> " + s.exportFolder +
                        "/Set/image/slide-01.jpg | "),
               std::string::npos)
         << log;
+    EXPECT_EQ(log.find("Move failed"), std::string::npos) << log;
     LoggerUtils::Init("");
 }
 
@@ -542,8 +550,16 @@ TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
     ASSERT_EQ(byName.size(), 1u);
     EXPECT_EQ(byName[0].id, 3);
 
+    // Work folders with nothing to move (a manifest alone names no song) make no project.
+    WriteFile(s.audioWork + "/ptv_tracks.json", "{\"files\":[]}");
+    moved = MoveWorkFoldersToProject(s.exportFolder, "set/two", false, s.audioWork, s.imageWork, s.guard);
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.message, kNothingToMoveMessage);
+    EXPECT_FALSE(fs::exists(s.exportFolder + "/set/two"));
+
     // A project of that name is replaced only when agreed, and only once it is a project
-    // Pictavo built (Generate XML has written its timeline); empty work folders still make one.
+    // Pictavo built (Generate XML has written its timeline).
+    WriteFile(s.audioWork + "/0001_new.wav", "new");
     EXPECT_FALSE(
         MoveWorkFoldersToProject(s.exportFolder, "set/one", false, s.audioWork, s.imageWork, s.guard).ok);
     EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "set/one", true, s.audioWork, "", s.guard).ok);
@@ -551,7 +567,7 @@ TEST(ShowProject, MoveToExportFolderAndTheSongsToMark)
     WriteFile(p + "/one.fcpxml", "<fcpxml/>");
     moved = MoveWorkFoldersToProject(s.exportFolder, "set/one", true, s.audioWork, "", s.guard);
     ASSERT_TRUE(moved.ok) << moved.message;
-    EXPECT_TRUE(fs::is_empty(p + "/audio"));
+    EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_new.wav", "ptv_tracks.json"}));
     EXPECT_EQ(Names(s.exportFolder + "/set"), (std::set<std::string>{"one"}));
     EXPECT_FALSE(MoveWorkFoldersToProject(s.exportFolder, "..", true, s.audioWork, s.imageWork, s.guard).ok);
     EXPECT_FALSE(MoveWorkFoldersToProject("", "x", true, s.audioWork, s.imageWork, s.guard).ok);

@@ -1,4 +1,7 @@
 #include "audio/UsedSongs.h"
+#include "core/FileMoves.h"
+#include "core/LoggerUtils.h"
+#include "export/TrackManifest.h"
 #include "show/ProjectNames.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
@@ -163,10 +166,76 @@ TEST(ShowStaging, AJournalIsReadAsFarAsItMakesSense)
     EXPECT_TRUE(read[2].usedKeys.empty());
     EXPECT_EQ(read[2].kind, StagingKind::Unknown);
 
-    // A journal cut short, of another shape or no JSON at all holds nothing to act on.
-    for (const char* damaged : {"", "{\"version\":1,\"builds\":[{\"staging\":\"/e/.Day.buil", "[]",
-                                "{\"builds\":{\"staging\":\"/e/x\"}}", "\xFF\xFE{}", "null"})
-        EXPECT_TRUE(ParsePendingShowBuilds(damaged).empty()) << damaged;
+    // A journal cut short, of another shape or no JSON at all holds nothing to act on; each
+    // of them, like the one above, is damaged: more than its writer ever writes.
+    bool damaged = false;
+    ParsePendingShowBuilds(R"({"version":1,"builds":[7]})", &damaged);
+    EXPECT_TRUE(damaged);
+    for (const char* text : {"", "{\"version\":1,\"builds\":[{\"staging\":\"/e/.Day.buil", "[]",
+                             "{\"builds\":{\"staging\":\"/e/x\"}}", "\xFF\xFE{}", "null"}) {
+        damaged = false;
+        EXPECT_TRUE(ParsePendingShowBuilds(text, &damaged).empty()) << text;
+        EXPECT_TRUE(damaged) << text;
+    }
+    // What the writer writes, old journals without a kind included, is whole.
+    for (const char* text :
+         {R"({"version":1,"builds":[{"project":"/e/Day","staging":"/e/.Day.building-0a1b2c3d","used":[]}]})",
+          R"({"version":1,"builds":[{"project":"/e/T","staging":"/e/.T.building-00000001","used":["k"],)"
+          R"("kind":"move","moved_from":{"audio":"/w/a","image":""}}]})"}) {
+        damaged = true;
+        EXPECT_EQ(ParsePendingShowBuilds(text, &damaged).size(), 1u) << text;
+        EXPECT_FALSE(damaged) << text;
+    }
+}
+
+TEST(ShowStaging, ADamagedJournalIsKeptAsideAndLoggedBeforeAnythingRewritesIt)
+{
+    // One build the clean-up can act on, and an entry it cannot read.
+    const auto journalText = [](const Bench& b) {
+        return R"({"version":1,"builds":[{"project":")" + b.exportFolder + R"(/Day","staging":")" +
+               b.exportFolder + R"(/.Day.building-0a1b2c3d","used":["k1"],"kind":"show"},"garbage"]})";
+    };
+    struct Case {
+        const char* operation;
+        std::size_t buildsAfter; // in the rewritten journal
+    };
+    const Case cases[] = {{"clean-up", 0}, {"record", 2}, {"forget", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Bench b;
+        LoggerUtils::Init(b.dir.file("logs"));
+        const std::string original = journalText(b);
+        WriteFile(b.journal, original);
+        const std::string op = c.operation;
+        if (op == "clean-up") {
+            fs::create_directories(b.exportFolder + "/.Day.building-0a1b2c3d/audio");
+            const StagingCleanup done = b.NextStart();
+            // What could be read is still acted on: the project never appeared.
+            EXPECT_EQ(done.usedKeysToTakeBack, std::vector<std::string>{"k1"});
+            EXPECT_EQ(done.buildingRemoved, 1u);
+        } else if (op == "record") {
+            EXPECT_TRUE(RecordPendingShowBuild(
+                b.journal, {b.exportFolder + "/Next", b.exportFolder + "/.Next.building-00000002", {}}));
+        } else {
+            EXPECT_TRUE(ForgetPendingShowBuild(b.journal, b.exportFolder + "/.Other.building-00000003"));
+        }
+        EXPECT_EQ(ReadFile(b.journal + ".corrupt"), original);
+        bool damaged = true;
+        EXPECT_EQ(ReadPendingShowBuilds(b.journal, &damaged).size(), c.buildsAfter);
+        EXPECT_FALSE(damaged);
+        EXPECT_NE(ReadFile(b.dir.file("logs/app.log"))
+                      .find("WARNING: show_builds.json could not be read; kept as " + b.journal + ".corrupt"),
+                  std::string::npos);
+    }
+
+    // A whole journal is rewritten without a copy.
+    Bench b;
+    ASSERT_TRUE(RecordPendingShowBuild(
+        b.journal, {b.exportFolder + "/A", b.exportFolder + "/.A.building-00000001", {}}));
+    ASSERT_TRUE(RecordPendingShowBuild(
+        b.journal, {b.exportFolder + "/B", b.exportFolder + "/.B.building-00000002", {}}));
+    EXPECT_EQ(ReadPendingShowBuilds(b.journal).size(), 2u);
+    EXPECT_FALSE(fs::exists(b.journal + ".corrupt"));
 }
 
 TEST(ShowStaging, StartUpCleansEveryKindOfLeftover)
@@ -457,4 +526,90 @@ TEST(ShowStaging, AnUnfinishedBuildNobodyVouchesForIsKeptWhenItMayHoldMovedFiles
     EXPECT_EQ(ReadFile(e + "/.Files.building-00000003/audio/0001_tune1.mp3"), "may be the user's");
     EXPECT_EQ(ReadFile(e + "/.Old.building-00000004/image/p1.jpg"), "may be the user's");
     EXPECT_EQ(Tree(dayStaging), moved);
+}
+
+TEST(ShowStaging, AKilledBuildsCutSongNeverReachesAProject)
+{
+    Bench b;
+    ShowBuildRequest rq = b.Build("Show");
+    // The kill comes while the second song is being copied: what is in the audio work folder
+    // then is a cut-short copy under its temporary name.
+    int copies = 0;
+    std::set<std::string> atTheKill;
+    rq.abandonAt = [&](const char* at) {
+        if (std::string(at) != "song-copied" || ++copies != 2) return false;
+        for (const auto& name : Names(b.audioWork))
+            if (IsUnfinishedCopyName(name)) fs::resize_file(b.audioWork + "/" + name, 2);
+        atTheKill = Names(b.audioWork);
+        return true;
+    };
+    ASSERT_EQ(BuildShowProject(rq).message, "abandoned");
+    EXPECT_EQ(atTheKill,
+              (std::set<std::string>{"0001_tune1.mp3", ".0002_tune2.mp3.copying", "ptv_tracks.json"}));
+    // The manifest names the one song that arrived, never one still on its way.
+    const auto listed = ReadTrackManifestSources(b.audioWork);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].first, "0001_tune1.mp3");
+
+    b.NextStart();
+    const ProjectMoveResult moved = MoveWorkFoldersToProject(b.exportFolder, "AfterKill", false, b.audioWork,
+                                                             b.imageWork, b.guard, b.journal);
+    ASSERT_TRUE(moved.ok) << moved.message;
+    const std::string p = b.exportFolder + "/AfterKill";
+    EXPECT_EQ(Names(p + "/audio"), (std::set<std::string>{"0001_tune1.mp3", "ptv_tracks.json"}));
+    EXPECT_EQ(ReadFile(p + "/audio/0001_tune1.mp3"), "song 1");
+    EXPECT_EQ(ReadTrackManifestSources(p + "/audio").size(), 1u);
+    // The cut copy stays behind, out of every project, until the next build empties the folder.
+    EXPECT_EQ(Names(b.audioWork), (std::set<std::string>{".0002_tune2.mp3.copying"}));
+}
+
+TEST(ShowStaging, MoveToExportFolderMarksItsSongsBeforeTheProjectGoesIntoPlace)
+{
+    struct Case {
+        const char* killAt;  // "" when not killed: the window tells the user after this
+        bool projectIsThere; // after the next start
+    };
+    const Case cases[] = {{"marked", false}, {"set-aside", false}, {"swapped", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        Bench b;
+        WriteFile(b.audioWork + "/0001_tune1.mp3", "copy of song 1");
+        WriteFile(b.audioWork + "/0002_tune2.mp3", "copy of song 2");
+        ASSERT_TRUE(WriteTrackManifestForFiles(
+            b.audioWork, {{"0001_tune1.mp3", b.songs[0].filePath}, {"0002_tune2.mp3", b.songs[1].filePath}}));
+        const bool replacing = std::string(c.killAt) == "set-aside";
+        if (replacing) WriteProject(b.exportFolder + "/Day", "earlier");
+        ProjectMoveRequest rq;
+        rq.exportFolder = b.exportFolder;
+        rq.typedName = "Day";
+        rq.replaceExisting = replacing;
+        rq.audioWorkFolder = b.audioWork;
+        rq.imageWorkFolder = b.imageWork;
+        rq.guard = b.guard;
+        rq.journalPath = b.journal;
+        rq.marking = b.Marking();
+        rq.library = b.songs;
+        const std::string point = c.killAt;
+        rq.abandonAt = [&](const char* at) { return point == at; };
+        const ProjectMoveResult moved = MoveWorkFoldersToProject(rq);
+        if (point.empty()) {
+            ASSERT_TRUE(moved.ok) << moved.message;
+            EXPECT_TRUE(moved.songsMarked);
+        }
+        // Whatever comes next (a kill, or the completion box left open), the marks are on disk.
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[0]));
+        EXPECT_TRUE(b.MarkedOnDisk(b.songs[1]));
+        EXPECT_FALSE(b.MarkedOnDisk(b.songs[2]));
+
+        b.NextStart();
+        const bool inProject = fs::exists(b.exportFolder + "/Day/audio/0001_tune1.mp3");
+        EXPECT_EQ(inProject, c.projectIsThere);
+        // Used marks and the project agree: a project that never appeared gives its marks back.
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[0]), c.projectIsThere);
+        EXPECT_EQ(b.MarkedOnDisk(b.songs[1]), c.projectIsThere);
+        if (!c.projectIsThere) {
+            EXPECT_EQ(ReadFile(b.audioWork + "/0001_tune1.mp3"), "copy of song 1");
+        }
+        EXPECT_FALSE(fs::exists(b.journal));
+    }
 }

@@ -20,6 +20,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
 #include "support/ModalAnswers.h"
+#include "audio/UsedSongs.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/SlideShowWorkerThread.h"
@@ -36,7 +37,9 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <atomic>
 #include <set>
@@ -123,6 +126,38 @@ public:
     }
 };
 
+/// Answers one message box with OK after running check while it is open: what is on disk then
+/// is what a kill while the user reads the box would leave.
+class ExpectMessageBoxWhileOpen : public wxExpectModalBase<wxMessageDialog, ExpectMessageBoxWhileOpen> {
+public:
+    ExpectMessageBoxWhileOpen(SeenMessageBox* seen, std::function<void()> check)
+        : seen_(seen), check_(std::move(check))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        seen_->message = dlg->GetMessage().utf8_string();
+        seen_->caption = dlg->GetCaption().utf8_string();
+        seen_->style = dlg->GetMessageDialogStyle();
+        check_();
+        return wxID_OK;
+    }
+
+private:
+    SeenMessageBox* seen_;
+    std::function<void()> check_;
+};
+
+/// Clicks a button the way the toolkit delivers the click: through the button's own handler.
+void ClickButton(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 class ShowWindowTest : public ::testing::Test {
 protected:
     pictavo_test::TempDir docs;
@@ -136,7 +171,7 @@ protected:
     {
         pictavo_test::UseSettingsFoldersIn(docs);
         dbm = DatabaseManager::getInstance();
-        dbm->setDatabaseFolder(databaseFolder);
+        dbm->setDatabaseFolder(docs.file("database"));
         std::error_code ec;
         fs::remove(GetDatabaseMapPath(), ec);
         fs::remove(ScanQueuePath(), ec);
@@ -147,7 +182,7 @@ protected:
             pictavo_test::WriteImageFile(pics + (i < 3 ? "/Spring/" : "/Summer/") + "p" + std::to_string(i) +
                                              (i % 2 ? ".png" : ".jpg"),
                                          32, 24, i % 2 == 1, i);
-        nlohmann::json map = MakeFreshDatabaseMap(databaseFolder);
+        nlohmann::json map = MakeFreshDatabaseMap(docs.file("database"));
         map["Shows"] = {{"filename", "Shows.db"}, {"source_folder", pics}};
         ASSERT_TRUE(SaveDatabaseMap(map));
         dbm->initImageDB("Shows");
@@ -162,7 +197,7 @@ protected:
         ASSERT_EQ(RunImageScan(scan, control, thumbnails).addedCount, 6);
 
         // Three real songs of 4, 5 and 6 seconds.
-        fs::create_directories(audioSourceFolder);
+        fs::create_directories(docs.file("audio"));
         const char* titles[] = {"First Light", "Second Wind", "Third Time"};
         for (int i = 0; i < 3; ++i) {
             AudioTrack t;
@@ -170,23 +205,26 @@ protected:
             t.title = titles[i];
             t.artist = "Band";
             t.fileName = "song" + std::to_string(i + 1) + ".wav";
-            t.filePath = audioSourceFolder + "/" + t.fileName;
+            t.filePath = docs.file("audio") + "/" + t.fileName;
             t.duration = 4.0 + i;
             ASSERT_TRUE(pictavo_test::WriteWavTone(t.filePath, t.duration, 8000.0));
             songs.push_back(t);
         }
 
+        // Two-second slides with half-second cross fades.
+        Settings settings = pictavo_test::SettingsIn(docs);
+        settings.defaultImageDuration = 2;
+        settings.transitionMode = 1;
+        settings.transitionDurationSecondsSetting = 0.5;
+        Open(settings);
+    }
+
+    /// Opens the window over these settings, with the "Shows" library active and shown.
+    void Open(const Settings& settings)
+    {
+        pictavo_test::WriteMainSettings(settings);
         frame = pictavo_test::OpenMainWindow();
         frame->Libraries().Follow("Shows");
-        // The window read its settings while it opened: the test's own come after.
-        pictavo_test::UseSettingsFoldersIn(docs);
-        defaultImageDuration = 2;
-        useTransitions = true;
-        transitionMode = 1;
-        transitionDurationSecondsSetting = 0.5;
-        useUniqueSongs = false;
-        resolutionWidth = 1920;
-        resolutionHeight = 1080;
         frame->PopulateImageTree("Shows");
         // The builders take the songs from the audio library as stored.
         DatabaseManager* db = DatabaseManager::getInstance();
@@ -197,7 +235,17 @@ protected:
                 if (row.filePath == t.filePath) t.id = row.id;
         }
         frame->LoadAllAudioFromDB();
-        if (frame->m_exportEdlCheck) frame->m_exportEdlCheck->SetValue(true);
+    }
+
+    /// Opens the window again over settings.json as change leaves the current settings (as if
+    /// the user had edited the file by hand between two starts).
+    void Reopen(const std::function<void(Settings&)>& change)
+    {
+        Settings settings = frame->Prefs();
+        change(settings);
+        pictavo_test::DisposeWindow(frame);
+        frame = nullptr;
+        Open(settings);
     }
 
     void TearDown() override
@@ -242,13 +290,13 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
 {
     SelectFolders();
     SetVideoSeconds(9);
-    TrackManifestEntries = MakeTrackManifestEntries(songs); // an earlier show's list
-    useUniqueSongs = true; // the songs of this show count as used afterwards
+    TrackManifestEntries = MakeTrackManifestEntries(songs, ""); // an earlier show's list
+    frame->PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxCommandEvent click = Click();
     wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
 
-    const std::string project = exportFolder + "/My Show";
+    const std::string project = docs.file("export") + "/My Show";
     EXPECT_EQ(done.caption, "Random Slide Show");
     EXPECT_EQ(done.message, "Random Slide Show created in:\n" + project);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Random Slide Show complete.");
@@ -279,18 +327,18 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue() + 60 * frame->m_videoMinutesSpin->GetValue(),
               static_cast<int>(RoundedSeconds(SumTrackDurations(frame->audio.generatedTracks))));
     EXPECT_TRUE(TrackManifestEntries.empty());
-    EXPECT_TRUE(Names(audioDestinationFolder).empty());
-    EXPECT_TRUE(Names(imageDestinationFolder).empty());
+    EXPECT_TRUE(Names(docs.file("audio-work")).empty());
+    EXPECT_TRUE(Names(docs.file("image")).empty());
 }
 
 TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
 {
     SelectFolders();
     SetVideoSeconds(9);
-    pictavo_test::WriteFile(exportFolder + "/Old/keep.txt", "kept");
-    auto snapshot = [] {
-        auto all = Tree(exportFolder);
-        for (const auto& work : {Tree(audioDestinationFolder), Tree(imageDestinationFolder)})
+    pictavo_test::WriteFile(docs.file("export") + "/Old/keep.txt", "kept");
+    auto snapshot = [this] {
+        auto all = Tree(docs.file("export"));
+        for (const auto& work : {Tree(docs.file("audio-work")), Tree(docs.file("image"))})
             all.insert(all.end(), work.begin(), work.end());
         return all;
     };
@@ -330,8 +378,9 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
             SelectFolders();
         }
         SetVideoSeconds(r.seconds);
+        // Nothing to build: refused before the name is asked.
         SeenMessageBox box;
-        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"), ExpectMessageBox(&box));
+        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectMessageBox(&box));
         EXPECT_EQ(box.caption, "Random Slide Show");
         EXPECT_EQ(box.message, r.message);
         EXPECT_EQ(box.style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION), r.icon);
@@ -347,7 +396,7 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
     cancel.Stop();
     EXPECT_TRUE(cancel.pressed);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
-    EXPECT_FALSE(fs::exists(exportFolder + "/Show"));
+    EXPECT_FALSE(fs::exists(docs.file("export") + "/Show"));
 }
 
 TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
@@ -360,7 +409,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     wxCommandEvent click = Click();
     wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&first),
                   ExpectNextAction(wxID_YES));
-    EXPECT_EQ(first.message, "Export created in:\n" + exportFolder + "/First Light");
+    EXPECT_EQ(first.message, "Export created in:\n" + docs.file("export") + "/First Light");
     EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), "Continue Next Song");
     const std::string paused = frame->GetStatusBar()->GetStatusText(0).utf8_string();
     EXPECT_EQ(paused.rfind("Paused. Next: Second Wind - Band | Dur: 00:05 | Images: ", 0), 0u) << paused;
@@ -371,14 +420,14 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     SeenMessageBox second, last;
     wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&second),
                   ExpectNextAction(wxID_NO), ExpectMessageBox(&last));
-    EXPECT_EQ(second.message, "Export created in:\n" + exportFolder + "/Second Wind");
-    EXPECT_EQ(last.message, "Export created in:\n" + exportFolder + "/Third Time");
+    EXPECT_EQ(second.message, "Export created in:\n" + docs.file("export") + "/Second Wind");
+    EXPECT_EQ(last.message, "Export created in:\n" + docs.file("export") + "/Third Time");
     EXPECT_FALSE(frame->singleSongBatch.active);
     EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), ownLabel);
     EXPECT_TRUE(frame->audio.generatedTracks.empty());
 
     for (int i = 0; i < 3; ++i) {
-        const std::string project = exportFolder + "/" + songs[i].title;
+        const std::string project = docs.file("export") + "/" + songs[i].title;
         SCOPED_TRACE(project);
         const auto audioFiles = Names(project + "/audio");
         EXPECT_EQ(audioFiles,
@@ -392,22 +441,23 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
 TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
 {
     SelectFolders();
-    pictavo_test::WriteFile(exportFolder + "/First Light/p1.jpg", "the user's picture");
+    pictavo_test::WriteFile(docs.file("export") + "/First Light/p1.jpg", "the user's picture");
     frame->audio.generatedTracks = {songs[0]};
     wxCommandEvent click = Click();
 
     // Cancel stops; OK builds the song's project in a folder of its own.
     SeenMessageBox refused, offered, done;
     wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&refused, wxID_CANCEL));
-    EXPECT_EQ(refused.message.rfind("The folder \"" + exportFolder + "/First Light\" already exists", 0), 0u)
+    EXPECT_EQ(
+        refused.message.rfind("The folder \"" + docs.file("export") + "/First Light\" already exists", 0), 0u)
         << refused.message;
-    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"First Light"}));
+    EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"First Light"}));
     frame->audio.generatedTracks = {songs[0]};
     wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&offered, wxID_OK),
                   ExpectMessageBox(&done));
-    EXPECT_EQ(done.message, "Export created in:\n" + exportFolder + "/First Light_2");
-    EXPECT_EQ(Names(exportFolder + "/First Light"), (std::vector<std::string>{"p1.jpg"}));
-    EXPECT_EQ(pictavo_test::ReadFile(exportFolder + "/First Light/p1.jpg"), "the user's picture");
+    EXPECT_EQ(done.message, "Export created in:\n" + docs.file("export") + "/First Light_2");
+    EXPECT_EQ(Names(docs.file("export") + "/First Light"), (std::vector<std::string>{"p1.jpg"}));
+    EXPECT_EQ(pictavo_test::ReadFile(docs.file("export") + "/First Light/p1.jpg"), "the user's picture");
 }
 
 TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
@@ -415,7 +465,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     SelectFolders();
     frame->m_imagesNeededSpin->SetValue(5);
     frame->m_imageCountSpin->SetValue(5);
-    pictavo_test::WriteFile(imageDestinationFolder + "/leftover.jpg", "old");
+    pictavo_test::WriteFile(docs.file("image") + "/leftover.jpg", "old");
 
     // The second click comes while the first copy is still held: it is refused.
     SeenMessageBox clear, busy, complete;
@@ -431,13 +481,13 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     EXPECT_EQ(busy.message, "Please wait for active scans or copy operations to finish.");
     EXPECT_EQ(complete.caption, "Slide Show");
     EXPECT_EQ(complete.message.rfind("Slide show creation complete.", 0), 0u);
-    const auto slides = Names(imageDestinationFolder);
+    const auto slides = Names(docs.file("image"));
     ASSERT_EQ(slides.size(), 5u);
     EXPECT_EQ(CountPrefixed(slides, "slide-0"), 5u);
 
     // What an audio copy leaves in the audio work folder: the song and its manifest.
-    fs::copy_file(songs[1].filePath, audioDestinationFolder + "/0001_" + songs[1].fileName);
-    ASSERT_TRUE(WriteTrackManifestEntries(audioDestinationFolder, MakeTrackManifestEntries({songs[1]})));
+    fs::copy_file(songs[1].filePath, docs.file("audio-work") + "/0001_" + songs[1].fileName);
+    ASSERT_TRUE(WriteTrackManifestEntries(docs.file("audio-work"), MakeTrackManifestEntries({songs[1]}, "")));
 
     SeenMessageBox moved;
     wxTEST_DIALOG(
@@ -446,14 +496,14 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
             pictavo_test::PumpUntil([&] { return !moved.message.empty(); });
         },
         ExpectTextEntry("Manual/Set One"), ExpectMessageBox(&moved));
-    const std::string project = exportFolder + "/Manual/Set One";
+    const std::string project = docs.file("export") + "/Manual/Set One";
     EXPECT_EQ(moved.caption, "Resolve Assets");
     EXPECT_EQ(frame->lastMovedExportName, "Manual/Set One");
     EXPECT_EQ(Names(project), (std::vector<std::string>{"audio", "image"}));
     EXPECT_EQ(Names(project + "/audio"),
               (std::vector<std::string>{"0001_" + songs[1].fileName, std::string(kTrackManifestName)}));
     EXPECT_EQ(Names(project + "/image"), slides);
-    EXPECT_TRUE(Names(imageDestinationFolder).empty());
+    EXPECT_TRUE(Names(docs.file("image")).empty());
     EXPECT_EQ(SongsOfProject(project, frame->audio.browser.Library()).size(), 1u);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 }
@@ -463,7 +513,7 @@ TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
     SelectFolders();
     frame->m_imagesNeededSpin->SetValue(3);
     frame->m_imageCountSpin->SetValue(3);
-    pictavo_test::UndeletableFile stuck(imageDestinationFolder + "/stuck.jpg", "left by an earlier run");
+    pictavo_test::UndeletableFile stuck(docs.file("image") + "/stuck.jpg", "left by an earlier run");
     if (!stuck.ok()) GTEST_SKIP() << "the file system's immutable flag cannot be set here";
 
     SeenMessageBox clear, failed;
@@ -476,7 +526,7 @@ TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
     EXPECT_TRUE(failed.style & wxICON_ERROR);
     // The run stopped there: no worker, no slide beside the leftover.
     EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
-    EXPECT_EQ(Names(imageDestinationFolder), (std::vector<std::string>{"stuck.jpg"}));
+    EXPECT_EQ(Names(docs.file("image")), (std::vector<std::string>{"stuck.jpg"}));
 }
 
 TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
@@ -546,19 +596,19 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
 TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgrees)
 {
     // A project an earlier build left: its timeline and the manifest beside its songs.
-    pictavo_test::WriteFile(exportFolder + "/Kept/audio/old.wav", "old");
-    pictavo_test::WriteFile(exportFolder + "/Kept/audio/ptv_tracks.json", "{\"files\":[]}");
-    pictavo_test::WriteFile(exportFolder + "/Kept/Kept.fcpxml", "<fcpxml/>");
-    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
-    const auto before = Tree(exportFolder);
+    pictavo_test::WriteFile(docs.file("export") + "/Kept/audio/old.wav", "old");
+    pictavo_test::WriteFile(docs.file("export") + "/Kept/audio/ptv_tracks.json", "{\"files\":[]}");
+    pictavo_test::WriteFile(docs.file("export") + "/Kept/Kept.fcpxml", "<fcpxml/>");
+    pictavo_test::WriteFile(docs.file("image") + "/slide-01.jpg", "new");
+    const auto before = Tree(docs.file("export"));
     wxCommandEvent click = Click();
     SeenMessageBox question;
     wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry(" Kept "),
                   ExpectMessageBox(&question, wxID_NO));
     EXPECT_EQ(question.message, "The folder 'Kept' already exists. Overwrite?");
     pictavo_test::PumpFor(50); // no completion was queued: nothing more is shown
-    EXPECT_EQ(Tree(exportFolder), before);
-    EXPECT_EQ(Names(imageDestinationFolder), (std::vector<std::string>{"slide-01.jpg"}));
+    EXPECT_EQ(Tree(docs.file("export")), before);
+    EXPECT_EQ(Names(docs.file("image")), (std::vector<std::string>{"slide-01.jpg"}));
 
     // Yes: the new project replaces the old one only once it is complete.
     SeenMessageBox yes, done;
@@ -568,19 +618,19 @@ TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgre
             pictavo_test::PumpUntil([&] { return !done.message.empty(); });
         },
         ExpectTextEntry("Kept"), ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
-    EXPECT_EQ(Names(exportFolder + "/Kept/audio"), std::vector<std::string>{});
-    EXPECT_EQ(Names(exportFolder + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
-    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Kept"}));
+    EXPECT_EQ(Names(docs.file("export") + "/Kept/audio"), std::vector<std::string>{});
+    EXPECT_EQ(Names(docs.file("export") + "/Kept/image"), (std::vector<std::string>{"slide-01.jpg"}));
+    EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"Kept"}));
 }
 
 TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
 {
-    pictavo_test::WriteFile(exportFolder + "/Day 1/p1.jpg", "the user's picture");
-    pictavo_test::WriteFile(imageDestinationFolder + "/slide-01.jpg", "new");
+    pictavo_test::WriteFile(docs.file("export") + "/Day 1/p1.jpg", "the user's picture");
+    pictavo_test::WriteFile(docs.file("image") + "/slide-01.jpg", "new");
     SelectFolders();
     SetVideoSeconds(9);
     const auto before = Tree(docs.path());
-    const std::string refusal = "The folder \"" + exportFolder + "/Day 1\" already exists";
+    const std::string refusal = "The folder \"" + docs.file("export") + "/Day 1\" already exists";
     wxCommandEvent click = Click();
     SeenMessageBox moveBox, showBox;
     wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry("Day 1"),
@@ -592,18 +642,20 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     EXPECT_EQ(Tree(docs.path()), before);
 
     // An audio work folder set to the home folder: nothing of home is moved into a project.
-    const std::string keptWork = audioDestinationFolder;
+    const std::string keptWork = docs.file("audio-work");
     pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
-    audioDestinationFolder = platform::HomeDir();
+    Reopen([](Settings& s) { s.audioDestinationFolder = platform::HomeDir(); });
     SeenMessageBox workBox;
     wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectMessageBox(&workBox));
     EXPECT_NE(workBox.message.find("The work folder"), std::string::npos) << workBox.message;
     EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
-    audioDestinationFolder = keptWork;
     EXPECT_EQ(Tree(docs.path()), before);
 
     // A settings.json edited by hand to name the music folder: every command refuses it.
-    exportFolder = audioSourceFolder;
+    Reopen([&](Settings& s) {
+        s.audioDestinationFolder = keptWork;
+        s.exportFolder = s.audioSourceFolder;
+    });
     for (auto handler :
          {&PictavoBaseFrame::OnMoveToExportFolderClick, &PictavoBaseFrame::OnRandomSlideShowClick,
           &PictavoBaseFrame::onRandomSingleSongButtonClick}) {
@@ -643,7 +695,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     auto* copy = new HeldWorker(frame, release);
     ASSERT_EQ(copy->Run(), wxTHREAD_NO_ERROR);
     frame->workers.audioCopyThread = copy;
-    const auto before = Tree(exportFolder);
+    const auto before = Tree(docs.file("export"));
 
     using Handler = void (PictavoBaseFrame::*)(wxCommandEvent&);
     const struct {
@@ -661,7 +713,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
         wxCommandEvent click = Click();
         wxTEST_DIALOG((frame->*b.handler)(click), ExpectMessageBox(&box));
         EXPECT_EQ(box.message, "Please wait for active scans or copy operations to finish.");
-        EXPECT_EQ(Tree(exportFolder), before);
+        EXPECT_EQ(Tree(docs.file("export")), before);
     }
     EXPECT_FALSE(frame->singleSongBatch.active);
     EXPECT_EQ(frame->audio.generatedTracks.size(), songs.size());
@@ -671,16 +723,99 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
 
 TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
 {
-    for (const std::string& folder : {std::string(), docs.file("nowhere")}) {
-        SCOPED_TRACE(folder);
-        exportFolder = folder;
-        SeenMessageBox box;
-        wxCommandEvent click = Click();
-        wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
-        EXPECT_EQ(box.caption, "Error");
-        EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
-        EXPECT_FALSE(fs::exists(docs.file("nowhere")));
-    }
+    // The export folder taken away behind the window's back.
+    const std::string gone = frame->Prefs().exportFolder;
+    fs::remove_all(gone);
+    SeenMessageBox box;
+    wxCommandEvent click = Click();
+    wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
+    EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
+{
+    frame->PrefsSession().SetUniqueSongs(true);
+    const Settings& settings = frame->Prefs();
+    const std::string copy = settings.audioDestinationFolder + "/0001_" + songs[1].fileName;
+    fs::copy_file(songs[1].filePath, copy);
+    ASSERT_TRUE(WriteTrackManifestForFiles(settings.audioDestinationFolder,
+                                           {{"0001_" + songs[1].fileName, songs[1].filePath}}));
+    pictavo_test::WriteFile(settings.imageDestinationFolder + "/slide-01.jpg", "slide");
+
+    SeenMessageBox done;
+    bool markedWhileTheBoxWasOpen = false;
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectTextEntry("Marked"),
+                  ExpectMessageBoxWhileOpen(&done, [&] {
+                      UsedSongsStore onDisk;
+                      onDisk.Load(UsedSongsFilePath());
+                      markedWhileTheBoxWasOpen = onDisk.IsUsed(songs[1]);
+                  }));
+    EXPECT_EQ(done.caption, "Resolve Assets");
+    EXPECT_TRUE(markedWhileTheBoxWasOpen);
+    EXPECT_TRUE(frame->IsSongUsed(songs[1]));
+    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    EXPECT_EQ(frame->lastMovedExportName, "Marked");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
+
+    // Nothing left to move: refused before the name is asked, and no project is made.
+    SeenMessageBox nothing;
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectMessageBox(&nothing));
+    EXPECT_EQ(nothing.message.rfind("There is nothing to move", 0), 0u) << nothing.message;
+    EXPECT_EQ(Names(settings.exportFolder), (std::vector<std::string>{"Marked"}));
+}
+
+TEST_F(ShowWindowTest, CreateSlideShowRefusesAWorkFolderOfTheUsersBeforeAsking)
+{
+    // A settings.json edited by hand to name the home folder as the image work folder.
+    Reopen([](Settings& s) { s.imageDestinationFolder = platform::HomeDir(); });
+    SelectFolders();
+    frame->m_imagesNeededSpin->SetValue(3);
+    frame->m_imageCountSpin->SetValue(3);
+    pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
+    SeenMessageBox refused;
+    wxTEST_DIALOG(ClickButton(frame->m_createSlideShowButton), ExpectMessageBox(&refused));
+    EXPECT_NE(refused.message.find("The work folder \"" + platform::HomeDir() + "\""), std::string::npos)
+        << refused.message;
+    EXPECT_TRUE(refused.style & wxICON_ERROR);
+    EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
+    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
+}
+
+TEST_F(ShowWindowTest, GenerateXmlAsksBeforeReplacingTheUsersOwnFiles)
+{
+    frame->m_exportEdlCheck->SetValue(true);
+    // A folder of the user's, not a project Pictavo built, holding files of the names it writes.
+    const std::string album = docs.file("Album");
+    fs::create_directories(album);
+    fs::copy_file(songs[0].filePath, album + "/" + songs[0].fileName);
+    pictavo_test::WriteFile(album + "/Album.EDL", "the user's own EDL");
+    pictavo_test::WriteFile(album + "/Album-sum.txt", "the user's own summary");
+    SeenMessageBox question;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(album),
+                  ExpectMessageBox(&question, wxID_NO));
+    EXPECT_EQ(question.caption, "Export XML");
+    EXPECT_NE(question.message.find("Album.EDL"), std::string::npos) << question.message;
+    EXPECT_NE(question.message.find("Album-sum.txt"), std::string::npos) << question.message;
+    EXPECT_TRUE(question.style & wxNO_DEFAULT);
+    EXPECT_EQ(pictavo_test::ReadFile(album + "/Album.EDL"), "the user's own EDL");
+    EXPECT_EQ(pictavo_test::ReadFile(album + "/Album-sum.txt"), "the user's own summary");
+    EXPECT_FALSE(fs::exists(album + "/Album.fcpxml"));
+
+    // The music folder itself is refused before anything is read or asked.
+    SeenMessageBox refused;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(frame->Prefs().audioSourceFolder),
+                  ExpectMessageBox(&refused));
+    EXPECT_NE(refused.message.find("is the music source folder"), std::string::npos) << refused.message;
+    EXPECT_EQ(Tree(frame->Prefs().audioSourceFolder).size(), songs.size());
+
+    // Yes replaces them.
+    SeenMessageBox yes, done;
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(album),
+                  ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
+    EXPECT_EQ(done.message, "FCPXML exported:\n" + album + "/Album.fcpxml");
+    EXPECT_NE(pictavo_test::ReadFile(album + "/Album.EDL"), "the user's own EDL");
 }
 
 } // namespace
@@ -689,19 +824,19 @@ TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
 {
     // Killed after marking its songs, before its project went into place; an older kill
     // left an earlier project only under its hidden name.
-    useUniqueSongs = true;
+    frame->PrefsSession().SetUniqueSongs(true);
     frame->MarkSongsUsed({songs[0]});
-    const std::string staging = exportFolder + "/.Show.building-0000abcd";
+    const std::string staging = docs.file("export") + "/.Show.building-0000abcd";
     pictavo_test::WriteFile(staging + "/audio/0001_song1.wav", "copy");
-    ASSERT_TRUE(RecordPendingShowBuild(ShowBuildJournalPath(),
-                                       {exportFolder + "/Show", staging, {MakeUsedSongKey(songs[0])}}));
-    pictavo_test::WriteFile(exportFolder + "/.Old.replaced-12345678/Old.fcpxml", "<fcpxml/>");
+    ASSERT_TRUE(RecordPendingShowBuild(
+        ShowBuildJournalPath(), {docs.file("export") + "/Show", staging, {MakeUsedSongKey(songs[0])}}));
+    pictavo_test::WriteFile(docs.file("export") + "/.Old.replaced-12345678/Old.fcpxml", "<fcpxml/>");
     frame->SaveSettings(false);
     pictavo_test::DisposeWindow(frame);
     frame = nullptr;
 
     frame = pictavo_test::OpenMainWindow();
-    EXPECT_EQ(Names(exportFolder), (std::vector<std::string>{"Old"}));
+    EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"Old"}));
     EXPECT_FALSE(frame->IsSongUsed(songs[0]));
     UsedSongsStore onDisk;
     onDisk.Load(UsedSongsFilePath());

@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -23,24 +24,17 @@
 
 namespace pictavo_test {
 
-/// Points the folder settings and the database manager into docs, creates the folders the
-/// window expects, and removes the library registry, the scan queue and settings.json: the
-/// latter lives in the process-wide config folder, and an earlier test's copy would point the
-/// window back at that test's (deleted, then re-created) library folder.
+/// Writes settings.json with every folder in docs (an earlier test's copy would point the
+/// window back at that test's deleted library folder), points the database manager there,
+/// creates the folders the window expects, and removes the library registry and the scan queue.
 inline DatabaseManager* UseImageLibraryFoldersIn(const TempDir& docs)
 {
-    databaseFolder = docs.file("database");
-    exportFolder = docs.file("export");
-    imageDestinationFolder = docs.file("image");
-    audioDestinationFolder = docs.file("audio-work");
-    for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
-        std::filesystem::create_directories(f);
+    UseSettingsFoldersIn(docs);
     DatabaseManager* dbm = DatabaseManager::getInstance();
-    dbm->setDatabaseFolder(databaseFolder);
+    dbm->setDatabaseFolder(docs.file("database"));
     std::error_code ec;
     std::filesystem::remove(GetDatabaseMapPath(), ec);
     std::filesystem::remove(ScanQueuePath(), ec);
-    std::filesystem::remove(GetAppDataPath() + "/settings.json", ec);
     return dbm;
 }
 
@@ -48,7 +42,7 @@ inline DatabaseManager* UseImageLibraryFoldersIn(const TempDir& docs)
 inline void RegisterImageLibrary(DatabaseManager* dbm, const std::string& name, const std::string& folder)
 {
     nlohmann::json map;
-    if (!LoadDatabaseMap(map)) map = MakeFreshDatabaseMap(databaseFolder);
+    if (!LoadDatabaseMap(map, dbm->getDatabaseFolder())) map = MakeFreshDatabaseMap(dbm->getDatabaseFolder());
     map[name] = {{"filename", name + ".db"}, {"source_folder", folder}};
     ASSERT_TRUE(SaveDatabaseMap(map));
     dbm->initImageDB(name);
@@ -77,7 +71,6 @@ protected:
     void SetUp() override
     {
         dbm = UseImageLibraryFoldersIn(docs);
-        imageTrashByDb.clear();
         frame = new PictavoBaseFrame(nullptr);
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();

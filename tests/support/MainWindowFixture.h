@@ -3,8 +3,10 @@
 // included only by GUI tests that link the window, so the support library itself
 // stays free of program code.
 #include "core/Settings.h"
+#include "core/SettingsJson.h"
 #include "frame/PictavoBaseFrame.h"
 #include "platform/PlatformPaths.h"
+#include "support/SettingsStart.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -31,20 +33,30 @@ inline void RemoveMainSettingsFile()
     std::filesystem::remove(MainSettingsPath(), ec);
 }
 
-/// Points the folder settings into docs, as start-up does before it builds the window,
-/// creates the folders the window expects to exist, and removes settings.json and
-/// scan_queue.json so an earlier test's saved folders (deleted since) and unfinished scans
-/// never come back into this one.
+/// The settings of a first start with every folder in docs.
+inline Settings SettingsIn(const TempDir& docs)
+{
+    return settingsjson::FactorySettings(StartFoldersUnder(docs.path()));
+}
+
+/// Writes settings.json as the program writes it, for the next window to read.
+inline void WriteMainSettings(const Settings& settings)
+{
+    WriteFile(MainSettingsPath(),
+              settingsjson::SettingsWrittenForm(settingsjson::SettingsDocumentOf(settings)));
+}
+
+/// Writes settings.json for the next window: a first start's settings with every folder in
+/// docs, so an earlier test's saved folders (deleted since) never come back into this one.
+/// Creates the folders the window expects to exist, and removes scan_queue.json so an earlier
+/// test's unfinished scans do not come back either.
 inline void UseSettingsFoldersIn(const TempDir& docs)
 {
-    databaseFolder = docs.file("database");
-    exportFolder = docs.file("export");
-    imageDestinationFolder = docs.file("image");
-    audioDestinationFolder = docs.file("audio-work");
-    audioSourceFolder = docs.file("audio");
-    for (const auto& f : {databaseFolder, exportFolder, imageDestinationFolder, audioDestinationFolder})
+    const Settings settings = SettingsIn(docs);
+    for (const std::string& f : {settings.databaseFolder, settings.exportFolder,
+                                 settings.imageDestinationFolder, settings.audioDestinationFolder})
         std::filesystem::create_directories(f);
-    RemoveMainSettingsFile();
+    WriteMainSettings(settings);
     // An unfinished scan left by an earlier test would open "Unfinished Scans" at start-up.
     std::error_code ec;
     std::filesystem::remove(platform::UserConfigDir() + "/Pictavo/scan_queue.json", ec);

@@ -2,7 +2,6 @@
 // Set-up shared by the tests that scan into a real image library without a window.
 // Header-only, so the support library itself stays free of program code.
 #include "core/ScanLog.h"
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "scan/ScanQueue.h"
 #include "support/TestEnv.h"
@@ -20,7 +19,6 @@ namespace pictavo_test {
 /// the scan queue and scan log an earlier test may have left behind.
 inline DatabaseManager* OpenScanLibrary(const TempDir& dbDir, const std::string& name)
 {
-    databaseFolder = dbDir.path();
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setDatabaseFolder(dbDir.path());
     db->initImageDB(name);

@@ -50,11 +50,8 @@ void Show(Page* page)
 TEST(TriviaWizardTest, PagesConstructAndCarryTheFileThrough)
 {
     TempDir dir;
-    const int savedPercent = triviaBgPercent;
-    triviaBgPercent = 75;
     TriviaSettings settings;
-    PrepareTriviaSettings(settings, dir.file("base/Trivia/"));
-    triviaBgPercent = savedPercent;
+    PrepareTriviaSettings(settings, dir.file("base/Trivia/"), 75);
     EXPECT_EQ(settings.bgPercent, 50);
     EXPECT_EQ(settings.rootFolder, fs::weakly_canonical(dir.path()).u8string() + "/base/Trivia/");
     EXPECT_TRUE(fs::is_directory(settings.rootFolder + "Images"));
@@ -150,7 +147,7 @@ TEST(TriviaWizardTest, PreviewShowsTheWholeSlideScaledToItsAreaInTheFontInUse)
     wxEventLoopActivator activeLoop(&loop);
     TempDir dir;
     TriviaSettings settings;
-    PrepareTriviaSettings(settings, dir.file("Trivia/"));
+    PrepareTriviaSettings(settings, dir.file("Trivia/"), 30);
     WriteFile(dir.file("in/Capitals.txt"), "Which city is the capital of France?\nParis\n\nOslo?\n");
     TriviaWizardWindows w = CreateTriviaWizard(nullptr, &settings);
     w.source->TextFilePicker()->SetPath(wxString::FromUTF8(dir.file("in/Capitals.txt")));
@@ -209,7 +206,7 @@ TEST(TriviaWizardTest, AmpersandInTheOutputPageHeadingIsShown)
 {
     TempDir dir;
     TriviaSettings settings;
-    PrepareTriviaSettings(settings, dir.file("Trivia/"));
+    PrepareTriviaSettings(settings, dir.file("Trivia/"), 30);
     TriviaWizardWindows w = CreateTriviaWizard(nullptr, &settings);
     std::vector<wxString> shown;
     for (wxWindow* child : w.output->GetChildren())

@@ -89,7 +89,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
 
     PictavoBaseFrame* frame = pictavo_test::OpenMainWindow();
     DatabaseManager* db = DatabaseManager::getInstance();
-    db->setDatabaseFolder(databaseFolder);
+    db->setDatabaseFolder(docs.file("database"));
     db->initAudioDB();
 
     // The pages, at the size the window opens with, at its smallest and larger again.
@@ -103,7 +103,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
     }
 
     // The font changed again while the window is open, as the Settings page does it.
-    fontSize = 14;
+    frame->PrefsSession().SetFontAndColours(FontArea::Labels, {frame->Prefs().font, 14, "", ""});
     frame->ApplyAllFonts();
     PumpFor(200);
 
@@ -126,7 +126,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
         },
         [&] { return new BatchNextActionDialog(frame); },
         [&] { return new ImageRotateDialog(frame, wxString::FromUTF8(picture), 0, wxSize(500, 400)); },
-        [&] { return new EDLHelperDialog(frame, exportFolder); },
+        [&] { return new EDLHelperDialog(frame, docs.file("export")); },
         [&] { return new FontColourDialog(frame, "Font", *wxNORMAL_FONT, *wxBLACK, true, *wxWHITE); },
     };
     for (const auto& make : dialogs) ShowAndClose(make());
@@ -139,7 +139,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
     WalkWizard(fix, {fix->introPage, fix->reviewPage, fix->progressPage});
 
     TriviaSettings settings;
-    PrepareTriviaSettings(settings, docs.file("Trivia/"));
+    PrepareTriviaSettings(settings, docs.file("Trivia/"), 30);
     pictavo_test::WriteFile(docs.file("in/Quiz.txt"), "Question?\nAnswer.\n");
     TriviaWizardWindows trivia = CreateTriviaWizard(frame, &settings);
     trivia.source->TextFilePicker()->SetPath(wxString::FromUTF8(docs.file("in/Quiz.txt")));

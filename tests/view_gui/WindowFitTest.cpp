@@ -117,15 +117,6 @@ void ExpectLabelsFit(wxWindow* page, const std::string& when)
 
 class WindowFitTest : public pictavo_test::MainWindowFolders {
 protected:
-    int savedFontSize = fontSize;
-    std::string savedFont = font;
-
-    void TearDown() override
-    {
-        fontSize = savedFontSize;
-        font = savedFont;
-    }
-
     /// A window started with this labels font in settings.json, as after a restart.
     PictavoBaseFrame* OpenWithFontSize(int size)
     {
@@ -158,7 +149,7 @@ TEST_F(WindowFitTest, TheFrameStaysInTheWorkAreaAfterEveryPageAndFontChange)
         ShowPage(frame, 2);
         wxTEST_DIALOG(Click(frame->m_labelsButtonsFontButton), PickFontSize(size));
         PumpFor(60);
-        EXPECT_EQ(fontSize, size);
+        EXPECT_EQ(frame->Prefs().fontSize, size);
         expectInside("font " + std::to_string(size));
         for (size_t page = 0; page < frame->m_notebook->GetPageCount(); ++page) {
             ShowPage(frame, page);

@@ -34,7 +34,7 @@ protected:
     {
         pictavo_test::UseSettingsFoldersIn(docs);
         frame = pictavo_test::OpenMainWindow();
-        DatabaseManager::getInstance()->setDatabaseFolder(databaseFolder);
+        DatabaseManager::getInstance()->setDatabaseFolder(frame->Prefs().databaseFolder);
     }
     void TearDown() override
     {
@@ -62,7 +62,9 @@ protected:
 
 TEST_F(MusicScanTest, RefusalsComeInOrderAndChangeNothing)
 {
-    const std::string missing = docs.file("no such folder");
+    // The settings always name a music folder (an empty one takes start-up's); it can still
+    // be gone by the time a scan is asked for.
+    const std::string missing = frame->Prefs().audioSourceFolder;
     const struct {
         const char* name;
         bool scanMusic;
@@ -73,16 +75,13 @@ TEST_F(MusicScanTest, RefusalsComeInOrderAndChangeNothing)
     } cases[] = {
         {"playing, scan", true, true, "", "Scan", "Stop audio playback before starting a scan."},
         {"playing, update", false, true, "", "Scan", "Stop audio playback before starting a scan."},
-        {"no folder, scan", true, false, "", "Audio Scan",
-         "No Audio Source folder is configured.\n\nOpen Settings and set the Audio Source Folder first."},
-        {"no folder, update", false, false, "", "Update Music", "Audio source folder not set."},
         {"missing folder, scan", true, false, missing, "Audio Scan",
          "The configured Audio Source folder does not exist or is not a directory:\n\n" + missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frame->isPlaying = c.playing;
-        audioSourceFolder = c.folder;
+        if (!c.folder.empty()) std::filesystem::remove_all(c.folder);
         SeenMessageBox seen;
         wxTEST_DIALOG(Click(c.scanMusic), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, c.caption);
@@ -96,7 +95,7 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
     const std::string music = docs.file("audio");
     const std::string song = music + "/Some Band/Their Album/CD 1/01 Opening.wav";
     ASSERT_TRUE(pictavo_test::WriteWav(song, pictavo_test::WavFile{}));
-    audioSourceFolder = music;
+    ASSERT_EQ(frame->Prefs().audioSourceFolder, music);
     std::string artist, title;
     EXPECT_FALSE(LookupLibraryArtistTitle(song, artist, title)); // the lookup caches the empty library
 
@@ -132,7 +131,7 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
 
 TEST_F(MusicScanTest, UpdateMusicStartsEvenForAMissingFolderAndReportsInTheStatusBar)
 {
-    audioSourceFolder = docs.file("gone");
+    std::filesystem::remove_all(frame->Prefs().audioSourceFolder);
     Click(false);
     EXPECT_EQ(Status(), "Audio update scan started...");
     SeenMessageBox done;

@@ -284,7 +284,7 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
          "Audio Delete", "Audio delete complete."},
         {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
     };
-    useUniqueSongs = true;
+    frame->PrefsSession().SetUniqueSongs(true);
     frame->lastMovedExportName = "Show";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -356,14 +356,16 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(Status(), "Delete complete: marked 2 record(s). Use 'Empty Trash' to purge.");
     EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
-    EXPECT_FALSE(imageTrashByDb.empty());
+    EXPECT_FALSE(frame->Prefs().imageTrashByDb.empty());
     EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
     EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());
 
     // Nothing marked: the user is warned, and the button still tells whether the library has
     // trash: first the records of the delete above, then (the list emptied) none.
     for (const bool hadTrash : {true, false}) {
-        if (!hadTrash) imageTrashByDb.clear();
+        if (!hadTrash)
+            for (const std::string& library : std::set<std::string>(frame->Prefs().imageTrashByDb))
+                frame->PrefsSession().ClearImageTrash(library);
         SeenMessageBox seen;
         wxThreadEvent none = Done(WorkerTaskCode::ImageDelete, "00:00:00", 0);
         none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");

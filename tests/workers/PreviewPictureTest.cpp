@@ -1,5 +1,4 @@
 // The preview and the stored rotation on a library filled by a real scan of generated pictures.
-#include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "dialogs/PreviewPicture.h"
@@ -46,7 +45,6 @@ protected:
         pictavo_test::WriteFile(
             root + "/2019/Portrait.jpg",
             pictavo_test::WithExifOrientation(pictavo_test::MakeRedCornerJpegBytes(64, 40), 6));
-        databaseFolder = dbDir.path();
         db = DatabaseManager::getInstance();
         db->setDatabaseFolder(dbDir.path());
         db->setSourceFolderLookup([this](const std::string&) { return root; });
