@@ -102,9 +102,10 @@ void ForEachDescendant(wxWindow* root, Visit visit)
 /// backgrounds.
 void StyleLikeTheProgram(BaseFrame* frame)
 {
-    const wxFont labels = FontFromSetting(font, LabelFontSizeShown(fontSize));
-    const wxColour text = ColourFromSetting(labelsFontColor);
-    const wxColour panels = ColourFromSetting(panelBgColor);
+    const Settings s; // what an empty home starts with
+    const wxFont labels = FontFromSetting(s.font, LabelFontSizeShown(s.fontSize));
+    const wxColour text = ColourFromSetting(s.labelsFontColor);
+    const wxColour panels = ColourFromSetting(s.panelBgColor);
     frame->Freeze();
     frame->SetFont(labels);
     ForEachDescendant(frame, [&](wxWindow* w) {
@@ -122,11 +123,11 @@ void StyleLikeTheProgram(BaseFrame* frame)
         if (dynamic_cast<wxPanel*>(w)) w->SetBackgroundColour(panels);
     });
     for (size_t i = 0; i < frame->m_notebook->GetPageCount(); ++i)
-        frame->m_notebook->GetPage(i)->SetBackgroundColour(ColourFromSetting(tabsBgColor));
-    frame->m_imageTree->SetFont(FontFromSetting(treeFont, treeFontSize));
-    frame->m_imageTree->SetForegroundColour(ColourFromSetting(treeFontColor));
-    frame->m_imageTree->SetBackgroundColour(ColourFromSetting(treeBgColor));
-    frame->m_imagePreview->SetBackgroundColour(ColourFromSetting(treeBgColor));
+        frame->m_notebook->GetPage(i)->SetBackgroundColour(ColourFromSetting(s.tabsBgColor));
+    frame->m_imageTree->SetFont(FontFromSetting(s.treeFont, s.treeFontSize));
+    frame->m_imageTree->SetForegroundColour(ColourFromSetting(s.treeFontColor));
+    frame->m_imageTree->SetBackgroundColour(ColourFromSetting(s.treeBgColor));
+    frame->m_imagePreview->SetBackgroundColour(ColourFromSetting(s.treeBgColor));
     frame->Thaw();
 }
 

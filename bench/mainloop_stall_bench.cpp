@@ -507,8 +507,8 @@ void BM_StallMusicScanEnd20k(benchmark::State& state)
     fs::remove_all(fs::path(added).parent_path(), ec);
     const SongsStored songs(music);
     const SongWindow window(state);
-    const std::string folderBefore = audioSourceFolder;
-    audioSourceFolder = music;
+    const std::string folderBefore = window.frame->Prefs().audioSourceFolder;
+    window.frame->PrefsSession().SetAudioSourceFolder(music);
     fs::create_directories(added, ec);
     double longest = 0, click = 0, end = 0;
     int n = 0;
@@ -527,7 +527,7 @@ void BM_StallMusicScanEnd20k(benchmark::State& state)
                       wxExpectModal<wxMessageDialog>(wxID_OK).Describe("scan finished"));
         if (window.Rows() != before + 1) state.SkipWithError("the new song was not listed");
     }
-    audioSourceFolder = folderBefore;
+    window.frame->PrefsSession().SetAudioSourceFolder(folderBefore);
     fs::remove_all(fs::path(added).parent_path(), ec);
     run.Report(longest);
     state.counters["click_stall_ms"] = click;
@@ -604,7 +604,7 @@ void RegisterShowPictures()
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setSourceFolderLookup([root](const std::string& name) { return name == "ShowPictures" ? root : kLibraryRoot; });
     nlohmann::json map;
-    LoadDatabaseMap(map);
+    LoadDatabaseMap(map, db->getDatabaseFolder());
     map["ShowPictures"] = {{"filename", "ShowPictures.db"}, {"source_folder", root}};
     SaveDatabaseMap(map);
     db->ensureImageDB("ShowPictures");
@@ -639,9 +639,9 @@ void BM_StallFirstSearchKeyAfterShow20k(benchmark::State& state)
     frame->SetSize(1200, 900);
     frame->Raise();
     // The settings a show is built with, as a user who chose them has them.
-    useUniqueSongs = true;
-    useTransitions = false;
-    defaultImageDuration = 12;
+    frame->PrefsSession().SetUniqueSongs(true);
+    frame->PrefsSession().SetTransitionMode(0);
+    frame->PrefsSession().SetDefaultImageDuration(12);
     // The library is chosen in its selector, both folders in the tree.
     frame->m_databaseChoice->SetStringSelection("ShowPictures");
     Click(frame->m_databaseChoice, wxEVT_CHOICE, frame->m_databaseChoice->GetSelection());
