@@ -1,14 +1,22 @@
-// How long the window's event loop goes unanswered, as a user feels it: a 10 ms timer runs on
-// the loop while an operation of the real main window goes on, and the largest gap between
-// two of its ticks is reported as "longest_stall_ms". Cases: the tree rebuild that ends a
-// 100,000-picture scan, Select All / Deselect All Folders on that tree, a 60-minute Random
-// Slide Show inside its progress dialog, a whole Start Scan of 100,000 real pictures, and the
-// building of the pages a start leaves until its window has opened (with no songs, and until
-// 20,000 songs are listed), choosing each page's tab, and the song list's view buttons and
-// sort with 20,000 songs. Needs a display.
+// How long the window's event loop goes unanswered, as a user feels it, while an operation
+// of the real main window goes on, each started as the user starts it (a click, a menu
+// command, a key). Two watches run during each step: a 10 ms timer on the loop, whose
+// largest gap between two ticks is "longest_stall_ms", and, from outside, the window
+// manager's ping sent by a second client of the X server every 10 ms (WmPing.h), whose
+// longest answer is "wm_ping_ms". Cases: the tree rebuild that ends a 100,000-picture scan,
+// Reload Library, Select All / Deselect All Folders on that tree, a 60-minute Random Slide
+// Show inside its progress dialog, a whole Start Scan of 100,000 real pictures, the building
+// of the pages a start leaves until its window has opened (with no songs, and until 20,000
+// songs are listed), choosing each page's tab, and with 20,000 songs: the song list's view
+// buttons and sort, the end of Scan Music, a genre given to a song, a song moved to the
+// trash, and the first search key after a show. With PICTAVO_BENCH_A11Y=1 the run has the
+// accessibility bridge on and a screen reader reading the window (ScreenReader.h); it then
+// also reports what the reader heard and read ("reader_events", "reader_reads"). Needs a
+// display.
 #include "BenchSupport.h"
 #include "BenchToolkit.h"
 #include "SongLibrary.h"
+#include "audio/AvailableAudioMenu.h"
 #include "core/DatabaseMap.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -17,17 +25,23 @@
 #include "frame/ShowWindowHelpers.h"
 #include "show/ShowProject.h"
 #include "support/ImageFixtures.h"
+#include "support/ModalAnswers.h"
+#include "support/SongFiles.h"
 #include "support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobox.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,15 +51,98 @@
 #include <iterator>
 #include <random>
 
+// The X headers last: they define macros (None, Status, Bool) other headers use as names.
+#include "WmPing.h"
+#include <gdk/gdkx.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using pictavo_bench::kLibraryRoot;
+using pictavo_bench::ScreenReaderRun;
+
+/// The X window of the newest shown top-level window: the one the user is looking at.
+unsigned long UsersWindow()
+{
+    for (auto* node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious()) {
+        wxWindow* window = node->GetData();
+        if (!window->IsShown()) continue;
+        GdkWindow* gdk = gtk_widget_get_window(static_cast<GtkWidget*>(window->GetHandle()));
+        if (gdk && GDK_IS_X11_WINDOW(gdk)) return gdk_x11_window_get_xid(gdk);
+    }
+    return 0;
+}
+
+/// What is seen from outside the program during the measured steps of a case: the longest
+/// answer to the window manager's ping, and what a screen reader heard and read.
+struct OutsideFigures {
+    double longestPingMs = 0;
+    std::uint64_t readerEvents = 0;
+    std::uint64_t readerReads = 0;
+};
+
+OutsideFigures& Outside()
+{
+    static OutsideFigures figures;
+    return figures;
+}
+
+/// Watches from outside while it lives: pings the user's window and counts the reader.
+class OutsideWatch {
+public:
+    OutsideWatch()
+    {
+        pictavo_bench::WmPing::Get().Begin(UsersWindow());
+        if (const ScreenReaderRun* reader = ScreenReaderRun::Active()) {
+            events_ = reader->Events();
+            reads_ = reader->Reads();
+        }
+    }
+    ~OutsideWatch()
+    {
+        OutsideFigures& figures = Outside();
+        figures.longestPingMs = std::max(figures.longestPingMs, pictavo_bench::WmPing::Get().End());
+        if (const ScreenReaderRun* reader = ScreenReaderRun::Active()) {
+            figures.readerEvents += reader->Events() - events_;
+            figures.readerReads += reader->Reads() - reads_;
+        }
+    }
+    OutsideWatch(const OutsideWatch&) = delete;
+    OutsideWatch& operator=(const OutsideWatch&) = delete;
+
+private:
+    std::uint64_t events_ = 0;
+    std::uint64_t reads_ = 0;
+};
+
+/// With a screen reader listening, runs the window's loop until the reader has asked
+/// nothing for 200 ms (30 s at most): a step starts as the user's next command would,
+/// once the reader has read out the last one. Without one it returns at once.
+void LetTheReaderFinish()
+{
+    const ScreenReaderRun* reader = ScreenReaderRun::Active();
+    if (!reader) return;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+    std::uint64_t seen = reader->Reads() + reader->Events();
+    for (Clock::time_point quietSince = Clock::now();
+         Clock::now() - quietSince < std::chrono::milliseconds(200) && Clock::now() < giveUp;) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(5);
+        const std::uint64_t now = reader->Reads() + reader->Events();
+        if (now != seen) {
+            seen = now;
+            quietSince = Clock::now();
+        }
+    }
+}
 
 /// A 10 ms timer on the loop that keeps the largest gap between its ticks, and ends the
 /// loop once the operation has finished and the loop has answered a few ticks in a row.
-/// Gaps that end while during() holds are also kept apart.
+/// Gaps that end while during() holds are also kept apart, and so is the gap at whose end
+/// finished() first held: the one in which the operation's last part ran. The window is
+/// watched from outside for as long as the probe lives.
 class StallProbe : public wxTimer {
 public:
     StallProbe(wxEventLoopBase& loop, std::function<bool()> finished, std::function<bool()> during = {},
@@ -62,6 +159,7 @@ public:
         if (during_ && during_()) longestDuringMs_ = std::max(longestDuringMs_, gap);
         last_ = now;
         if (finished_()) {
+            if (quietTicks_ == 0 && finishingMs_ < 0) finishingMs_ = gap;
             if (++quietTicks_ >= 5) loop_.Exit();
         } else {
             quietTicks_ = 0;
@@ -70,8 +168,10 @@ public:
     }
     double LongestMs() const { return longestMs_; }
     double LongestDuringMs() const { return longestDuringMs_; }
+    double FinishingMs() const { return std::max(0.0, finishingMs_); }
 
 private:
+    OutsideWatch outside_;
     wxEventLoopBase& loop_;
     std::function<bool()> finished_;
     std::function<bool()> during_;
@@ -80,18 +180,23 @@ private:
     Clock::time_point started_ = Clock::now();
     double longestMs_ = 0;
     double longestDuringMs_ = 0;
+    double finishingMs_ = -1;
     int quietTicks_ = 0;
 };
 
-/// Runs start on the window's loop and gives the longest stall until finished() holds.
-double LongestStallMs(const std::function<void()>& start, const std::function<bool()>& finished)
+/// Runs start on the window's loop and gives the longest stall until finished() holds;
+/// finishing, when given, keeps the largest stall in which finished() came to hold.
+double LongestStallMs(const std::function<void()>& start, const std::function<bool()>& finished,
+                      std::chrono::seconds limit = std::chrono::seconds(120), double* finishing = nullptr)
 {
+    LetTheReaderFinish();
     wxGUIEventLoop loop;
-    StallProbe probe(loop, finished);
+    StallProbe probe(loop, finished, {}, limit);
     probe.Start(10);
     wxTheApp->CallAfter(start);
     loop.Run();
     probe.Stop();
+    if (finishing) *finishing = std::max(*finishing, probe.FinishingMs());
     return probe.LongestMs();
 }
 
@@ -106,6 +211,25 @@ double StallOfStep(const std::function<void()>& step)
             done = true;
         },
         [&] { return done; });
+}
+
+/// Delivers to control the command event a click on it sends (value: the choice or
+/// selection it now shows), through the control's own handlers up to the window's table,
+/// as the toolkit does.
+void Click(wxWindow* control, wxEventType type = wxEVT_BUTTON, int value = 0)
+{
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(value);
+    control->ProcessWindowEvent(event);
+}
+
+/// Delivers a menu command to the window, as its context menu does when an item is chosen.
+void Command(wxWindow* window, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
 }
 
 /// 100,000 small JPEG files in 1,000 folders of 100, made once and kept between runs: each
@@ -131,6 +255,14 @@ std::string ScanPictureFolder()
     }
     pictavo_bench::WriteBytes(marker, 1, 'x');
     return root;
+}
+
+/// Makes the library name the window's active one and shows its tree. The window's own
+/// reach: the cases that change libraries go back to the 100,000-picture one through it.
+void ShowLibrary(PictavoBaseFrame* frame, const std::string& name)
+{
+    frame->Libraries().Select(name);
+    frame->PopulateImageTree(name);
 }
 
 /// The main window with a registered library of 100,000 pictures made active, built once.
@@ -160,8 +292,7 @@ struct StallWindow {
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         frame->InitializeDatabaseSelection();
-        frame->Libraries().Select("Bench");
-        frame->PopulateImageTree("Bench");
+        ShowLibrary(frame, "Bench");
         for (int i = 0; i < 5; ++i) {
             wxTheApp->ProcessPendingEvents();
             wxYield();
@@ -176,6 +307,46 @@ StallWindow* Window()
     return window;
 }
 
+/// One case's run: skipped without a display; its steps' figures reported together.
+class StallCase {
+public:
+    explicit StallCase(benchmark::State& state) : state_(state), window_(Window())
+    {
+        if (!window_) state.SkipWithError("no display");
+        Outside() = {};
+    }
+    explicit operator bool() const { return window_ != nullptr; }
+    PictavoBaseFrame* Frame() const { return window_->frame; }
+
+    /// longest as "longest_stall_ms", beside what was seen from outside in the same steps.
+    void Report(double longest)
+    {
+        const OutsideFigures& outside = Outside();
+        state_.counters["longest_stall_ms"] = longest;
+        state_.counters["wm_ping_ms"] = outside.longestPingMs;
+        if (ScreenReaderRun::Active()) {
+            state_.counters["reader_events"] = static_cast<double>(outside.readerEvents);
+            state_.counters["reader_reads"] = static_cast<double>(outside.readerReads);
+        }
+    }
+
+private:
+    benchmark::State& state_;
+    StallWindow* window_;
+};
+
+/// Runs the window's loop until ready() holds or limit has passed; gives ready().
+bool PumpUntil(const std::function<bool()>& ready, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const Clock::time_point giveUp = Clock::now() + limit;
+    while (!ready() && Clock::now() < giveUp) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(2);
+    }
+    return ready();
+}
+
 /// A fresh main window opened, drawn and left alone until its late pages are due; gives the
 /// longest stall from the moment their build starts until finished(frame) holds.
 double StallOfLateBuild(benchmark::State& state, const std::function<bool(PictavoBaseFrame*)>& finished)
@@ -183,11 +354,7 @@ double StallOfLateBuild(benchmark::State& state, const std::function<bool(Pictav
     state.PauseTiming();
     auto* frame = new PictavoBaseFrame(nullptr);
     frame->Show();
-    for (int i = 0; i < 200 && !frame->latePagesTimer.IsRunning(); ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(2);
-    }
+    PumpUntil([frame] { return frame->latePagesTimer.IsRunning(); }, std::chrono::seconds(2));
     frame->latePagesTimer.Stop();
     state.ResumeTiming();
     const double longest =
@@ -202,27 +369,25 @@ double StallOfLateBuild(benchmark::State& state, const std::function<bool(Pictav
 /// and been left alone a moment: from the moment that build starts until it has ended.
 void BM_StallBuildingLatePages(benchmark::State& state)
 {
-    if (!Window()) {
-        state.SkipWithError("no display");
-        return;
-    }
+    StallCase run(state);
+    if (!run) return;
     double longest = 0;
     for (auto _ : state)
         longest = std::max(longest,
                            StallOfLateBuild(state, [](PictavoBaseFrame* f) { return f->LatePagesBuilt(); }));
-    state.counters["longest_stall_ms"] = longest;
+    run.Report(longest);
 }
 BENCHMARK(BM_StallBuildingLatePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-/// 20,000 songs in five genres stored in the audio library for as long as it lives; the
-/// other cases' window had no songs and is left so.
+/// 20,000 songs in five genres stored in the audio library for as long as it lives, their
+/// paths under root; the other cases' window had no songs and is left so.
 struct SongsStored {
-    SongsStored()
+    explicit SongsStored(const std::string& root = "/music")
     {
         DatabaseManager* db = DatabaseManager::getInstance();
         db->initAudioDB();
         path = db->getAudioDbPath();
-        pictavo_bench::WriteSongLibrary(path);
+        pictavo_bench::WriteSongLibrary(path, root);
     }
     ~SongsStored()
     {
@@ -242,100 +407,293 @@ bool ListsEverySong(PictavoBaseFrame* frame)
     return frame->LatePagesBuilt() && frame->audio.browser.RowCount() == pictavo_bench::kSongs;
 }
 
+/// A fresh main window with every page built, open until it is destroyed with this; ok()
+/// once its song list shows all 20,000 songs stored (else the case is skipped).
+class SongWindow {
+public:
+    explicit SongWindow(benchmark::State& state) : frame(new PictavoBaseFrame(nullptr))
+    {
+        frame->BuildLatePages();
+        frame->Show();
+        if (!PumpUntil([this] { return ListsEverySong(frame); })) state.SkipWithError("the songs were not listed");
+    }
+    ~SongWindow()
+    {
+        frame->Destroy();
+        for (int i = 0; i < 5; ++i) wxYield();
+    }
+    SongWindow(const SongWindow&) = delete;
+    SongWindow& operator=(const SongWindow&) = delete;
+    bool ok() const { return ListsEverySong(frame); }
+    unsigned Rows() const { return frame->m_availableAudioList->GetCount(); }
+    std::string StatusText() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+
+    PictavoBaseFrame* const frame;
+};
+
 /// The same with 20,000 songs stored: until the song list shows them.
 void BM_StallFirstSongList20k(benchmark::State& state)
 {
-    if (!Window()) {
-        state.SkipWithError("no display");
-        return;
-    }
+    StallCase run(state);
+    if (!run) return;
     const SongsStored songs;
     double longest = 0;
     for (auto _ : state) longest = std::max(longest, StallOfLateBuild(state, ListsEverySong));
-    state.counters["longest_stall_ms"] = longest;
+    run.Report(longest);
 }
 BENCHMARK(BM_StallFirstSongList20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// The longest stall of the steps, each a step of StallOfStep.
+double LongestOfSteps(const std::vector<std::function<void()>>& steps)
+{
+    double longest = 0;
+    for (const std::function<void()>& step : steps) longest = std::max(longest, StallOfStep(step));
+    return longest;
+}
 
 /// With 20,000 songs listed, the Artists, Albums and Songs view buttons and the sort by
 /// duration and back ("views_stall_ms"), then a genre chosen in the genre box and "All
 /// Genres" again ("genre_stall_ms"), each as the user gives it, until the list shows it.
 void BM_StallSongListControls20k(benchmark::State& state)
 {
-    if (!Window()) {
-        state.SkipWithError("no display");
-        return;
-    }
+    StallCase run(state);
+    if (!run) return;
     const SongsStored songs;
-    auto* frame = new PictavoBaseFrame(nullptr);
-    frame->BuildLatePages();
-    frame->Show();
-    for (int i = 0; i < 2000 && !ListsEverySong(frame); ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(2);
-    }
-    if (!ListsEverySong(frame)) state.SkipWithError("the songs were not listed");
-    const auto click = [frame](wxWindow* control, wxEventType type) {
-        return [frame, control, type] {
-            wxCommandEvent event(type, control->GetId());
-            event.SetEventObject(control);
-            if (type == wxEVT_RADIOBOX) {
-                auto* radio = static_cast<wxRadioBox*>(control);
-                radio->SetSelection(1 - radio->GetSelection());
-                event.SetInt(radio->GetSelection());
-            }
-            control->ProcessWindowEvent(event);
-        };
+    const SongWindow window(state);
+    PictavoBaseFrame* frame = window.frame;
+    const auto flipSort = [frame] {
+        wxRadioBox* radio = frame->m_sortByRadio;
+        radio->SetSelection(1 - radio->GetSelection());
+        Click(radio, wxEVT_RADIOBOX, radio->GetSelection());
     };
     const auto choose = [frame](int item) {
         return [frame, item] {
             frame->m_genreCombo->SetSelection(item);
-            wxCommandEvent event(wxEVT_COMBOBOX, frame->m_genreCombo->GetId());
-            event.SetEventObject(frame->m_genreCombo);
-            event.SetInt(item);
-            frame->m_genreCombo->ProcessWindowEvent(event);
+            Click(frame->m_genreCombo, wxEVT_COMBOBOX, item);
         };
     };
-    const std::function<void()> genres[] = {choose(1), choose(0)};
-    const std::function<void()> clicks[] = {
-        click(frame->m_artistsViewButton, wxEVT_BUTTON), click(frame->m_albumsViewButton, wxEVT_BUTTON),
-        click(frame->m_songsViewButton, wxEVT_BUTTON),   click(frame->m_sortByRadio, wxEVT_RADIOBOX),
-        click(frame->m_sortByRadio, wxEVT_RADIOBOX),
-    };
-    const auto longestOf = [](const auto& steps) {
-        double longest = 0;
-        for (const std::function<void()>& step : steps) longest = std::max(longest, StallOfStep(step));
-        return longest;
+    const std::vector<std::function<void()>> clicks = {
+        [frame] { Click(frame->m_artistsViewButton); }, [frame] { Click(frame->m_albumsViewButton); },
+        [frame] { Click(frame->m_songsViewButton); },   flipSort,
+        flipSort,
     };
     double views = 0, genre = 0;
     for (auto _ : state) {
-        views = std::max(views, longestOf(clicks));
-        genre = std::max(genre, longestOf(genres));
+        views = std::max(views, LongestOfSteps(clicks));
+        genre = std::max(genre, LongestOfSteps({choose(1), choose(0)}));
     }
-    state.counters["longest_stall_ms"] = std::max(views, genre);
+    run.Report(std::max(views, genre));
     state.counters["views_stall_ms"] = views;
     state.counters["genre_stall_ms"] = genre;
-    frame->Destroy();
-    for (int i = 0; i < 5; ++i) wxYield();
 }
 BENCHMARK(BM_StallSongListControls20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// Scan Music clicked with 20,000 songs stored and listed, their files in the music folder,
+/// and one new song put there each time, as after buying an album: from the click, through
+/// the scan of the folder, until the window has handled its end (both boxes answered, the
+/// new song listed). "click_stall_ms" is the click's own handling, "end_stall_ms" the
+/// stall in which the window handled the scan's end.
+void BM_StallMusicScanEnd20k(benchmark::State& state)
+{
+    StallCase run(state);
+    if (!run) return;
+    const std::string music = pictavo_bench::SongFilesFolder();
+    if (music.empty()) {
+        state.SkipWithError("the song files could not be made");
+        return;
+    }
+    const std::string added = music + "/Bench Added/New Album";
+    std::error_code ec;
+    fs::remove_all(fs::path(added).parent_path(), ec);
+    const SongsStored songs(music);
+    const SongWindow window(state);
+    const std::string folderBefore = window.frame->Prefs().audioSourceFolder;
+    window.frame->PrefsSession().SetAudioSourceFolder(music);
+    fs::create_directories(added, ec);
+    double longest = 0, click = 0, end = 0;
+    int n = 0;
+    for (auto _ : state) {
+        pictavo_test::WriteSilentMp3(added + "/New Song " + std::to_string(++n) + ".mp3", 200);
+        const unsigned before = window.Rows();
+        const auto clickScanMusic = [&] {
+            const Clock::time_point start = Clock::now();
+            Click(window.frame->m_scanMusicButton);
+            click = std::max(click, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        };
+        wxTEST_DIALOG(longest = std::max(longest, LongestStallMs(clickScanMusic,
+                                                                 [&] { return window.Rows() == before + 1; },
+                                                                 std::chrono::seconds(600), &end)),
+                      wxExpectModal<wxMessageDialog>(wxID_OK).Describe("scan started"),
+                      wxExpectModal<wxMessageDialog>(wxID_OK).Describe("scan finished"));
+        if (window.Rows() != before + 1) state.SkipWithError("the new song was not listed");
+    }
+    window.frame->PrefsSession().SetAudioSourceFolder(folderBefore);
+    fs::remove_all(fs::path(added).parent_path(), ec);
+    run.Report(longest);
+    state.counters["click_stall_ms"] = click;
+    state.counters["end_stall_ms"] = end;
+}
+BENCHMARK(BM_StallMusicScanEnd20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// Opens the song list's context menu as a right click does, without showing it: the menu
+/// takes the genre names its items stand for when it opens. The window's own reach, until
+/// the menu has a home outside it.
+void OfferSongMenu(PictavoBaseFrame* frame)
+{
+    frame->BuildAvailableAudioMenu();
+}
+
+/// With 20,000 songs listed, one song selected and given a genre from the list's context
+/// menu ("Ambient", its first genre), a different song each time: until the list shows
+/// the library as it is now stored.
+void BM_StallGenreEdit20k(benchmark::State& state)
+{
+    StallCase run(state);
+    if (!run) return;
+    const SongsStored songs;
+    const SongWindow window(state);
+    PictavoBaseFrame* frame = window.frame;
+    double longest = 0;
+    int row = 0;
+    for (auto _ : state) {
+        frame->m_availableAudioList->SetSelection(row += 101);
+        OfferSongMenu(frame);
+        longest = std::max(longest, StallOfStep([frame] { Command(frame, kMenuFirstGenre); }));
+        if (window.StatusText().rfind("Assigned genre", 0) != 0) state.SkipWithError("no genre was assigned");
+    }
+    run.Report(longest);
+}
+BENCHMARK(BM_StallGenreEdit20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// With 20,000 songs listed, one song selected and moved to the audio trash with the list's
+/// context menu: from the command, through the worker, until the window has handled its end
+/// (box answered, the song gone from the list); "end_stall_ms" is the stall of that end.
+void BM_StallTrashOneSong20k(benchmark::State& state)
+{
+    StallCase run(state);
+    if (!run) return;
+    const SongsStored songs;
+    const SongWindow window(state);
+    PictavoBaseFrame* frame = window.frame;
+    double longest = 0, end = 0;
+    int row = 0;
+    for (auto _ : state) {
+        frame->m_availableAudioList->SetSelection(row += 101);
+        OfferSongMenu(frame);
+        const unsigned before = window.Rows();
+        wxTEST_DIALOG(longest = std::max(longest, LongestStallMs([frame] { Command(frame, kMenuDeleteSelected); },
+                                                                 [&] { return window.Rows() == before - 1; },
+                                                                 std::chrono::seconds(120), &end)),
+                      wxExpectModal<wxMessageDialog>(wxID_OK).Describe("delete finished"));
+        if (window.Rows() != before - 1) state.SkipWithError("the song did not leave the list");
+    }
+    run.Report(longest);
+    state.counters["end_stall_ms"] = end;
+}
+BENCHMARK(BM_StallTrashOneSong20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// 30 small pictures in two folders, registered as the library "ShowPictures" for the
+/// shows of a case; made once.
+void RegisterShowPictures()
+{
+    static bool made = false;
+    if (made) return;
+    const std::string root = "/tmp/pictavo-bench-showpictures";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    DatabaseManager* db = DatabaseManager::getInstance();
+    db->setSourceFolderLookup([root](const std::string& name) { return name == "ShowPictures" ? root : kLibraryRoot; });
+    nlohmann::json map;
+    LoadDatabaseMap(map, db->getDatabaseFolder());
+    map["ShowPictures"] = {{"filename", "ShowPictures.db"}, {"source_folder", root}};
+    SaveDatabaseMap(map);
+    db->ensureImageDB("ShowPictures");
+    for (int i = 0; i < 30; ++i) {
+        const std::string folder = root + (i < 15 ? "/Spring" : "/Summer");
+        const std::string file = "IMG_" + std::to_string(i) + ".jpg";
+        pictavo_test::WriteImageFile(folder + "/" + file, 64, 48, false, i);
+        db->bulkInsertImageInto("ShowPictures", "ShowPictures", folder + "/" + file, "c", folder, file, {1, 2, 3});
+    }
+    made = true;
+}
+
+/// With 20,000 songs listed (their files on disk) and Unique Songs on: a five-minute Random
+/// Slide Show built from two folders of the image page's tree, its name typed and its box
+/// answered, then the Audio Management tab chosen and the first key typed into the search
+/// box through the X server, as the keyboard gives it: from that key until the list shows
+/// what it finds. The show marks its songs used, which the list shows from the next
+/// refill on.
+void BM_StallFirstSearchKeyAfterShow20k(benchmark::State& state)
+{
+    StallCase run(state);
+    if (!run) return;
+    const std::string music = pictavo_bench::SongFilesFolder();
+    if (music.empty()) {
+        state.SkipWithError("the song files could not be made");
+        return;
+    }
+    RegisterShowPictures();
+    const SongsStored songs(music);
+    const SongWindow window(state);
+    PictavoBaseFrame* frame = window.frame;
+    frame->SetSize(1200, 900);
+    frame->Raise();
+    // The settings a show is built with, as a user who chose them has them.
+    frame->PrefsSession().SetUniqueSongs(true);
+    frame->PrefsSession().SetTransitionMode(0);
+    frame->PrefsSession().SetDefaultImageDuration(12);
+    // The library is chosen in its selector, both folders in the tree.
+    frame->m_databaseChoice->SetStringSelection("ShowPictures");
+    Click(frame->m_databaseChoice, wxEVT_CHOICE, frame->m_databaseChoice->GetSelection());
+    wxTreeCtrl* tree = frame->m_imageTree;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId folder = tree->GetFirstChild(tree->GetRootItem(), cookie); folder.IsOk();
+         folder = tree->GetNextChild(tree->GetRootItem(), cookie))
+        tree->SelectItem(folder, true);
+    wxTextCtrl* search = frame->m_audioSearchText;
+    wxUIActionSimulator keyboard;
+    double longest = 0;
+    int n = 0;
+    for (auto _ : state) {
+        frame->m_notebook->SetSelection(0);
+        frame->m_videoHoursSpin->SetValue(0);
+        frame->m_videoMinutesSpin->SetValue(5);
+        frame->m_videoSecondsSpin->SetValue(0);
+        wxTEST_DIALOG(Click(frame->m_randomSlideShowButton),
+                      pictavo_test::ExpectTextEntry("Bench Show " + std::to_string(++n)),
+                      wxExpectModal<wxMessageDialog>(wxID_OK).Describe("show created"));
+        if (window.StatusText() != "Random Slide Show complete.") {
+            state.SkipWithError(("the show was not built: " + window.StatusText()).c_str());
+            break;
+        }
+        frame->m_notebook->SetSelection(1);
+        // Keys go where the pointer is when no window manager gives the focus.
+        keyboard.MouseMove(search->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        search->SetFocus();
+        PumpUntil([search] { return search->HasFocus(); }, std::chrono::seconds(1));
+        longest = std::max(longest, LongestStallMs([&] { keyboard.Char('l'); },
+                                                   [search] { return search->GetValue() == "l"; }));
+        if (search->GetValue() != "l") state.SkipWithError("the key did not reach the search box");
+        Click(frame->m_clearAudioSearchButton);
+    }
+    ShowLibrary(run.Frame(), "Bench");
+    run.Report(longest);
+}
+BENCHMARK(BM_StallFirstSearchKeyAfterShow20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// Choosing the Audio Management, Settings and Image Management tabs in turn, each until the
 /// page is drawn and placed: "audio_stall_ms", "settings_stall_ms" and "image_stall_ms".
 void BM_StallSwitchingPages(benchmark::State& state)
 {
-    StallWindow* w = Window();
-    if (!w) {
-        state.SkipWithError("no display");
-        return;
-    }
-    wxNotebook* const book = w->frame->m_notebook;
+    StallCase run(state);
+    if (!run) return;
+    wxNotebook* const book = run.Frame()->m_notebook;
     double longest[3] = {0, 0, 0};
     for (auto _ : state) {
         for (int page : {1, 2, 0})
             longest[page] = std::max(longest[page], StallOfStep([&] { book->SetSelection(page); }));
     }
-    state.counters["longest_stall_ms"] = *std::max_element(std::begin(longest), std::end(longest));
+    run.Report(*std::max_element(std::begin(longest), std::end(longest)));
     state.counters["image_stall_ms"] = longest[0];
     state.counters["audio_stall_ms"] = longest[1];
     state.counters["settings_stall_ms"] = longest[2];
@@ -345,48 +703,58 @@ BENCHMARK(BM_StallSwitchingPages)->Unit(benchmark::kMillisecond)->UseRealTime()-
 /// The tree rebuild a finished 100,000-picture scan makes, until the tree is complete.
 void BM_StallScanCompletionTree100k(benchmark::State& state)
 {
-    StallWindow* w = Window();
-    if (!w) {
-        state.SkipWithError("no display");
-        return;
-    }
+    StallCase run(state);
+    if (!run) return;
+    PictavoBaseFrame* frame = run.Frame();
     double longest = 0;
     for (auto _ : state) {
         bool done = false;
         longest = std::max(longest, LongestStallMs(
                                         [&] {
-                                            w->frame->RebuildImageTreeAfterScan("Bench");
+                                            frame->RebuildImageTreeAfterScan("Bench");
                                             done = true;
                                         },
-                                        [&] { return done && !w->frame->ImageTreeRebuilding(); }));
-        if (w->frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
+                                        [&] { return done && !frame->ImageTreeRebuilding(); }));
+        if (frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
     }
-    state.counters["longest_stall_ms"] = longest;
+    run.Report(longest);
 }
 BENCHMARK(BM_StallScanCompletionTree100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// Reload Library clicked on the 100,000-picture library, until its box is answered.
+void BM_StallReloadLibrary100k(benchmark::State& state)
+{
+    StallCase run(state);
+    if (!run) return;
+    PictavoBaseFrame* frame = run.Frame();
+    double longest = 0;
+    for (auto _ : state) {
+        longest = std::max(longest, StallOfStep([frame] {
+                               wxTEST_DIALOG(Click(frame->m_reloadLibraryButton),
+                                             wxExpectModal<wxMessageDialog>(wxID_OK).Describe("reloaded"));
+                           }));
+        if (frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
+    }
+    run.Report(longest);
+}
+BENCHMARK(BM_StallReloadLibrary100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// Select All Folders and then Deselect All Folders on the 100,000-picture tree, clicked.
 void BM_StallSelectDeselectAllFolders100k(benchmark::State& state)
 {
-    StallWindow* w = Window();
-    if (!w) {
-        state.SkipWithError("no display");
-        return;
-    }
-    PictavoBaseFrame* frame = w->frame;
+    StallCase run(state);
+    if (!run) return;
+    PictavoBaseFrame* frame = run.Frame();
     double selectMs = 0, deselectMs = 0;
     const auto click = [frame] {
-        wxCommandEvent event(wxEVT_BUTTON, frame->m_selectAllFoldersButton->GetId());
-        event.SetEventObject(frame->m_selectAllFoldersButton);
-        wxTEST_DIALOG(frame->m_selectAllFoldersButton->ProcessWindowEvent(event),
-                      wxExpectModal<wxMessageDialog>(wxID_OK));
+        wxTEST_DIALOG(Click(frame->m_selectAllFoldersButton), wxExpectModal<wxMessageDialog>(wxID_OK));
     };
     for (auto _ : state) {
         frame->m_imageTree->UnselectAll();
         selectMs = std::max(selectMs, StallOfStep(click));
         deselectMs = std::max(deselectMs, StallOfStep(click));
     }
-    state.counters["longest_stall_ms"] = std::max(selectMs, deselectMs);
+    run.Report(std::max(selectMs, deselectMs));
     state.counters["select_stall_ms"] = selectMs;
     state.counters["deselect_stall_ms"] = deselectMs;
 }
@@ -396,11 +764,8 @@ BENCHMARK(BM_StallSelectDeselectAllFolders100k)->Unit(benchmark::kMillisecond)->
 /// slides) inside its progress dialog on the window.
 void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
 {
-    StallWindow* w = Window();
-    if (!w) {
-        state.SkipWithError("no display");
-        return;
-    }
+    StallCase run(state);
+    if (!run) return;
     pictavo_test::TempDir dir;
     const RandomShowRequest base = pictavo_bench::BenchRandomShow(dir.path(), 300, 20, 60 * 60);
     std::mt19937 generator(5);
@@ -408,7 +773,7 @@ void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
     for (auto _ : state) {
         bool built = false;
         longest = std::max(longest, StallOfStep([&] {
-                               ShowProgressPump pump(w->frame, "Random Slide Show", "Preparing...");
+                               ShowProgressPump pump(run.Frame(), "Random Slide Show", "Preparing...");
                                RandomShowRequest request = base;
                                request.build.progress = pump.Callback();
                                const RandomShowResult r = RunRandomSlideShow(std::move(request), generator);
@@ -416,7 +781,7 @@ void BM_StallRandomSlideShow60Minutes(benchmark::State& state)
                            }));
         if (!built) state.SkipWithError("the show was not built");
     }
-    state.counters["longest_stall_ms"] = longest;
+    run.Report(longest);
     SetLibraryRowsLoader(nullptr);
 }
 BENCHMARK(BM_StallRandomSlideShow60Minutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -426,12 +791,9 @@ BENCHMARK(BM_StallRandomSlideShow60Minutes)->Unit(benchmark::kMillisecond)->UseR
 /// "scanning_stall_ms" is the longest stall that ended while the scan was running.
 void BM_StallDuringImageScan100k(benchmark::State& state)
 {
-    StallWindow* w = Window();
-    if (!w) {
-        state.SkipWithError("no display");
-        return;
-    }
-    PictavoBaseFrame* frame = w->frame;
+    StallCase run(state);
+    if (!run) return;
+    PictavoBaseFrame* frame = run.Frame();
     const std::string pictures = ScanPictureFolder();
     DatabaseManager* db = DatabaseManager::getInstance();
     db->setSourceFolderLookup(
@@ -445,6 +807,7 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
 
     double longest = 0, scanning = 0;
     for (auto _ : state) {
+        LetTheReaderFinish();
         wxGUIEventLoop loop;
         bool clicked = false;
         StallProbe probe(
@@ -456,9 +819,7 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
             [frame] { return frame->imageScanActive; }, std::chrono::seconds(600));
         probe.Start(10);
         wxTheApp->CallAfter([frame, &clicked] {
-            wxCommandEvent event(wxEVT_BUTTON, frame->m_startScanButton->GetId());
-            event.SetEventObject(frame->m_startScanButton);
-            frame->m_startScanButton->ProcessWindowEvent(event);
+            Click(frame->m_startScanButton);
             clicked = true; // its counting pass runs the loop before the scan is marked active
         });
         wxTEST_DIALOG(loop.Run(), wxExpectModal<wxMessageDialog>(wxID_OK));
@@ -468,10 +829,9 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
         if (db->countActiveImagesOf("Scan100k") != 100000)
             state.SkipWithError("the scan did not store every picture");
     }
-    state.counters["longest_stall_ms"] = longest;
+    run.Report(longest);
     state.counters["scanning_stall_ms"] = scanning;
-    frame->Libraries().Select("Bench");
-    frame->PopulateImageTree("Bench");
+    ShowLibrary(frame, "Bench");
 }
 BENCHMARK(BM_StallDuringImageScan100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -4,7 +4,8 @@
 #
 # --bench also installs what only the benchmarks measure against (scripts/bench.sh passes
 # it; a benchmark skips that half when its tool is missing): ffprobe for the song-duration
-# readers, vipsthumbnail for the scan's thumbnails.
+# readers, vipsthumbnail for the scan's thumbnails, and the accessibility bus, its registry
+# and libatspi for the window benchmarks' screen-reader mode (PICTAVO_BENCH_A11Y=1).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,7 +17,7 @@ PACKAGES=(
 )
 
 BENCH_PACKAGES=(
-  ffmpeg libvips-tools libxtst-dev libxdamage-dev
+  ffmpeg libvips-tools libxtst-dev libxdamage-dev dbus-daemon at-spi2-core libatspi2.0-dev
 )
 
 if [ "${1:-}" = "--bench" ]; then
