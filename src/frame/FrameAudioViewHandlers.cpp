@@ -52,6 +52,22 @@ std::string TrimmedLower(const std::string& text)
     return lower.substr(b, e - b);
 }
 
+/// The status line after a drill-down: what the list shows now. In No-Genre mode the rows
+/// are the songs without a genre being edited.
+wxString DrillDownStatus(const AudioDrillTarget& target, bool noGenre)
+{
+    const wxString artist = wxString::FromUTF8(target.artist);
+    const wxString album = wxString::FromUTF8(target.album);
+    const bool albumOpened = !target.album.empty();
+    if (noGenre)
+        return albumOpened
+                   ? wxString::Format(_("Editing genres: songs on '%s' - '%s' without a genre"), artist,
+                                      album)
+                   : wxString::Format(_("Editing genres: albums for '%s' with unassigned songs"), artist);
+    return albumOpened ? wxString::Format(_("Viewing songs for album: %s - %s"), artist, album)
+                       : wxString::Format(_("Viewing albums for artist: %s"), artist);
+}
+
 } // namespace
 
 void PictavoBaseFrame::ShowAudioView(AudioViewMode mode)
@@ -246,22 +262,9 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
             handled = noGenre;
             return;
         }
-        const wxString artist = wxString::FromUTF8(target->artist);
-        const wxString album = wxString::FromUTF8(target->album);
-        const bool albumOpened = !target->album.empty();
         // Outside No-Genre mode the drill-down lists the chosen genre's songs as they now are.
         ShowAvailableList(!noGenre);
-        if (noGenre)
-            SetStatusText(
-                albumOpened
-                    ? wxString::Format(_("Editing genres: songs on '%s' - '%s' without a genre"), artist,
-                                       album)
-                    : wxString::Format(_("Editing genres: albums for '%s' with unassigned songs"), artist),
-                0);
-        else
-            SetStatusText(albumOpened ? wxString::Format(_("Viewing songs for album: %s - %s"), artist, album)
-                                      : wxString::Format(_("Viewing albums for artist: %s"), artist),
-                          0);
+        SetStatusText(DrillDownStatus(*target, noGenre), 0);
     });
     if (!handled) event.Skip();
 }

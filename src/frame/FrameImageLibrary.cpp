@@ -35,6 +35,31 @@ void PushChildrenFirstOnTop(wxTreeCtrl* tree, const wxTreeItemId& item, std::vec
     stack.insert(stack.end(), children.rbegin(), children.rend());
 }
 
+/// The root's children and what each is (folder, picture, selected), in tree order.
+std::vector<TopLevelNode> TopLevelNodesOf(wxTreeCtrl* tree, const wxTreeItemId& root,
+                                          std::vector<wxTreeItemId>& children)
+{
+    std::vector<TopLevelNode> nodes;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(root, cookie); child.IsOk();
+         child = tree->GetNextChild(root, cookie)) {
+        auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(child));
+        children.push_back(child);
+        nodes.push_back({data && !data->IsFile(), data && data->IsFile(), tree->IsSelected(child)});
+    }
+    return nodes;
+}
+
+/// The active library's picture count; 0 when it cannot be read.
+unsigned long long ActiveImageCount(DatabaseManager* db)
+{
+    try {
+        return db->getActiveImagePaths().size();
+    } catch (...) {
+        return 0;
+    }
+}
+
 } // namespace
 
 wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath)
@@ -373,12 +398,7 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     UpdateLibraryPathDisplay(name);
     PopulateImageTree(name);
 
-    unsigned long long count = 0;
-    try {
-        count = db->getActiveImagePaths().size();
-    } catch (...) {
-        count = 0;
-    }
+    const unsigned long long count = ActiveImageCount(db);
     SetStatusText(wxString::Format("Active library: %s | Images: %llu", wxString::FromUTF8(name), count), 0);
     if (m_imageTree && count > 0) CollapseAllTreeItemsBottomUp(m_imageTree);
 
@@ -447,15 +467,7 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     // The pictures lying in the library's own folder come with the folders.
     std::vector<wxTreeItemId> children;
-    std::vector<TopLevelNode> nodes;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = m_imageTree->GetFirstChild(root, cookie); child.IsOk();
-         child = m_imageTree->GetNextChild(root, cookie)) {
-        auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(child));
-        children.push_back(child);
-        nodes.push_back({data && !data->IsFile(), data && data->IsFile(), m_imageTree->IsSelected(child)});
-    }
-    const TopLevelToggle toggle = SelectAllFoldersToggle(nodes);
+    const TopLevelToggle toggle = SelectAllFoldersToggle(TopLevelNodesOf(m_imageTree, root, children));
     if (toggle.nodes.empty()) {
         wxMessageBox(_("No immediate subfolders found under the root."), _("Select Folders"),
                      wxOK | wxICON_INFORMATION);

@@ -12,6 +12,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <optional>
+
 namespace {
 
 /// The preview area: the scrolled panel's client area (the control's without one), its whole
@@ -21,6 +23,50 @@ PixelSize PreviewArea(wxWindow* area)
     wxSize size = area->GetClientSize();
     if (size.GetWidth() <= 0 || size.GetHeight() <= 0) size = area->GetSize();
     return {size.GetWidth(), size.GetHeight()};
+}
+
+/// The picture the viewer opens: the one file selected in the tree, resolved against the
+/// active library's folder. "" with the reason to show when there is none.
+std::string ImageForViewer(wxTreeCtrl* tree, DatabaseManager* db, wxString& why)
+{
+    why = _("No image selected.");
+    if (!tree) return {};
+    wxArrayTreeItemIds selected;
+    if (tree->GetSelections(selected) != 1) {
+        why = _("Select exactly one image in the tree to open the viewer.");
+        return {};
+    }
+    auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(selected[0]));
+    if (!data || !data->IsFile()) return {};
+    const std::string resolved = ResolveLibraryImagePath(db, data->GetPath());
+    return resolved.empty() ? data->GetPath() : resolved;
+}
+
+/// The viewer, sized to the window, opened on the stored turn; the turn the user chose, or
+/// nothing when the viewer was closed without OK.
+std::optional<int> AskImageOrientation(wxWindow* parent, const std::string& imagePath, int stored)
+{
+    const wxSize client = parent->GetClientSize();
+    const PixelSize size = ImageViewerDialogSize({client.GetWidth(), client.GetHeight()});
+    ImageRotateDialog viewer(parent, wxString::FromUTF8(imagePath), stored, wxSize(size.width, size.height));
+    if (viewer.ShowModal() != wxID_OK) return std::nullopt;
+    return normalizeOrientation(viewer.orientation);
+}
+
+/// Stores the picture's turn in the library; a failure is said in a box.
+void StoreImageOrientation(DatabaseManager* db, const std::string& imagePath, int orientation)
+{
+    if (!db) return;
+    try {
+        if (!db->setImageOrientation(imagePath, orientation))
+            wxMessageBox(_("Failed to update image orientation in the database."), _("Image Viewer"),
+                         wxOK | wxICON_WARNING);
+    } catch (const std::exception& e) {
+        wxMessageBox(wxString::Format(_("DB update error: %s"), wxString::FromUTF8(e.what())),
+                     _("Image Viewer"), wxOK | wxICON_ERROR);
+    } catch (...) {
+        wxMessageBox(_("Unknown error updating DB."), _("Image Viewer"), wxOK | wxICON_ERROR);
+    }
 }
 
 } // namespace
@@ -103,54 +149,19 @@ void PictavoBaseFrame::ShowTreeSelection()
 
 void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& /*event*/)
 {
-    const auto info = [](const wxString& text) {
-        wxMessageBox(text, _("Image Viewer"), wxOK | wxICON_INFORMATION);
-    };
     try {
-        if (!m_imageTree) {
-            info(_("No image selected."));
-            return;
-        }
-        wxArrayTreeItemIds selected;
-        if (m_imageTree->GetSelections(selected) != 1) {
-            info(_("Select exactly one image in the tree to open the viewer."));
-            return;
-        }
-        auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(selected[0]));
-        std::string imagePath;
-        if (data && data->IsFile()) {
-            imagePath = ResolveLibraryImagePath(db, data->GetPath());
-            if (imagePath.empty()) imagePath = data->GetPath();
-        }
+        wxString why;
+        const std::string imagePath = ImageForViewer(m_imageTree, db, why);
         if (imagePath.empty()) {
-            info(_("No image selected."));
+            wxMessageBox(why, _("Image Viewer"), wxOK | wxICON_INFORMATION);
             return;
         }
-
         const int stored = ReadStoredOrientation(db, imagePath);
-        const wxSize client = GetClientSize();
-        const PixelSize size = ImageViewerDialogSize({client.GetWidth(), client.GetHeight()});
-        int chosen = stored;
-        {
-            ImageRotateDialog viewer(this, wxString::FromUTF8(imagePath), stored,
-                                     wxSize(size.width, size.height));
-            if (viewer.ShowModal() != wxID_OK) return;
-            chosen = normalizeOrientation(viewer.orientation);
-        }
-        if (db && chosen != stored) {
-            try {
-                if (!db->setImageOrientation(imagePath, chosen))
-                    wxMessageBox(_("Failed to update image orientation in the database."), _("Image Viewer"),
-                                 wxOK | wxICON_WARNING);
-            } catch (const std::exception& e) {
-                wxMessageBox(wxString::Format(_("DB update error: %s"), wxString::FromUTF8(e.what())),
-                             _("Image Viewer"), wxOK | wxICON_ERROR);
-            } catch (...) {
-                wxMessageBox(_("Unknown error updating DB."), _("Image Viewer"), wxOK | wxICON_ERROR);
-            }
-        }
+        const std::optional<int> chosen = AskImageOrientation(this, imagePath, stored);
+        if (!chosen) return;
+        if (*chosen != stored) StoreImageOrientation(db, imagePath, *chosen);
         // The preview shows the chosen turn even when storing it failed.
-        ShowImagePreview(imagePath, chosen);
+        ShowImagePreview(imagePath, *chosen);
         Refresh(true);
         Update();
     } catch (const std::exception& e) {

@@ -35,55 +35,62 @@ const wxString kSelectAudioCaption = "Random Select Audio";
 void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
 {
     try {
-        RandomShowCommandInput in;
-        in.busyReason = ShowBuilderBusyReason(*this);
-        in.playing = isPlaying;
-        in.treeAvailable = m_imageTree != nullptr;
-        wxArrayTreeItemIds selected;
-        in.anythingSelected = m_imageTree && m_imageTree->GetSelections(selected) > 0;
-        RandomShowRequest& request = in.request;
-        if (in.busyReason.empty() && !in.playing && in.anythingSelected) {
-            std::string problem;
-            if (!ActiveLibrarySourceFolder(*this, request.librarySourceFolder, problem))
-                in.sourceFolderProblem = problem;
-            request.selection = SelectedTreePicturePaths(m_imageTree, false);
-            const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
-            request.genreLabel =
-                genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
-            // The songs of the chosen genre as stored now, not as the list last loaded them.
-            LoadAudioForSelectedGenre();
-            request.pool = audio.browser.Library();
-        }
-        request.targetSeconds = VideoDurationSpinSeconds(*this);
-        request.uniqueSongs = Prefs().useUniqueSongs;
-        request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
-        request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
-            audio.generatedTracks = fit.songs;
-            RefreshGeneratedList();
-            UpdateSelectedAudioDuration();
-            ShowVideoDurationSpins(*this, RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
-            UpdateImagesNeeded();
-            // The slides cover the songs actually chosen, so the pictures never end first.
-            ShowSlideCountSpins(*this, slideCount);
-            UpdateCalculatedDuration();
-            UpdateRemainingTimeLabel();
-        };
-        ShowBuildRequest& build = request.build;
-        build.exportFolder = Prefs().exportFolder;
-        build.audioWorkFolder = Prefs().audioDestinationFolder;
-        build.imageWorkFolder = Prefs().imageDestinationFolder;
-        build.timeline = CurrentTimelineSettings(*this);
-        build.journalPath = ShowBuildJournalPath();
-        build.marking = BuildUsedMarking(*this);
-        in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
-
-        RandomShowCommand command(std::move(in), std::random_device{}());
+        RandomShowCommand command(RandomShowInputFromPage(), std::random_device{}());
         RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
     } catch (const std::exception& ex) {
         ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, ex.what());
     } catch (...) {
         ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, "unknown error");
     }
+}
+
+RandomShowCommandInput PictavoBaseFrame::RandomShowInputFromPage()
+{
+    RandomShowCommandInput in;
+    in.busyReason = ShowBuilderBusyReason(*this);
+    in.playing = isPlaying;
+    in.treeAvailable = m_imageTree != nullptr;
+    wxArrayTreeItemIds selected;
+    in.anythingSelected = m_imageTree && m_imageTree->GetSelections(selected) > 0;
+    // The pictures and songs are read only for a show that can start.
+    if (in.busyReason.empty() && !in.playing && in.anythingSelected) ReadRandomShowSources(in);
+    RandomShowRequest& request = in.request;
+    request.targetSeconds = VideoDurationSpinSeconds(*this);
+    request.uniqueSongs = Prefs().useUniqueSongs;
+    request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
+    request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
+        ShowChosenShowSongs(fit.songs, slideCount);
+    };
+    request.build = CurrentShowBuildRequest(*this);
+    in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
+    return in;
+}
+
+void PictavoBaseFrame::ReadRandomShowSources(RandomShowCommandInput& in)
+{
+    RandomShowRequest& request = in.request;
+    std::string problem;
+    if (!ActiveLibrarySourceFolder(*this, request.librarySourceFolder, problem))
+        in.sourceFolderProblem = problem;
+    request.selection = SelectedTreePicturePaths(m_imageTree, false);
+    const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
+    request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
+    // The songs of the chosen genre as stored now, not as the list last loaded them.
+    LoadAudioForSelectedGenre();
+    request.pool = audio.browser.Library();
+}
+
+void PictavoBaseFrame::ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount)
+{
+    audio.generatedTracks = songs;
+    RefreshGeneratedList();
+    UpdateSelectedAudioDuration();
+    ShowVideoDurationSpins(*this, RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
+    UpdateImagesNeeded();
+    // The slides cover the songs actually chosen, so the pictures never end first.
+    ShowSlideCountSpins(*this, slideCount);
+    UpdateCalculatedDuration();
+    UpdateRemainingTimeLabel();
 }
 
 void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)

@@ -167,6 +167,18 @@ ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame)
     return marking;
 }
 
+ShowBuildRequest CurrentShowBuildRequest(PictavoBaseFrame& frame)
+{
+    ShowBuildRequest build;
+    build.exportFolder = frame.Prefs().exportFolder;
+    build.audioWorkFolder = frame.Prefs().audioDestinationFolder;
+    build.imageWorkFolder = frame.Prefs().imageDestinationFolder;
+    build.timeline = CurrentTimelineSettings(frame);
+    build.journalPath = ShowBuildJournalPath();
+    build.marking = BuildUsedMarking(frame);
+    return build;
+}
+
 void CleanUpShowLeftovers(PictavoBaseFrame& frame)
 {
     try {

@@ -64,81 +64,15 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 {
     try {
         // Refusals before the batch is touched leave a paused batch paused.
-        const CommandPlan batch = SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, Prefs().exportFolder,
-                                                      Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
-        if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
-            Box(why.text, CommandIconStyle(why.icon));
-            return;
-        }
-        std::string error;
-        if (!MakeExportFolder(Prefs().exportFolder, error)) {
-            LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " +
-                                  error);
-            Box("Failed to create export base folder:\n" + error, wxICON_ERROR);
-            return;
-        }
-
-        if (!singleSongBatch.active) {
-            if (!audio.generatedTracks.empty()) {
-                singleSongBatch.Start(audio.generatedTracks, true);
-            } else {
-                LoadAudioForSelectedGenre();
-                const std::vector<AudioTrack> pool = audio.browser.Library();
-                if (pool.empty()) {
-                    Box("No audio tracks available. Scan music or change genre and try again.",
-                        wxICON_WARNING);
-                    return;
-                }
-                std::vector<AudioTrack> candidates =
-                    SingleSongCandidates(pool, Prefs().useUniqueSongs,
-                                         [this](const AudioTrack& song) { return IsSongUsed(song); });
-                if (candidates.empty()) {
-                    Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
-                        "songs from Used, change genre, or disable Unique Songs.",
-                        wxICON_WARNING);
-                    return;
-                }
-                std::mt19937 generator{std::random_device{}()};
-                singleSongBatch.Start(DrawSingleSong(std::move(candidates), generator), false);
-            }
-        }
-
-        std::string source;
+        if (RefuseSingleSong()) return;
+        if (!singleSongBatch.active && !BeginSingleSongBatch()) return;
+        std::string source, error;
         if (!ActiveLibrarySourceFolder(*this, source, error)) {
             Box(error, wxICON_ERROR);
             ResetSingleSongBatch();
             return;
         }
-
-        while (singleSongBatch.position < singleSongBatch.queue.size()) {
-            const AudioTrack song = singleSongBatch.queue[singleSongBatch.position];
-            if (!ExportSingleSong(song, source, singleSongBatch.ShowsCompletionBox())) {
-                ResetSingleSongBatch();
-                return;
-            }
-            ++singleSongBatch.position;
-            if (singleSongBatch.position >= singleSongBatch.queue.size()) break;
-            if (singleSongBatch.finishWithSelected) continue;
-            switch (AskBatchNextAction(this)) {
-            case NextAction::Stop: ResetSingleSongBatch(); return;
-            case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
-            case NextAction::Pause:
-                ShowContinueNextSongButton();
-                SetStatusText(wxString::FromUTF8(PausedStatusText(
-                                  singleSongBatch, Prefs().defaultImageDuration, Prefs().useTransitions,
-                                  Prefs().transitionDurationSecondsSetting)),
-                              0);
-                return;
-            }
-        }
-
-        const bool fromGenerated = singleSongBatch.fromGeneratedList;
-        ResetSingleSongBatch();
-        if (fromGenerated) {
-            audio.generatedTracks.clear();
-            RefreshGeneratedList();
-            UpdateSelectedAudioDuration();
-        }
+        if (ExportSingleSongBatch(source)) FinishSingleSongBatch();
     } catch (const std::exception& ex) {
         ResetSingleSongBatch();
         ReportShowFault("onRandomSingleSongButtonClick", kCaption, ex.what());
@@ -146,6 +80,86 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
         ResetSingleSongBatch();
         ReportShowFault("onRandomSingleSongButtonClick", kCaption, "unknown error");
     }
+}
+
+bool PictavoBaseFrame::RefuseSingleSong()
+{
+    const CommandPlan batch =
+        SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, Prefs().exportFolder,
+                            Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
+    if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
+        Box(why.text, CommandIconStyle(why.icon));
+        return true;
+    }
+    std::string error;
+    if (!MakeExportFolder(Prefs().exportFolder, error)) {
+        LoggerUtils::LogError("onRandomSingleSongButtonClick: failed to create export base folder: " + error);
+        Box("Failed to create export base folder:\n" + error, wxICON_ERROR);
+        return true;
+    }
+    return false;
+}
+
+bool PictavoBaseFrame::BeginSingleSongBatch()
+{
+    if (!audio.generatedTracks.empty()) {
+        singleSongBatch.Start(audio.generatedTracks, true);
+        return true;
+    }
+    LoadAudioForSelectedGenre();
+    const std::vector<AudioTrack> pool = audio.browser.Library();
+    if (pool.empty()) {
+        Box("No audio tracks available. Scan music or change genre and try again.", wxICON_WARNING);
+        return false;
+    }
+    std::vector<AudioTrack> candidates = SingleSongCandidates(
+        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return IsSongUsed(song); });
+    if (candidates.empty()) {
+        Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
+            "songs from Used, change genre, or disable Unique Songs.",
+            wxICON_WARNING);
+        return false;
+    }
+    std::mt19937 generator{std::random_device{}()};
+    singleSongBatch.Start(DrawSingleSong(std::move(candidates), generator), false);
+    return true;
+}
+
+bool PictavoBaseFrame::ExportSingleSongBatch(const std::string& librarySourceFolder)
+{
+    while (singleSongBatch.position < singleSongBatch.queue.size()) {
+        const AudioTrack song = singleSongBatch.queue[singleSongBatch.position];
+        if (!ExportSingleSong(song, librarySourceFolder, singleSongBatch.ShowsCompletionBox())) {
+            ResetSingleSongBatch();
+            return false;
+        }
+        ++singleSongBatch.position;
+        if (singleSongBatch.position >= singleSongBatch.queue.size()) break;
+        if (singleSongBatch.finishWithSelected) continue;
+        switch (AskBatchNextAction(this)) {
+        case NextAction::Stop: ResetSingleSongBatch(); return false;
+        case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
+        case NextAction::Pause:
+            ShowContinueNextSongButton();
+            SetStatusText(wxString::FromUTF8(PausedStatusText(singleSongBatch, Prefs().defaultImageDuration,
+                                                              Prefs().useTransitions,
+                                                              Prefs().transitionDurationSecondsSetting)),
+                          0);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PictavoBaseFrame::FinishSingleSongBatch()
+{
+    const bool fromGenerated = singleSongBatch.fromGeneratedList;
+    ResetSingleSongBatch();
+    if (!fromGenerated) return;
+    // The generated list was the batch's queue: its songs are exported now.
+    audio.generatedTracks.clear();
+    RefreshGeneratedList();
+    UpdateSelectedAudioDuration();
 }
 
 bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
@@ -159,14 +173,8 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     if (m_imageTree) in.selection = SelectedTreePicturePaths(m_imageTree, true);
     in.folderNameUses = &singleSongBatch.folderNameUses;
     in.showCompletionBox = showCompletionBox;
-    ShowBuildRequest& build = in.build;
-    build.exportFolder = Prefs().exportFolder;
-    build.audioWorkFolder = Prefs().audioDestinationFolder;
-    build.imageWorkFolder = Prefs().imageDestinationFolder;
-    build.guard = CurrentProtectedFolders(Prefs());
-    build.timeline = CurrentTimelineSettings(*this);
-    build.journalPath = ShowBuildJournalPath();
-    build.marking = BuildUsedMarking(*this);
+    in.build = CurrentShowBuildRequest(*this);
+    in.build.guard = CurrentProtectedFolders(Prefs());
     in.showDuration = [this](long long seconds, int slideCount) {
         ShowVideoDurationSpins(*this, seconds);
         UpdateImagesNeeded();

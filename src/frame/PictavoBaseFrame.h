@@ -61,6 +61,7 @@ class ImageTreeItems;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
+struct RandomShowCommandInput;
 class wxChoice;
 
 namespace juce {
@@ -655,6 +656,29 @@ public:
     void ResetSingleSongBatch();
     /// Random Select Audio: the generated list becomes a fitted subset of the selected songs.
     void RandomSelectAudio();
+
+private:
+    // ---- the show builders' steps (FrameRandomShow.cpp, FrameSingleSong.cpp)
+    /// What a Random Slide Show starts from: the window's state, the page's choices, the
+    /// build settings of the moment.
+    RandomShowCommandInput RandomShowInputFromPage();
+    /// The source folder, the tree's pictures, the genre and its songs as stored now.
+    void ReadRandomShowSources(RandomShowCommandInput& in);
+    /// The songs a Random Slide Show chose become the generated list; the spins follow them.
+    void ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount);
+    /// Random Single Song's refusals (busy, playing, folders, guard) and the export folder
+    /// made; true after the box that says why it cannot start.
+    bool RefuseSingleSong();
+    /// The batch's queue: the generated list, else one song drawn from the genre; false
+    /// after the box that says there is none.
+    bool BeginSingleSongBatch();
+    /// Exports the batch's songs from where it stands, asking between songs; true once the
+    /// queue is done, false when the batch stopped, failed or paused.
+    bool ExportSingleSongBatch(const std::string& librarySourceFolder);
+    /// Ends a finished batch; a generated list it exported is emptied.
+    void FinishSingleSongBatch();
+
+public:
 
     // ---- trivia (FrameTrivia.cpp)
     void OnGenerateTriviaLibraryClick(wxCommandEvent& event) override;

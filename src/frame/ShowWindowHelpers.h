@@ -75,6 +75,10 @@ std::string ShowBuilderBusyReason(const PictavoBaseFrame& frame);
 /// Songs is on, not at all otherwise.
 ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame);
 
+/// What every show build of the moment starts from: the export and work folders, the
+/// timeline settings, the journal and the used marking (no songs, slides or name yet).
+ShowBuildRequest CurrentShowBuildRequest(PictavoBaseFrame& frame);
+
 /// Cleans up what killed builds left behind (staging folders, an earlier project renamed
 /// aside, the used marks of projects that never appeared) and logs what it did. Run at
 /// start-up and before each build.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <system_error>
@@ -252,257 +253,391 @@ MarksBeforeSwap MarkBeforeSwap(const ShowUsedMarking& marking, const std::vector
     return out;
 }
 
+/// The songs whose copy reached the project, in show order: copyNames[i] is song i's copy
+/// name ("" when it was not copied), arrived the names that reached the project's "audio".
+std::vector<AudioTrack> SongsThatArrived(const std::vector<AudioTrack>& songs,
+                                         const std::vector<std::string>& copyNames,
+                                         const std::set<std::string>& arrived)
+{
+    std::vector<AudioTrack> out;
+    for (std::size_t p = 0; p < songs.size() && p < copyNames.size(); ++p)
+        if (!copyNames[p].empty() && arrived.count(copyNames[p])) out.push_back(songs[p]);
+    return out;
+}
+
+/// The timeline of what arrived in the staging folder; its links name the project's final
+/// place, where the editor will find the files.
+FcpxmlTimelineInput TimelineOf(const ShowBuildResult& r, const ShowTimelineSettings& settings,
+                               const std::string& staging, const fs::path& final)
+{
+    const ShowTiming timing = ComputeShowTiming(settings);
+    FcpxmlTimelineInput in;
+    in.projectFolder = staging;
+    in.projectName = r.folderName;
+    in.imageFolder = (final / "image").u8string();
+    in.audioFolder = (final / "audio").u8string();
+    in.imageNames = r.imageNames;
+    in.audioNames = r.audioNames;
+    in.audioFrames = r.audioFrames;
+    in.imageFrames = timing.imageFrames;
+    in.transitionFrames = timing.transitionFrames;
+    in.transitionsOn = timing.transitionsOn;
+    in.width = timing.width;
+    in.height = timing.height;
+    return in;
+}
+
+/// Why moving one work folder into the staged project stopped, if it did.
+enum class MoveStop { None, Cancelled, Failed };
+
+/// One run of BuildShowProject. It holds the request, the result so far and the staging
+/// folder; each step either lets the run go on (nullopt) or ends it with the result to
+/// return. A stop before the project is in place removes the staging folder and takes back
+/// the marks the run added, so a refused, cancelled or failed build leaves nothing behind.
+class ShowBuild {
+public:
+    explicit ShowBuild(const ShowBuildRequest& request)
+        : rq_(request),
+          st_(request.style == ShowProgressStyle::SingleSong ? kSingleSongStages : kRandomShowStages)
+    {
+    }
+
+    /// The steps in their order; never throws.
+    ShowBuildResult Run();
+
+private:
+    using Stop = std::optional<ShowBuildResult>;
+
+    /// Every check before the first change on disk: the export folder, the project folder,
+    /// both work folders and the songs' files. Out: each song's file as resolved ("" when
+    /// not found), in show order.
+    Stop CheckRequest(std::vector<std::string>& sources);
+    /// The journalled staging folder beside the project's final place, with "audio" and "image".
+    Stop MakeStaging();
+    /// Both work folders emptied through the guard, so leftovers of an earlier run never enter.
+    Stop EmptyWorkFolders();
+    /// The songs copied into the audio work folder, each listed in the track manifest once it
+    /// is there. Out: each song's copy name, "" for a song that was not copied.
+    Stop CopySongs(const std::vector<std::string>& sources, std::vector<std::string>& copyNames);
+    /// The slides copied into the image work folder; a missing one leaves a gap in the numbers.
+    Stop CopySlides();
+    /// Both work folders moved into the staged project. Out: the audio files' names that arrived.
+    Stop MoveIntoStaging(std::set<std::string>& arrivedAudio);
+    /// One work folder's files moved into to; arrived (when given) collects the names moved.
+    MoveStop MoveFolderInto(const fs::path& from, const fs::path& to, const Stage& moving,
+                            std::set<std::string>* arrived);
+    /// The timeline, and with Export EDL the EDL and its summary, describing what arrived.
+    Stop WriteProjectFiles();
+    /// The arrived songs marked used before the swap (their keys journalled first).
+    MarksBeforeSwap RecordUsedSongs();
+    /// The staged project swapped into its final place, the marks the journal could not hold
+    /// made now, the journal entry cleared.
+    Stop PutInPlace(bool markAfterSwap);
+
+    bool Proceed(int percent, const std::string& message) const
+    {
+        return !rq_.progress || rq_.progress(std::clamp(percent, 0, 100), message);
+    }
+    bool AbandonAt(const char* point) const { return rq_.abandonAt && rq_.abandonAt(point); }
+    fs::path StagePath() const { return fs::u8path(staging_); }
+    /// Ends the run with this outcome: the staging folder removed, its marks taken back.
+    ShowBuildResult Stopped(ShowBuildStatus status, const std::string& message, bool warning = false);
+    /// A kill stands here (tests): everything stays as a killed process leaves it.
+    ShowBuildResult Abandoned();
+
+    const ShowBuildRequest& rq_;
+    const Stages& st_;
+    ShowBuildResult r_;
+    fs::path final_;                      ///< the project's final place
+    std::string staging_;                 ///< the staging folder, while this run must remove it
+    std::vector<std::string> markedKeys_; ///< the used-songs keys this run added
+};
+
+ShowBuildResult ShowBuild::Run()
+{
+    try {
+        std::vector<std::string> sources;
+        if (Stop stop = CheckRequest(sources)) return *stop;
+        if (Stop stop = MakeStaging()) return *stop;
+        if (Stop stop = EmptyWorkFolders()) return *stop;
+        std::vector<std::string> copyNames;
+        if (Stop stop = CopySongs(sources, copyNames)) return *stop;
+        if (Stop stop = CopySlides()) return *stop;
+        std::set<std::string> arrivedAudio;
+        if (Stop stop = MoveIntoStaging(arrivedAudio)) return *stop;
+        r_.songsArrived = SongsThatArrived(rq_.songs, copyNames, arrivedAudio);
+        if (Stop stop = WriteProjectFiles()) return *stop;
+        const MarksBeforeSwap marks = RecordUsedSongs();
+        if (AbandonAt("marked")) return Abandoned();
+        if (Stop stop = PutInPlace(marks.afterSwap)) return *stop;
+        r_.timelinePath = (final_ / fs::u8path(r_.folderName + ".fcpxml")).u8string();
+        r_.status = ShowBuildStatus::Built;
+        Proceed(100, "Completed!");
+        return r_;
+    } catch (const std::exception& ex) {
+        return Stopped(ShowBuildStatus::Failed, std::string("Failed to create FCPXML:\n") + ex.what());
+    } catch (...) {
+        return Stopped(ShowBuildStatus::Failed, "Failed to create FCPXML:\nunknown error");
+    }
+}
+
+ShowBuild::Stop ShowBuild::CheckRequest(std::vector<std::string>& sources)
+{
+    if (const std::string why = ExportFolderRefusal(rq_.exportFolder, rq_.guard); !why.empty())
+        return Stopped(ShowBuildStatus::Refused, why);
+    const ProjectFolderCheck where = CheckProjectFolder(rq_.exportFolder, rq_.projectName);
+    if (!where.ok) return Stopped(ShowBuildStatus::Refused, where.message);
+    r_.projectFolder = where.folder;
+    r_.folderName = where.folderName;
+    if (where.exists && !rq_.replaceExisting)
+        return Stopped(ShowBuildStatus::Refused, "The folder '" + where.name + "' already exists.");
+    if (where.exists && !IsPictavoProjectFolder(where.folder))
+        return Stopped(ShowBuildStatus::Refused, NotAProjectMessage(where.folder));
+    for (const std::string* work : {&rq_.audioWorkFolder, &rq_.imageWorkFolder}) {
+        const std::string why = WorkFolderRefusal(*work, rq_.guard);
+        if (!why.empty()) return Stopped(ShowBuildStatus::Refused, why);
+    }
+    sources.clear();
+    sources.reserve(rq_.songs.size());
+    for (const auto& song : rq_.songs) {
+        sources.push_back(ResolveTrackFilePath(song, rq_.guard.musicSourceFolder));
+        if (rq_.requireEverySong && sources.back().empty())
+            return Stopped(ShowBuildStatus::Refused, "Unable to resolve the selected audio file on disk.");
+    }
+    final_ = fs::u8path(where.folder);
+    return std::nullopt;
+}
+
+ShowBuild::Stop ShowBuild::MakeStaging()
+{
+    std::error_code ec;
+    fs::create_directories(final_.parent_path(), ec);
+    if (ec) return Stopped(ShowBuildStatus::Failed, "Failed to create export base folder:\n" + ec.message());
+    std::string error;
+    staging_ = MakeSiblingFolder(final_, "building", error);
+    if (staging_.empty())
+        return Stopped(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + error);
+    // Journalled, so a kill leaves nothing the next start does not find.
+    if (!rq_.journalPath.empty() &&
+        !RecordPendingShowBuild(rq_.journalPath, {final_.u8string(), staging_, {}}))
+        r_.warnings.push_back("The build could not be journalled: " + rq_.journalPath);
+    const fs::path stage = StagePath();
+    fs::create_directory(stage / "audio", ec);
+    if (!ec) fs::create_directory(stage / "image", ec);
+    if (ec) return Stopped(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + ec.message());
+    return std::nullopt;
+}
+
+ShowBuild::Stop ShowBuild::EmptyWorkFolders()
+{
+    if (!Proceed(st_.audio.start, st_.audio.startText)) return Stopped(ShowBuildStatus::Cancelled, {});
+    // The single-song export names the folder only; its reason goes to the log.
+    const bool reasonInBox = rq_.style == ShowProgressStyle::RandomShow;
+    const std::pair<const std::string*, const char*> workFolders[] = {{&rq_.audioWorkFolder, "audio"},
+                                                                      {&rq_.imageWorkFolder, "image"}};
+    for (const auto& [folder, kind] : workFolders) {
+        // The opening line is repeated while the files go (the dialog shows it again only
+        // every so often), so that the window keeps answering during a large clean-up;
+        // a Cancel pressed meanwhile is seen by the first counted step. The clear stops at
+        // an entry that will not go: left there, it would be moved into the project with
+        // the new copies and described in its timeline.
+        const ClearOutcome cleared = ClearFolderContents(*folder, rq_.guard, ClearFailure::StopAtFirst, [&] {
+            Proceed(st_.audio.start, st_.audio.startText);
+        });
+        if (cleared.ok && cleared.failed > 0) {
+            r_.caption = "Delete Error";
+            return Stopped(ShowBuildStatus::Failed, DeleteFailureText(cleared));
+        }
+        if (cleared.ok) continue;
+        const std::string failed = std::string("Failed to prepare ") + kind + " destination";
+        if (reasonInBox) return Stopped(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);
+        LoggerUtils::LogError(failed + " folder: " + cleared.message);
+        return Stopped(ShowBuildStatus::Failed, failed + " folder.");
+    }
+    std::error_code ec;
+    fs::create_directories(fs::u8path(rq_.audioWorkFolder), ec);
+    fs::create_directories(fs::u8path(rq_.imageWorkFolder), ec);
+    return std::nullopt;
+}
+
+ShowBuild::Stop ShowBuild::CopySongs(const std::vector<std::string>& sources,
+                                     std::vector<std::string>& copyNames)
+{
+    // Each song is copied under a temporary name and takes its own only when complete, and
+    // the manifest, written again after each song that arrived, lists only those: a kill
+    // part-way never leaves a cut-short song, or an entry without its song, for Move to
+    // Export Folder to take into a project.
+    const std::vector<TrackManifestEntry> entries =
+        MakeTrackManifestEntries(rq_.songs, rq_.guard.musicSourceFolder);
+    std::vector<std::pair<std::string, TrackManifestEntry>> listed;
+    WriteTrackManifestNamedEntries(rq_.audioWorkFolder, listed);
+    const std::size_t n = rq_.songs.size();
+    copyNames.assign(n, std::string());
+    for (std::size_t p = 1; p <= n; ++p) {
+        if (st_.audio.eachText &&
+            !Proceed(Step(st_.audio.base, st_.audio.span, p, n), Counted(st_.audio.eachText, p, n)))
+            return Stopped(ShowBuildStatus::Cancelled, {});
+        const std::string& source = sources[p - 1];
+        std::error_code exists;
+        if (source.empty() || !fs::exists(fs::u8path(source), exists)) continue;
+        const std::string name = SongCopyName(p, rq_.songs[p - 1], source);
+        std::string copyError;
+        const WorkCopyOutcome copied =
+            CopyThroughUnfinishedName(source, rq_.audioWorkFolder, name, copyError,
+                                      [&](const std::string&) { return AbandonAt("song-copied"); });
+        if (copied == WorkCopyOutcome::Stopped) return Abandoned();
+        if (copied != WorkCopyOutcome::Copied) continue;
+        copyNames[p - 1] = name;
+        listed.emplace_back(name, entries[p - 1]);
+        WriteTrackManifestNamedEntries(rq_.audioWorkFolder, listed);
+    }
+    return std::nullopt;
+}
+
+ShowBuild::Stop ShowBuild::CopySlides()
+{
+    if (!Proceed(st_.image.start, st_.image.startText)) return Stopped(ShowBuildStatus::Cancelled, {});
+    const std::size_t c = rq_.slidePaths.size();
+    for (std::size_t k = 1; k <= c; ++k) {
+        if (!Proceed(Step(st_.image.base, st_.image.span, k, c), Counted(st_.image.eachText, k, c)))
+            return Stopped(ShowBuildStatus::Cancelled, {});
+        const fs::path source = fs::u8path(rq_.slidePaths[k - 1]);
+        std::error_code exists;
+        if (!fs::exists(source, exists) || exists) continue; // a gap in the numbers
+        std::string copyError;
+        CopyThroughUnfinishedName(source.u8string(), rq_.imageWorkFolder, SlideCopyName(k, source.u8string()),
+                                  copyError);
+    }
+    return std::nullopt;
+}
+
+ShowBuild::Stop ShowBuild::MoveIntoStaging(std::set<std::string>& arrivedAudio)
+{
+    // Into the staged project; on one volume these are renames.
+    const fs::path audioWork = fs::u8path(rq_.audioWorkFolder);
+    if (!Proceed(st_.moveAudio.start, st_.moveAudio.startText))
+        return Stopped(ShowBuildStatus::Cancelled, {});
+    MoveStop moved = MoveFolderInto(audioWork, StagePath() / "audio", st_.moveAudio, &arrivedAudio);
+    if (moved == MoveStop::None && st_.moveImage.startText &&
+        !Proceed(st_.moveImage.start, st_.moveImage.startText))
+        moved = MoveStop::Cancelled;
+    if (moved == MoveStop::None)
+        moved =
+            MoveFolderInto(fs::u8path(rq_.imageWorkFolder), StagePath() / "image", st_.moveImage, nullptr);
+    if (moved == MoveStop::Cancelled) return Stopped(ShowBuildStatus::Cancelled, {});
+    if (moved == MoveStop::Failed)
+        return Stopped(ShowBuildStatus::Failed, "Failed while moving assets to the export folder.");
+    // A manifest that would not move still names the songs for the EDL.
+    std::error_code leftover;
+    if (fs::exists(audioWork / kTrackManifestName, leftover))
+        fs::copy_file(audioWork / kTrackManifestName, StagePath() / kTrackManifestName,
+                      fs::copy_options::overwrite_existing, leftover);
+    return std::nullopt;
+}
+
+MoveStop ShowBuild::MoveFolderInto(const fs::path& from, const fs::path& to, const Stage& moving,
+                                   std::set<std::string>* arrived)
+{
+    std::vector<fs::path> files;
+    std::string listError;
+    if (!ListRegularFiles(from, files, listError))
+        return rq_.failOnMoveError ? MoveStop::Failed : MoveStop::None;
+    const std::size_t m = files.size();
+    for (std::size_t j = 1; j <= m; ++j) {
+        if (!Proceed(Step(moving.base, moving.span, j, m), Counted(moving.eachText, j, m)))
+            return MoveStop::Cancelled;
+        const std::string name = files[j - 1].filename().u8string();
+        if (IsUnfinishedCopyName(name)) continue;
+        std::string moveError;
+        if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(), moveError)) {
+            if (arrived) arrived->insert(name);
+        } else if (rq_.failOnMoveError) {
+            return MoveStop::Failed;
+        }
+    }
+    return MoveStop::None;
+}
+
+ShowBuild::Stop ShowBuild::WriteProjectFiles()
+{
+    if (!Proceed(st_.timeline, "Creating FCPXML...")) return Stopped(ShowBuildStatus::Cancelled, {});
+    ListProjectMedia(staging_, r_.imageNames, r_.audioNames);
+    if (r_.imageNames.empty() && r_.audioNames.empty())
+        return Stopped(ShowBuildStatus::Failed, "Export folder has no media to describe in XML.", true);
+    r_.slidesArrived = r_.imageNames.size();
+    const fs::path stage = StagePath();
+    r_.totalAudioFrames = ReadAudioFrameCounts((stage / "audio").u8string(), r_.audioNames, r_.audioFrames,
+                                               rq_.timeline.readSongLength);
+    if (!WriteFcpxmlTimeline(TimelineOf(r_, rq_.timeline, staging_, final_)))
+        return Stopped(ShowBuildStatus::Failed, "Failed to open output XML file for writing.");
+    // Written in the staging folder, read in the project: a song the library does not
+    // know is named after the project, never after the hidden staging folder.
+    if (rq_.timeline.exportEdl && !r_.audioNames.empty())
+        r_.edlStatus = WriteEdlWithSummary(staging_, r_.folderName, r_.audioNames, r_.audioFrames,
+                                           rq_.timeline.colorToken, final_.u8string());
+    std::error_code ec;
+    fs::remove(stage / kTrackManifestName, ec);
+    fs::remove(stage / kLegacyTrackManifestName, ec);
+    return std::nullopt;
+}
+
+MarksBeforeSwap ShowBuild::RecordUsedSongs()
+{
+    // The songs are marked before the swap, so a finished project's songs are always marked.
+    const MarksBeforeSwap marks =
+        MarkBeforeSwap(rq_.marking, r_.songsArrived, rq_.journalPath,
+                       PendingShowBuild{final_.u8string(), staging_, {}}, r_.warnings);
+    markedKeys_ = marks.keys;
+    r_.songsMarked = marks.marked;
+    return marks;
+}
+
+ShowBuild::Stop ShowBuild::PutInPlace(bool markAfterSwap)
+{
+    std::string swapError;
+    bool swapAbandoned = false;
+    if (!SwapIntoPlace(StagePath(), final_, rq_.replaceExisting, swapError, r_.warnings, rq_.abandonAt,
+                       swapAbandoned)) {
+        if (swapAbandoned) return Abandoned();
+        r_.songsMarked = false;
+        return Stopped(ShowBuildStatus::Failed, swapError);
+    }
+    if (AbandonAt("swapped")) return Abandoned();
+    if (markAfterSwap) {
+        rq_.marking.mark(r_.songsArrived);
+        r_.songsMarked = true;
+    }
+    if (!rq_.journalPath.empty()) ForgetPendingShowBuild(rq_.journalPath, staging_);
+    staging_.clear();
+    return std::nullopt;
+}
+
+ShowBuildResult ShowBuild::Stopped(ShowBuildStatus status, const std::string& message, bool warning)
+{
+    if (!staging_.empty()) {
+        if (!markedKeys_.empty() && rq_.marking.unmark) rq_.marking.unmark(markedKeys_);
+        std::error_code ec;
+        fs::remove_all(StagePath(), ec);
+        if (!rq_.journalPath.empty()) ForgetPendingShowBuild(rq_.journalPath, staging_);
+        staging_.clear();
+    }
+    SetOutcome(r_, status, message, warning);
+    return r_;
+}
+
+ShowBuildResult ShowBuild::Abandoned()
+{
+    staging_.clear();
+    r_.status = ShowBuildStatus::Failed;
+    r_.message = "abandoned";
+    return r_;
+}
+
 } // namespace
 
-ShowBuildResult BuildShowProject(const ShowBuildRequest& rq)
+ShowBuildResult BuildShowProject(const ShowBuildRequest& request)
 {
-    ShowBuildResult r;
-    const Stages& st = rq.style == ShowProgressStyle::SingleSong ? kSingleSongStages : kRandomShowStages;
-    std::string staging;
-    std::vector<std::string> markedKeys;
-    auto dropStaging = [&] {
-        if (staging.empty()) return;
-        if (!markedKeys.empty() && rq.marking.unmark) rq.marking.unmark(markedKeys);
-        std::error_code ec;
-        fs::remove_all(fs::u8path(staging), ec);
-        if (!rq.journalPath.empty()) ForgetPendingShowBuild(rq.journalPath, staging);
-        staging.clear();
-    };
-    // A kill stands here: everything stays as a killed process leaves it.
-    auto abandoned = [&] {
-        staging.clear();
-        r.status = ShowBuildStatus::Failed;
-        r.message = "abandoned";
-        return r;
-    };
-    auto refuse = [&](ShowBuildStatus status, const std::string& message, bool warning = false) {
-        dropStaging();
-        SetOutcome(r, status, message, warning);
-        return r;
-    };
-    auto proceed = [&](int percent, const std::string& message) {
-        return !rq.progress || rq.progress(std::clamp(percent, 0, 100), message);
-    };
-
-    try {
-        // Every check comes before the first change on disk.
-        if (const std::string why = ExportFolderRefusal(rq.exportFolder, rq.guard); !why.empty())
-            return refuse(ShowBuildStatus::Refused, why);
-        const ProjectFolderCheck where = CheckProjectFolder(rq.exportFolder, rq.projectName);
-        if (!where.ok) return refuse(ShowBuildStatus::Refused, where.message);
-        r.projectFolder = where.folder;
-        r.folderName = where.folderName;
-        if (where.exists && !rq.replaceExisting)
-            return refuse(ShowBuildStatus::Refused, "The folder '" + where.name + "' already exists.");
-        if (where.exists && !IsPictavoProjectFolder(where.folder))
-            return refuse(ShowBuildStatus::Refused, NotAProjectMessage(where.folder));
-        for (const std::string* work : {&rq.audioWorkFolder, &rq.imageWorkFolder}) {
-            const std::string why = WorkFolderRefusal(*work, rq.guard);
-            if (!why.empty()) return refuse(ShowBuildStatus::Refused, why);
-        }
-        std::vector<std::string> sources;
-        sources.reserve(rq.songs.size());
-        for (const auto& song : rq.songs) {
-            sources.push_back(ResolveTrackFilePath(song, rq.guard.musicSourceFolder));
-            if (rq.requireEverySong && sources.back().empty())
-                return refuse(ShowBuildStatus::Refused, "Unable to resolve the selected audio file on disk.");
-        }
-
-        const fs::path final = fs::u8path(where.folder);
-        std::error_code ec;
-        fs::create_directories(final.parent_path(), ec);
-        if (ec)
-            return refuse(ShowBuildStatus::Failed, "Failed to create export base folder:\n" + ec.message());
-        std::string error;
-        staging = MakeSiblingFolder(final, "building", error);
-        if (staging.empty())
-            return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + error);
-        // Journalled, so a kill leaves nothing the next start does not find.
-        if (!rq.journalPath.empty() &&
-            !RecordPendingShowBuild(rq.journalPath, {final.u8string(), staging, {}}))
-            r.warnings.push_back("The build could not be journalled: " + rq.journalPath);
-        const fs::path stage = fs::u8path(staging);
-        fs::create_directory(stage / "audio", ec);
-        if (!ec) fs::create_directory(stage / "image", ec);
-        if (ec)
-            return refuse(ShowBuildStatus::Failed, "Failed to create export subfolders:\n" + ec.message());
-
-        // Work folders: emptied through the guard, so leftovers of an earlier run never enter.
-        if (!proceed(st.audio.start, st.audio.startText)) return refuse(ShowBuildStatus::Cancelled, {});
-        const fs::path audioWork = fs::u8path(rq.audioWorkFolder);
-        const fs::path imageWork = fs::u8path(rq.imageWorkFolder);
-        // The single-song export names the folder only; its reason goes to the log.
-        const bool reasonInBox = rq.style == ShowProgressStyle::RandomShow;
-        const std::pair<const std::string*, const char*> workFolders[] = {{&rq.audioWorkFolder, "audio"},
-                                                                          {&rq.imageWorkFolder, "image"}};
-        for (const auto& [folder, kind] : workFolders) {
-            // The opening line is repeated while the files go (the dialog shows it again only
-            // every so often), so that the window keeps answering during a large clean-up;
-            // a Cancel pressed meanwhile is seen by the first counted step. The clear stops at
-            // an entry that will not go: left there, it would be moved into the project with
-            // the new copies and described in its timeline.
-            const ClearOutcome cleared =
-                ClearFolderContents(*folder, rq.guard, ClearFailure::StopAtFirst,
-                                    [&] { proceed(st.audio.start, st.audio.startText); });
-            if (cleared.ok && cleared.failed > 0) {
-                r.caption = "Delete Error";
-                return refuse(ShowBuildStatus::Failed, DeleteFailureText(cleared));
-            }
-            if (cleared.ok) continue;
-            const std::string failed = std::string("Failed to prepare ") + kind + " destination";
-            if (reasonInBox) return refuse(ShowBuildStatus::Failed, failed + ":\n" + cleared.message);
-            LoggerUtils::LogError(failed + " folder: " + cleared.message);
-            return refuse(ShowBuildStatus::Failed, failed + " folder.");
-        }
-        fs::create_directories(audioWork, ec);
-        fs::create_directories(imageWork, ec);
-
-        // Each song is copied under a temporary name and takes its own only when complete, and
-        // the manifest, written again after each song that arrived, lists only those: a kill
-        // part-way never leaves a cut-short song, or an entry without its song, for Move to
-        // Export Folder to take into a project.
-        const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(rq.songs, rq.guard.musicSourceFolder);
-        std::vector<std::pair<std::string, TrackManifestEntry>> listed;
-        WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
-        std::vector<std::string> songCopyNames(rq.songs.size());
-        const std::size_t n = rq.songs.size();
-        for (std::size_t p = 1; p <= n; ++p) {
-            if (st.audio.eachText &&
-                !proceed(Step(st.audio.base, st.audio.span, p, n), Counted(st.audio.eachText, p, n)))
-                return refuse(ShowBuildStatus::Cancelled, {});
-            const std::string& source = sources[p - 1];
-            std::error_code exists;
-            if (source.empty() || !fs::exists(fs::u8path(source), exists)) continue;
-            const std::string name = SongCopyName(p, rq.songs[p - 1], source);
-            std::string copyError;
-            const WorkCopyOutcome copied = CopyThroughUnfinishedName(
-                source, rq.audioWorkFolder, name, copyError,
-                [&](const std::string&) { return rq.abandonAt && rq.abandonAt("song-copied"); });
-            if (copied == WorkCopyOutcome::Stopped) return abandoned();
-            if (copied != WorkCopyOutcome::Copied) continue;
-            songCopyNames[p - 1] = name;
-            listed.emplace_back(name, entries[p - 1]);
-            WriteTrackManifestNamedEntries(rq.audioWorkFolder, listed);
-        }
-
-        if (!proceed(st.image.start, st.image.startText)) return refuse(ShowBuildStatus::Cancelled, {});
-        const std::size_t c = rq.slidePaths.size();
-        for (std::size_t k = 1; k <= c; ++k) {
-            if (!proceed(Step(st.image.base, st.image.span, k, c), Counted(st.image.eachText, k, c)))
-                return refuse(ShowBuildStatus::Cancelled, {});
-            const fs::path source = fs::u8path(rq.slidePaths[k - 1]);
-            std::error_code exists;
-            if (!fs::exists(source, exists) || exists) continue; // a gap in the numbers
-            std::string copyError;
-            CopyThroughUnfinishedName(source.u8string(), rq.imageWorkFolder,
-                                      SlideCopyName(k, source.u8string()), copyError);
-        }
-
-        // Into the staged project; on one volume these are renames.
-        std::set<std::string> arrived;
-        auto moveAll = [&](const fs::path& from, const fs::path& to, const Stage& moving, bool audio) -> int {
-            std::vector<fs::path> files;
-            std::string listError;
-            if (!ListRegularFiles(from, files, listError)) return rq.failOnMoveError ? -1 : 0;
-            const std::size_t m = files.size();
-            for (std::size_t j = 1; j <= m; ++j) {
-                if (!proceed(Step(moving.base, moving.span, j, m), Counted(moving.eachText, j, m))) return 1;
-                const std::string name = files[j - 1].filename().u8string();
-                if (IsUnfinishedCopyName(name)) continue;
-                std::string moveError;
-                if (MoveFileWithFallback(files[j - 1].u8string(), (to / fs::u8path(name)).u8string(),
-                                         moveError)) {
-                    if (audio) arrived.insert(name);
-                } else if (rq.failOnMoveError) {
-                    return -1;
-                }
-            }
-            return 0;
-        };
-        if (!proceed(st.moveAudio.start, st.moveAudio.startText))
-            return refuse(ShowBuildStatus::Cancelled, {});
-        int moved = moveAll(audioWork, stage / "audio", st.moveAudio, true);
-        if (moved == 0 && st.moveImage.startText && !proceed(st.moveImage.start, st.moveImage.startText))
-            moved = 1;
-        if (moved == 0) moved = moveAll(imageWork, stage / "image", st.moveImage, false);
-        if (moved == 1) return refuse(ShowBuildStatus::Cancelled, {});
-        if (moved < 0)
-            return refuse(ShowBuildStatus::Failed, "Failed while moving assets to the export folder.");
-        // A manifest that would not move still names the songs for the EDL below.
-        std::error_code leftover;
-        if (fs::exists(audioWork / kTrackManifestName, leftover))
-            fs::copy_file(audioWork / kTrackManifestName, stage / kTrackManifestName,
-                          fs::copy_options::overwrite_existing, leftover);
-
-        for (std::size_t p = 0; p < n; ++p)
-            if (!songCopyNames[p].empty() && arrived.count(songCopyNames[p]))
-                r.songsArrived.push_back(rq.songs[p]);
-
-        // The timeline describes what arrived; its links name the project's final place.
-        if (!proceed(st.timeline, "Creating FCPXML...")) return refuse(ShowBuildStatus::Cancelled, {});
-        ListProjectMedia(staging, r.imageNames, r.audioNames);
-        if (r.imageNames.empty() && r.audioNames.empty())
-            return refuse(ShowBuildStatus::Failed, "Export folder has no media to describe in XML.", true);
-        r.slidesArrived = r.imageNames.size();
-        const ShowTiming timing = ComputeShowTiming(rq.timeline);
-        r.totalAudioFrames = ReadAudioFrameCounts((stage / "audio").u8string(), r.audioNames, r.audioFrames,
-                                                  rq.timeline.readSongLength);
-        FcpxmlTimelineInput in;
-        in.projectFolder = staging;
-        in.projectName = r.folderName;
-        in.imageFolder = (final / "image").u8string();
-        in.audioFolder = (final / "audio").u8string();
-        in.imageNames = r.imageNames;
-        in.audioNames = r.audioNames;
-        in.audioFrames = r.audioFrames;
-        in.imageFrames = timing.imageFrames;
-        in.transitionFrames = timing.transitionFrames;
-        in.transitionsOn = timing.transitionsOn;
-        in.width = timing.width;
-        in.height = timing.height;
-        if (!WriteFcpxmlTimeline(in))
-            return refuse(ShowBuildStatus::Failed, "Failed to open output XML file for writing.");
-        // Written in the staging folder, read in the project: a song the library does not
-        // know is named after the project, never after the hidden staging folder.
-        if (rq.timeline.exportEdl && !r.audioNames.empty())
-            r.edlStatus = WriteEdlWithSummary(staging, r.folderName, r.audioNames, r.audioFrames,
-                                              rq.timeline.colorToken, final.u8string());
-        fs::remove(stage / kTrackManifestName, ec);
-        fs::remove(stage / kLegacyTrackManifestName, ec);
-
-        // The songs are marked before the swap, so a finished project's songs are always marked.
-        PendingShowBuild pending{final.u8string(), staging, {}};
-        const MarksBeforeSwap marks =
-            MarkBeforeSwap(rq.marking, r.songsArrived, rq.journalPath, pending, r.warnings);
-        markedKeys = marks.keys;
-        r.songsMarked = marks.marked;
-        const bool markAfterSwap = marks.afterSwap;
-        if (rq.abandonAt && rq.abandonAt("marked")) return abandoned();
-
-        std::string swapError;
-        bool swapAbandoned = false;
-        if (!SwapIntoPlace(stage, final, rq.replaceExisting, swapError, r.warnings, rq.abandonAt,
-                           swapAbandoned)) {
-            if (swapAbandoned) return abandoned();
-            r.songsMarked = false;
-            return refuse(ShowBuildStatus::Failed, swapError);
-        }
-        if (rq.abandonAt && rq.abandonAt("swapped")) return abandoned();
-        if (markAfterSwap) {
-            rq.marking.mark(r.songsArrived);
-            r.songsMarked = true;
-        }
-        if (!rq.journalPath.empty()) ForgetPendingShowBuild(rq.journalPath, staging);
-        staging.clear();
-        r.timelinePath = (final / fs::u8path(r.folderName + ".fcpxml")).u8string();
-        r.status = ShowBuildStatus::Built;
-        proceed(100, "Completed!");
-        return r;
-    } catch (const std::exception& ex) {
-        return refuse(ShowBuildStatus::Failed, std::string("Failed to create FCPXML:\n") + ex.what());
-    } catch (...) {
-        return refuse(ShowBuildStatus::Failed, "Failed to create FCPXML:\nunknown error");
-    }
+    return ShowBuild(request).Run();
 }
 
 RandomShowResult RunRandomSlideShow(RandomShowRequest rq, std::mt19937& generator)
