@@ -13,18 +13,18 @@ AudioViewMode AudioViewModeFromNumber(int mode)
     return mode == 1 ? AudioViewMode::Artists : mode == 2 ? AudioViewMode::Albums : AudioViewMode::Songs;
 }
 
-void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks)
+void AudioBrowser::SetLibrary(std::vector<AudioTrack> tracks, std::optional<SongSource> from)
 {
     // A reload after a genre edit or a scan that changed no song brings the same names and
     // durations in the same order: their keys stand, and preparing them is a third of a
     // reload of 20,000 songs.
     AudioLibraryKeys keys = KeysStandFor(library_, tracks) ? std::move(keys_) : PrepareLibraryKeys(tracks);
-    SetPreparedLibrary(KeyedSongs{std::move(tracks), std::move(keys)});
+    SetPreparedLibrary(KeyedSongs{std::move(tracks), std::move(keys)}, std::move(from));
 }
 
-void AudioBrowser::SetPreparedLibrary(KeyedSongs songs)
+void AudioBrowser::SetPreparedLibrary(KeyedSongs songs, std::optional<SongSource> from)
 {
-    ++generation_;
+    from_ = std::move(from);
     library_ = std::move(songs.tracks);
     keys_ = std::move(songs.keys);
     used_.clear();

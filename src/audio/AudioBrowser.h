@@ -50,6 +50,19 @@ struct AudioBrowserRows {
     const std::string& RowText(std::size_t i) const { return table ? (*table)[order[i]] : texts[i]; }
 };
 
+/// Where songs given to the browser were read: the library file, its store revision taken
+/// before the read (database/StoreRevision.h), and the genre (-1: every genre).
+struct SongSource {
+    std::string store;
+    std::uint64_t revision = 0;
+    int genreId = -1;
+    bool operator==(const SongSource& o) const
+    {
+        return store == o.store && revision == o.revision && genreId == o.genreId;
+    }
+    bool operator!=(const SongSource& o) const { return !(*this == o); }
+};
+
 /// Where a double-click on a group row leads.
 struct AudioDrillTarget {
     std::string artist;
@@ -59,13 +72,14 @@ struct AudioDrillTarget {
 class AudioBrowser {
 public:
     // ---- the library
-    /// Replaces the library and prepares its search and sort keys once.
-    void SetLibrary(std::vector<AudioTrack> tracks);
+    /// Replaces the library and prepares its search and sort keys once; from says where the
+    /// songs were read, when the caller knows.
+    void SetLibrary(std::vector<AudioTrack> tracks, std::optional<SongSource> from = std::nullopt);
     /// Replaces the library with songs whose keys were prepared already (as a worker makes
     /// them, or as ReleaseLibrary gave them).
-    void SetPreparedLibrary(KeyedSongs songs);
-    /// Raised by every change of the library: the same number means the same songs.
-    std::uint64_t LibraryGeneration() const { return generation_; }
+    void SetPreparedLibrary(KeyedSongs songs, std::optional<SongSource> from = std::nullopt);
+    /// Where the songs held now were read; empty for songs given without saying so.
+    const std::optional<SongSource>& LoadedFrom() const { return from_; }
     const std::vector<AudioTrack>& Library() const { return library_; }
     /// The library and its keys moved out; the browser is left with no songs and no rows.
     KeyedSongs ReleaseLibrary();
@@ -167,7 +181,7 @@ private:
     AudioLibraryKeys keys_;
     /// Per library song: 0 not asked yet, 1 used, 2 not used; valid for usedRevision_.
     std::vector<unsigned char> used_;
-    std::uint64_t generation_ = 0;
+    std::optional<SongSource> from_;
     std::uint64_t usedRevision_ = 0;
 
     AudioViewMode mode_ = AudioViewMode::Songs;

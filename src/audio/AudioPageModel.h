@@ -26,14 +26,14 @@ struct AudioPageModel {
     AudioBrowser browser;
     std::vector<AudioTrack> generatedTracks;
     /// One read of every song with its genres, kept while a shared read is open so a genre
-    /// refill and the library load that follows it query the library once.
+    /// refill and the library load that follows it query the library once, and only while
+    /// the library file it was read from keeps the store revision it had then.
     std::shared_ptr<const std::vector<AudioTrackRow>> sharedLibraryRows;
+    std::string sharedLibraryStore;
+    std::uint64_t sharedLibraryRevision = 0;
     int sharedLibraryReadDepth = 0;
-    /// How often the window has read songs or genres from the library itself: a list
-    /// prepared by a worker that began before the last such read is out of date.
-    std::uint64_t libraryReads = 0;
-    /// What the browser holds from which state of the library file, and every genre's songs
-    /// put aside while a genre is shown.
+    /// What the browser was given from which revision of the library file, and every genre's
+    /// songs put aside while a genre is shown.
     LoadedSongs loadedSongs;
 
     // ---- genres

@@ -1,6 +1,7 @@
 #include "audio/PreparedSongList.h"
 
 #include "database/AudioLibraryFile.h"
+#include "database/StoreRevision.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -8,7 +9,7 @@
 PreparedSongList PrepareSongList(const std::string& audioDbPath, const std::string& previousGenre)
 {
     PreparedSongList out;
-    out.stamp = dbutil::StampOf(audioDbPath);
+    out.revision = dbutil::StoreRevision(audioDbPath);
     const std::vector<AudioTrackRow> rows = audiolibrary::ReadSongsWithGenres(audioDbPath, -1);
     std::unordered_set<int> assigned = audiolibrary::ReadAssignedGenreIds(audioDbPath);
     // The window fills its genre box the same way: from the loaded songs when the library

@@ -4,8 +4,8 @@
 // a frame, so a worker does it and the window only takes the result.
 #include "audio/AudioTrack.h"
 #include "audio/AudioViews.h"
-#include "database/FileStamp.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,9 @@ struct PreparedSongList {
     KeyedSongs songs;
     /// Some song of any genre is stored outside the audio trash.
     bool anySongs = false;
-    /// The library file's stamp taken before it was read.
-    dbutil::FileStamp stamp;
+    /// The library file's store revision taken before it was read: the list is current while
+    /// the revision stays.
+    std::uint64_t revision = 0;
 };
 
 /// Reads the audio library at audioDbPath and prepares the list's first showing, with the

@@ -24,22 +24,24 @@ AudioBulkInsert::~AudioBulkInsert()
 bool AudioBulkInsert::Open(std::string* err)
 {
     if (db_) return true;
-    dbutil::Connection conn;
     auto fail = [&](const std::string& why) {
         if (err) *err = why;
         return false;
     };
-    if (!conn.open(path_)) return fail("Failed to open database: " + path_);
+    if (!db_.open(path_)) return fail("Failed to open database: " + path_);
     std::string e;
-    if (!conn.exec("BEGIN IMMEDIATE TRANSACTION;", &e)) return fail("BEGIN failed: " + e);
+    if (!db_.exec("BEGIN IMMEDIATE TRANSACTION;", &e)) {
+        db_.close();
+        return fail("BEGIN failed: " + e);
+    }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(conn.get(), kAudioUpsertSql, -1, &st, nullptr) != SQLITE_OK || !st) {
-        const std::string why = std::string("prepare failed: ") + sqlite3_errmsg(conn.get());
+    if (sqlite3_prepare_v2(db_.get(), kAudioUpsertSql, -1, &st, nullptr) != SQLITE_OK || !st) {
+        const std::string why = std::string("prepare failed: ") + sqlite3_errmsg(db_.get());
         if (st) sqlite3_finalize(st);
-        conn.exec("ROLLBACK;");
+        db_.exec("ROLLBACK;");
+        db_.close();
         return fail(why);
     }
-    db_ = conn.release();
     st_ = st;
     pending_ = 0;
     return true;
@@ -54,7 +56,7 @@ bool AudioBulkInsert::Add(const std::string& filePath, const std::string& fileNa
         return false;
     }
     // After a chunk boundary whose BEGIN failed, try again; else the row autocommits.
-    if (sqlite3_get_autocommit(db_)) dbutil::execError(db_, "BEGIN IMMEDIATE TRANSACTION;");
+    if (sqlite3_get_autocommit(db_.get())) dbutil::execError(db_.get(), "BEGIN IMMEDIATE TRANSACTION;");
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
     sqlite3_bind_text(st_, 1, filePath.data(), static_cast<int>(filePath.size()), SQLITE_TRANSIENT);
@@ -66,16 +68,16 @@ bool AudioBulkInsert::Add(const std::string& filePath, const std::string& fileNa
     const int rc = sqlite3_step(st_);
     sqlite3_reset(st_);
     if (rc != SQLITE_DONE) {
-        LoggerUtils::LogError("addAudio: sqlite3_step failed (" + std::to_string(rc) +
-                              "): " + sqlite3_errmsg(db_) + " file=" + filePath);
+        LoggerUtils::LogError("addAudio: sqlite3_step failed (" + std::to_string(rc) + "): " + db_.errmsg() +
+                              " file=" + filePath);
         // Some errors (disk full, I/O) make SQLite roll the whole chunk back.
-        if (sqlite3_get_autocommit(db_) && pending_ > 0) {
+        if (sqlite3_get_autocommit(db_.get()) && pending_ > 0) {
             lost_ += pending_;
             pending_ = 0;
         }
         return false;
     }
-    if (sqlite3_get_autocommit(db_)) return true; // stored on its own
+    if (sqlite3_get_autocommit(db_.get())) return true; // stored on its own
     ++pending_;
     if (chunkRows_ > 0 && pending_ >= chunkRows_) CommitChunk(false);
     return true;
@@ -84,19 +86,18 @@ bool AudioBulkInsert::Add(const std::string& filePath, const std::string& fileNa
 bool AudioBulkInsert::CommitChunk(bool last)
 {
     bool ok = true;
-    if (!sqlite3_get_autocommit(db_)) {
-        const std::string err = dbutil::execError(db_, "COMMIT;");
-        if (!err.empty()) {
+    if (db_.inTransaction()) {
+        std::string err;
+        if (!db_.commitOrRollback(&err)) {
             LoggerUtils::LogError("audio scan: chunk COMMIT failed: " + err + "; " +
                                   std::to_string(pending_) + " songs were not stored");
-            dbutil::execError(db_, "ROLLBACK;");
             lost_ += pending_;
             ok = false;
         }
     }
     pending_ = 0;
     if (!last) {
-        const std::string err = dbutil::execError(db_, "BEGIN IMMEDIATE TRANSACTION;");
+        const std::string err = dbutil::execError(db_.get(), "BEGIN IMMEDIATE TRANSACTION;");
         if (!err.empty()) LoggerUtils::LogError("audio scan: BEGIN failed after a chunk commit: " + err);
     }
     return ok;
@@ -113,9 +114,8 @@ bool AudioBulkInsert::Finish()
 void AudioBulkInsert::Close()
 {
     if (st_) sqlite3_finalize(st_);
-    if (db_) sqlite3_close_v2(db_);
     st_ = nullptr;
-    db_ = nullptr;
+    db_.close();
 }
 
 std::size_t AudioBulkInsert::TakeLostRows()

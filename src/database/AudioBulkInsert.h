@@ -4,11 +4,10 @@
 // few dozen times instead of once per song. A chunk that cannot be committed is rolled back
 // and its rows are reported as lost, never as stored.
 
+#include "database/SqliteUtil.h"
+
 #include <cstddef>
 #include <string>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 /// The statement that stores one song: a song already stored under the same path is updated
 /// in place, keeping its id and with it its genres.
@@ -42,7 +41,7 @@ private:
 
     std::string path_;
     std::size_t chunkRows_;
-    sqlite3* db_ = nullptr;
+    dbutil::Connection db_; ///< raises the library's revision with every chunk it commits
     sqlite3_stmt* st_ = nullptr;
     std::size_t pending_ = 0; ///< rows stored in the open chunk
     std::size_t lost_ = 0;

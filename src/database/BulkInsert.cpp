@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/LoggerUtils.h"
@@ -57,7 +59,8 @@ bool DatabaseManager::beginBulk(const std::string* dbName)
         conn.exec("ROLLBACK;");
         return false;
     }
-    bulkDb = conn.release();
+    bulkConn = std::make_unique<dbutil::Connection>(std::move(conn));
+    bulkDb = bulkConn->get();
     bulkStmt = st;
     bulkDbName = dbName ? *dbName : activeDbName;
     bulkActive = true;
@@ -169,11 +172,10 @@ bool DatabaseManager::commitBulkChunk(bool finalCommit)
     const char* who = finalCommit ? "commitImageBulkInsert" : "bulkInsertImage";
     bool ok = true;
     if (inTransaction(bulkDb)) {
-        const std::string err = dbutil::execError(bulkDb, "COMMIT;");
-        if (!err.empty()) {
+        std::string err;
+        if (!bulkConn->commitOrRollback(&err)) {
             LoggerUtils::LogError(std::string(who) +
                                   (finalCommit ? ": COMMIT failed: " : ": chunk COMMIT failed: ") + err);
-            dbutil::execError(bulkDb, "ROLLBACK;");
             std::size_t keep = bulkPending.size();
             if (!finalCommit && keep > 0) --keep; // the current row: reported by the false result
             bulkDiscarded.insert(bulkDiscarded.end(), bulkPending.begin(), bulkPending.begin() + keep);
@@ -211,7 +213,7 @@ void DatabaseManager::rollbackBulk()
 void DatabaseManager::closeBulk()
 {
     if (bulkStmt) sqlite3_finalize(bulkStmt);
-    if (bulkDb) sqlite3_close_v2(bulkDb);
+    bulkConn.reset();
     bulkStmt = nullptr;
     bulkDb = nullptr;
     bulkActive = false;

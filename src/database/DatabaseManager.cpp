@@ -10,6 +10,7 @@
 #include "core/LoggerUtils.h"
 #include "database/ImageSchema.h"
 #include "database/SqliteUtil.h"
+#include "database/StoreRevision.h"
 
 namespace fs = std::filesystem;
 using dbutil::Connection;
@@ -137,6 +138,9 @@ void DatabaseManager::setDatabaseFolder(const std::string& folder)
     std::error_code ec;
     if (!dbFolder.empty() && fs::exists(dbFolder, ec) && fs::equivalent(dbFolder, folder, ec) && !ec) return;
     dbFolder = folder;
+    // The files of the folder now in use were written by no connection watched here (or
+    // moved in, or moved back): whatever a reader holds is read again.
+    dbutil::RaiseEveryStoreRevision();
 }
 
 void DatabaseManager::setActiveDatabase(const std::string& name)

@@ -13,6 +13,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+namespace dbutil {
+class Connection;
+}
 
 /// The stored thumbnail of one image: its encoded bytes and their format ("jpg" or "png").
 struct ImageThumbnail {
@@ -293,7 +296,9 @@ private:
     void rollbackBulk();
     void closeBulk();
 
-    sqlite3* bulkDb = nullptr;
+    /// The open bulk insert's connection: it raises the library's revision per committed chunk.
+    std::unique_ptr<dbutil::Connection> bulkConn;
+    sqlite3* bulkDb = nullptr; ///< bulkConn's handle
     sqlite3_stmt* bulkStmt = nullptr;
     std::size_t bulkRowCount = 0;
     std::size_t bulkChunkCommits = 0;       ///< chunks committed since the bulk insert began

@@ -9,6 +9,7 @@
 #include "database/AudioLibraryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
+#include "database/StoreRevision.h"
 
 namespace fs = std::filesystem;
 using dbutil::Connection;
@@ -366,6 +367,7 @@ bool DatabaseManager::isGenreRestorePending()
 bool DatabaseManager::removeGenreCacheFile()
 {
     const std::string path = getGenreCachePath();
+    const dbutil::StoreRemoval removal(path);
     try {
         if (fs::exists(path))
             fs::remove(path);
@@ -388,6 +390,7 @@ bool DatabaseManager::deleteAudioDatabase()
     // genres back at its next scan.
     else if (!markGenreRestorePending())
         LoggerUtils::LogWarning("The pending genre restore could not be recorded.");
+    const dbutil::StoreRemoval removal(path);
     try {
         if (!fs::exists(path)) {
             LoggerUtils::LogError("Audio database file does not exist: " + path);

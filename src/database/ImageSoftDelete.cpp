@@ -7,6 +7,7 @@
 #include "database/DatabaseManager.h"
 #include "database/ImageSchema.h"
 #include "database/SqliteUtil.h"
+#include "database/StoreRevision.h"
 
 namespace fs = std::filesystem;
 using dbutil::Connection;
@@ -221,9 +222,8 @@ bool DatabaseManager::markImagesImpl(const std::vector<std::string>& paths, bool
         }
     }
 
-    if (!db.exec("COMMIT;", &err)) {
+    if (!db.commitOrRollback(&err)) {
         LoggerUtils::LogError(who + ": COMMIT failed: " + err);
-        db.exec("ROLLBACK;");
         result.rowsMarked = 0;
         result.markedPaths.clear();
         result.newlyMarkedRowIds.clear();
@@ -306,6 +306,7 @@ bool DatabaseManager::deleteImageDatabase()
         LoggerUtils::LogError("Error deleting image database: refused library name \"" + activeDbName + "\"");
         return false;
     }
+    const dbutil::StoreRemoval removal(path);
     try {
         if (!fs::exists(path)) {
             LoggerUtils::LogError("Image database file does not exist: " + path);

@@ -1,5 +1,7 @@
 #include "database/SqliteUtil.h"
 
+#include "database/StoreRevision.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -10,6 +12,14 @@ namespace dbutil {
 namespace {
 std::atomic<int> g_busyTimeoutMs{kBusyTimeoutMs};
 thread_local int t_busyTimeoutCapMs = -1;
+
+// Called by SQLite as a write transaction starts to commit: the commit may still fail, so the
+// revision is raised afterwards, by the connection.
+int NoteCommit(void* written)
+{
+    static_cast<Connection::Written*>(written)->committed = true;
+    return 0; // let it commit
+}
 } // namespace
 
 void SetBusyTimeoutMs(int ms)
@@ -27,6 +37,7 @@ Connection& Connection::operator=(Connection&& o) noexcept
     if (this != &o) {
         close();
         db_ = o.db_;
+        written_ = std::move(o.written_);
         o.db_ = nullptr;
     }
     return *this;
@@ -45,6 +56,11 @@ bool Connection::open(const std::string& path, bool readOnly, bool create)
     }
     applyBusyTimeout(db);
     db_ = db;
+    if (!readOnly) {
+        written_ = std::make_unique<Written>();
+        written_->path = path;
+        sqlite3_commit_hook(db_, NoteCommit, written_.get());
+    }
     return true;
 }
 
@@ -54,6 +70,15 @@ void Connection::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    raiseIfWritten();
+    written_.reset();
+}
+
+void Connection::raiseIfWritten() const
+{
+    if (!written_ || !written_->committed) return;
+    written_->committed = false;
+    RaiseStoreRevision(written_->path);
 }
 
 bool Connection::exec(const char* sql, std::string* err) const
@@ -188,10 +213,16 @@ std::vector<std::string> queryTexts(sqlite3* db, const char* sql)
     return out;
 }
 
-bool Connection::commitOrRollback() const
+bool Connection::commitOrRollback(std::string* err) const
 {
-    if (exec("COMMIT;")) return true;
+    // A commit that fails took nothing to the file; what committed before it still counts.
+    const bool committedBefore = written_ && written_->committed;
+    if (exec("COMMIT;", err)) {
+        raiseIfWritten();
+        return true;
+    }
     exec("ROLLBACK;");
+    if (written_) written_->committed = committedBefore;
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,16 @@ constexpr int kWindowThreadBusyTimeoutMs = 200;
 /// full wait.
 void SetThreadBusyTimeoutCapMs(int ms);
 
-/// One open connection, closed when the object goes.
+/// One open connection, closed when the object goes. A connection that may write raises its
+/// store's revision (StoreRevision.h) after a commit that wrote: at commitOrRollback, and at
+/// close for what committed on its own (a statement outside a transaction, a COMMIT run by
+/// exec).
 class Connection {
 public:
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    Connection(Connection&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+    Connection(Connection&& o) noexcept : db_(o.db_), written_(std::move(o.written_)) { o.db_ = nullptr; }
     Connection& operator=(Connection&& o) noexcept;
     ~Connection() { close(); }
 
@@ -37,25 +41,30 @@ public:
     bool open(const std::string& path, bool readOnly = false, bool create = false);
     void close();
     sqlite3* get() const { return db_; }
-    /// Gives up ownership (the caller closes).
-    sqlite3* release()
-    {
-        sqlite3* d = db_;
-        db_ = nullptr;
-        return d;
-    }
     explicit operator bool() const { return db_ != nullptr; }
     /// Runs SQL without results; on failure err gets SQLite's message.
     bool exec(const char* sql, std::string* err = nullptr) const;
     bool exec(const std::string& sql, std::string* err = nullptr) const { return exec(sql.c_str(), err); }
     std::string errmsg() const { return db_ ? sqlite3_errmsg(db_) : "no connection"; }
-    /// Commits the open transaction; when the commit fails, rolls it back and returns false.
-    bool commitOrRollback() const;
+    /// Commits the open transaction; when the commit fails, rolls it back and returns false
+    /// (err, when given, gets the commit's error).
+    bool commitOrRollback(std::string* err = nullptr) const;
     /// Whether an explicit transaction is open on this connection.
     bool inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
+    /// What a connection that may write knows of its store: the file, and whether a write
+    /// committed since the store's revision was last raised (set by SQLite's commit hook).
+    struct Written {
+        std::string path;
+        bool committed = false;
+    };
+
 private:
+    /// Raises the store's revision when a write committed since the last raise.
+    void raiseIfWritten() const;
+
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Written> written_;
 };
 
 /// Opens an existing file or throws std::runtime_error "Failed to open database: " + path.

@@ -1,7 +1,9 @@
 #include "export/LibraryNameLookup.h"
 
 #include "core/TextUtil.h"
+#include "database/StoreRevision.h"
 
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -11,6 +13,9 @@ namespace {
 struct NameCache {
     std::mutex lock;
     bool built = false;
+    /// The library file the names were read from, and its store revision taken before.
+    std::string store;
+    std::uint64_t revision = 0;
     std::unordered_map<std::string, std::pair<std::string, std::string>> byPath;
     std::unordered_map<std::string, std::pair<std::string, std::string>> byName;
     LibraryRowsLoader loader;
@@ -59,7 +64,7 @@ std::string FolderTwoUp(const std::string& path)
     return parts[idx];
 }
 
-bool BuildCache(NameCache& cache)
+bool BuildCache(NameCache& cache, const std::string& store, std::uint64_t revision)
 {
     std::vector<LibraryNameRow> rows;
     try {
@@ -81,6 +86,8 @@ bool BuildCache(NameCache& cache)
         if (!row.fileName.empty()) cache.byName[AsciiLower(row.fileName)] = {row.artist, title};
     }
     cache.built = true;
+    cache.store = store;
+    cache.revision = revision;
     return true;
 }
 
@@ -111,13 +118,6 @@ void SetLibraryRowsLoader(LibraryRowsLoader loader)
     NameCache& cache = Cache();
     std::lock_guard<std::mutex> hold(cache.lock);
     cache.loader = std::move(loader);
-    ForgetNames(cache);
-}
-
-void InvalidateLibraryNameCache()
-{
-    NameCache& cache = Cache();
-    std::lock_guard<std::mutex> hold(cache.lock);
     ForgetNames(cache);
 }
 
@@ -164,9 +164,14 @@ bool LookupLibraryArtistTitle(const std::string& path, std::string& artist, std:
     artist.clear();
     title.clear();
     try {
+        // Taken before the rows are read: a commit meanwhile moves it, and the next lookup
+        // reads again.
+        const std::string store = LibraryRowsStore();
+        const std::uint64_t revision = dbutil::StoreRevision(store);
         NameCache& cache = Cache();
         std::lock_guard<std::mutex> hold(cache.lock);
-        if (!cache.built && !BuildCache(cache)) return false;
+        const bool current = cache.built && cache.store == store && cache.revision == revision;
+        if (!current && !BuildCache(cache, store, revision)) return false;
         auto hit = [&](const std::unordered_map<std::string, std::pair<std::string, std::string>>& m,
                        const std::string& key) {
             const auto it = m.find(key);

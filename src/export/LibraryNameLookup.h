@@ -15,14 +15,15 @@ struct LibraryNameRow {
 /// Reads every song row of the audio library (deleted rows too); throws when unavailable.
 using LibraryRowsLoader = std::function<std::vector<LibraryNameRow>()>;
 
-/// Replaces where the cache reads its rows from (the data layer by default); also invalidates.
+/// Replaces where the cache reads its rows from (the data layer by default); the names read
+/// so far are forgotten.
 void SetLibraryRowsLoader(LibraryRowsLoader loader);
 /// The default loader: DatabaseManager's audio library, in one query.
 std::vector<LibraryNameRow> LoadLibraryRowsFromDatabase();
-
-/// Forgets the cached library names so the next lookup reads the library again.
-/// Called after an audio scan, an audio database delete and the file-name fixer.
-void InvalidateLibraryNameCache();
+/// The audio library file of the data layer's folder now ("" while it has none). The names
+/// read stand while this file and its store revision stay: a scan, a trash, a rename, a
+/// deleted library and a switch of database folder all move one of them.
+std::string LibraryRowsStore();
 
 /// Title and artist the audio library gives a song file (by path, then by name, then without
 /// its order prefix). Both outs are emptied first; true on a hit.

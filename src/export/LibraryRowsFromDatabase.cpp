@@ -13,3 +13,9 @@ std::vector<LibraryNameRow> LoadLibraryRowsFromDatabase()
             {std::move(r.filePath), std::move(r.fileName), std::move(r.artist), std::move(r.title)});
     return out;
 }
+
+std::string LibraryRowsStore()
+{
+    const DatabaseManager* db = DatabaseManager::getInstance();
+    return db->getDatabaseFolder().empty() ? std::string() : db->getAudioDbPath();
+}

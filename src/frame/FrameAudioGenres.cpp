@@ -20,7 +20,6 @@ void PictavoBaseFrame::PopulateGenreChoice()
                                      ? m_genreCombo->GetStringSelection().utf8_string()
                                      : audio.selectedGenreName;
 
-    ++audio.libraryReads;
     std::unordered_set<int> assigned;
     try {
         if (db) {

@@ -11,7 +11,6 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "dialogs/FixAudioFilenamesWizard.h"
-#include "export/LibraryNameLookup.h"
 #include "platform/Shell.h"
 #include "threads/AudioDeleteWorkerThread.h"
 
@@ -124,8 +123,6 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
         } catch (const std::exception& e) {
             LoggerUtils::LogError(std::string("DeleteAudioDatabaseFile: ") + e.what());
         }
-        // The export's song names must not outlive the library they came from.
-        InvalidateLibraryNameCache();
         std::error_code ec;
         gone = !fs::exists(fs::u8path(db->getAudioDbPath()), ec) && !ec;
     }

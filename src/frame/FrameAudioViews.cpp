@@ -8,6 +8,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "database/StoreRevision.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -28,15 +29,22 @@ SharedLibraryRead::~SharedLibraryRead()
 
 std::shared_ptr<const std::vector<AudioTrackRow>> PictavoBaseFrame::ReadAllAudioRows()
 {
-    if (audio.sharedLibraryReadDepth > 0 && audio.sharedLibraryRows) return audio.sharedLibraryRows;
+    const std::string store = db->getAudioDbPath();
+    const std::uint64_t revision = dbutil::StoreRevision(store);
+    if (audio.sharedLibraryReadDepth > 0 && audio.sharedLibraryRows && audio.sharedLibraryStore == store &&
+        audio.sharedLibraryRevision == revision)
+        return audio.sharedLibraryRows;
     auto rows = std::make_shared<const std::vector<AudioTrackRow>>(db->getAllAudioWithGenres(-1));
-    if (audio.sharedLibraryReadDepth > 0) audio.sharedLibraryRows = rows;
+    if (audio.sharedLibraryReadDepth > 0) {
+        audio.sharedLibraryRows = rows;
+        audio.sharedLibraryStore = store;
+        audio.sharedLibraryRevision = revision;
+    }
     return rows;
 }
 
 void PictavoBaseFrame::LoadAllAudioFromDB()
 {
-    ++audio.libraryReads;
     audio.browser.SetLibrary({});
     if (!db) return;
     std::vector<AudioTrack> tracks;
@@ -57,19 +65,18 @@ void PictavoBaseFrame::LoadAudioForSelectedGenre()
         // A view button, a sort or a used mark asks for the genre again: with no commit to
         // the library since it was loaded, what is loaded stands.
         const std::string path = db->getAudioDbPath();
-        const dbutil::FileStamp stamp = dbutil::StampOf(path);
-        if (audio.loadedSongs.Reuse(audio.browser, path, stamp, genreId)) {
+        const std::uint64_t revision = dbutil::StoreRevision(path);
+        if (audio.loadedSongs.Reuse(audio.browser, path, revision, genreId)) {
             UpdateNoGenreButton();
             return;
         }
-        ++audio.libraryReads;
         std::vector<AudioTrack> tracks;
         // One genre alone is a narrower query, unless a shared read of everything is at hand.
         if (genreId < 0 || audio.sharedLibraryReadDepth > 0)
             tracks = TracksFromRows(*ReadAllAudioRows(), GenreListRule::Genre, genreId);
         else
             tracks = TracksFromRows(db->getAllAudioWithGenres(genreId), GenreListRule::Genre);
-        audio.loadedSongs.Load(audio.browser, path, stamp, genreId, std::move(tracks));
+        audio.loadedSongs.Load(audio.browser, path, revision, genreId, std::move(tracks));
     } catch (...) {
         // The library stays as it was; the list shows what it showed.
     }

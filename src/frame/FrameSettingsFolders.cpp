@@ -6,7 +6,6 @@
 
 #include "core/LoggerUtils.h"
 #include "database/DatabaseManager.h"
-#include "export/LibraryNameLookup.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <wx/msgdlg.h>
@@ -59,10 +58,8 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
         PrefsSession().MoveDatabaseFolder(check.plan, *db, [&](int percent, const std::string& message) {
             progress->Update(percent, wxString::FromUTF8(message));
         });
-    // Whichever folder is in use now, the songs (and the export's song names) are read from
-    // it again.
+    // Whichever folder is in use now, the songs are read from it again.
     audio.browser.SetLibrary({});
-    InvalidateLibraryNameCache();
     if (!moved.ok) {
         progress.reset();
         ShowSessionOutcome(moved);

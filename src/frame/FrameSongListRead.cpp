@@ -5,6 +5,7 @@
 
 #include "core/LoggerUtils.h"
 #include "database/DatabaseManager.h"
+#include "database/StoreRevision.h"
 
 #include <wx/combobox.h>
 
@@ -17,7 +18,7 @@ void PictavoBaseFrame::OnLatePagesStarting()
         LoggerUtils::LogError(std::string("OnLatePagesStarting: initAudioDB failed: ") + e.what());
         return; // the list is read on the window's thread, as every later fill is
     }
-    songListReadFor_ = {db->getAudioDbPath(), audio.selectedGenreName, audio.libraryReads};
+    songListReadFor_ = {db->getAudioDbPath(), audio.selectedGenreName};
     preparedSongList_.reset();
     songListRead_.Start(
         [path = songListReadFor_.audioDbPath, genre = songListReadFor_.genreName] {
@@ -42,14 +43,15 @@ void PictavoBaseFrame::ShowFirstSongList()
     firstSongListDue_ = false;
     std::optional<PreparedSongList> list = std::move(preparedSongList_);
     preparedSongList_.reset();
-    // The worker's list stands only while nothing has read or changed what it read since.
+    // The worker's list stands only while nothing has changed what it read since: the same
+    // library file at the same revision, and the same genre to keep.
     const bool current = list && db && m_genreCombo && !list->genres.items.empty() &&
-                         audio.libraryReads == songListReadFor_.libraryReads &&
                          db->getAudioDbPath() == songListReadFor_.audioDbPath &&
+                         dbutil::StoreRevision(songListReadFor_.audioDbPath) == list->revision &&
                          audio.selectedGenreName == songListReadFor_.genreName;
     if (current) {
         ShowGenreChoice(list->genres);
-        audio.loadedSongs.Load(audio.browser, songListReadFor_.audioDbPath, list->stamp,
+        audio.loadedSongs.Load(audio.browser, songListReadFor_.audioDbPath, list->revision,
                                list->genres.ChosenId(), std::move(list->songs));
         if (list->anySongs) audio.browser.ShowLoadedLibrary(lastAudioViewMode, true);
         audio.browser.Refresh();

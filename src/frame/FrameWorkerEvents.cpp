@@ -14,7 +14,6 @@
 #include "scan/ScanQueue.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "export/LibraryNameLookup.h"
 #include "scan/ProgressRules.h"
 #include "scan/ScanBatch.h"
 #include "scan/ScanOutcome.h"
@@ -545,8 +544,6 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     const std::optional<AudioScanResult> result = PayloadOf<AudioScanResult>(event);
     WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    // The export's song names come from the library the scan has just changed.
-    InvalidateLibraryNameCache();
 
     LoadUserGenres();
     const SharedLibraryRead oneRead(this);

@@ -765,16 +765,15 @@ private:
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
     /// Keeps the worker's list until the late pages are built, or shows it when they are.
     void TakePreparedSongList(std::optional<PreparedSongList> list);
-    /// The list's first fill: from the prepared list while nothing has read the library since
-    /// the worker began, else read here as every later fill is.
+    /// The list's first fill: from the prepared list while nothing was stored in the library
+    /// since the worker began reading it, else read here as every later fill is.
     void ShowFirstSongList();
     BackgroundResult<PreparedSongList> songListRead_;
     std::optional<PreparedSongList> preparedSongList_;
-    /// What the worker read for: the library file, the genre to keep, the reads before it.
+    /// What the worker read for: the library file and the genre to keep.
     struct SongListReadFor {
         std::string audioDbPath;
         std::string genreName;
-        std::uint64_t libraryReads = 0;
     } songListReadFor_;
     /// The late pages are built and wait for the worker's list.
     bool firstSongListDue_ = false;

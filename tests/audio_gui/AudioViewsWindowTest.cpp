@@ -126,7 +126,7 @@ TEST_F(AudioViewsWindowTest, FirstFillShowsEverySongAndTheGenresInUse)
     EXPECT_TRUE(frame->m_noGenreButton->IsEnabled());
     EXPECT_EQ(dialogs.shown, 0);
     // The window's thread read nothing itself: the list and the genres came from its worker.
-    EXPECT_EQ(frame->audio.libraryReads, 0u);
+    EXPECT_EQ(frame->audio.loadedSongs.ReadCount(), 0u);
 }
 
 TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsDropped)
@@ -150,16 +150,16 @@ TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsD
 
 TEST_F(AudioViewsWindowTest, AViewReadsTheLibraryAgainOnlyOnceSomethingWasStored)
 {
-    const std::uint64_t reads = frame->audio.libraryReads;
+    const std::uint64_t reads = frame->audio.loadedSongs.ReadCount();
     Click(frame->m_artistsViewButton);
     Click(frame->m_songsViewButton);
-    EXPECT_EQ(frame->audio.libraryReads, reads); // nothing stored since: the loaded songs stand
+    EXPECT_EQ(frame->audio.loadedSongs.ReadCount(), reads); // nothing stored since: the loaded songs stand
     EXPECT_EQ(ListRows().size(), kSongs.size());
 
     ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3",
                                                          "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     Click(frame->m_songsViewButton);
-    EXPECT_EQ(frame->audio.libraryReads, reads + 1);
+    EXPECT_EQ(frame->audio.loadedSongs.ReadCount(), reads + 1);
     ASSERT_EQ(ListRows().size(), kSongs.size() + 1);
     EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
 }
@@ -170,11 +170,11 @@ TEST_F(AudioViewsWindowTest, AllGenresChosenAgainTakesBackItsSongsUntilSomething
         frame->m_genreCombo->SetSelection(item);
         Send(frame->m_genreCombo, wxEVT_COMBOBOX);
     };
-    const std::uint64_t reads = frame->audio.libraryReads;
+    const std::uint64_t reads = frame->audio.loadedSongs.ReadCount();
     choose(2); // Rock
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (00:03:20)", "Gamma - Band (00:05:00)"}));
     choose(0); // All Genres: the songs put aside come back
-    EXPECT_EQ(frame->audio.libraryReads, reads + 1);
+    EXPECT_EQ(frame->audio.loadedSongs.ReadCount(), reads + 1);
     EXPECT_EQ(ListRows().size(), kSongs.size());
     EXPECT_EQ(Status(), "Genre: All Genres - Total 00:17:30 (Total Songs=5)");
 
@@ -182,7 +182,7 @@ TEST_F(AudioViewsWindowTest, AllGenresChosenAgainTakesBackItsSongsUntilSomething
     ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3",
                                                          "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     choose(0); // put aside before the song was stored: read again
-    EXPECT_EQ(frame->audio.libraryReads, reads + 3);
+    EXPECT_EQ(frame->audio.loadedSongs.ReadCount(), reads + 3);
     ASSERT_EQ(ListRows().size(), kSongs.size() + 1);
     EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
 }

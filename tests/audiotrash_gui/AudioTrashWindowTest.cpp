@@ -186,7 +186,6 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
 TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseLeavesTheExportNoStaleSongNames)
 {
     const std::string song = AddSong("Band/Album/a.mp3");
-    InvalidateLibraryNameCache();
     std::string artist, title;
     ASSERT_TRUE(LookupLibraryArtistTitle(song, artist, title)); // the lookup has read the library
     EXPECT_EQ(artist, "Artist");

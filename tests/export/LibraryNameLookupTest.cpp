@@ -66,13 +66,12 @@ TEST(LibraryPathKey, FolderLayoutFallbacks)
     EXPECT_EQ(ArtistTitleFromPath("D:\\Lib\\Artist\\Album\\x.flac").first, "Artist");
 }
 
-TEST_F(LibraryLookup, HitsByPathNameAndStrippedNameThenInvalidates)
+TEST_F(LibraryLookup, HitsByPathNameAndStrippedNameAndSeesLaterSongs)
 {
     ASSERT_TRUE(db->addAudio("/lib/Band/Album/song.mp3", "song.mp3", "Band", "Album", "Song", 100));
     ASSERT_TRUE(db->addAudio("/lib/A/X/intro.mp3", "intro.mp3", "First", "X", "Intro A", 10));
     ASSERT_TRUE(db->addAudio("/lib/B/Y/intro.mp3", "intro.mp3", "Second", "Y", "Intro B", 10));
     ASSERT_TRUE(db->addAudio("/lib/C/Z/Untitled Take.wav", "Untitled Take.wav", "", "Z", "", 10));
-    InvalidateLibraryNameCache();
 
     std::string artist, title;
     ASSERT_TRUE(LookupLibraryArtistTitle("\\LIB\\Band\\Album\\..\\Album\\Song.mp3", artist, title));
@@ -91,10 +90,8 @@ TEST_F(LibraryLookup, HitsByPathNameAndStrippedNameThenInvalidates)
     EXPECT_EQ(DisplayNameForAudioFile("/shows/project/audio/0001_x.mp3"), "0001_x - project");
     EXPECT_EQ(DisplayNameForAudioFile("loose.mp3"), "loose");
 
-    // A song scanned later is not seen until the cache is invalidated.
+    // A song stored later is seen at the next lookup: the library's revision moved.
     ASSERT_TRUE(db->addAudio("/lib/New/N/fresh.mp3", "fresh.mp3", "Newcomer", "N", "Fresh", 5));
-    EXPECT_FALSE(LookupLibraryArtistTitle("fresh.mp3", artist, title));
-    InvalidateLibraryNameCache();
     ASSERT_TRUE(LookupLibraryArtistTitle("fresh.mp3", artist, title));
     EXPECT_EQ(artist, "Newcomer");
 }

@@ -358,7 +358,6 @@ TEST_F(SettingsPageTest, AfterADatabaseFolderMoveTheExportNamesSongsFromTheLibra
     // The old folder's library knows "Alpha", and the export's name lookup has read it.
     const std::string alpha = frame->Prefs().audioSourceFolder + "/Alpha.mp3";
     ASSERT_TRUE(frame->db->addAudio(alpha, "Alpha.mp3", "Band", "Album", "Alpha", 100.0));
-    InvalidateLibraryNameCache();
     std::string artist, title;
     ASSERT_TRUE(LookupLibraryArtistTitle(alpha, artist, title));
     // The new folder holds a library of its own, and the old one has none left to move.
