@@ -159,7 +159,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     } catch (const std::exception& e) {
         issues.push_back(std::string("failed to fetch image paths: ") + e.what());
     }
-    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::optional<LibraryDirectory> map = libraries_->Directory();
     const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
 
     // The tree is built as plain data first; the control only receives finished nodes.
@@ -187,7 +187,7 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
         return;
     }
     std::vector<std::string> issues;
-    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::optional<LibraryDirectory> map = libraries_->Directory();
     const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     // Until the new tree is complete it shows no library: a page switch builds it at once.
@@ -221,7 +221,7 @@ void PictavoBaseFrame::UpdateLibraryPathDisplay()
 
 void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string& libraryName)
 {
-    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::optional<LibraryDirectory> map = libraries_->Directory();
     if (!map) {
         LoggerUtils::LogError("UpdateLibraryPathDisplay: mapping load failed.");
         return;
@@ -330,6 +330,21 @@ void ClearPreview(wxStaticBitmap* preview)
     if (preview) preview->SetBitmap(wxBitmap());
 }
 
+/// The root's children as Select All Folders weighs them; children receives their items.
+std::vector<TopLevelNode> TopLevelNodes(wxTreeCtrl* tree, const wxTreeItemId& root,
+                                        std::vector<wxTreeItemId>& children)
+{
+    std::vector<TopLevelNode> nodes;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(root, cookie); child.IsOk();
+         child = tree->GetNextChild(root, cookie)) {
+        auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(child));
+        children.push_back(child);
+        nodes.push_back({data && !data->IsFile(), data && data->IsFile(), tree->IsSelected(child)});
+    }
+    return nodes;
+}
+
 } // namespace
 
 long SessionIconStyle(SessionMessage::Icon icon)
@@ -352,14 +367,7 @@ void ShowSessionOutcome(const SessionOutcome& outcome)
 
 void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
 {
-    PaintTrashButton(m_emptyImageTrashButton, false);
-    SetStatusText(_("Loading library, this may take a minute..."), 0);
-    if (m_imageTree) m_imageTree->UnselectAll();
-    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
-    ClearPreview(m_imagePreview);
-    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
-    if (m_randomSingleSongButton) m_randomSingleSongButton->Disable();
-
+    ClearPageForLibraryChange();
     // The user's pick is the input; which library is active is the session's answer.
     const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
     const std::string name =
@@ -370,9 +378,26 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
         SyncLibrarySelector();
         return;
     }
+    ShowSelectedLibrary(name);
+    PromptResumeForDatabase();
+    RemindOfImageTrash();
+}
+
+void PictavoBaseFrame::ClearPageForLibraryChange()
+{
+    PaintTrashButton(m_emptyImageTrashButton, false);
+    SetStatusText(_("Loading library, this may take a minute..."), 0);
+    if (m_imageTree) m_imageTree->UnselectAll();
+    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
+    ClearPreview(m_imagePreview);
+    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
+    if (m_randomSingleSongButton) m_randomSingleSongButton->Disable();
+}
+
+void PictavoBaseFrame::ShowSelectedLibrary(const std::string& name)
+{
     UpdateLibraryPathDisplay(name);
     PopulateImageTree(name);
-
     unsigned long long count = 0;
     try {
         count = db->getActiveImagePaths().size();
@@ -381,16 +406,16 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
     }
     SetStatusText(wxString::Format("Active library: %s | Images: %llu", wxString::FromUTF8(name), count), 0);
     if (m_imageTree && count > 0) CollapseAllTreeItemsBottomUp(m_imageTree);
+}
 
-    PromptResumeForDatabase();
-
+void PictavoBaseFrame::RemindOfImageTrash()
+{
     const std::string& trashName = libraries_->ActiveName();
-    if (PrefsSession().ImageTrashHolds(trashName)) {
-        PaintTrashButton(m_emptyImageTrashButton, true);
-        wxMessageBox(
-            _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
-            _("Image Trash"), wxOK | wxICON_INFORMATION);
-    }
+    if (!PrefsSession().ImageTrashHolds(trashName)) return;
+    PaintTrashButton(m_emptyImageTrashButton, true);
+    wxMessageBox(
+        _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
+        _("Image Trash"), wxOK | wxICON_INFORMATION);
 }
 
 void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
@@ -447,20 +472,25 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     // The pictures lying in the library's own folder come with the folders.
     std::vector<wxTreeItemId> children;
-    std::vector<TopLevelNode> nodes;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = m_imageTree->GetFirstChild(root, cookie); child.IsOk();
-         child = m_imageTree->GetNextChild(root, cookie)) {
-        auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(child));
-        children.push_back(child);
-        nodes.push_back({data && !data->IsFile(), data && data->IsFile(), m_imageTree->IsSelected(child)});
-    }
-    const TopLevelToggle toggle = SelectAllFoldersToggle(nodes);
+    const TopLevelToggle toggle = SelectAllFoldersToggle(TopLevelNodes(m_imageTree, root, children));
     if (toggle.nodes.empty()) {
         wxMessageBox(_("No immediate subfolders found under the root."), _("Select Folders"),
                      wxOK | wxICON_INFORMATION);
         return;
     }
+    ApplyTopLevelToggle(toggle, children);
+    if (toggle.select) {
+        SetStatusText(_("Selected all top-level folders."), 0);
+        wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
+    } else {
+        SetStatusText(_("Deselected all top-level folders."), 0);
+        wxMessageBox(_("All top-level folders deselected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
+    }
+}
+
+void PictavoBaseFrame::ApplyTopLevelToggle(const TopLevelToggle& toggle,
+                                           const std::vector<wxTreeItemId>& children)
+{
     // Every item selected or unselected reports a change; the selection is shown once, after
     // the last (a library of 100,000 pictures is counted once, not once per folder).
     treeSelectionInBatch_ = true;
@@ -473,11 +503,4 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     treeSelectionInBatch_ = false;
     ShowTreeSelection();
-    if (toggle.select) {
-        SetStatusText(_("Selected all top-level folders."), 0);
-        wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
-    } else {
-        SetStatusText(_("Deselected all top-level folders."), 0);
-        wxMessageBox(_("All top-level folders deselected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
-    }
 }
