@@ -21,7 +21,8 @@
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
-// ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
+// ListSelection.h, ShowWindowHelpers.h, ScanRefusalBox.h (a scan button's refusal shown),
+// FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
 // WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
