@@ -184,7 +184,7 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     } catch (const std::exception& e) {
         issues.push_back(std::string("failed to fetch image paths: ") + e.what());
     }
-    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::optional<LibraryDirectory> map = libraries_->Directory();
     const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
 
     // The tree is built as plain data first; the control only receives finished nodes.
@@ -212,7 +212,7 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
         return;
     }
     std::vector<std::string> issues;
-    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::optional<LibraryDirectory> map = libraries_->Directory();
     const std::string root = ImageTreeRootFromMap(map ? &*map : nullptr, libraryName, issues);
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     // Until the new tree is complete it shows no library: a page switch builds it at once.
@@ -246,7 +246,7 @@ void PictavoBaseFrame::UpdateLibraryPathDisplay()
 
 void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string& libraryName)
 {
-    const std::optional<nlohmann::json> map = libraries_->Registry();
+    const std::optional<LibraryDirectory> map = libraries_->Directory();
     if (!map) {
         LoggerUtils::LogError("UpdateLibraryPathDisplay: mapping load failed.");
         return;
@@ -377,14 +377,7 @@ void ShowSessionOutcome(const SessionOutcome& outcome)
 
 void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
 {
-    PaintTrashButton(m_emptyImageTrashButton, false);
-    SetStatusText(_("Loading library, this may take a minute..."), 0);
-    if (m_imageTree) m_imageTree->UnselectAll();
-    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
-    ClearPreview(m_imagePreview);
-    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
-    if (m_randomSingleSongButton) m_randomSingleSongButton->Disable();
-
+    ClearPageForLibraryChange();
     // The user's pick is the input; which library is active is the session's answer.
     const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
     const std::string name =
@@ -395,22 +388,40 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
         SyncLibrarySelector();
         return;
     }
+    ShowSelectedLibrary(name);
+    PromptResumeForDatabase();
+    RemindOfImageTrash();
+}
+
+void PictavoBaseFrame::ClearPageForLibraryChange()
+{
+    PaintTrashButton(m_emptyImageTrashButton, false);
+    SetStatusText(_("Loading library, this may take a minute..."), 0);
+    if (m_imageTree) m_imageTree->UnselectAll();
+    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
+    ClearPreview(m_imagePreview);
+    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
+    if (m_randomSingleSongButton) m_randomSingleSongButton->Disable();
+}
+
+void PictavoBaseFrame::ShowSelectedLibrary(const std::string& name)
+{
     UpdateLibraryPathDisplay(name);
     PopulateImageTree(name);
 
     const unsigned long long count = ActiveImageCount(db);
     SetStatusText(wxString::Format("Active library: %s | Images: %llu", wxString::FromUTF8(name), count), 0);
     if (m_imageTree && count > 0) CollapseAllTreeItemsBottomUp(m_imageTree);
+}
 
-    PromptResumeForDatabase();
-
+void PictavoBaseFrame::RemindOfImageTrash()
+{
     const std::string& trashName = libraries_->ActiveName();
-    if (PrefsSession().ImageTrashHolds(trashName)) {
-        PaintTrashButton(m_emptyImageTrashButton, true);
-        wxMessageBox(
-            _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
-            _("Image Trash"), wxOK | wxICON_INFORMATION);
-    }
+    if (!PrefsSession().ImageTrashHolds(trashName)) return;
+    PaintTrashButton(m_emptyImageTrashButton, true);
+    wxMessageBox(
+        _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
+        _("Image Trash"), wxOK | wxICON_INFORMATION);
 }
 
 void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
@@ -473,6 +484,19 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
                      wxOK | wxICON_INFORMATION);
         return;
     }
+    ApplyTopLevelToggle(toggle, children);
+    if (toggle.select) {
+        SetStatusText(_("Selected all top-level folders."), 0);
+        wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
+    } else {
+        SetStatusText(_("Deselected all top-level folders."), 0);
+        wxMessageBox(_("All top-level folders deselected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
+    }
+}
+
+void PictavoBaseFrame::ApplyTopLevelToggle(const TopLevelToggle& toggle,
+                                           const std::vector<wxTreeItemId>& children)
+{
     // Every item selected or unselected reports a change; the selection is shown once, after
     // the last (a library of 100,000 pictures is counted once, not once per folder).
     treeSelectionInBatch_ = true;
@@ -485,11 +509,4 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     treeSelectionInBatch_ = false;
     ShowTreeSelection();
-    if (toggle.select) {
-        SetStatusText(_("Selected all top-level folders."), 0);
-        wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
-    } else {
-        SetStatusText(_("Deselected all top-level folders."), 0);
-        wxMessageBox(_("All top-level folders deselected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
-    }
 }

@@ -299,8 +299,8 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
 {
     try {
         const std::string& name = Libraries().ActiveName();
-        const std::optional<nlohmann::json> map =
-            !name.empty() && name[0] != '_' ? Libraries().Registry() : std::optional<nlohmann::json>();
+        const std::optional<LibraryDirectory> map =
+            !name.empty() && name[0] != '_' ? Libraries().Directory() : std::optional<LibraryDirectory>();
         // Without a usable name the plan refuses before it looks at the registry.
         const LibraryFolderPlan plan = PlanOpenLibraryFolder(name, map ? &*map : nullptr);
         if (!plan.ok) {

@@ -28,7 +28,7 @@ void PictavoBaseFrame::CheckScanResumeOnStartup()
         PruneInvalidScanQueueEntries(Prefs().databaseFolder);
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
-        const std::optional<nlohmann::json> map = Libraries().Registry();
+        const std::optional<LibraryDirectory> map = Libraries().Directory();
         const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, map ? &*map : nullptr);
         if (entries.empty()) return;
 
@@ -82,8 +82,8 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread)) return false;
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
-    const std::optional<nlohmann::json> map =
-        IsValidLibraryName(name) ? Libraries().Registry() : std::optional<nlohmann::json>();
+    const std::optional<LibraryDirectory> map =
+        IsValidLibraryName(name) ? Libraries().Directory() : std::optional<LibraryDirectory>();
     if (!map || !IsRegisteredLibrary(*map, name)) {
         const std::string line = "resume skipped: library '" + name + "' is not a registered library";
         LoggerUtils::LogWarning(line);
@@ -145,7 +145,7 @@ void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendin
     request.pendingDiscovery = pendingDiscovery;
     request.reason = reason;
     request.scanTotalImages = g_scanTotalImages.load();
-    const std::optional<nlohmann::json> map = Libraries().Registry();
+    const std::optional<LibraryDirectory> map = Libraries().Directory();
     const ScanResumeStateResult result = RecordScanResumeState(request, map ? &*map : nullptr);
     if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

@@ -12,8 +12,10 @@
 #include "core/Settings.h"
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
+#include "frame/ScanRefusalBox.h"
 #include "library/LibraryRules.h"
 #include "scan/ScanBatch.h"
+#include "scan/UpdateLibrary.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/app.h>
@@ -23,29 +25,26 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
-
-namespace fs = std::filesystem;
-
-/// The counting pass's outcome as the starters see it.
-struct CountOutcome {
+/// A counting pass's outcome with the progress dialog it ran in (open until the scan starts).
+struct ScanSourceCount {
     ScanFolderCount count;
     bool failed = false;
     std::string what;
+    std::unique_ptr<wxProgressDialog> dialog;
 };
+
+namespace {
 
 /// Counts folders and pictures under source inside the modal "Preparing ..." dialog,
 /// pulsing and yielding once per 2048 entries.
-CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std::string& source,
-                             std::unique_ptr<wxProgressDialog>& dialog)
+void RunCountingPass(wxWindow* parent, const wxString& title, const std::string& source, ScanSourceCount& out)
 {
-    dialog = std::make_unique<wxProgressDialog>(
+    out.dialog = std::make_unique<wxProgressDialog>(
         title, _("Counting folders and images...\nPlease wait."), 100, parent,
         wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
-    dialog->Pulse(_("Counting folders and images...\nPlease wait."));
-    CountOutcome out;
+    out.dialog->Pulse(_("Counting folders and images...\nPlease wait."));
     try {
-        wxProgressDialog* dlg = dialog.get();
+        wxProgressDialog* dlg = out.dialog.get();
         out.count = CountScanFolder(source, [dlg](int folders, int images) {
             if (!dlg->Pulse(wxString::Format("Counting...\nFolders: %d  Images: %d\n(You may cancel)",
                                              folders, images)))
@@ -57,135 +56,150 @@ CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std:
         out.failed = true;
         out.what = e.what();
     }
-    return out;
+}
+
+void PulseFinalCounts(const ScanSourceCount& counted)
+{
+    counted.dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d",
+                                           counted.count.folders, counted.count.images));
+}
+
+/// Makes the library's database file before its scan; false (the user told, after the
+/// counting dialog closed) when it cannot.
+bool PrepareScanDatabaseFile(DatabaseManager& db, const std::string& name, const wxString& text,
+                             const wxString& caption, ScanSourceCount* counted = nullptr)
+{
+    try {
+        db.prepareImageDBFile(name);
+        return true;
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
+        if (counted) counted->dialog.reset();
+        wxMessageBox(text, caption, wxOK | wxICON_ERROR);
+        return false;
+    }
 }
 
 } // namespace
 
 void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
 {
-    if (isPlaying) {
-        wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+    StartScanInputs in;
+    in.playing = isPlaying;
+    in.scanRunning = WorkerSet::IsAlive(workers.imageScanThread);
+    in.library = Libraries().ActiveName();
+    in.readDirectory = [this] { return Libraries().Directory(); };
+    const StartScanCheck check = CheckStartScan(in);
+    if (check.refusal) {
+        ShowScanRefusal(*check.refusal);
         return;
     }
-    if (WorkerSet::IsAlive(workers.imageScanThread)) {
-        wxMessageBox(_("A scan is already in progress."), _("Error"), wxOK | wxICON_WARNING);
-        return;
-    }
-    const std::string name = Libraries().ActiveName();
-    if (name.empty()) {
-        wxMessageBox(_("No database selected. Please select a database to scan."), _("Error"),
-                     wxOK | wxICON_ERROR);
-        return;
-    }
-    if (name[0] == '_') {
-        wxMessageBox(_("Invalid database selection."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    const std::optional<nlohmann::json> map = Libraries().Registry();
-    if (!map) {
-        wxMessageBox(_("Failed to load database mapping file."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    std::string source;
-    if (!LibrarySourceFolder(*map, name, source)) {
-        wxMessageBox(_("Selected database not found in mapping file."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    if (!IsExistingDirectory(source)) {
-        wxMessageBox(_("The source folder for the selected database is invalid or does not exist."),
-                     _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
-    try {
-        db->prepareImageDBFile(name);
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-        wxMessageBox(_("Failed to create database."), _("Error"), wxOK | wxICON_ERROR);
-        return;
-    }
+    if (!PrepareScanDatabaseFile(*db, check.name, _("Failed to create database."), _("Error"))) return;
+    if (!OfferFirstScanBatch(check.name)) return;
+    CountAndStartImageScan(check.name, check.sourceFolder);
+}
 
+bool PictavoBaseFrame::OfferFirstScanBatch(const std::string& name)
+{
     std::vector<ScanQueueEntry> pending;
     CollectPendingFirstScans(pending);
-    if (ShouldOfferFirstScanBatch(scanBatch.firstScanBatchActive, pending, name)) {
-        const wxString question = wxString::Format(
-            "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
-            "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
-            pending.size(), wxString::FromUTF8(name));
-        const int answer =
-            wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
-        if (answer == wxCANCEL) return;
-        if (answer == wxYES) {
-            scanBatch.firstScanQueue = OrderFirstScanQueue(pending, name);
-            scanBatch.firstScanBatchActive = !scanBatch.firstScanQueue.empty();
-            if (scanBatch.firstScanBatchActive) {
-                scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
-                scanBatch.firstScanBatchTotal = static_cast<int>(scanBatch.firstScanQueue.size());
-                scanBatch.firstScanBatchDone = 0;
-                const ScanQueueEntry front = scanBatch.firstScanQueue.front();
-                // Later steps are moved on by the completion receiver; a first step that
-                // cannot start produces no completion, so it is dropped here.
-                if (!TryStartImageScan(front.db, front.sourceFolder, true))
-                    SkipUnstartableFirstScanSteps(front.db);
-            }
-            return;
-        }
-    }
+    if (!ShouldOfferFirstScanBatch(scanBatch.firstScanBatchActive, pending, name)) return true;
+    const wxString question = wxString::Format(
+        "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
+        "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
+        pending.size(), wxString::FromUTF8(name));
+    const int answer =
+        wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer == wxCANCEL) return false;
+    if (answer != wxYES) return true;
+    StartFirstScanBatch(OrderFirstScanQueue(pending, name));
+    return false;
+}
 
-    std::unique_ptr<wxProgressDialog> dialog;
-    const CountOutcome counted = RunCountingPass(this, _("Preparing Image Scan"), source, dialog);
-    if (counted.failed) {
-        LoggerUtils::LogError("Pre-count failed: " + counted.what);
-        dialog.reset();
-        wxMessageBox(_("Failed to enumerate source folder (pre-count)."), _("Error"), wxOK | wxICON_ERROR);
-        SetControlsBusy(false);
-        return;
-    }
-    if (counted.count.canceled) {
-        SetStatusText(_("Scan preparation canceled."), 0);
-        SetControlsBusy(false);
-        return;
-    }
+void PictavoBaseFrame::StartFirstScanBatch(std::vector<ScanQueueEntry> queue)
+{
+    scanBatch.firstScanQueue = std::move(queue);
+    scanBatch.firstScanBatchActive = !scanBatch.firstScanQueue.empty();
+    if (!scanBatch.firstScanBatchActive) return;
+    scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
+    scanBatch.firstScanBatchTotal = static_cast<int>(scanBatch.firstScanQueue.size());
+    scanBatch.firstScanBatchDone = 0;
+    const ScanQueueEntry front = scanBatch.firstScanQueue.front();
+    // Later steps are moved on by the completion receiver; a first step that cannot start
+    // produces no completion, so it is dropped here.
+    if (!TryStartImageScan(front.db, front.sourceFolder, true)) SkipUnstartableFirstScanSteps(front.db);
+}
+
+void PictavoBaseFrame::CountAndStartImageScan(const std::string& name, const std::string& source)
+{
+    ScanSourceCount counted;
+    RunCountingPass(this, _("Preparing Image Scan"), source, counted);
+    if (!StartScanCountUsable(counted)) return;
     const int images = counted.count.images;
     const int folders = counted.count.folders;
-    if (images == 0) {
-        dialog->Pulse(_("No images found (.jpg/.jpeg/.png)."));
-        dialog.reset();
-        wxMessageBox(
-            _("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
-            _("Image Scan"), wxOK | wxICON_INFORMATION);
-        SetControlsBusy(false);
-        imageScanActive = false;
-        g_scanTotalImages = 0;
-        g_scanTotalFolders = folders;
-        if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("Total Files: 0");
-        if (m_totalFoldersLabel)
-            m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
-        SetStatusText(_("Image scan canceled: empty folder."), 0);
-        return;
-    }
-    dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
-    g_scanTotalImages = images;
-    g_scanTotalFolders = folders;
-    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
-    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+    PulseFinalCounts(counted);
+    ShowScanTotals(images, folders);
     cancelScanOnExit = false;
 
     if (!StartScanWorker(name, source, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start scan thread.");
-        dialog.reset();
+        counted.dialog.reset();
         wxMessageBox(_("Failed to start scan thread."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    currentScanType = "ImageScan";
-    SaveScanResumeState(0, images, true, "start");
-    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-    imageScanActive = true;
-    SetControlsBusy(true);
+    MarkImageScanRunning("ImageScan", images, "start");
     ShowScanningTree(name);
     SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)",
                                    wxString::FromUTF8(source), images, folders),
                   0);
+}
+
+bool PictavoBaseFrame::StartScanCountUsable(ScanSourceCount& counted)
+{
+    if (counted.failed) {
+        LoggerUtils::LogError("Pre-count failed: " + counted.what);
+        counted.dialog.reset();
+        wxMessageBox(_("Failed to enumerate source folder (pre-count)."), _("Error"), wxOK | wxICON_ERROR);
+        SetControlsBusy(false);
+        return false;
+    }
+    if (counted.count.canceled) {
+        SetStatusText(_("Scan preparation canceled."), 0);
+        SetControlsBusy(false);
+        return false;
+    }
+    if (counted.count.images > 0) return true;
+    const int folders = counted.count.folders;
+    counted.dialog->Pulse(_("No images found (.jpg/.jpeg/.png)."));
+    counted.dialog.reset();
+    wxMessageBox(
+        _("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
+        _("Image Scan"), wxOK | wxICON_INFORMATION);
+    SetControlsBusy(false);
+    imageScanActive = false;
+    g_scanTotalImages = 0;
+    g_scanTotalFolders = folders;
+    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("Total Files: 0");
+    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+    SetStatusText(_("Image scan canceled: empty folder."), 0);
+    return false;
+}
+
+void PictavoBaseFrame::ShowScanTotals(int images, int folders)
+{
+    g_scanTotalImages = images;
+    g_scanTotalFolders = folders;
+    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
+    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+}
+
+void PictavoBaseFrame::MarkImageScanRunning(const std::string& scanType, int total, const std::string& reason)
+{
+    currentScanType = scanType;
+    SaveScanResumeState(0, total, true, reason);
+    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    imageScanActive = true;
+    SetControlsBusy(true);
 }
 
 void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder,
@@ -199,28 +213,61 @@ void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std:
 bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder,
                                          bool batch)
 {
+    if (RefuseImageScanStep(libraryName, sourceFolder)) return false;
+    Libraries().Follow(libraryName);
+    ShowActiveLibrary();
+
+    ScanSourceCount counted;
+    RunCountingPass(this, batch ? _("Preparing Batch Image Scan") : _("Preparing Image Scan"), sourceFolder,
+                    counted);
+    if (!BatchScanCountUsable(counted)) return false;
+    const int images = counted.count.images;
+    const int folders = counted.count.folders;
+    PulseFinalCounts(counted);
+    if (!PrepareScanDatabaseFile(*db, libraryName, _("Failed to create database file."), _("Batch Scan"),
+                                 &counted))
+        return false;
+    ShowScanTotals(images, folders);
+    cancelScanOnExit = false;
+    ShowScanningTree(libraryName);
+
+    if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
+        LoggerUtils::LogError("Failed to start batch scan thread.");
+        counted.dialog.reset();
+        wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    MarkImageScanRunning("ImageScan", images, batch ? "batch-start" : "start");
+    SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)",
+                                   batch ? "Starting batch" : "Starting", wxString::FromUTF8(sourceFolder),
+                                   images, folders),
+                  0);
+    return true;
+}
+
+bool PictavoBaseFrame::RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder)
+{
     if (isPlaying) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
-        return false;
+        return true;
     }
     if (WorkerSet::IsAlive(workers.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
-        return false;
+        return true;
     }
     if (libraryName.empty() || !IsExistingDirectory(sourceFolder)) {
         wxMessageBox(_("Invalid database or source folder for batch scan."), _("Batch Scan"),
                      wxOK | wxICON_ERROR);
-        return false;
+        return true;
     }
-    Libraries().Follow(libraryName);
-    ShowActiveLibrary();
+    return false;
+}
 
-    std::unique_ptr<wxProgressDialog> dialog;
-    const CountOutcome counted = RunCountingPass(
-        this, batch ? _("Preparing Batch Image Scan") : _("Preparing Image Scan"), sourceFolder, dialog);
+bool PictavoBaseFrame::BatchScanCountUsable(ScanSourceCount& counted)
+{
     if (counted.failed) {
         LoggerUtils::LogError("Batch pre-count failed: " + counted.what);
-        dialog.reset();
+        counted.dialog.reset();
         wxMessageBox(_("Failed to enumerate source folder (batch pre-count)."), _("Batch Scan"),
                      wxOK | wxICON_ERROR);
         return false;
@@ -229,39 +276,6 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         SetStatusText(_("Batch scan preparation canceled."), 0);
         return false;
     }
-    const int images = counted.count.images;
-    const int folders = counted.count.folders;
-    dialog->Pulse(wxString::Format("Finalizing counts...\nFolders: %d  Images: %d", folders, images));
-    try {
-        db->prepareImageDBFile(libraryName);
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
-        dialog.reset();
-        wxMessageBox(_("Failed to create database file."), _("Batch Scan"), wxOK | wxICON_ERROR);
-        return false;
-    }
-    g_scanTotalImages = images;
-    g_scanTotalFolders = folders;
-    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
-    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
-    cancelScanOnExit = false;
-    ShowScanningTree(libraryName);
-
-    if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
-        LoggerUtils::LogError("Failed to start batch scan thread.");
-        dialog.reset();
-        wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
-        return false;
-    }
-    currentScanType = "ImageScan";
-    SaveScanResumeState(0, images, true, batch ? "batch-start" : "start");
-    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-    imageScanActive = true;
-    SetControlsBusy(true);
-    SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)",
-                                   batch ? "Starting batch" : "Starting", wxString::FromUTF8(sourceFolder),
-                                   images, folders),
-                  0);
     return true;
 }
 

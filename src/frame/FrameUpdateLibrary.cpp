@@ -8,6 +8,7 @@
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
+#include "frame/ScanRefusalBox.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanBatch.h"
 #include "scan/ScanQueue.h"
@@ -23,25 +24,35 @@
 
 namespace {
 
-long IconStyle(ScanRefusal::Icon icon)
-{
-    switch (icon) {
-    case ScanRefusal::Icon::Information: return wxICON_INFORMATION;
-    case ScanRefusal::Icon::Warning: return wxICON_WARNING;
-    case ScanRefusal::Icon::Error: break;
-    }
-    return wxICON_ERROR;
-}
-
-void ShowRefusal(const ScanRefusal& refusal)
-{
-    wxMessageBox(wxString::FromUTF8(refusal.text), wxString::FromUTF8(refusal.caption),
-                 wxOK | IconStyle(refusal.icon));
-}
-
 void YieldOnce()
 {
     if (wxTheApp) wxTheApp->Yield(true); // skipped when a yield is already running
+}
+
+/// Counts the pictures of the checked library's folder that it does not hold yet, inside the
+/// modal "Preparing Update Scan" dialog (left open in dialog).
+NewImageCount CountNewImagesShown(DatabaseManager& db, const std::string& databaseFolder,
+                                  const UpdateLibraryCheck& check, wxWindow* parent,
+                                  std::unique_ptr<wxProgressDialog>& dialog)
+{
+    dialog = std::make_unique<wxProgressDialog>(
+        _("Preparing Update Scan"), _("Counting new images...\nPlease wait."), 100, parent,
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    dialog->Pulse(_("Looking for new images...\nPlease wait."));
+    std::string warning;
+    const std::vector<std::string> stored = ReadStoredImagePaths(db, databaseFolder, check.name, &warning);
+    if (!warning.empty())
+        LoggerUtils::LogWarning("OnUpdateLibraryClick: failed to fetch existing image paths: " + warning);
+    wxProgressDialog* dlg = dialog.get();
+    return CountNewImages(
+        check.sourceFolder, StoredImageKeys(check.sourceFolder, stored), [dlg](int files, int folders) {
+            if (!dlg->Pulse(wxString::Format("Counting new images...\nNew Files: %d  New Folders: %d\n(You "
+                                             "may cancel)",
+                                             files, folders)))
+                return false;
+            YieldOnce();
+            return true;
+        });
 }
 
 } // namespace
@@ -53,82 +64,71 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         in.playing = isPlaying;
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
         in.selection = Libraries().ActiveName();
-        const std::optional<nlohmann::json> map = Libraries().Registry();
+        const std::optional<LibraryDirectory> map = Libraries().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const UpdateLibraryCheck check = CheckUpdateLibrary(in);
         if (check.refusal) {
-            ShowRefusal(*check.refusal);
+            ShowScanRefusal(*check.refusal);
             return;
         }
-
         // Every check has passed; from here on only the count runs until the worker starts.
-        auto dialog = std::make_unique<wxProgressDialog>(
-            _("Preparing Update Scan"), _("Counting new images...\nPlease wait."), 100, this,
-            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
-        dialog->Pulse(_("Looking for new images...\nPlease wait."));
-        std::string warning;
-        const std::vector<std::string> stored =
-            ReadStoredImagePaths(*db, Prefs().databaseFolder, check.name, &warning);
-        if (!warning.empty())
-            LoggerUtils::LogWarning("OnUpdateLibraryClick: failed to fetch existing image paths: " + warning);
-        wxProgressDialog* dlg = dialog.get();
-        const NewImageCount count = CountNewImages(
-            check.sourceFolder, StoredImageKeys(check.sourceFolder, stored), [dlg](int files, int folders) {
-                if (!dlg->Pulse(
-                        wxString::Format("Counting new images...\nNew Files: %d  New Folders: %d\n(You "
-                                         "may cancel)",
-                                         files, folders)))
-                    return false;
-                YieldOnce();
-                return true;
-            });
-        if (count.canceled) {
-            SetStatusText(_("Update scan preparation canceled."), 0);
-            return;
-        }
-        if (count.failed) {
-            LoggerUtils::LogError("Update pre-count failed: " + count.what);
-            dialog.reset();
-            wxMessageBox(_("Failed to enumerate source folder (update pre-count)."), _("Error"),
-                         wxOK | wxICON_ERROR);
-            return;
-        }
-        dialog->Pulse(wxString::Format("Finalizing update preparation...\nNew Files: %d  New Folders: %d",
-                                       count.newImages, count.newFolders));
-        if (count.newImages == 0) {
-            dialog.reset();
-            SetStatusText(_("No new image files found. Library is up to date."), 0);
-            if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("New Files: 0");
-            if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel("New Folders: 0");
-            return;
-        }
+        std::unique_ptr<wxProgressDialog> dialog;
+        const NewImageCount count = CountNewImagesShown(*db, Prefs().databaseFolder, check, this, dialog);
+        if (!UpdateCountUsable(count, dialog)) return;
         dialog.reset();
-        if (!EnsureLibraryDatabaseFile(check.name)) return;
-        cancelScanOnExit = false;
-        if (!StartScanWorker(check.name, check.sourceFolder, UpdateScan, nullptr)) {
-            LoggerUtils::LogError("Failed to start update scan thread.");
-            wxMessageBox(_("Failed to start update scan thread."), _("Error"), wxOK | wxICON_ERROR);
-            return;
-        }
-        g_scanTotalImages = count.newImages;
-        if (m_totalFilesLabel)
-            m_totalFilesLabel->SetLabel(wxString::Format("New Files: %d", count.newImages));
-        if (m_totalFoldersLabel)
-            m_totalFoldersLabel->SetLabel(wxString::Format("New Folders: %d", count.newFolders));
-        imageScanActive = true;
-        currentScanType = "UpdateScan";
-        SaveScanResumeState(0, count.newImages, true, "start");
-        SetControlsBusy(true);
-        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-        SetStatusText(wxString::Format("Starting update scan: %s (pre-count new files=%d new folders=%d)",
-                                       wxString::FromUTF8(check.sourceFolder), count.newImages,
-                                       count.newFolders),
-                      0);
+        StartCountedUpdateScan(check, count);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnUpdateLibraryClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(std::string("Update Library failed: ") + e.what()), _("Error"),
                      wxOK | wxICON_ERROR);
     }
+}
+
+bool PictavoBaseFrame::UpdateCountUsable(const NewImageCount& count,
+                                         std::unique_ptr<wxProgressDialog>& dialog)
+{
+    if (count.canceled) {
+        SetStatusText(_("Update scan preparation canceled."), 0);
+        return false;
+    }
+    if (count.failed) {
+        LoggerUtils::LogError("Update pre-count failed: " + count.what);
+        dialog.reset();
+        wxMessageBox(_("Failed to enumerate source folder (update pre-count)."), _("Error"),
+                     wxOK | wxICON_ERROR);
+        return false;
+    }
+    dialog->Pulse(wxString::Format("Finalizing update preparation...\nNew Files: %d  New Folders: %d",
+                                   count.newImages, count.newFolders));
+    if (count.newImages > 0) return true;
+    dialog.reset();
+    SetStatusText(_("No new image files found. Library is up to date."), 0);
+    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("New Files: 0");
+    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel("New Folders: 0");
+    return false;
+}
+
+void PictavoBaseFrame::StartCountedUpdateScan(const UpdateLibraryCheck& check, const NewImageCount& count)
+{
+    if (!EnsureLibraryDatabaseFile(check.name)) return;
+    cancelScanOnExit = false;
+    if (!StartScanWorker(check.name, check.sourceFolder, UpdateScan, nullptr)) {
+        LoggerUtils::LogError("Failed to start update scan thread.");
+        wxMessageBox(_("Failed to start update scan thread."), _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    g_scanTotalImages = count.newImages;
+    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("New Files: %d", count.newImages));
+    if (m_totalFoldersLabel)
+        m_totalFoldersLabel->SetLabel(wxString::Format("New Folders: %d", count.newFolders));
+    imageScanActive = true;
+    currentScanType = "UpdateScan";
+    SaveScanResumeState(0, count.newImages, true, "start");
+    SetControlsBusy(true);
+    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    SetStatusText(wxString::Format("Starting update scan: %s (pre-count new files=%d new folders=%d)",
+                                   wxString::FromUTF8(check.sourceFolder), count.newImages, count.newFolders),
+                  0);
 }
 
 bool PictavoBaseFrame::EnsureLibraryDatabaseFile(const std::string& name)
@@ -183,44 +183,20 @@ bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const 
 
 void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event))
 {
-    // The pre-flight switches the data layer from library to library; afterwards it follows
-    // the active library again, whatever happens.
-    auto restoreActive = [&] { Libraries().Reapply(); };
     try {
         BatchUpdateInputs in;
         in.playing = isPlaying;
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
         in.batchRunning = scanBatch.batchScansActive || scanBatch.firstScanBatchActive;
-        const std::optional<nlohmann::json> map = Libraries().Registry();
+        const std::optional<LibraryDirectory> map = Libraries().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const BatchUpdateCheck check = CheckBatchUpdate(in);
         if (check.refusal) {
-            ShowRefusal(*check.refusal);
+            ShowScanRefusal(*check.refusal);
             return;
         }
-
-        auto dialog = std::make_unique<wxProgressDialog>(
-            _("Batch Update (Pre-flight)"), _("Scanning libraries for new images...\nPlease wait."), 100,
-            this, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
-        wxProgressDialog* dlg = dialog.get();
-        const BatchUpdatePlan plan = RunBatchUpdatePreflight(
-            *db, Prefs().databaseFolder, check.libraries,
-            [dlg](std::size_t i, std::size_t n, const std::string& name) {
-                const int value =
-                    static_cast<int>(std::min<std::size_t>(99, i * 100 / std::max<std::size_t>(n, 1)));
-                if (!dlg->Update(value, wxString::Format("Analyzing %zu of %zu:\n%s", i + 1, n,
-                                                         wxString::FromUTF8(name))))
-                    return false;
-                YieldOnce();
-                return true;
-            });
-        restoreActive();
-        if (plan.canceled) {
-            SetStatusText(_("Batch update pre-flight canceled."), 0);
-            return;
-        }
-        dialog->Update(100, wxString::Format("Found %zu library(ies) with updates.", plan.entries.size()));
-        dialog.reset();
+        const BatchUpdatePlan plan = PreflightBatchUpdate(check.libraries);
+        if (plan.canceled) return;
         if (plan.entries.empty()) {
             wxMessageBox(_("All libraries are up to date.\nNo new images were found."), _("Batch Update"),
                          wxOK | wxICON_INFORMATION);
@@ -233,9 +209,37 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(even
         if (scanBatch.batchScansActive)
             SetStatusText(wxString::Format("Batch update started: %d library(ies).", total), 0);
     } catch (const std::exception& e) {
-        restoreActive();
+        // The pre-flight switches the data layer from library to library; afterwards it
+        // follows the active library again, whatever happens.
+        Libraries().Reapply();
         LoggerUtils::LogError(std::string("OnBatchUpdateLibrariesClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(std::string("Batch Update failed: ") + e.what()), _("Batch Update"),
                      wxOK | wxICON_ERROR);
     }
+}
+
+BatchUpdatePlan PictavoBaseFrame::PreflightBatchUpdate(const std::vector<BatchUpdateLibrary>& libraries)
+{
+    auto dialog = std::make_unique<wxProgressDialog>(
+        _("Batch Update (Pre-flight)"), _("Scanning libraries for new images...\nPlease wait."), 100, this,
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    wxProgressDialog* dlg = dialog.get();
+    const BatchUpdatePlan plan = RunBatchUpdatePreflight(
+        *db, Prefs().databaseFolder, libraries, [dlg](std::size_t i, std::size_t n, const std::string& name) {
+            const int value =
+                static_cast<int>(std::min<std::size_t>(99, i * 100 / std::max<std::size_t>(n, 1)));
+            if (!dlg->Update(
+                    value, wxString::Format("Analyzing %zu of %zu:\n%s", i + 1, n, wxString::FromUTF8(name))))
+                return false;
+            YieldOnce();
+            return true;
+        });
+    // The pre-flight switched the data layer from library to library.
+    Libraries().Reapply();
+    if (plan.canceled) {
+        SetStatusText(_("Batch update pre-flight canceled."), 0);
+        return plan;
+    }
+    dialog->Update(100, wxString::Format("Found %zu library(ies) with updates.", plan.entries.size()));
+    return plan;
 }

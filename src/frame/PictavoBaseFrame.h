@@ -21,7 +21,8 @@
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
-// ListSelection.h, ShowWindowHelpers.h, FolderFieldCommit.h and
+// ListSelection.h, ShowWindowHelpers.h, ScanRefusalBox.h (a scan button's refusal shown),
+// FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
 // WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
@@ -62,6 +63,12 @@ class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
 struct RandomShowCommandInput;
+struct ScanSourceCount;
+struct UpdateLibraryCheck;
+struct NewImageCount;
+struct BatchUpdatePlan;
+struct BatchUpdateLibrary;
+struct TopLevelToggle;
 class wxChoice;
 
 namespace juce {
@@ -723,8 +730,28 @@ private:
     /// on. canceledStatus: the status of a canceled scan, kept instead of "Scan complete.".
     void FinishScanCommon(const std::string& canceledStatus = std::string());
 
+    // Start Scan's steps, after its checks (scan/UpdateLibrary's CheckStartScan)
+    /// Offers the first-scan batch when it applies; false when the answer ended the click
+    /// (cancelled, or the batch took over).
+    bool OfferFirstScanBatch(const std::string& name);
+    /// Runs queue (in scan order) as the first-scan batch from its first step.
+    void StartFirstScanBatch(std::vector<ScanQueueEntry> queue);
+    /// Counts the pictures under source and starts the scan of library name.
+    void CountAndStartImageScan(const std::string& name, const std::string& source);
+    /// Start Scan's counting pass: false (the user told) when it failed, was cancelled or
+    /// found no picture.
+    bool StartScanCountUsable(ScanSourceCount& counted);
+    /// The counted totals in the scan counters and on the page.
+    void ShowScanTotals(int images, int folders);
+    /// A started image-side scan: its type and resume point recorded, the page busy.
+    void MarkImageScanRunning(const std::string& scanType, int total, const std::string& reason);
+
     /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
     bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
+    /// Why one image scan (a batch step, a resume) cannot start; true when a box said so.
+    bool RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder);
+    /// A batch step's counting pass: false (the user told) when it failed or was cancelled.
+    bool BatchScanCountUsable(ScanSourceCount& counted);
     /// Creates the scan worker that writes into library dbName (resuming an entry's key list
     /// when resume is given), holds it as workers.imageScanThread and starts it. False, with
     /// nothing held, when the thread could not start; the caller tells the user.
@@ -739,6 +766,14 @@ private:
     bool TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder);
     /// Creates a library's missing database file (telling the user when that fails).
     bool EnsureLibraryDatabaseFile(const std::string& name);
+    /// Update Library's count of new pictures: false (the user told, dialog closed when it
+    /// should be) when it was cancelled, failed or found nothing new.
+    bool UpdateCountUsable(const NewImageCount& count, std::unique_ptr<wxProgressDialog>& dialog);
+    /// Starts the update scan of the checked library over the counted new pictures.
+    void StartCountedUpdateScan(const UpdateLibraryCheck& check, const NewImageCount& count);
+    /// Batch Update's pre-flight inside its progress dialog; the active library is applied
+    /// again afterwards and a cancel is shown in the status bar.
+    BatchUpdatePlan PreflightBatchUpdate(const std::vector<BatchUpdateLibrary>& libraries);
 
     // ---- the active library on show (FrameImageLibrary.cpp)
     /// The selector selects the active library (by its exact text; nothing when it is not
@@ -750,6 +785,14 @@ private:
     std::string ImageTreeShows() const;
     /// Replaces the tree by the placeholder of a library being scanned.
     void ShowScanningTree(const std::string& libraryName);
+    /// Before another library is selected: no selection, no preview, no show buttons.
+    void ClearPageForLibraryChange();
+    /// A newly selected library: its folder, its tree and its picture count.
+    void ShowSelectedLibrary(const std::string& name);
+    /// Reminds of the active library's image trash when it holds anything.
+    void RemindOfImageTrash();
+    /// Selects the top-level items toggle names, or unselects every item.
+    void ApplyTopLevelToggle(const TopLevelToggle& toggle, const std::vector<wxTreeItemId>& children);
 
     std::unique_ptr<LibrarySession> libraries_;
     /// The library (or scanning placeholder) the tree was last built for.

@@ -117,21 +117,17 @@ void LogTreeFolderIssue(const std::string& text)
     AppendScanLog("tree folder issue: " + text);
 }
 
-std::string ImageTreeRootFromMap(const nlohmann::json* map, const std::string& libraryName,
+std::string ImageTreeRootFromMap(const LibraryDirectory* map, const std::string& libraryName,
                                  std::vector<std::string>& issues)
 {
-    std::string root;
-    try {
-        if (map && !libraryName.empty() && map->is_object()) {
-            auto it = map->find(libraryName);
-            if (it != map->end() && it->is_object() && it->contains("source_folder"))
-                root = (*it)["source_folder"].get<std::string>();
-        }
-        if (root.empty()) issues.push_back("library root is empty for db '" + libraryName + "'");
-    } catch (const std::exception& e) {
-        root.clear();
-        issues.push_back("failed reading mapping for db '" + libraryName + "': " + e.what());
+    const LibraryEntry* entry = map && !libraryName.empty() ? map->Find(libraryName) : nullptr;
+    if (entry && entry->isObject && entry->source == LibraryEntry::Source::NotText) {
+        issues.push_back("failed reading mapping for db '" + libraryName + "': source_folder is not text");
+        return {};
     }
+    const std::string* folder = entry ? entry->Folder() : nullptr;
+    const std::string root = folder ? *folder : std::string();
+    if (root.empty()) issues.push_back("library root is empty for db '" + libraryName + "'");
     return root;
 }
 

@@ -3,7 +3,7 @@
 // The window fills its tree control from the nodes in order (inside one freeze): every node
 // is appended as the last child of its parent, which always comes before it.
 
-#include <nlohmann/json.hpp>
+#include "core/LibraryDirectory.h"
 
 #include <string>
 #include <vector>
@@ -39,9 +39,9 @@ inline constexpr const char* kNoImagesFoundLabel = "(No images found)";
 ImageTreeModel BuildImageTreeModel(const std::string& libraryName, const std::string& root,
                                    const std::vector<std::string>& storedPaths);
 
-/// The picture folder of a library from the databases.json document ("" with an issue line
-/// when it is missing). map is null when databases.json could not be read.
-std::string ImageTreeRootFromMap(const nlohmann::json* map, const std::string& libraryName,
+/// The picture folder of a library from the registry ("" with an issue line when it is
+/// missing or not text). map is null when databases.json could not be read.
+std::string ImageTreeRootFromMap(const LibraryDirectory* map, const std::string& libraryName,
                                  std::vector<std::string>& issues);
 
 /// A stored path relative to the library root ("/" separators, the stored letter case);

@@ -44,7 +44,7 @@ OpenLocationPlan PlanOpenLocation(const std::string& sourceFolder, const std::st
     return plan;
 }
 
-LibraryFolderPlan PlanOpenLibraryFolder(const std::string& libraryName, const nlohmann::json* registry)
+LibraryFolderPlan PlanOpenLibraryFolder(const std::string& libraryName, const LibraryDirectory* registry)
 {
     LibraryFolderPlan plan;
     if (libraryName.empty() || libraryName[0] == '_') {
@@ -56,15 +56,14 @@ LibraryFolderPlan PlanOpenLibraryFolder(const std::string& libraryName, const nl
         plan.message = "Failed to load the database mapping file.";
         return plan;
     }
-    const auto entry = registry->is_object() ? registry->find(libraryName) : registry->end();
-    if (!registry->is_object() || entry == registry->end() || !entry->is_object() ||
-        !entry->contains("source_folder")) {
+    const LibraryEntry* entry = registry->Find(libraryName);
+    if (!entry || !entry->isObject || entry->source == LibraryEntry::Source::Missing) {
         plan.message = "Selected library was not found in the mapping file.";
         return plan;
     }
-    const nlohmann::json& source = (*entry)["source_folder"];
     // A "source_folder" that is not text is as good as none.
-    const std::string folder = source.is_string() ? source.get<std::string>() : std::string();
+    const std::string folder =
+        entry->source == LibraryEntry::Source::Text ? entry->sourceFolder : std::string();
     if (!IsExistingDirectory(folder)) {
         plan.message = "The library path is not set or does not exist.";
         return plan;

@@ -3,7 +3,7 @@
 // Library Folder" opens: plain decisions over databases.json and the file system, so the
 // handlers only carry them out.
 
-#include <nlohmann/json.hpp>
+#include "core/LibraryDirectory.h"
 
 #include <string>
 
@@ -29,4 +29,4 @@ struct LibraryFolderPlan {
 
 /// libraryName is the active (else the selected) library; registry is null when databases.json
 /// could not be read.
-LibraryFolderPlan PlanOpenLibraryFolder(const std::string& libraryName, const nlohmann::json* registry);
+LibraryFolderPlan PlanOpenLibraryFolder(const std::string& libraryName, const LibraryDirectory* registry);

@@ -125,20 +125,11 @@ std::string LibraryRemovalRefusal(const std::string& name, const std::string& sc
     return {};
 }
 
-std::vector<std::string> RegisteredLibraryNames(const nlohmann::json& registry)
-{
-    std::vector<std::string> names;
-    if (!registry.is_object()) return names;
-    for (auto it = registry.begin(); it != registry.end(); ++it)
-        if (IsLibraryEntry(it.key(), it.value())) names.push_back(it.key());
-    return names;
-}
-
 RemoveAllSummary RemoveAllLibraries(nlohmann::json& registry, const std::string& databaseFolder,
                                     const LibraryLoopStep& step)
 {
     RemoveAllSummary summary;
-    const std::vector<std::string> names = RegisteredLibraryNames(registry);
+    const std::vector<std::string> names = LibraryDirectory::FromRegistry(registry).Names();
     summary.removed = names.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
@@ -189,11 +180,11 @@ std::string RemoveAllStatusText(const RemoveAllSummary& summary)
            ", missing=" + Count(summary.missing) + ", failures=" + Count(summary.failures);
 }
 
-ResetAllSummary ResetAllLibraries(DatabaseManager& db, const nlohmann::json& registry,
+ResetAllSummary ResetAllLibraries(DatabaseManager& db, const LibraryDirectory& registry,
                                   const LibraryLoopStep& step)
 {
     ResetAllSummary summary;
-    const std::vector<std::string> names = RegisteredLibraryNames(registry);
+    const std::vector<std::string> names = registry.Names();
     const std::string previous = db.getActiveDbName();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
@@ -206,10 +197,9 @@ ResetAllSummary ResetAllLibraries(DatabaseManager& db, const nlohmann::json& reg
             }
             ++summary.reset;
             PruneScanQueueForDatabase(name);
-            const nlohmann::json& entry = registry.at(name);
-            const auto source = entry.find("source_folder");
-            if (source != entry.end() && source->is_string() && !source->get<std::string>().empty()) {
-                UpsertScanQueueEntry(name, source->get<std::string>(), "ImageScan", 0, 0, true);
+            const std::string* source = registry.Find(name)->Folder();
+            if (source && !source->empty()) {
+                UpsertScanQueueEntry(name, *source, "ImageScan", 0, 0, true);
                 ++summary.queued;
             } else {
                 ++summary.queueFailures;

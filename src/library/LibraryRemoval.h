@@ -6,6 +6,8 @@
 // A library's file is only ever deleted inside the database folder: databases.json is a file
 // the user can edit, and its "filename" must never steer a delete anywhere else.
 
+#include "core/LibraryDirectory.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -50,9 +52,6 @@ LibraryFileRemoval RemoveLibraryFiles(const std::string& databaseFolder, const s
 std::string LibraryRemovalRefusal(const std::string& name, const std::string& scanLibrary,
                                   const std::string& deleteLibrary);
 
-/// The library members of databases.json, in key order.
-std::vector<std::string> RegisteredLibraryNames(const nlohmann::json& registry);
-
 /// Called before each library of a loop: index from 0, count, name.
 using LibraryLoopStep = std::function<void(std::size_t index, std::size_t count, const std::string& name)>;
 
@@ -83,7 +82,7 @@ struct ResetAllSummary {
 
 /// Empties every library of the registry and queues a first scan of its "source_folder"
 /// (pending, from the start). The data layer's active library is the same afterwards.
-ResetAllSummary ResetAllLibraries(DatabaseManager& db, const nlohmann::json& registry,
+ResetAllSummary ResetAllLibraries(DatabaseManager& db, const LibraryDirectory& registry,
                                   const LibraryLoopStep& step);
 std::string ResetAllSummaryText(const ResetAllSummary& summary);
 std::string ResetAllStatusText(const ResetAllSummary& summary);

@@ -29,15 +29,15 @@ LibraryRuleCheck CheckNewLibraryName(const std::string& name)
     return {};
 }
 
-LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const std::string& name)
+LibraryRuleCheck CheckLibraryNotRegistered(const LibraryDirectory& registry, const std::string& name)
 {
-    if (!registry.is_object()) return {};
-    if (registry.contains(name)) return {false, "A database with that name already exists in the mapping."};
+    if (registry.Find(name)) return {false, "A database with that name already exists in the mapping."};
     // Names that differ only in letter case would name one database file on a file system
     // that ignores case, and a selector matching either would show one library while the
     // data layer works on the other: such a name is refused as well.
     const std::string folded = FoldCase(name);
-    for (const auto& [key, value] : registry.items()) {
+    for (const LibraryEntry& entry : registry.Entries()) {
+        const std::string& key = entry.name;
         if (key.empty() || key[0] == '_' || FoldCase(key) != folded) continue;
         return {false, "A library named \"" + key +
                            "\" already exists.\n\nLibrary names must differ in more "
@@ -51,14 +51,12 @@ std::string NormalizePictureFolder(const std::string& folder)
     return WithoutTrailingSlashes(folder);
 }
 
-bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out)
+bool LibrarySourceFolder(const LibraryDirectory& registry, const std::string& name, std::string& out)
 {
-    if (!registry.is_object()) return false;
-    const auto it = registry.find(name);
-    if (it == registry.end() || !it->is_object()) return false;
-    const auto src = it->find("source_folder");
-    if (src == it->end() || !src->is_string()) return false;
-    out = src->get<std::string>();
+    const LibraryEntry* entry = registry.Find(name);
+    const std::string* folder = entry ? entry->Folder() : nullptr;
+    if (!folder) return false;
+    out = *folder;
     return true;
 }
 

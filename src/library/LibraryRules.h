@@ -2,9 +2,8 @@
 // The rules behind the image-library handlers, free of any window: new library names, picture
 // folder texts, the counting pass before a scan and the first-scan batch.
 
+#include "core/LibraryDirectory.h"
 #include "scan/ScanQueue.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -24,16 +23,16 @@ struct LibraryRuleCheck {
 /// data layer accepts as a database file name.
 LibraryRuleCheck CheckNewLibraryName(const std::string& name);
 
-/// Checks that name is not already a member of the databases.json document, neither exactly
-/// nor ignoring letter case (FoldCase).
-LibraryRuleCheck CheckLibraryNotRegistered(const nlohmann::json& registry, const std::string& name);
+/// Checks that name is not already a member of the registry, neither exactly nor ignoring
+/// letter case (FoldCase).
+LibraryRuleCheck CheckLibraryNotRegistered(const LibraryDirectory& registry, const std::string& name);
 
 /// A picture folder text without trailing separators ("/" itself stays "/").
 std::string NormalizePictureFolder(const std::string& folder);
 
-/// The "source_folder" text of a library in the databases.json document; false when the
-/// document has no such library object or the value is not text.
-bool LibrarySourceFolder(const nlohmann::json& registry, const std::string& name, std::string& out);
+/// The "source_folder" text of a library in the registry; false when the registry has no
+/// such object member or the value is not text.
+bool LibrarySourceFolder(const LibraryDirectory& registry, const std::string& name, std::string& out);
 
 /// What a counting pass found.
 struct ScanFolderCount {

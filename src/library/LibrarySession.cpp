@@ -50,24 +50,24 @@ LibrarySession::LibrarySession(DatabaseManager* db, const Settings& settings) : 
 
 // ---------------------------------------------------------------- the registry
 
-std::optional<json> LibrarySession::Registry() const
+std::optional<LibraryDirectory> LibrarySession::Directory() const
 {
     json registry;
     if (!LoadDatabaseMap(registry, settings_.databaseFolder) || !registry.is_object()) return std::nullopt;
-    return registry;
+    return LibraryDirectory::FromRegistry(registry);
 }
 
 std::optional<std::vector<std::string>> LibrarySession::LibraryNames() const
 {
-    const std::optional<json> registry = Registry();
+    const std::optional<LibraryDirectory> registry = Directory();
     if (!registry) return std::nullopt;
-    return RegisteredLibraryNames(*registry);
+    return registry->Names();
 }
 
 std::optional<std::string> LibrarySession::SourceFolder(const std::string& name) const
 {
     if (name.empty()) return std::nullopt;
-    const std::optional<json> registry = Registry();
+    const std::optional<LibraryDirectory> registry = Directory();
     std::string folder;
     if (!registry || !LibrarySourceFolder(*registry, name, folder)) return std::nullopt;
     return folder;
@@ -104,7 +104,7 @@ std::optional<std::string> LibrarySession::ActiveSourceFolder() const
 
 SessionOutcome LibrarySession::ActiveSourceFolderFor(std::string& folder) const
 {
-    const std::optional<json> registry = Registry();
+    const std::optional<LibraryDirectory> registry = Directory();
     if (!registry) return Refuse("Failed to load database mapping (AppData).", "Error");
     if (!LibrarySourceFolder(*registry, active_, folder))
         return Refuse("Active database not found in mapping file.", "Error");
@@ -206,7 +206,8 @@ SessionOutcome LibrarySession::Add(const std::string& name, const std::string& t
     json registry;
     if (!LoadDatabaseMap(registry, settings_.databaseFolder) || !registry.is_object())
         registry = MakeFreshDatabaseMap(settings_.databaseFolder);
-    const LibraryRuleCheck duplicate = CheckLibraryNotRegistered(registry, name);
+    const LibraryRuleCheck duplicate =
+        CheckLibraryNotRegistered(LibraryDirectory::FromRegistry(registry), name);
     if (!duplicate.ok) return Refuse(duplicate.message, "Error");
 
     // Creating the file makes it the data layer's active library; a later failure puts the
@@ -376,7 +377,7 @@ RemoveAllSummary LibrarySession::RemoveAll(const LibraryLoopStep& step)
         none.registrySaved = false;
         return none;
     }
-    const std::vector<std::string> names = RegisteredLibraryNames(registry);
+    const std::vector<std::string> names = LibraryDirectory::FromRegistry(registry).Names();
     RemoveAllSummary summary = RemoveAllLibraries(registry, settings_.databaseFolder, step);
     for (const std::string& name : names)
         if (name == active_) ClearActive();
@@ -385,7 +386,7 @@ RemoveAllSummary LibrarySession::RemoveAll(const LibraryLoopStep& step)
 
 ResetAllSummary LibrarySession::ResetAll(const LibraryLoopStep& step)
 {
-    const std::optional<json> registry = Registry();
+    const std::optional<LibraryDirectory> registry = Directory();
     if (!registry || !db_) return {};
     ResetAllSummary summary = ResetAllLibraries(*db_, *registry, step);
     // The loop made each library active in turn; the session's stays the active one.

@@ -7,10 +7,9 @@
 // Each operation returns what the user is to be told (text, caption, icon), so the window
 // only asks, calls and shows.
 
+#include "core/LibraryDirectory.h"
 #include "core/SessionOutcome.h"
 #include "library/LibraryRemoval.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -33,9 +32,9 @@ public:
     LibrarySession(DatabaseManager* db, const Settings& settings);
 
     // ---- the registry
-    /// The whole registry document; nullopt when it could not be read (an unparsable file is
+    /// What the registry lists now; nullopt when it could not be read (an unparsable file is
     /// set aside by the reader and nullopt returned once).
-    std::optional<nlohmann::json> Registry() const;
+    std::optional<LibraryDirectory> Directory() const;
     /// The registered library names in key order; nullopt when the registry is unreadable.
     std::optional<std::vector<std::string>> LibraryNames() const;
     /// A library's "source_folder"; nullopt when it is not registered or the value is not text.

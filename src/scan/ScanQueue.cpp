@@ -554,21 +554,17 @@ std::string EscapeInvalidUtf8(const std::string& text)
     return out;
 }
 
-ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& request, const json* databaseMap)
+ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& request,
+                                            const LibraryDirectory* databaseMap)
 {
     ScanResumeStateResult result;
     try {
         const std::string& db = request.library;
         if (db.empty()) return result;
 
-        std::string source;
-        if (databaseMap && databaseMap->is_object()) {
-            auto it = databaseMap->find(db);
-            if (it != databaseMap->end() && it->is_object()) {
-                auto s = it->find("source_folder");
-                if (s != it->end() && s->is_string()) source = s->get<std::string>();
-            }
-        }
+        const LibraryEntry* entry = databaseMap ? databaseMap->Find(db) : nullptr;
+        const std::string* folder = entry ? entry->Folder() : nullptr;
+        const std::string source = folder ? *folder : std::string();
         const std::string type =
             (request.currentScanType == "ImageScan" || request.currentScanType == "UpdateScan")
                 ? request.currentScanType

@@ -4,6 +4,8 @@
 // The file is rewritten whole by the user-interface thread and by the scan worker; every
 // read-modify-write holds scanQueueMutex from its read to the end of its write.
 
+#include "core/LibraryDirectory.h"
+
 #include <nlohmann/json.hpp>
 
 #include <mutex>
@@ -132,4 +134,4 @@ struct ScanResumeStateResult {
 /// source folder from databaseMap (null when databases.json could not be read), normalises
 /// type, next and total, upserts the entry and builds "Resume state saved (...)".
 ScanResumeStateResult RecordScanResumeState(const ScanResumeStateRequest& request,
-                                            const nlohmann::json* databaseMap);
+                                            const LibraryDirectory* databaseMap);

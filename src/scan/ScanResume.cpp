@@ -1,20 +1,19 @@
 #include "scan/ScanResume.h"
 
-#include "core/DatabaseMap.h"
 #include "database/LibraryName.h"
 
 #include <algorithm>
 
 using nlohmann::json;
 
-bool IsRegisteredLibrary(const json& databaseMap, const std::string& name)
+bool IsRegisteredLibrary(const LibraryDirectory& databaseMap, const std::string& name)
 {
-    if (name.empty() || !IsValidLibraryName(name) || !databaseMap.is_object()) return false;
-    auto it = databaseMap.find(name);
-    return it != databaseMap.end() && IsLibraryEntry(name, *it);
+    if (name.empty() || !IsValidLibraryName(name)) return false;
+    const LibraryEntry* entry = databaseMap.Find(name);
+    return entry && entry->IsLibrary();
 }
 
-std::vector<json> OfferableResumeEntries(const json& queueDoc, const json* databaseMap)
+std::vector<json> OfferableResumeEntries(const json& queueDoc, const LibraryDirectory* databaseMap)
 {
     std::vector<json> out;
     if (!databaseMap || !queueDoc.is_object()) return out;

@@ -4,6 +4,7 @@
 // question asked when a library with an entry is selected, and how the end of an image-side
 // scan reads when it was canceled. No window here.
 
+#include "core/LibraryDirectory.h"
 #include "scan/ScanQueue.h"
 
 #include <nlohmann/json.hpp>
@@ -12,16 +13,16 @@
 #include <string>
 #include <vector>
 
-/// Whether name is an image library of the databases.json document (a valid library name
-/// whose member is a library entry).
-bool IsRegisteredLibrary(const nlohmann::json& databaseMap, const std::string& name);
+/// Whether name is an image library of the registry (a valid library name whose member is a
+/// library entry).
+bool IsRegisteredLibrary(const LibraryDirectory& databaseMap, const std::string& name);
 
 /// The entries of a queue document that may be offered for resuming, in file order: readable
 /// entries of an image or update scan whose library name passes the data layer's name check
 /// and is registered in databaseMap. Without a readable databaseMap (null) none is offered:
 /// no library could be opened for them.
 std::vector<nlohmann::json> OfferableResumeEntries(const nlohmann::json& queueDoc,
-                                                   const nlohmann::json* databaseMap);
+                                                   const LibraryDirectory* databaseMap);
 
 /// A dialog row: "db | type [pending] (next/total) *" for a pending entry, "db | type  (next/total)"
 /// otherwise; fields read with their defaults.

@@ -1,6 +1,5 @@
 #include "scan/UpdateLibrary.h"
 
-#include "core/DatabaseMap.h"
 #include "core/PathHelpers.h"
 #include "database/DatabaseManager.h"
 #include "database/LibraryName.h"
@@ -12,7 +11,6 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
@@ -21,18 +19,51 @@ ScanRefusal Refuse(const char* caption, const char* text, ScanRefusal::Icon icon
     return ScanRefusal{caption, text, icon};
 }
 
-// The "source_folder" text of a library member; false when there is none.
-bool SourceFolderOf(const json& map, const std::string& name, std::string& out)
-{
-    auto it = map.find(name);
-    if (it == map.end() || !it->is_object()) return false;
-    auto src = it->find("source_folder");
-    if (src == it->end() || !src->is_string()) return false;
-    out = src->get<std::string>();
-    return true;
-}
-
 } // namespace
+
+StartScanCheck CheckStartScan(const StartScanInputs& in)
+{
+    using Icon = ScanRefusal::Icon;
+    StartScanCheck out;
+    if (in.playing) {
+        out.refusal = Refuse("Scan", "Stop audio playback before starting a scan.", Icon::Information);
+        return out;
+    }
+    if (in.scanRunning) {
+        out.refusal = Refuse("Error", "A scan is already in progress.", Icon::Warning);
+        return out;
+    }
+    const std::string& name = in.library;
+    if (name.empty()) {
+        out.refusal = Refuse("Error", "No database selected. Please select a database to scan.", Icon::Error);
+        return out;
+    }
+    if (name[0] == '_') {
+        out.refusal = Refuse("Error", "Invalid database selection.", Icon::Error);
+        return out;
+    }
+    const std::optional<LibraryDirectory> directory =
+        in.readDirectory ? in.readDirectory() : std::optional<LibraryDirectory>();
+    if (!directory) {
+        out.refusal = Refuse("Error", "Failed to load database mapping file.", Icon::Error);
+        return out;
+    }
+    const LibraryEntry* entry = directory->Find(name);
+    const std::string* folder = entry ? entry->Folder() : nullptr;
+    if (!folder) {
+        out.refusal = Refuse("Error", "Selected database not found in mapping file.", Icon::Error);
+        return out;
+    }
+    if (!IsExistingDirectory(*folder)) {
+        out.refusal =
+            Refuse("Error", "The source folder for the selected database is invalid or does not exist.",
+                   Icon::Error);
+        return out;
+    }
+    out.name = name;
+    out.sourceFolder = *folder;
+    return out;
+}
 
 UpdateLibraryCheck CheckUpdateLibrary(const UpdateLibraryInputs& in)
 {
@@ -61,11 +92,13 @@ UpdateLibraryCheck CheckUpdateLibrary(const UpdateLibraryInputs& in)
         out.refusal = Refuse("Error", "Failed to load database mapping file (AppData).", Icon::Error);
         return out;
     }
-    std::string source;
-    if (!in.databaseMap->is_object() || !SourceFolderOf(*in.databaseMap, name, source)) {
+    const LibraryEntry* entry = in.databaseMap->Find(name);
+    const std::string* folder = entry ? entry->Folder() : nullptr;
+    if (!folder) {
         out.refusal = Refuse("Error", "Selected database not found in the mapping file.", Icon::Error);
         return out;
     }
+    const std::string source = *folder;
     if (!IsExistingDirectory(source)) {
         out.refusal =
             Refuse("Error", "The source folder for the selected database is invalid or does not exist.",
@@ -162,20 +195,19 @@ BatchUpdateCheck CheckBatchUpdate(const BatchUpdateInputs& in)
         out.refusal = Refuse("Batch Update", "Another batch scan is already in progress.", Icon::Warning);
         return out;
     }
-    if (!in.databaseMap || !in.databaseMap->is_object()) {
+    if (!in.databaseMap) {
         out.refusal =
             Refuse("Batch Update", "Failed to load the database mapping file (AppData).", Icon::Error);
         return out;
     }
-    for (const auto& [name, value] : in.databaseMap->items()) {
+    for (const LibraryEntry& entry : in.databaseMap->Entries()) {
         try {
-            if (!IsLibraryEntry(name, value) || !IsValidLibraryName(name)) continue;
-            std::string source;
-            if (!SourceFolderOf(*in.databaseMap, name, source) || source.empty()) continue;
-            if (!IsExistingDirectory(source)) continue;
-            out.libraries.push_back(BatchUpdateLibrary{name, source});
+            if (!entry.IsLibrary() || !IsValidLibraryName(entry.name)) continue;
+            const std::string* source = entry.Folder();
+            if (!source || source->empty() || !IsExistingDirectory(*source)) continue;
+            out.libraries.push_back(BatchUpdateLibrary{entry.name, *source});
         } catch (const std::exception&) {
-            // A member whose values cannot be read is skipped.
+            // A member whose folder cannot be looked at is skipped.
         }
     }
     if (out.libraries.empty())

@@ -1,11 +1,10 @@
 #pragma once
-// The rules of Update Library and Batch Update: the checks that may refuse either button
-// (all of them run before anything changes), the count of the pictures a library does not
+// The rules of Start Scan, Update Library and Batch Update: the checks that may refuse each
+// button (all of them run before anything changes), the count of the pictures a library does not
 // hold yet, and the pre-flight that finds which registered libraries have any. No window.
 
+#include "core/LibraryDirectory.h"
 #include "scan/ScanQueue.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -23,12 +22,30 @@ struct ScanRefusal {
     Icon icon = Icon::Error;
 };
 
+/// What Start Scan knows when it is pressed.
+struct StartScanInputs {
+    bool playing = false;
+    bool scanRunning = false; ///< the image-side scan worker is alive
+    std::string library;      ///< the active library ("" when none)
+    /// Reads the registry (nullopt when it cannot be read); called only once the checks
+    /// before it have passed, as reading may set an unreadable file aside.
+    std::function<std::optional<LibraryDirectory>()> readDirectory;
+};
+
+/// Every check of Start Scan, in order; the library and its source folder when none refuses.
+struct StartScanCheck {
+    std::optional<ScanRefusal> refusal;
+    std::string name;
+    std::string sourceFolder;
+};
+StartScanCheck CheckStartScan(const StartScanInputs& in);
+
 /// What Update Library knows when it is pressed.
 struct UpdateLibraryInputs {
     bool playing = false;
     bool scanRunning = false;                    ///< an image or update scan is active or its worker alive
     std::optional<std::string> selection;        ///< the selector's text; none when nothing is selected
-    const nlohmann::json* databaseMap = nullptr; ///< null when databases.json could not be read
+    const LibraryDirectory* databaseMap = nullptr; ///< null when databases.json could not be read
 };
 
 /// Every check of Update Library, in order; the source folder when none refuses.
@@ -72,7 +89,7 @@ struct BatchUpdateInputs {
     bool playing = false;
     bool scanRunning = false;
     bool batchRunning = false; ///< a queued-scan or first-scan batch runs
-    const nlohmann::json* databaseMap = nullptr;
+    const LibraryDirectory* databaseMap = nullptr; ///< null when databases.json could not be read
 };
 /// One registered library the pre-flight analyses.
 struct BatchUpdateLibrary {
@@ -80,7 +97,7 @@ struct BatchUpdateLibrary {
     std::string sourceFolder;
 };
 /// Every check of Batch Update, in order, and the libraries to analyse when none refuses:
-/// the library entries of databases.json in name order whose name is valid and whose source
+/// the library entries of the registry in name order whose name is valid and whose source
 /// folder is an existing directory.
 struct BatchUpdateCheck {
     std::optional<ScanRefusal> refusal;

@@ -94,13 +94,13 @@ TEST(ImageTrash, OpenLibraryFolderPlans)
 {
     pictavo_test::TempDir tmp;
     pictavo_test::WriteFile(tmp.file("file.txt"), "x");
-    const nlohmann::json registry = {
+    const LibraryDirectory registry = LibraryDirectory::FromRegistry(nlohmann::json{
         {"Good", {{"filename", "Good.db"}, {"source_folder", tmp.path()}}},
         {"Gone", {{"filename", "Gone.db"}, {"source_folder", tmp.file("missing")}}},
         {"File", {{"filename", "File.db"}, {"source_folder", tmp.file("file.txt")}}},
         {"Number", {{"filename", "Number.db"}, {"source_folder", 7}}},
         {"NoFolder", {{"filename", "NoFolder.db"}}},
-    };
+    });
     struct Case {
         const char* name;
         bool registryRead;

@@ -88,8 +88,8 @@ TEST(ImageTreeModel, RelativeToRoot)
 TEST(ImageTreeModel, RootFromRegistry)
 {
     std::vector<std::string> issues;
-    const nlohmann::json map = {{"Lib", {{"filename", "Lib.db"}, {"source_folder", "/p"}}},
-                                {"Bad", {{"source_folder", 3}}}};
+    const LibraryDirectory map = LibraryDirectory::FromRegistry(nlohmann::json{
+        {"Lib", {{"filename", "Lib.db"}, {"source_folder", "/p"}}}, {"Bad", {{"source_folder", 3}}}});
     EXPECT_EQ(ImageTreeRootFromMap(&map, "Lib", issues), "/p");
     EXPECT_TRUE(issues.empty());
     EXPECT_EQ(ImageTreeRootFromMap(&map, "None", issues), "");

@@ -131,7 +131,7 @@ TEST_F(LibraryRemoval, RemoveAllCountsEveryOutcomeAndEmptiesTheRegistry)
 
     json saved;
     ASSERT_TRUE(LoadDatabaseMap(saved, folder));
-    EXPECT_TRUE(RegisteredLibraryNames(saved).empty());
+    EXPECT_TRUE(LibraryDirectory::FromRegistry(saved).Names().empty());
     EXPECT_TRUE(saved.contains("_meta"));
     EXPECT_TRUE(saved.contains("_notes"));
     json queue;
@@ -156,7 +156,7 @@ TEST_F(LibraryRemoval, ResetAllEmptiesEveryLibraryAndQueuesItsFirstScan)
     // An unfinished scan of Alpha is replaced by a fresh first scan.
     UpsertScanQueueEntry("Alpha", "/pics/alpha", "UpdateScan", 10, 4, false);
 
-    const ResetAllSummary summary = ResetAllLibraries(*db, registry, nullptr);
+    const ResetAllSummary summary = ResetAllLibraries(*db, LibraryDirectory::FromRegistry(registry), nullptr);
     EXPECT_EQ(summary.reset, 3u);
     EXPECT_EQ(summary.failures, 0u);
     EXPECT_EQ(summary.queued, 2u);

@@ -39,10 +39,10 @@ TEST(LibraryRules, NewLibraryNames)
 
 TEST(LibraryRules, NamesEqualIgnoringCaseAreDuplicates)
 {
-    const json registry = {
-        {"_meta", {{"version", 1}}},
-        {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", "/p"}}},
-        {"\xC3\xA9t\xC3\xA9", {{"filename", "\xC3\xA9t\xC3\xA9.db"}, {"source_folder", "/q"}}}};
+    const LibraryDirectory registry = LibraryDirectory::FromRegistry(
+        json{{"_meta", {{"version", 1}}},
+             {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", "/p"}}},
+             {"\xC3\xA9t\xC3\xA9", {{"filename", "\xC3\xA9t\xC3\xA9.db"}, {"source_folder", "/q"}}}});
     const std::string sameInCase =
         "A library named \"Alpha\" already exists.\n\nLibrary names must differ in "
         "more than letter case.";
@@ -88,10 +88,11 @@ TEST(LibraryRules, PictureFolderLosesTrailingSeparators)
 
 TEST(LibraryRules, SourceFolderOfALibrary)
 {
-    const json registry = {{"Good", {{"filename", "Good.db"}, {"source_folder", "/pics"}}},
-                           {"Number", {{"filename", "Number.db"}, {"source_folder", 5}}},
-                           {"NoFolder", {{"filename", "NoFolder.db"}}},
-                           {"Flat", "text"}};
+    const LibraryDirectory registry =
+        LibraryDirectory::FromRegistry(json{{"Good", {{"filename", "Good.db"}, {"source_folder", "/pics"}}},
+                                            {"Number", {{"filename", "Number.db"}, {"source_folder", 5}}},
+                                            {"NoFolder", {{"filename", "NoFolder.db"}}},
+                                            {"Flat", "text"}});
     std::string out;
     EXPECT_TRUE(LibrarySourceFolder(registry, "Good", out));
     EXPECT_EQ(out, "/pics");
@@ -100,7 +101,7 @@ TEST(LibraryRules, SourceFolderOfALibrary)
         EXPECT_FALSE(LibrarySourceFolder(registry, name, out)) << name;
         EXPECT_EQ(out, "unchanged");
     }
-    EXPECT_FALSE(LibrarySourceFolder(json::array(), "Good", out));
+    EXPECT_FALSE(LibrarySourceFolder(LibraryDirectory::FromRegistry(json::array()), "Good", out));
 }
 
 TEST(LibraryRules, CountingPassCountsFoldersAndPicturesAndPulsesPer2048Entries)

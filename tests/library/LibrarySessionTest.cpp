@@ -358,6 +358,68 @@ TEST_F(LibrarySessionTest, StartupChoosesTheFirstLibraryInKeyOrder)
     EXPECT_EQ(other.ChooseAtStartup(), "");
 }
 
+TEST_F(LibrarySessionTest, DirectoryTellsEveryMemberAndItsSourceFolderApart)
+{
+    using Source = LibraryEntry::Source;
+    WriteRegistry(json{{"_meta", {{"database_folder", settings.databaseFolder}, {"version", 1}}},
+                       {"Text", {{"filename", "Text.db"}, {"source_folder", pictures}}},
+                       {"Empty", {{"filename", "Empty.db"}, {"source_folder", ""}}},
+                       {"Number", {{"filename", "Number.db"}, {"source_folder", 7}}},
+                       {"Null", {{"filename", "Null.db"}, {"source_folder", nullptr}}},
+                       {"NoFolder", {{"filename", "NoFolder.db"}}},
+                       {"NoFile", {{"source_folder", pictures}}},
+                       {"Flat", "Flat.db"},
+                       {"_old", {{"filename", "_old.db"}, {"source_folder", pictures}}}});
+    LibrarySession session(db, settings);
+    const std::optional<LibraryDirectory> directory = session.Directory();
+    ASSERT_TRUE(directory);
+
+    struct Case {
+        const char* name;
+        bool isObject;
+        Source source;
+        const char* folder; ///< Folder() (null: none)
+        bool library;
+    };
+    const Case cases[] = {
+        {"Text", true, Source::Text, pictures.c_str(), true},
+        {"Empty", true, Source::Text, "", true},
+        {"Number", true, Source::NotText, nullptr, true},
+        {"Null", true, Source::NotText, nullptr, true},
+        {"NoFolder", true, Source::Missing, nullptr, false},
+        {"NoFile", true, Source::Text, pictures.c_str(), false},
+        {"Flat", false, Source::Missing, nullptr, false},
+        {"_old", true, Source::Text, pictures.c_str(), false},
+        {"_meta", true, Source::Missing, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const LibraryEntry* entry = directory->Find(c.name);
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(entry->name, c.name);
+        EXPECT_EQ(entry->isObject, c.isObject) << c.name;
+        EXPECT_EQ(entry->source, c.source) << c.name;
+        EXPECT_EQ(entry->Folder() ? *entry->Folder() : "(none)", c.folder ? c.folder : "(none)") << c.name;
+        EXPECT_EQ(entry->IsLibrary(), c.library) << c.name;
+    }
+    EXPECT_EQ(directory->Find("Missing"), nullptr);
+    EXPECT_EQ(directory->Find("text"), nullptr); // names are exact
+    EXPECT_EQ(directory->Names(), (std::vector<std::string>{"Empty", "Null", "Number", "Text"}));
+    EXPECT_EQ(session.LibraryNames(), directory->Names());
+
+    // What the snapshot shows is what the file holds: it is not written back.
+    const std::string before = ReadFile(GetDatabaseMapPath());
+    EXPECT_TRUE(session.Directory());
+    EXPECT_EQ(ReadFile(GetDatabaseMapPath()), before);
+
+    // A registry that cannot be read gives no directory (it is set aside and a fresh one,
+    // without libraries, is read the next time).
+    fs::remove(fs::u8path(GetDatabaseMapPath()));
+    fs::create_directories(fs::u8path(GetDatabaseMapPath()));
+    EXPECT_FALSE(session.Directory());
+    ASSERT_TRUE(session.Directory());
+    EXPECT_TRUE(session.Directory()->Names().empty());
+}
+
 TEST_F(LibrarySessionTest, FolderMoveRecordsTheFolderAndKeepsAListedLibraryActive)
 {
     Register("Holiday");

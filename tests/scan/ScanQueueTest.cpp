@@ -350,7 +350,8 @@ TEST_F(ScanQueueFile, ResumeRecordStoresKeysAndSkipsInvalidUtf8)
 
 TEST_F(ScanQueueFile, ResumeStateOfTheWindow)
 {
-    const json map = {{"Lib", {{"filename", "Lib.db"}, {"source_folder", "/pics/Lib"}}}};
+    const LibraryDirectory map = LibraryDirectory::FromRegistry(
+        json{{"Lib", {{"filename", "Lib.db"}, {"source_folder", "/pics/Lib"}}}});
     ScanResumeStateRequest req;
     req.library = "Lib";
     req.currentScanType = "";

@@ -21,8 +21,8 @@ json QueueEntry(const std::string& db, const std::string& type, int next, int to
 
 TEST(ScanResume, OnlyEntriesOfRegisteredLibrariesAreOffered)
 {
-    const json map = {{"_meta", {{"version", 1}}},
-                      {"Alps", {{"filename", "Alps.db"}, {"source_folder", "/a"}}}};
+    const LibraryDirectory map = LibraryDirectory::FromRegistry(
+        json{{"_meta", {{"version", 1}}}, {"Alps", {{"filename", "Alps.db"}, {"source_folder", "/a"}}}});
     const json queue = {
         {"entries",
          {QueueEntry("Alps", "ImageScan", 0, 0, true), QueueEntry("Gone", "UpdateScan", 2, 9, false),
@@ -93,7 +93,8 @@ TEST(ScanResume, ACancelNeverMovesBackTheRecordedPoint)
     cancel.total = -1;
     cancel.reason = "cancel";
     cancel.scanTotalImages = 4;
-    const json map = {{"Alps", {{"filename", "Alps.db"}, {"source_folder", "/a"}}}};
+    const LibraryDirectory map =
+        LibraryDirectory::FromRegistry(json{{"Alps", {{"filename", "Alps.db"}, {"source_folder", "/a"}}}});
     const ScanResumeStateResult result = RecordScanResumeState(cancel, &map);
     EXPECT_EQ(result.statusText, "Resume state saved (cancel): Alps ImageScan (2/4)");
     json doc;

@@ -75,10 +75,11 @@ TEST(UpdateLibraryChecks, EachCheckRefusesInOrderBeforeAnythingChanges)
     TempDir dir;
     const std::string pics = dir.file("pics");
     fs::create_directories(pics);
-    const json map = {{"_meta", {{"version", 1}}},
-                      {"Lib", {{"filename", "Lib.db"}, {"source_folder", pics}}},
-                      {"Gone", {{"filename", "Gone.db"}, {"source_folder", dir.file("nothing")}}},
-                      {"NoSource", {{"filename", "NoSource.db"}}}};
+    const LibraryDirectory map = LibraryDirectory::FromRegistry(
+        json{{"_meta", {{"version", 1}}},
+             {"Lib", {{"filename", "Lib.db"}, {"source_folder", pics}}},
+             {"Gone", {{"filename", "Gone.db"}, {"source_folder", dir.file("nothing")}}},
+             {"NoSource", {{"filename", "NoSource.db"}}}});
     struct Case {
         bool playing, running;
         std::optional<std::string> selection;
@@ -118,6 +119,70 @@ TEST(UpdateLibraryChecks, EachCheckRefusesInOrderBeforeAnythingChanges)
     }
 }
 
+TEST(StartScanChecks, EachCheckRefusesInOrderAndTheRegistryIsReadOnlyWhenNeeded)
+{
+    TempDir dir;
+    const std::string pics = dir.file("pics");
+    fs::create_directories(pics);
+    const LibraryDirectory map = LibraryDirectory::FromRegistry(
+        json{{"_meta", {{"version", 1}}},
+             {"Lib", {{"filename", "Lib.db"}, {"source_folder", pics}}},
+             {"Gone", {{"filename", "Gone.db"}, {"source_folder", dir.file("nothing")}}},
+             {"Number", {{"filename", "Number.db"}, {"source_folder", 3}}},
+             {"NoSource", {{"filename", "NoSource.db"}}}});
+    using Icon = ScanRefusal::Icon;
+    struct Case {
+        bool playing, running;
+        const char* library;
+        bool mapLoaded;
+        const char* caption;
+        const char* text; // "" for no refusal
+        Icon icon;
+        int reads; // how often the registry was read
+    };
+    const Case cases[] = {
+        {true, true, "Lib", true, "Scan", "Stop audio playback before starting a scan.", Icon::Information,
+         0},
+        {false, true, "Lib", true, "Error", "A scan is already in progress.", Icon::Warning, 0},
+        {false, false, "", true, "Error", "No database selected. Please select a database to scan.",
+         Icon::Error, 0},
+        {false, false, "_meta", true, "Error", "Invalid database selection.", Icon::Error, 0},
+        {false, false, "Lib", false, "Error", "Failed to load database mapping file.", Icon::Error, 1},
+        {false, false, "Other", true, "Error", "Selected database not found in mapping file.", Icon::Error,
+         1},
+        {false, false, "NoSource", true, "Error", "Selected database not found in mapping file.", Icon::Error,
+         1},
+        {false, false, "Number", true, "Error", "Selected database not found in mapping file.", Icon::Error,
+         1},
+        {false, false, "Gone", true, "Error",
+         "The source folder for the selected database is invalid or does not exist.", Icon::Error, 1},
+        {false, false, "Lib", true, "", "", Icon::Error, 1},
+    };
+    for (const Case& c : cases) {
+        int reads = 0;
+        StartScanInputs in;
+        in.playing = c.playing;
+        in.scanRunning = c.running;
+        in.library = c.library;
+        in.readDirectory = [&]() -> std::optional<LibraryDirectory> {
+            ++reads;
+            return c.mapLoaded ? std::optional<LibraryDirectory>(map) : std::nullopt;
+        };
+        const StartScanCheck check = CheckStartScan(in);
+        EXPECT_EQ(reads, c.reads) << c.library << " " << c.text;
+        if (*c.text) {
+            ASSERT_TRUE(check.refusal) << c.text;
+            EXPECT_EQ(check.refusal->caption, c.caption);
+            EXPECT_EQ(check.refusal->text, c.text);
+            EXPECT_EQ(check.refusal->icon, c.icon) << c.text;
+        } else {
+            EXPECT_FALSE(check.refusal);
+            EXPECT_EQ(check.name, "Lib");
+            EXPECT_EQ(check.sourceFolder, pics);
+        }
+    }
+}
+
 class BatchUpdatePreflight : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,11 +206,12 @@ TEST_F(BatchUpdatePreflight, FindsTheLibrariesWithNewPicturesAndLeavesTheActiveO
     db->initImageDB("Beta");
     db->addImageInto("Beta", "B", b + "/one.jpg", "B", b, "one.jpg", {});
     db->setActiveDatabase("Alpha");
-    const json map = {{"_meta", {{"version", 1}}},
-                      {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", a}}},
-                      {"Beta", {{"filename", "Beta.db"}, {"source_folder", b}}},
-                      {"Gamma", {{"filename", "Gamma.db"}, {"source_folder", c}}}, // no database file yet
-                      {"Lost", {{"filename", "Lost.db"}, {"source_folder", pics.file("none")}}}};
+    const LibraryDirectory map = LibraryDirectory::FromRegistry(
+        json{{"_meta", {{"version", 1}}},
+             {"Alpha", {{"filename", "Alpha.db"}, {"source_folder", a}}},
+             {"Beta", {{"filename", "Beta.db"}, {"source_folder", b}}},
+             {"Gamma", {{"filename", "Gamma.db"}, {"source_folder", c}}}, // no database file yet
+             {"Lost", {{"filename", "Lost.db"}, {"source_folder", pics.file("none")}}}});
 
     BatchUpdateInputs in;
     in.databaseMap = &map;
@@ -180,10 +246,10 @@ TEST_F(BatchUpdatePreflight, FindsTheLibrariesWithNewPicturesAndLeavesTheActiveO
 
 TEST(BatchUpdateChecks, RefusalsInOrder)
 {
-    const json empty = json::object();
+    const LibraryDirectory empty;
     struct Case {
         bool playing, running, batch;
-        const json* map;
+        const LibraryDirectory* map;
         const char* text;
     };
     const Case cases[] = {
