@@ -37,7 +37,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
     try {
         RandomShowCommandInput in;
         in.busyReason = ShowBuilderBusyReason(*this);
-        in.playing = isPlaying;
+        in.playing = Playback().Playing();
         in.treeAvailable = m_imageTree != nullptr;
         wxArrayTreeItemIds selected;
         in.anythingSelected = m_imageTree && m_imageTree->GetSelections(selected) > 0;
@@ -89,7 +89,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
 void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (isPlaying) {
+        if (Playback().Playing()) {
             ShowBuilderBox("Stop audio playback before doing this operation..", "Audio",
                            wxOK | wxICON_INFORMATION);
             return;

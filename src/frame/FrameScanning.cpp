@@ -64,7 +64,7 @@ CountOutcome RunCountingPass(wxWindow* parent, const wxString& title, const std:
 
 void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
 {
-    if (isPlaying) {
+    if (Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return;
     }
@@ -199,7 +199,7 @@ void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std:
 bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder,
                                          bool batch)
 {
-    if (isPlaying) {
+    if (Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }

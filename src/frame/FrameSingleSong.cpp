@@ -64,8 +64,9 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 {
     try {
         // Refusals before the batch is touched leave a paused batch paused.
-        const CommandPlan batch = SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, Prefs().exportFolder,
-                                                      Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
+        const CommandPlan batch =
+            SingleSongBatchPlan(ShowBuilderBusyReason(*this), Playback().Playing(), Prefs().exportFolder,
+                                Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
         if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
             Box(why.text, CommandIconStyle(why.icon));
             return;
