@@ -12,8 +12,9 @@
 //   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
 //     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp, FrameGeneratedList.cpp,
 //     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (the generated list's menu),
-//     FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp; the transport and the output device are
-//     the playback controller's (audio/PlaybackController.h);
+//     FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
+//   page controllers, each a page's state and routes, on the base in PageController.h: in
+//     audio/ the playback controller (the transport and the output device);
 //   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp;
