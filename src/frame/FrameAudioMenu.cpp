@@ -144,14 +144,13 @@ void PictavoBaseFrame::PlaySelectedAvailableSongs()
     };
     const std::string& music = Prefs().audioSourceFolder;
     ResolveQueuePaths(queue, exists, [&](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, music); });
-    audio.playbackQueue = std::move(queue);
-    audio.queueIndex = audio.playbackQueue.empty() ? -1 : 0;
-    if (audio.playbackQueue.empty()) {
+    if (queue.empty()) {
+        Playback().SetQueue({}, -1);
         wxMessageBox(_("None of the selected files could be resolved on disk."), _("Audio"),
                      wxOK | wxICON_WARNING, this);
         return;
     }
-    PlayFromIndex(0);
+    Playback().Play(std::move(queue), 0);
 }
 
 void PictavoBaseFrame::AddSelectionToUsedSongs()

@@ -157,7 +157,7 @@ void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
 
 void PictavoBaseFrame::OnDeleteAudioDBClick(wxCommandEvent&)
 {
-    if (isPlaying) {
+    if (Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before deleting the database.."), _("Audio"),
                      wxOK | wxICON_INFORMATION);
         return;

@@ -148,6 +148,9 @@ void PictavoBaseFrame::OnAudioSearchText(wxCommandEvent& event)
     });
 }
 
+// Enter in the search field needs no reaction; the event goes no further.
+void PictavoBaseFrame::OnAudioSearchTextEnter(wxCommandEvent&) {}
+
 void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
 {
     if (!m_audioSearchText) {
@@ -276,8 +279,7 @@ void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event)
         wxArrayInt selections;
         if (audio.browser.Mode() == AudioViewMode::Songs && m_availableAudioList &&
             m_availableAudioList->GetSelections(selections) == 0) {
-            audio.playbackQueue.clear();
-            audio.queueIndex = -1;
+            Playback().SetQueue({}, -1);
         }
     });
     event.Skip();
@@ -291,8 +293,7 @@ void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
         UpdateSelectedAudioDuration();
         wxArrayInt selections;
         if (m_generatedAudioList && m_generatedAudioList->GetSelections(selections) == 0) {
-            audio.playbackQueue.clear();
-            audio.queueIndex = -1;
+            Playback().SetQueue({}, -1);
         }
         UpdateRemainingTimeLabel();
     });

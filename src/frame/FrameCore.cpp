@@ -1,9 +1,11 @@
 // The main window's own core: construction, settings.json, the busy state, close and
 // shutdown (its layout is in FrameLayout.cpp).
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ListSelection.h"
 #include "frame/ShowWindowHelpers.h"
 
 #include "audio/AudioTrack.h"
+#include "audio/PlaybackQueue.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
@@ -11,8 +13,6 @@
 #include "export/EdlWriter.h"
 #include "platform/PlatformPaths.h"
 #include "threads/BaseWorkerThread.h"
-
-#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
@@ -71,6 +71,18 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
     }
     libraries_ = std::make_unique<LibrarySession>(db, Prefs());
+    playback_ = std::make_unique<PlaybackController>(PlaybackHost{
+        *this, PrefsSession(),
+        [this] {
+            const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
+            const std::vector<AudioTrack> picked =
+                audio.browser.SongsAt(SelectedListRows(m_availableAudioList));
+            return SelectPlaybackSongs(generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
+                                       SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
+                                       picked, EveryRow(picked.size()));
+        },
+        [this] { return IsAnyWorkerRunning(); }});
+    playback_->BindRoutes(ViewPage::Image, eventRoutes);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -221,10 +233,10 @@ PictavoBaseFrame::~PictavoBaseFrame()
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.
     CloseUpdateCheckDialog();
-    // Workers queue their events to this window: none may outlive it.
+    // Workers queue their events to this window: none may outlive it. Playback goes first,
+    // as it always has, with its device manager.
+    playback_.reset();
     workers.EndAllWorkers();
-    delete audioDeviceManager;
-    audioDeviceManager = nullptr;
     if (shutdownProgress) {
         delete shutdownProgress;
         shutdownProgress = nullptr;
@@ -330,7 +342,7 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         }
     }
 
-    if (isPlaying || workers.playbackThread) StopPlayback(false);
+    playback_->StopForClose();
 
     // A running update check cannot be interrupted; its dialog goes now and the
     // shutdown waits for the check (without a box for its outcome) like for any worker.
@@ -349,7 +361,7 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
 void PictavoBaseFrame::BeginShutdown()
 {
     if (shuttingDown) return;
-    StopPlayback(false);
+    playback_->StopForClose();
     shuttingDown = true;
     SaveSettings(false);
     // From here on the user sees no window: whatever a finishing worker would show goes to

@@ -145,7 +145,7 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
 void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent&)
 {
     try {
-        if (isPlaying) {
+        if (Playback().Playing()) {
             wxMessageBox("Stop audio playback before doing this operation..", "Audio",
                          wxOK | wxICON_INFORMATION, this);
             return;
@@ -161,7 +161,7 @@ void PictavoBaseFrame::OnRemoveSelectedAudioClick(wxCommandEvent&)
 void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent&)
 {
     try {
-        if (isPlaying) {
+        if (Playback().Playing()) {
             wxMessageBox("Stop audio playback before clearing the generated list.", "Audio",
                          wxOK | wxICON_INFORMATION, this);
             return;
@@ -179,7 +179,7 @@ void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent&)
 void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
 {
     try {
-        if (isPlaying) {
+        if (Playback().Playing()) {
             wxMessageBox("Stop audio playback before doing this operation..", "Audio",
                          wxOK | wxICON_INFORMATION, this);
             return;

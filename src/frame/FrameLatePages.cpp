@@ -110,8 +110,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
         // The generated list's selection has its handler in the view's table already.
         PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
-        PICTAVO_ROUTE(m_availableAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
-        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_KEY_DOWN, PictavoBaseFrame::OnAudioListKeyDown);
+        playback_->BindRoutes(ViewPage::Audio, eventRoutes);
+        playback_->BindRoutes(ViewPage::Settings, eventRoutes);
         // A folder typed into a Settings field is taken on Enter or on leaving the field, never
         // per keystroke: a half-typed path is neither saved nor refused nor moved to.
         for (wxDirPickerCtrl* picker :
@@ -151,7 +151,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         UpdateNoGenreButton();
         UpdateVideoDurationLabel();
     });
-    parts.push_back([this] { InitAudioDevices(); });
+    playback_->AddLateParts(ViewPage::Audio, parts);
+    playback_->AddLateParts(ViewPage::Settings, parts);
     parts.push_back([this] { FitLatePage(m_audioPanel); });
     parts.push_back([this] { FitLatePage(m_settingsPanel); });
     // The window grows only where the new pages need more room than it has.

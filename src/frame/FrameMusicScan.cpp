@@ -68,7 +68,7 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
 {
     WorkerSet& workers = frame.workers;
     try {
-        if (frame.isPlaying) {
+        if (frame.Playback().Playing()) {
             wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"),
                          wxOK | wxICON_INFORMATION);
             return;

@@ -48,7 +48,7 @@ RandomShowCommandInput PictavoBaseFrame::RandomShowInputFromPage()
 {
     RandomShowCommandInput in;
     in.busyReason = ShowBuilderBusyReason(*this);
-    in.playing = isPlaying;
+    in.playing = Playback().Playing();
     in.treeAvailable = m_imageTree != nullptr;
     wxArrayTreeItemIds selected;
     in.anythingSelected = m_imageTree && m_imageTree->GetSelections(selected) > 0;
@@ -96,7 +96,7 @@ void PictavoBaseFrame::ShowChosenShowSongs(const std::vector<AudioTrack>& songs,
 void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (isPlaying) {
+        if (Playback().Playing()) {
             ShowBuilderBox("Stop audio playback before doing this operation..", "Audio",
                            wxOK | wxICON_INFORMATION);
             return;

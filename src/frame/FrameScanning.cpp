@@ -85,7 +85,7 @@ bool PrepareScanDatabaseFile(DatabaseManager& db, const std::string& name, const
 void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
 {
     StartScanInputs in;
-    in.playing = isPlaying;
+    in.playing = Playback().Playing();
     in.scanRunning = WorkerSet::IsAlive(workers.imageScanThread);
     in.library = Libraries().ActiveName();
     in.readDirectory = [this] { return Libraries().Directory(); };
@@ -247,7 +247,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
 
 bool PictavoBaseFrame::RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder)
 {
-    if (isPlaying) {
+    if (Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return true;
     }

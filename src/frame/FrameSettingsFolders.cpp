@@ -34,12 +34,12 @@ void PictavoBaseFrame::OnDatabaseFolderChanged(wxFileDirPickerEvent& event)
             m_databaseFolderPicker->SetPath(wxString::FromUTF8(Prefs().databaseFolder));
     };
     DatabaseFolderActivity activity;
-    activity.playing = isPlaying;
+    activity.playing = Playback().Playing();
     activity.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
                            WorkerSet::IsAlive(workers.audioScanThread);
     activity.otherWorkRunning =
         WorkerSet::IsAlive(workers.audioCopyThread) || WorkerSet::IsAlive(workers.updateCheckThread) ||
-        WorkerSet::IsAlive(workers.playbackThread) || workers.TrackedWorkerCount() > 0;
+        Playback().WorkerRunning() || workers.TrackedWorkerCount() > 0;
     const DatabaseFolderCheck check =
         PrefsSession().CheckDatabaseFolderChange(picked.utf8_string(), activity);
     if (!check.outcome.ok) {

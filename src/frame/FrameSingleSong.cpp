@@ -85,7 +85,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 bool PictavoBaseFrame::RefuseSingleSong()
 {
     const CommandPlan batch =
-        SingleSongBatchPlan(ShowBuilderBusyReason(*this), isPlaying, Prefs().exportFolder,
+        SingleSongBatchPlan(ShowBuilderBusyReason(*this), Playback().Playing(), Prefs().exportFolder,
                             Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
     if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
         Box(why.text, CommandIconStyle(why.icon));

@@ -61,7 +61,7 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
 {
     try {
         UpdateLibraryInputs in;
-        in.playing = isPlaying;
+        in.playing = Playback().Playing();
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
         in.selection = Libraries().ActiveName();
         const std::optional<LibraryDirectory> map = Libraries().Directory();
@@ -152,7 +152,7 @@ void PictavoBaseFrame::StartUpdateScan(const std::string& libraryName, const std
 bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
 {
     if (libraryName.empty() || sourceFolder.empty()) return false;
-    if (isPlaying) {
+    if (Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }
@@ -185,7 +185,7 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(even
 {
     try {
         BatchUpdateInputs in;
-        in.playing = isPlaying;
+        in.playing = Playback().Playing();
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
         in.batchRunning = scanBatch.batchScansActive || scanBatch.firstScanBatchActive;
         const std::optional<LibraryDirectory> map = Libraries().Directory();

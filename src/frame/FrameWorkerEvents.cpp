@@ -282,14 +282,7 @@ void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
 
 void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)
 {
-    // A completion of a playback that was replaced by another changes nothing.
-    if (!PayloadProbe::Holds<std::uint64_t>(event)) return;
-    if (!playbackRuns.IsCurrent(event.GetPayload<std::uint64_t>())) return;
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-    WorkerSet::Release(workers.playbackThread);
-    isPlaying = false;
-    isPaused = false;
-    SetStatusText(wxString::Format(_("Audio playback complete. Elapsed: %s"), event.GetString()), 0);
+    Playback().FinishPlayback(PayloadOf<std::uint64_t>(event), event.GetString());
 }
 
 void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)

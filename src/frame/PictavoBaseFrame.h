@@ -9,10 +9,12 @@
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
 //   scans: FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameScanLog.cpp,
 //     FrameMusicScan.cpp;
-//   audio page: FrameAudio.cpp (output devices), FrameAudioGenres.cpp, FrameAudioViews.cpp,
-//     FrameAudioViewHandlers.cpp, FrameAudioMenu.cpp, FrameGenreCommands.cpp,
-//     FrameGenreEditor.cpp, FrameGeneratedList.cpp, FrameAudioCopy.cpp, FrameAudioTrash.cpp,
-//     FramePlayback.cpp, FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
+//   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
+//     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp, FrameGeneratedList.cpp,
+//     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (the generated list's menu),
+//     FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
+//   page controllers, each a page's state and routes, on the base in PageController.h: in
+//     audio/ the playback controller (the transport and the output device);
 //   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp;
@@ -32,6 +34,7 @@
 #include "audio/PreparedSongList.h"
 #include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
+#include "frame/audio/PlaybackController.h"
 #include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
@@ -70,10 +73,6 @@ struct BatchUpdatePlan;
 struct BatchUpdateLibrary;
 struct TopLevelToggle;
 class wxChoice;
-
-namespace juce {
-class AudioDeviceManager;
-}
 
 /// The version the window shows in its title and status bar: the build's own (the project
 /// version CMake hands the core), the same one the update check reports.
@@ -142,15 +141,9 @@ public:
     }
     /// Whether a folder button still waits for the desktop opener's verdict.
     bool FolderOpenPending() const { return desktopOpener_.Waiting(); }
-    juce::AudioDeviceManager* audioDeviceManager = nullptr;
-    std::atomic<bool> isPlaying{false};
-    std::atomic<bool> isPaused{false};
-    /// Gain the playback worker applies, 0..1; follows the volume slider at once.
-    std::atomic<double> sharedVolume{0.8};
-    /// Queue index of the song the playback worker plays now (it moves on by itself).
-    std::atomic<int> playingIndex{-1};
-    /// The playback runs' numbers: only the current run's completion ends the playback.
-    PlaybackRuns playbackRuns;
+    /// The transport and the output device; the rest of the window asks it through its link.
+    PlaybackController& Playback() { return *playback_; }
+    const PlaybackController& Playback() const { return *playback_; }
     std::string lastMovedExportName;
     bool cancelScanOnExit = false;
     DatabaseManager* db = nullptr;
@@ -462,41 +455,23 @@ public:
     /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
     void StartAudioCopy();
 
-    // ---- audio page: genre choice (FrameAudioGenres.cpp), output devices (FrameAudio.cpp),
+    // ---- audio page: genre choice (FrameAudioGenres.cpp),
     // loading (FrameAudioViews.cpp), generated-list labels (FrameGeneratedList.cpp), genre
-    // editor (FrameGenreEditor.cpp), stopping playback (FramePlayback.cpp)
+    // editor (FrameGenreEditor.cpp)
     void PopulateGenreChoice();
     /// Fills the genre box with a choice and remembers the genre it chooses.
     void ShowGenreChoice(const GenreChoice& choice);
     /// The id of the genre chosen in the genre combo box, -1 for "All Genres" or none.
     int GetSelectedGenreId();
     void UpdateNoGenreButton();
-    /// Creates the audio device manager and opens the saved, else the first output device.
-    void InitAudioDevices();
-    /// Refills the device combo box from audioDevices ("type | device" per entry).
-    void FillAudioDeviceChoice();
-    /// Opens an output device; on success remembers it (and saves the settings when persist is set).
-    /// Reports the outcome in the status bar and returns "" on success, else the error text.
-    std::string SetAudioDevice(const std::string& type, const std::string& device, bool persist);
     void EnsureAudioDataLoaded();
     void RefreshAudioViews();
     void UpdateSelectedAudioDuration();
     void RefreshGeneratedList();
     void LaunchGenreEditorDialog();
-    /// Stops and releases the playback worker, if any.
-    void StopPlayback(bool announce);
-    // ---- transport (FramePlayback.cpp, rules in audio/PlaybackQueue)
+    // ---- the generated list's menu (FramePlayback.cpp, rules in audio/PlaybackQueue)
     /// Whether an image or update scan, the audio scan or the audio copy runs.
     bool IsAnyWorkerRunning() const;
-    /// Replaces the play queue from the list selections and resolves moved songs.
-    void BuildPlaybackQueue();
-    /// Starts a playback of the play queue at start (stopping any running one).
-    void PlayFromIndex(int start);
-    /// What "Play" and Space in a list do: resume a paused playback, or play the selection
-    /// (refused while a worker runs or when nothing is selected).
-    void PlayOrResume();
-    /// The song next and previous count from: the playing one, else where the last run started.
-    int CurrentPlaybackIndex() const;
     /// Reorders the generated list's selected songs: 0 top, 1 bottom, 2 up, 3 down.
     void MoveGeneratedItems(int mode);
 
@@ -537,7 +512,6 @@ public:
     void ShowUsedSongsStatus();
     void ShowGeneratedListMenu(wxContextMenuEvent& event);
     void OnGeneratedListMenuCommand(wxCommandEvent& event);
-    void OnAudioListKeyDown(wxKeyEvent& event);
     void OnAvailableListBoxSelect(wxCommandEvent& event);
     void OnGeneratedListSelected(wxCommandEvent& event) override;
     void OnSongsViewClick(wxCommandEvent& event) override;
@@ -561,15 +535,8 @@ public:
     void OnViewUsedSongsButtonClick(wxCommandEvent& event) override;
     void OnDeleteAudioDBClick(wxCommandEvent& event) override;
     void OnClearGeneratedListClick(wxCommandEvent& event) override;
-    void OnPlayClick(wxCommandEvent& event) override;
-    void OnPauseClick(wxCommandEvent& event) override;
-    void OnStopClick(wxCommandEvent& event) override;
-    void OnVolumeScroll(wxScrollEvent& event) override;
-    void OnPlayNextClick(wxCommandEvent& event) override;
-    void OnPlayPrevClick(wxCommandEvent& event) override;
     void OnFixAudioFilenamesClick(wxCommandEvent& event) override;
     void OnUniqueSongsChanged(wxCommandEvent& event) override;
-    void OnAudioDeviceChanged(wxCommandEvent& event) override;
 
     // ---- the available list: loading, views and their handlers (FrameAudioViews.cpp,
     //      FrameAudioViewHandlers.cpp, FrameAudioGenres.cpp)
@@ -702,6 +669,8 @@ public:
 private:
     /// Created and loaded first: everything the window builds follows the settings.
     std::unique_ptr<SettingsSession> settings_;
+    /// Made once the settings are loaded; stopped before the workers end when the window goes.
+    std::unique_ptr<PlaybackController> playback_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(wxThreadEvent& event);
@@ -712,7 +681,7 @@ private:
     /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
     /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
-    /// Only the completion of the current playback run (playbackRuns) counts.
+    /// Hands a playback run's end to the playback controller.
     void FinishPlayback(wxThreadEvent& event);
     void FinishSlideCopy(wxThreadEvent& event);
     void FinishAudioDelete(wxThreadEvent& event);

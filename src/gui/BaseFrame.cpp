@@ -1155,16 +1155,6 @@ void BaseFrame::ConnectAudioPageEvents()
     PICTAVO_ROUTE(m_edlHelperButton, wxEVT_BUTTON, BaseFrame::OnEdlHelperClick);
     PICTAVO_ROUTE(m_generatedAudioList, wxEVT_LISTBOX, BaseFrame::OnGeneratedListSelected);
     PICTAVO_ROUTE(m_clearGeneratedListButton, wxEVT_BUTTON, BaseFrame::OnClearGeneratedListClick);
-    PICTAVO_ROUTE(m_playButton, wxEVT_BUTTON, BaseFrame::OnPlayClick);
-    PICTAVO_ROUTE(m_pauseButton, wxEVT_BUTTON, BaseFrame::OnPauseClick);
-    PICTAVO_ROUTE(m_stopButton, wxEVT_BUTTON, BaseFrame::OnStopClick);
-    for (const auto type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
-                            wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
-                            wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
-                            wxEVT_SCROLL_CHANGED})
-        PICTAVO_ROUTE(m_volumeSlider, type, BaseFrame::OnVolumeScroll); // dragging, clicks and keys
-    PICTAVO_ROUTE(m_playNextButton, wxEVT_BUTTON, BaseFrame::OnPlayNextClick);
-    PICTAVO_ROUTE(m_playPrevButton, wxEVT_BUTTON, BaseFrame::OnPlayPrevClick);
 }
 
 void BaseFrame::ConnectSettingsPageEvents()
@@ -1182,7 +1172,6 @@ void BaseFrame::ConnectSettingsPageEvents()
     PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
     PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
     PICTAVO_ROUTE(m_uniqueSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnUniqueSongsChanged);
-    PICTAVO_ROUTE(m_audioDeviceCombo, wxEVT_COMBOBOX, BaseFrame::OnAudioDeviceChanged);
     PICTAVO_ROUTE(m_labelsButtonsFontButton, wxEVT_BUTTON, BaseFrame::OnLabelsButtonsFontClick);
     PICTAVO_ROUTE(m_treeViewFontButton, wxEVT_BUTTON, BaseFrame::OnTreeViewFontClick);
     PICTAVO_ROUTE(m_availableMusicBoxFontButton, wxEVT_BUTTON,

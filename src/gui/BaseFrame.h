@@ -346,12 +346,6 @@ protected:
     virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnPlayClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnPauseClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnStopClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVolumeScroll(wxScrollEvent& event) { event.Skip(); }
-    virtual void OnPlayNextClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnPlayPrevClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnImageWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
     virtual void OnCheckForUpdateClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAudioWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
@@ -361,7 +355,6 @@ protected:
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAudioDeviceChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnLabelsButtonsFontClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnTreeViewFontClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAvailableMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }

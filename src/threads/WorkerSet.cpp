@@ -17,9 +17,9 @@ WorkerSet::~WorkerSet()
     EndAllWorkers();
 }
 
-std::array<BaseWorkerThread**, 5> WorkerSet::Slots()
+std::array<BaseWorkerThread**, 4> WorkerSet::Slots()
 {
-    return {&playbackThread, &imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread};
+    return {&imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread};
 }
 
 bool WorkerSet::IsAlive(const BaseWorkerThread* worker)
@@ -69,7 +69,7 @@ BaseWorkerThread* WorkerSet::FindTrackedWorker(long taskCode, bool runningOnly) 
 bool WorkerSet::AnyRunning() const
 {
     for (const BaseWorkerThread* held :
-         {playbackThread, imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
+         {imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
         if (IsAlive(held)) return true;
     for (const auto& tracked : tracked_)
         if (IsAlive(tracked.worker)) return true;

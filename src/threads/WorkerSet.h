@@ -1,6 +1,6 @@
 #pragma once
 // The workers the main window holds: one named slot for each worker a feature keeps
-// (image or update scan, audio scan, audio copy, update check, playback) and a registry
+// (image or update scan, audio scan, audio copy, update check) and a registry
 // of the others (image delete, audio delete, slide show) under the task code of their
 // completion. Workers queue their events to the window, so none may outlive it: the
 // window ends them through this set when it closes.
@@ -27,7 +27,6 @@ public:
     BaseWorkerThread* audioScanThread = nullptr;
     BaseWorkerThread* audioCopyThread = nullptr;
     BaseWorkerThread* updateCheckThread = nullptr;
-    BaseWorkerThread* playbackThread = nullptr;
 
     /// Registers a started worker under the task code of its completion event.
     void TrackWorker(long taskCode, BaseWorkerThread* worker);
@@ -64,6 +63,6 @@ private:
     };
     std::vector<TrackedWorker> tracked_;
 
-    /// The held slots; the playback worker first, as the window has always ended it first.
-    std::array<BaseWorkerThread**, 5> Slots();
+    /// The held slots. (The playback worker is its controller's, ended before these.)
+    std::array<BaseWorkerThread**, 4> Slots();
 };

@@ -229,7 +229,7 @@ TEST_F(AudioMenuWindowTest, PlayMarkUsedAndOpenFileLocation)
     pictavo_test::SeenMessageBox box;
     wxTEST_DIALOG(Command(kMenuPlaySong), pictavo_test::ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "None of the selected files could be resolved on disk.");
-    EXPECT_TRUE(frame->audio.playbackQueue.empty());
+    EXPECT_TRUE(frame->Playback().Queue().empty());
 
     Select({"Beta", "Gamma"});
     Command(kMenuAddToUsed);

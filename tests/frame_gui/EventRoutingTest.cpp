@@ -1,8 +1,9 @@
 // Every event the real main window is bound to, delivered through the window's own event
 // tables: each reaches exactly one handler, once. The list of events comes from the
 // window's route table, so a control bound later is covered without a line here; and a
-// binding made beside the table (straight on a control, to a method of the window) is
-// found in the controls' own event tables.
+// binding made beside the table (straight on a control, to a method of the window or of
+// one of its page controllers) is found in the controls' own event tables.
+#include "frame/PageController.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingLog.h"
@@ -80,7 +81,7 @@ void CollectWindows(wxWindow* window, std::set<wxEvtHandler*>& out)
 
 /// What the event tables of the window, its descendants and the routes' sources hold.
 struct Bindings {
-    std::vector<std::string> outsideTheTable; ///< methods of the window bound directly
+    std::vector<std::string> outsideTheTable; ///< methods of the window or a controller bound directly
     std::size_t routes = 0;                   ///< bindings that are routes of the table
 };
 
@@ -98,7 +99,8 @@ Bindings ReadBindings(PictavoBaseFrame& frame)
              entry = source->GetNextDynamicEntry(cookie)) {
             if (!entry->m_fn) continue; // unbound during a dispatch, not yet swept
             const wxEvtHandler* sink = entry->m_fn->GetEvtHandler();
-            if (sink == window) {
+            // A page controller's handlers are the window's own, as much as its methods are.
+            if (sink == window || dynamic_cast<const PageController*>(sink)) {
                 std::ostringstream out;
                 out << SourceName(source) << ", event type " << entry->m_eventType;
                 found.outsideTheTable.push_back(out.str());
@@ -115,6 +117,13 @@ Bindings ReadBindings(PictavoBaseFrame& frame)
 
 class EventRoutingTest : public pictavo_test::MainWindowFixture {};
 
+/// A page controller of the test's own, whose handler is bound where it should not be.
+class StrayController : public PageController {
+public:
+    void BindRoutes(ViewPage, EventRoutes&) override {}
+    void OnStray(wxCommandEvent& event) { event.Skip(); }
+};
+
 TEST_F(EventRoutingTest, EveryBindingOfTheWindowGoesThroughItsRouteTable)
 {
     const Bindings found = ReadBindings(*frame);
@@ -126,8 +135,8 @@ TEST_F(EventRoutingTest, EveryBindingOfTheWindowGoesThroughItsRouteTable)
 TEST_F(EventRoutingTest, EachBoundEventReachesExactlyOneHandlerOnce)
 {
     std::vector<const Route*> routes = BoundRoutes(*frame);
-    // The generated view's 116 handlers (the volume slider's on nine scroll events) and the
-    // window's own: workers, timers, menus, lists.
+    // The generated view's handlers, the page controllers' (the volume slider's on nine
+    // scroll events) and the window's own: workers, timers, menus, lists.
     EXPECT_GE(routes.size(), 140u);
     // Closing comes last: let go on, the close ends in the toolkit destroying the window.
     std::stable_partition(routes.begin(), routes.end(),
@@ -171,16 +180,20 @@ TEST_F(EventRoutingTest, ASecondBindingOfAnEventIsSeen)
     frame->eventRoutes.SetRecordOnly(true);
 
     // Through the table: the play button's click now reaches two handlers.
-    frame->eventRoutes.Add(frame->m_playButton, wxEVT_BUTTON, frame, &PictavoBaseFrame::OnStopClick,
-                           "OnStopClick");
+    StrayController stray;
+    frame->eventRoutes.Add(frame->m_playButton, wxEVT_BUTTON, &stray, &StrayController::OnStray, "OnStray");
     EXPECT_EQ(HandlersReached(*frame, *play).size(), 2u);
-    frame->eventRoutes.Remove(frame->m_playButton, wxEVT_BUTTON, "OnStopClick");
+    frame->eventRoutes.Remove(frame->m_playButton, wxEVT_BUTTON, "OnStray");
     EXPECT_EQ(HandlersReached(*frame, *play).size(), 1u);
 
-    // Beside the table: the control's own event table shows it.
-    frame->m_pauseButton->Bind(wxEVT_BUTTON, &PictavoBaseFrame::OnPauseClick, frame);
+    // Beside the table, to a controller or to the window: the control's own event table shows it.
+    frame->m_pauseButton->Bind(wxEVT_BUTTON, &StrayController::OnStray, &stray);
     EXPECT_EQ(ReadBindings(*frame).outsideTheTable.size(), 1u);
-    frame->m_pauseButton->Unbind(wxEVT_BUTTON, &PictavoBaseFrame::OnPauseClick, frame);
+    frame->m_pauseButton->Unbind(wxEVT_BUTTON, &StrayController::OnStray, &stray);
+    EXPECT_TRUE(ReadBindings(*frame).outsideTheTable.empty());
+    frame->m_pauseButton->Bind(wxEVT_BUTTON, &PictavoBaseFrame::OnClearGeneratedListClick, frame);
+    EXPECT_EQ(ReadBindings(*frame).outsideTheTable.size(), 1u);
+    frame->m_pauseButton->Unbind(wxEVT_BUTTON, &PictavoBaseFrame::OnClearGeneratedListClick, frame);
     EXPECT_TRUE(ReadBindings(*frame).outsideTheTable.empty());
 }
 

@@ -434,13 +434,14 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     CountingDialogHook boxes;
 
     PictavoBaseFrame* frame = Open();
-    ASSERT_NE(frame->audioDeviceManager, nullptr);
+    ASSERT_NE(frame->Playback().DeviceManager(), nullptr);
     // The combo lists every output device found, as "type | device".
-    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), frame->audio.audioDevices.size());
-    for (unsigned i = 0; i < frame->audio.audioDevices.size(); ++i)
+    const auto& devices = frame->Playback().Devices();
+    ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), devices.size());
+    for (unsigned i = 0; i < devices.size(); ++i)
         EXPECT_EQ(frame->m_audioDeviceCombo->GetString(i).utf8_string(),
-                  frame->audio.audioDevices[i].first + " | " + frame->audio.audioDevices[i].second);
-    const bool opened = audio_output::HasOpenDevice(*frame->audioDeviceManager);
+                  devices[i].first + " | " + devices[i].second);
+    const bool opened = audio_output::HasOpenDevice(*frame->Playback().DeviceManager());
     if (!opened) {
         // This machine: no sound card. One line in app.log, nothing for the user.
         EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
@@ -475,7 +476,7 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     PumpFor(50);
     EXPECT_EQ(frame->Prefs().audioDeviceType, "ALSA");
     EXPECT_EQ(frame->Prefs().audioDeviceName, "Missing Card 7");
-    EXPECT_FALSE(audio_output::HasOpenDevice(*frame->audioDeviceManager));
+    EXPECT_FALSE(audio_output::HasOpenDevice(*frame->Playback().DeviceManager()));
     EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
     EXPECT_EQ(boxes.shown, 0);
     Dispose(frame);

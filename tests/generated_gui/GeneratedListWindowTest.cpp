@@ -10,6 +10,7 @@
 #include "show/VideoDuration.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
+#include "support/StandInPlayback.h"
 #include "support/SongFiles.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->isPlaying = false;
+        frame->Playback().Stop(false);
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -223,7 +224,7 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
     frame->m_generatedAudioList->SetSelection(0); // One
     frame->m_generatedAudioList->SetSelection(1); // Three
 
-    frame->isPlaying = true;
+    ASSERT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("tone.wav")));
     SeenMessageBox seen;
     wxTEST_DIALOG(Click(frame->m_removeSelectedButton), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Stop audio playback before doing this operation..");
@@ -232,7 +233,7 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
     EXPECT_EQ(seen.message, "Stop audio playback before clearing the generated list.");
     EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
 
-    frame->isPlaying = false;
+    frame->Playback().Stop(false);
     Click(frame->m_removeSelectedButton);
     EXPECT_EQ(GeneratedRows(), (std::vector<std::string>{"Beta - Two (02:00)"}));
     EXPECT_EQ(Label(frame->m_listDurationValue), "02:00");

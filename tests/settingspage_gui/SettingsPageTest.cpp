@@ -13,6 +13,7 @@
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
+#include "support/StandInPlayback.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -207,10 +208,10 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
     const Case cases[] = {
         {"playing",
          [&] {
-             frame->isPlaying = true;
+             EXPECT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("tone.wav")));
              return neu;
          },
-         [&] { frame->isPlaying = false; }, wxID_OK,
+         [&] { frame->Playback().Stop(false); }, wxID_OK,
          "Stop audio playback before changing the database folder.", "Change Database Folder",
          wxICON_INFORMATION, true},
         {"missing folder",

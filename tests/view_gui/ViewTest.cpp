@@ -96,12 +96,6 @@ namespace {
     X(OnEdlHelperClick, wxCommandEvent)                                                                      \
     X(OnGeneratedListSelected, wxCommandEvent)                                                               \
     X(OnClearGeneratedListClick, wxCommandEvent)                                                             \
-    X(OnPlayClick, wxCommandEvent)                                                                           \
-    X(OnPauseClick, wxCommandEvent)                                                                          \
-    X(OnStopClick, wxCommandEvent)                                                                           \
-    X(OnVolumeScroll, wxScrollEvent)                                                                         \
-    X(OnPlayNextClick, wxCommandEvent)                                                                       \
-    X(OnPlayPrevClick, wxCommandEvent)                                                                       \
     X(OnImageWorkFolderChanged, wxFileDirPickerEvent)                                                        \
     X(OnCheckForUpdateClick, wxCommandEvent)                                                                 \
     X(OnAudioWorkFolderChanged, wxFileDirPickerEvent)                                                        \
@@ -111,7 +105,6 @@ namespace {
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
     X(OnGenreEditorClick, wxCommandEvent)                                                                    \
     X(OnUniqueSongsChanged, wxCommandEvent)                                                                  \
-    X(OnAudioDeviceChanged, wxCommandEvent)                                                                  \
     X(OnLabelsButtonsFontClick, wxCommandEvent)                                                              \
     X(OnTreeViewFontClick, wxCommandEvent)                                                                   \
     X(OnAvailableMusicBoxFontClick, wxCommandEvent)                                                          \
@@ -876,12 +869,6 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
         {"OnGeneratedListSelected", f.m_generatedAudioList, wxEVT_LISTBOX},
         {"OnClearGeneratedListClick", f.m_clearGeneratedListButton, wxEVT_BUTTON},
-        {"OnPlayClick", f.m_playButton, wxEVT_BUTTON},
-        {"OnPauseClick", f.m_pauseButton, wxEVT_BUTTON},
-        {"OnStopClick", f.m_stopButton, wxEVT_BUTTON},
-        {"OnVolumeScroll", f.m_volumeSlider, SCROLL},
-        {"OnPlayNextClick", f.m_playNextButton, wxEVT_BUTTON},
-        {"OnPlayPrevClick", f.m_playPrevButton, wxEVT_BUTTON},
         {"OnImageWorkFolderChanged", f.m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
         {"OnCheckForUpdateClick", f.m_checkForUpdateButton, wxEVT_BUTTON},
         {"OnAudioWorkFolderChanged", f.m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
@@ -891,7 +878,6 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
         {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
         {"OnUniqueSongsChanged", f.m_uniqueSongsCheck, wxEVT_CHECKBOX},
-        {"OnAudioDeviceChanged", f.m_audioDeviceCombo, wxEVT_COMBOBOX},
         {"OnLabelsButtonsFontClick", f.m_labelsButtonsFontButton, wxEVT_BUTTON},
         {"OnTreeViewFontClick", f.m_treeViewFontButton, wxEVT_BUTTON},
         {"OnAvailableMusicBoxFontClick", f.m_availableMusicBoxFontButton, wxEVT_BUTTON},
@@ -939,7 +925,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 124);
+    EXPECT_EQ(connections, 109);
 }
 
 // A view shows its first page at once; the other two are tabs whose controls come a part

@@ -7,6 +7,7 @@
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
+#include "support/StandInPlayback.h"
 #include "support/SongFiles.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->isPlaying = false;
+        frame->Playback().Stop(false);
         pictavo_test::DisposeWindow(frame);
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
@@ -80,7 +81,10 @@ TEST_F(MusicScanTest, RefusalsComeInOrderAndChangeNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frame->isPlaying = c.playing;
+        if (c.playing)
+            ASSERT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("tone.wav")));
+        else
+            frame->Playback().Stop(false);
         if (!c.folder.empty()) std::filesystem::remove_all(c.folder);
         SeenMessageBox seen;
         wxTEST_DIALOG(Click(c.scanMusic), ExpectMessageBox(&seen));

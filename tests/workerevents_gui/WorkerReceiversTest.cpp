@@ -7,6 +7,7 @@
 #include "scan/ImageScan.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
+#include "support/StandInPlayback.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
 #include "threads/BaseWorkerThread.h"
@@ -309,24 +310,38 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
 
 TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
 {
-    frame->workers.playbackThread = FinishedWorker(frame);
-    frame->isPlaying = true;
+    // Two real runs on the stand-in device: the first replaced by the second, which is short.
+    ASSERT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("long.wav")));
+    const std::uint64_t replaced = frame->Playback().CurrentRun();
+    AudioTrack song;
+    song.filePath = docs.file("short.wav");
+    song.fileName = "short.wav";
+    ASSERT_TRUE(pictavo_test::WriteWavTone(song.filePath, 0.2));
+    frame->Playback().Play({song}, 0);
+    const std::uint64_t run = frame->Playback().CurrentRun();
+    ASSERT_NE(run, replaced);
+    ASSERT_TRUE(frame->Playback().HoldsWorker());
+
     frame->m_audioGauge->SetValue(40);
-    const std::uint64_t replaced = frame->playbackRuns.Begin();
-    const std::uint64_t run = frame->playbackRuns.Begin();
     wxThreadEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
     stale.SetPayload<std::uint64_t>(replaced);
     frame->SetStatusText("playing", 0);
     Complete(stale);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 40); // not even the gauge
-    EXPECT_NE(frame->workers.playbackThread, nullptr);
+    EXPECT_TRUE(frame->Playback().HoldsWorker());
     EXPECT_EQ(Status(), "playing");
 
+    // The short song ends by itself; its completion is the current run's. (The loop is not
+    // run meanwhile: the worker's own completion waits in the queue until the test ends.)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (frame->Playback().WorkerRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(frame->Playback().WorkerRunning());
     wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
     current.SetPayload<std::uint64_t>(run);
     Complete(current);
-    EXPECT_EQ(frame->workers.playbackThread, nullptr);
-    EXPECT_FALSE(frame->isPlaying);
+    EXPECT_FALSE(frame->Playback().HoldsWorker());
+    EXPECT_FALSE(frame->Playback().Playing());
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
     EXPECT_EQ(Status(), "Audio playback complete. Elapsed: 00:00:30");
 }

@@ -56,7 +56,7 @@ protected:
 
 using Slot = BaseWorkerThread* WorkerSet::*;
 const Slot kSlots[] = {&WorkerSet::imageScanThread, &WorkerSet::audioScanThread, &WorkerSet::audioCopyThread,
-                       &WorkerSet::updateCheckThread, &WorkerSet::playbackThread};
+                       &WorkerSet::updateCheckThread};
 
 } // namespace
 
@@ -131,10 +131,10 @@ TEST_F(WorkerSetTest, ACompletionReleasesAFinishedWorkerOfItsCodeFirst)
     EXPECT_TRUE(set.AnyRunning()); // the running one is still held
 
     // The end of the window: every worker is asked to end, waited for and deleted.
-    auto* playback = LoopWorker::Started();
-    set.playbackThread = playback;
+    auto* copy = LoopWorker::Started();
+    set.audioCopyThread = copy;
     set.EndAllWorkers();
-    EXPECT_EQ(set.playbackThread, nullptr);
+    EXPECT_EQ(set.audioCopyThread, nullptr);
     EXPECT_EQ(set.TrackedWorkerCount(), 0u);
     EXPECT_FALSE(set.AnyRunning());
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The base of every page controller: a page's state and handlers in a class of its own,
+// a wxEvtHandler so that calls queued to it are dropped when it goes and so that the
+// routing test tells its bindings from a stranger's. The window only composes them.
+#include "gui/EventRoutes.h"
+#include <functional>
+#include <vector>
+#include <wx/event.h>
+
+enum class ViewPage { Image = 0, Audio = 1, Settings = 2 };
+
+class PageController : public wxEvtHandler {
+public:
+    ~PageController() override = default;
+    /// Binds this controller's routes for the controls of page, when they exist.
+    virtual void BindRoutes(ViewPage page, EventRoutes& eventRoutes) = 0;
+    /// Work for a late page once its controls exist (values, colours, contents).
+    virtual void AddLateParts(ViewPage /*page*/, std::vector<std::function<void()>>& /*parts*/) {}
+    virtual void OnPageShown(ViewPage /*page*/) {}
+    /// Closing: save what must be kept, then may veto, then stop (no box after StopForClose).
+    virtual void SaveForClose() {}
+    virtual bool AllowClose() { return true; }
+    virtual void StopForClose() {}
+};
