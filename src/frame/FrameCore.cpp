@@ -1,7 +1,6 @@
 // The main window's own core: construction, settings.json, the busy state, close and
 // shutdown (its layout is in FrameLayout.cpp).
 #include "frame/PictavoBaseFrame.h"
-#include "frame/ShowWindowHelpers.h"
 
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
@@ -9,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "export/EdlWriter.h"
+#include "frame/shows/ShowsController.h"
 #include "platform/PlatformPaths.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -71,6 +71,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
     }
     libraries_ = std::make_unique<LibrarySession>(db, Prefs());
+    shows_ = std::make_unique<ShowsController>(*this);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -170,7 +171,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
-    CleanUpShowLeftovers(*this);
+    Shows().CleanUpLeftovers();
 
     CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
     const auto durationControlsExist = [this] {

@@ -3,6 +3,7 @@
 // window's route table, so a control bound later is covered without a line here; and a
 // binding made beside the table (straight on a control, to a method of the window) is
 // found in the controls' own event tables.
+#include "frame/PageController.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingLog.h"
@@ -98,7 +99,8 @@ Bindings ReadBindings(PictavoBaseFrame& frame)
              entry = source->GetNextDynamicEntry(cookie)) {
             if (!entry->m_fn) continue; // unbound during a dispatch, not yet swept
             const wxEvtHandler* sink = entry->m_fn->GetEvtHandler();
-            if (sink == window) {
+            // A page controller binds like the window: straight to it is beside the table.
+            if (sink == window || dynamic_cast<const PageController*>(sink)) {
                 std::ostringstream out;
                 out << SourceName(source) << ", event type " << entry->m_eventType;
                 found.outsideTheTable.push_back(out.str());
