@@ -11,6 +11,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "export/EdlWriter.h"
+#include "frame/shows/ShowsController.h"
 #include "platform/PlatformPaths.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -83,6 +84,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         },
         [this] { return IsAnyWorkerRunning(); }});
     playback_->BindRoutes(ViewPage::Image, eventRoutes);
+    shows_ = std::make_unique<ShowsController>(*this);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -182,7 +184,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
-    CleanUpShowLeftovers(*this);
+    Shows().CleanUpLeftovers();
 
     CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
     const auto durationControlsExist = [this] {

@@ -5,6 +5,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "frame/ShowWindowHelpers.h"
+#include "frame/shows/ShowsController.h"
 #include "frame/WindowCommandPrompt.h"
 #include "platform/Shell.h"
 #include "show/ShowCommands.h"
@@ -24,16 +25,16 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
     try {
         MoveToExportCommandInput in;
         // A copy still writing into a work folder would be split between the folder and the project.
-        in.busyReason = ShowBuilderBusyReason(*this);
+        in.busyReason = Shows().BuilderBusyReason();
         ProjectMoveRequest& rq = in.request;
         rq.exportFolder = Prefs().exportFolder;
         rq.audioWorkFolder = Prefs().audioDestinationFolder;
         rq.imageWorkFolder = Prefs().imageDestinationFolder;
         rq.journalPath = ShowBuildJournalPath();
         // The project's songs are marked used before it goes into place, not after its box.
-        rq.marking = BuildUsedMarking(*this);
+        rq.marking = Shows().BuildUsedMarking();
         if (rq.marking.mark) rq.library = audio.browser.Library();
-        in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
+        in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
         in.onMoved = [this](const ProjectMoveResult& moved) {
             lastMovedExportName = moved.name;
             if (m_imageGauge) m_imageGauge->SetValue(0);

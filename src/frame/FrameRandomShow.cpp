@@ -10,6 +10,7 @@
 #include "core/WorkFolderGuard.h"
 #include "export/TrackManifest.h"
 #include "frame/ShowWindowHelpers.h"
+#include "frame/shows/ShowsController.h"
 #include "frame/WindowCommandPrompt.h"
 #include "show/ProjectNames.h"
 #include "show/ShowCommands.h"
@@ -47,7 +48,7 @@ void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
 RandomShowCommandInput PictavoBaseFrame::RandomShowInputFromPage()
 {
     RandomShowCommandInput in;
-    in.busyReason = ShowBuilderBusyReason(*this);
+    in.busyReason = Shows().BuilderBusyReason();
     in.playing = Playback().Playing();
     in.treeAvailable = m_imageTree != nullptr;
     wxArrayTreeItemIds selected;
@@ -55,14 +56,14 @@ RandomShowCommandInput PictavoBaseFrame::RandomShowInputFromPage()
     // The pictures and songs are read only for a show that can start.
     if (in.busyReason.empty() && !in.playing && in.anythingSelected) ReadRandomShowSources(in);
     RandomShowRequest& request = in.request;
-    request.targetSeconds = VideoDurationSpinSeconds(*this);
+    request.targetSeconds = Shows().VideoDurationSpinSeconds();
     request.uniqueSongs = Prefs().useUniqueSongs;
     request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
     request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
         ShowChosenShowSongs(fit.songs, slideCount);
     };
-    request.build = CurrentShowBuildRequest(*this);
-    in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
+    request.build = Shows().CurrentBuildRequest();
+    in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
     return in;
 }
 
@@ -70,7 +71,7 @@ void PictavoBaseFrame::ReadRandomShowSources(RandomShowCommandInput& in)
 {
     RandomShowRequest& request = in.request;
     std::string problem;
-    if (!ActiveLibrarySourceFolder(*this, request.librarySourceFolder, problem))
+    if (!Shows().ActiveSourceFolder(request.librarySourceFolder, problem))
         in.sourceFolderProblem = problem;
     request.selection = SelectedTreePicturePaths(m_imageTree, false);
     const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
@@ -85,10 +86,10 @@ void PictavoBaseFrame::ShowChosenShowSongs(const std::vector<AudioTrack>& songs,
     audio.generatedTracks = songs;
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    ShowVideoDurationSpins(*this, RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
+    Shows().ShowVideoDurationSpins(RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
     UpdateImagesNeeded();
     // The slides cover the songs actually chosen, so the pictures never end first.
-    ShowSlideCountSpins(*this, slideCount);
+    Shows().ShowSlideCountSpins(slideCount);
     UpdateCalculatedDuration();
     UpdateRemainingTimeLabel();
 }
@@ -124,7 +125,7 @@ void PictavoBaseFrame::RandomSelectAudio()
     selection.libraryTracks = &audio.browser.Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
-        selection, VideoDurationSpinSeconds(*this), Prefs().useUniqueSongs,
+        selection, Shows().VideoDurationSpinSeconds(), Prefs().useUniqueSongs,
         [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,

@@ -2,20 +2,10 @@
 #include "frame/ShowWindowHelpers.h"
 
 #include "core/LoggerUtils.h"
-#include "core/Settings.h"
-#include "export/EdlWriter.h"
 #include "frame/PictavoBaseFrame.h"
-#include "library/LibraryRules.h"
-#include "media/AudioLength.h"
-#include "show/ShowStaging.h"
-#include "threads/BaseWorkerThread.h"
 
-#include <nlohmann/json.hpp>
 #include <wx/app.h>
-#include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/msgdlg.h>
-#include <wx/spinctrl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,28 +59,6 @@ ShowProgress ShowProgressPump::Callback()
     return [this](int percent, const std::string& message) { return Report(percent, message); };
 }
 
-ShowTimelineSettings CurrentTimelineSettings(const PictavoBaseFrame& frame)
-{
-    ShowTimelineSettings s;
-    s.imageSeconds = frame.Prefs().defaultImageDuration;
-    s.useTransitions = frame.Prefs().useTransitions;
-    s.transitionMode = frame.Prefs().transitionMode;
-    s.transitionSeconds = frame.Prefs().transitionDurationSecondsSetting;
-    s.width = frame.Prefs().resolutionWidth;
-    s.height = frame.Prefs().resolutionHeight;
-    s.exportEdl = frame.Prefs().exportEDL;
-    s.colorToken = MarkerColorTokenForText(frame.Prefs().edlMarkerColor);
-    s.readSongLength = MakeSongLengthReader();
-    return s;
-}
-
-bool ActiveLibrarySourceFolder(const PictavoBaseFrame& frame, std::string& folder, std::string& message)
-{
-    const SessionOutcome found = frame.Libraries().ActiveSourceFolderFor(folder);
-    message = found.message.text;
-    return found.ok;
-}
-
 std::vector<std::string> SelectedTreePicturePaths(wxTreeCtrl* tree, bool wholeSubtrees)
 {
     std::vector<std::string> paths;
@@ -108,100 +76,6 @@ std::vector<std::string> SelectedTreePicturePaths(wxTreeCtrl* tree, bool wholeSu
             CollectTreeFilePaths(tree, item, paths);
     }
     return paths;
-}
-
-int VideoDurationSpinSeconds(const PictavoBaseFrame& frame)
-{
-    auto value = [](wxSpinCtrl* spin) { return spin ? spin->GetValue() : 0; };
-    return value(frame.m_videoHoursSpin) * 3600 + value(frame.m_videoMinutesSpin) * 60 +
-           value(frame.m_videoSecondsSpin);
-}
-
-void ShowVideoDurationSpins(PictavoBaseFrame& frame, long long seconds)
-{
-    seconds = std::max<long long>(seconds, 0);
-    if (frame.m_videoHoursSpin) frame.m_videoHoursSpin->SetValue(static_cast<int>(seconds / 3600));
-    if (frame.m_videoMinutesSpin) frame.m_videoMinutesSpin->SetValue(static_cast<int>((seconds % 3600) / 60));
-    if (frame.m_videoSecondsSpin) frame.m_videoSecondsSpin->SetValue(static_cast<int>(seconds % 60));
-}
-
-void ShowSlideCountSpins(PictavoBaseFrame& frame, int count)
-{
-    // The spins, their label and ImagesNeeded hold one value.
-    frame.SetSlideCount(count);
-}
-
-int CurrentSlideCount(const PictavoBaseFrame& frame)
-{
-    return frame.m_imagesNeededSpin ? frame.m_imagesNeededSpin->GetValue() : 0;
-}
-
-std::string ShowBuilderBusyReason(const PictavoBaseFrame& frame)
-{
-    // Both copies write into a work folder a builder empties or moves.
-    if (frame.IsAnyWorkerRunning() || WorkerSet::IsAlive(frame.workers.audioCopyThread) ||
-        frame.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
-        return "Please wait for active scans or copy operations to finish.";
-    return {};
-}
-
-namespace {
-
-/// Marks a show made and could not keep: gone from the record, and saved when any went.
-void TakeBackUsedMarks(PictavoBaseFrame& frame, const std::vector<std::string>& keys)
-{
-    if (frame.audio.usedSongStore.RemoveKeys(keys) > 0) frame.SaveUsedSongs();
-}
-
-} // namespace
-
-ShowUsedMarking BuildUsedMarking(PictavoBaseFrame& frame)
-{
-    ShowUsedMarking marking;
-    if (!frame.Prefs().useUniqueSongs) return marking;
-    marking.keysToMark = [&frame](const std::vector<AudioTrack>& songs) {
-        return frame.audio.usedSongStore.KeysMarkWouldAdd(songs);
-    };
-    marking.mark = [&frame](const std::vector<AudioTrack>& songs) { frame.MarkSongsUsed(songs); };
-    marking.unmark = [&frame](const std::vector<std::string>& keys) { TakeBackUsedMarks(frame, keys); };
-    return marking;
-}
-
-ShowBuildRequest CurrentShowBuildRequest(PictavoBaseFrame& frame)
-{
-    ShowBuildRequest build;
-    build.exportFolder = frame.Prefs().exportFolder;
-    build.audioWorkFolder = frame.Prefs().audioDestinationFolder;
-    build.imageWorkFolder = frame.Prefs().imageDestinationFolder;
-    build.timeline = CurrentTimelineSettings(frame);
-    build.journalPath = ShowBuildJournalPath();
-    build.marking = BuildUsedMarking(frame);
-    return build;
-}
-
-void CleanUpShowLeftovers(PictavoBaseFrame& frame)
-{
-    try {
-        const StagingCleanup done = CleanUpShowStaging(
-            frame.Prefs().exportFolder, CurrentProtectedFolders(frame.Prefs()), ShowBuildJournalPath(),
-            [&frame](const std::vector<std::string>& keys) { TakeBackUsedMarks(frame, keys); });
-        for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
-        if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||
-            !done.usedKeysToTakeBack.empty())
-            LoggerUtils::LogInfo("Show clean-up: removed " + std::to_string(done.buildingRemoved) +
-                                 " unfinished build(s), put back " + std::to_string(done.replacedRestored) +
-                                 " earlier project(s), removed " + std::to_string(done.replacedRemoved) +
-                                 " replaced project(s), took back " +
-                                 std::to_string(done.usedKeysToTakeBack.size()) + " used mark(s).");
-        if (done.filesMovedBack > 0)
-            LoggerUtils::LogInfo("Show clean-up: put " + std::to_string(done.filesMovedBack) +
-                                 " file(s) of an unfinished move back into the work folders.");
-        for (const std::string& kept : done.keptVisible)
-            LoggerUtils::LogWarning(
-                "Show clean-up: files of an unfinished move that could not go back are in " + kept);
-    } catch (const std::exception& ex) {
-        LoggerUtils::LogWarning(std::string("Show clean-up: ") + ex.what());
-    }
 }
 
 bool MakeExportFolder(const std::string& folder, std::string& error)

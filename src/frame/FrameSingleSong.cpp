@@ -10,6 +10,7 @@
 #include "dialogs/BatchNextActionDialog.h"
 #include "export/TrackManifest.h"
 #include "frame/ShowWindowHelpers.h"
+#include "frame/shows/ShowsController.h"
 #include "frame/WindowCommandPrompt.h"
 #include "show/ProjectNames.h"
 #include "show/ShowCommands.h"
@@ -67,7 +68,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
         if (RefuseSingleSong()) return;
         if (!singleSongBatch.active && !BeginSingleSongBatch()) return;
         std::string source, error;
-        if (!ActiveLibrarySourceFolder(*this, source, error)) {
+        if (!Shows().ActiveSourceFolder(source, error)) {
             Box(error, wxICON_ERROR);
             ResetSingleSongBatch();
             return;
@@ -85,7 +86,7 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 bool PictavoBaseFrame::RefuseSingleSong()
 {
     const CommandPlan batch =
-        SingleSongBatchPlan(ShowBuilderBusyReason(*this), Playback().Playing(), Prefs().exportFolder,
+        SingleSongBatchPlan(Shows().BuilderBusyReason(), Playback().Playing(), Prefs().exportFolder,
                             Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
     if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
         Box(why.text, CommandIconStyle(why.icon));
@@ -173,15 +174,15 @@ bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::strin
     if (m_imageTree) in.selection = SelectedTreePicturePaths(m_imageTree, true);
     in.folderNameUses = &singleSongBatch.folderNameUses;
     in.showCompletionBox = showCompletionBox;
-    in.build = CurrentShowBuildRequest(*this);
+    in.build = Shows().CurrentBuildRequest();
     in.build.guard = CurrentProtectedFolders(Prefs());
     in.showDuration = [this](long long seconds, int slideCount) {
-        ShowVideoDurationSpins(*this, seconds);
+        Shows().ShowVideoDurationSpins(seconds);
         UpdateImagesNeeded();
-        ShowSlideCountSpins(*this, slideCount);
+        Shows().ShowSlideCountSpins(slideCount);
         UpdateCalculatedDuration();
     };
-    in.beforeAct = [this] { CleanUpShowLeftovers(*this); };
+    in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
     SingleSongCommand command(std::move(in), std::random_device{}());
     return RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done;
 }

@@ -5,6 +5,7 @@
 
 #include "core/Settings.h"
 #include "frame/ShowWindowHelpers.h"
+#include "frame/shows/ShowsController.h"
 #include "frame/WindowCommandPrompt.h"
 #include "show/ShowCommands.h"
 #include "threads/SlideShowWorkerThread.h"
@@ -17,12 +18,12 @@ void PictavoBaseFrame::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
     try {
         SlideShowCommandInput in;
         // A second run would empty the folder the first one still writes into.
-        in.busyReason = ShowBuilderBusyReason(*this);
-        in.imagesNeeded = CurrentSlideCount(*this);
+        in.busyReason = Shows().BuilderBusyReason();
+        in.imagesNeeded = Shows().CurrentSlideCount();
         in.imageWorkFolder = Prefs().imageDestinationFolder;
         in.candidates = SelectedTreePicturePaths(m_imageTree, false);
         std::string sourceFolder, mapError;
-        if (ActiveLibrarySourceFolder(*this, sourceFolder, mapError)) in.sourceFolder = sourceFolder;
+        if (Shows().ActiveSourceFolder(sourceFolder, mapError)) in.sourceFolder = sourceFolder;
         in.startCopy = [this](const std::vector<std::string>& slides, int limit) {
             auto* worker = new SlideShowWorkerThread(this, slides, Prefs().imageDestinationFolder, limit);
             if (worker->Run() != wxTHREAD_NO_ERROR) {

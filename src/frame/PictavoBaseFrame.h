@@ -17,7 +17,8 @@
 //     audio/ the playback controller (the transport and the output device);
 //   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
-//     FrameShowHelpers.cpp;
+//     FrameShowHelpers.cpp, and their controller shows/ShowsController.cpp (what a build
+//     starts from);
 //   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
 //   the pages built after the window opens: FrameLatePages.cpp, with the song list's first
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
@@ -62,6 +63,7 @@
 #include <vector>
 
 class ImageTreeItems;
+class ShowsController;
 class DatabaseManager;
 struct AudioTrackRow;
 struct ScanQueueEntry;
@@ -295,6 +297,8 @@ public:
     /// The image libraries and the active one; the selector, the tree and the data layer
     /// follow it.
     LibrarySession& Libraries() { return *libraries_; }
+    /// The show builders' controller.
+    ShowsController& Shows() { return *shows_; }
     const LibrarySession& Libraries() const { return *libraries_; }
     /// Makes the database folder exist and fills the library selector from databases.json.
     void InitializeDatabaseSelection();
@@ -764,6 +768,7 @@ private:
     void ApplyTopLevelToggle(const TopLevelToggle& toggle, const std::vector<wxTreeItemId>& children);
 
     std::unique_ptr<LibrarySession> libraries_;
+    std::unique_ptr<ShowsController> shows_;
     /// The library (or scanning placeholder) the tree was last built for.
     std::string imageTreeShows_;
     /// Set while a handler changes the tree's selection item by item: the selection is shown

@@ -293,8 +293,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     TrackManifestEntries = MakeTrackManifestEntries(songs, ""); // an earlier show's list
     frame->PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
     SeenMessageBox done;
-    wxCommandEvent click = Click();
-    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
+    wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
 
     const std::string project = docs.file("export") + "/My Show";
     EXPECT_EQ(done.caption, "Random Slide Show");
@@ -346,8 +345,7 @@ TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
     for (const char* name : {"..", ".", "../x", "   ", "a/./b"}) {
         SCOPED_TRACE(name);
         SeenMessageBox refused;
-        wxCommandEvent click = Click();
-        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry(name),
+        wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry(name),
                       ExpectMessageBox(&refused));
         EXPECT_EQ(refused.caption, "Random Slide Show");
         EXPECT_TRUE(refused.style & wxICON_ERROR);
@@ -368,7 +366,6 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
         {"No images found in the current selection.", true, 9, wxICON_ERROR},
         {"Video duration is zero. Set a video duration first.", false, 0, wxICON_WARNING},
     };
-    wxCommandEvent click = Click();
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.message);
         if (r.rootOnly) {
@@ -380,7 +377,7 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
         SetVideoSeconds(r.seconds);
         // Nothing to build: refused before the name is asked.
         SeenMessageBox box;
-        wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectMessageBox(&box));
+        wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectMessageBox(&box));
         EXPECT_EQ(box.caption, "Random Slide Show");
         EXPECT_EQ(box.message, r.message);
         EXPECT_EQ(box.style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION), r.icon);
@@ -392,7 +389,7 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
     frame->SetStatusText("before", 0);
     PressProgressCancel cancel;
     cancel.Start(1);
-    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Show"));
+    wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry("Show"));
     cancel.Stop();
     EXPECT_TRUE(cancel.pressed);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
@@ -406,8 +403,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     const wxString ownLabel = frame->m_randomSingleSongButton->GetLabel();
 
     SeenMessageBox first;
-    wxCommandEvent click = Click();
-    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&first),
+    wxTEST_DIALOG(ClickButton(frame->m_randomSingleSongButton), ExpectMessageBox(&first),
                   ExpectNextAction(wxID_YES));
     EXPECT_EQ(first.message, "Export created in:\n" + docs.file("export") + "/First Light");
     EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), "Continue Next Song");
@@ -418,7 +414,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
 
     // Finish with Selected: the rest goes without questions, only the last song's box shows.
     SeenMessageBox second, last;
-    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&second),
+    wxTEST_DIALOG(ClickButton(frame->m_randomSingleSongButton), ExpectMessageBox(&second),
                   ExpectNextAction(wxID_NO), ExpectMessageBox(&last));
     EXPECT_EQ(second.message, "Export created in:\n" + docs.file("export") + "/Second Wind");
     EXPECT_EQ(last.message, "Export created in:\n" + docs.file("export") + "/Third Time");
@@ -443,17 +439,16 @@ TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
     SelectFolders();
     pictavo_test::WriteFile(docs.file("export") + "/First Light/p1.jpg", "the user's picture");
     frame->audio.generatedTracks = {songs[0]};
-    wxCommandEvent click = Click();
 
     // Cancel stops; OK builds the song's project in a folder of its own.
     SeenMessageBox refused, offered, done;
-    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&refused, wxID_CANCEL));
+    wxTEST_DIALOG(ClickButton(frame->m_randomSingleSongButton), ExpectMessageBox(&refused, wxID_CANCEL));
     EXPECT_EQ(
         refused.message.rfind("The folder \"" + docs.file("export") + "/First Light\" already exists", 0), 0u)
         << refused.message;
     EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"First Light"}));
     frame->audio.generatedTracks = {songs[0]};
-    wxTEST_DIALOG(frame->onRandomSingleSongButtonClick(click), ExpectMessageBox(&offered, wxID_OK),
+    wxTEST_DIALOG(ClickButton(frame->m_randomSingleSongButton), ExpectMessageBox(&offered, wxID_OK),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Export created in:\n" + docs.file("export") + "/First Light_2");
     EXPECT_EQ(Names(docs.file("export") + "/First Light"), (std::vector<std::string>{"p1.jpg"}));
@@ -469,11 +464,10 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
 
     // The second click comes while the first copy is still held: it is refused.
     SeenMessageBox clear, busy, complete;
-    wxCommandEvent click = Click();
     wxTEST_DIALOG(
         {
-            frame->OnCreateSlideShowClick(click);
-            frame->OnCreateSlideShowClick(click);
+            ClickButton(frame->m_createSlideShowButton);
+            ClickButton(frame->m_createSlideShowButton);
             pictavo_test::PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; });
         },
         ExpectMessageBox(&clear, wxID_YES), ExpectMessageBox(&busy), ExpectMessageBox(&complete));
@@ -492,7 +486,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     SeenMessageBox moved;
     wxTEST_DIALOG(
         {
-            frame->OnMoveToExportFolderClick(click);
+            ClickButton(frame->m_moveToExportFolderButton);
             pictavo_test::PumpUntil([&] { return !moved.message.empty(); });
         },
         ExpectTextEntry("Manual/Set One"), ExpectMessageBox(&moved));
@@ -601,9 +595,8 @@ TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgre
     pictavo_test::WriteFile(docs.file("export") + "/Kept/Kept.fcpxml", "<fcpxml/>");
     pictavo_test::WriteFile(docs.file("image") + "/slide-01.jpg", "new");
     const auto before = Tree(docs.file("export"));
-    wxCommandEvent click = Click();
     SeenMessageBox question;
-    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry(" Kept "),
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectTextEntry(" Kept "),
                   ExpectMessageBox(&question, wxID_NO));
     EXPECT_EQ(question.message, "The folder 'Kept' already exists. Overwrite?");
     pictavo_test::PumpFor(50); // no completion was queued: nothing more is shown
@@ -614,7 +607,7 @@ TEST_F(ShowWindowTest, MoveToExportFolderKeepsAnExistingProjectUnlessTheUserAgre
     SeenMessageBox yes, done;
     wxTEST_DIALOG(
         {
-            frame->OnMoveToExportFolderClick(click);
+            ClickButton(frame->m_moveToExportFolderButton);
             pictavo_test::PumpUntil([&] { return !done.message.empty(); });
         },
         ExpectTextEntry("Kept"), ExpectMessageBox(&yes, wxID_YES), ExpectMessageBox(&done));
@@ -631,12 +624,11 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     SetVideoSeconds(9);
     const auto before = Tree(docs.path());
     const std::string refusal = "The folder \"" + docs.file("export") + "/Day 1\" already exists";
-    wxCommandEvent click = Click();
     SeenMessageBox moveBox, showBox;
-    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectTextEntry("Day 1"),
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectTextEntry("Day 1"),
                   ExpectMessageBox(&moveBox));
     EXPECT_EQ(moveBox.message.rfind(refusal, 0), 0u) << moveBox.message;
-    wxTEST_DIALOG(frame->OnRandomSlideShowClick(click), ExpectTextEntry("Day 1"), ExpectMessageBox(&showBox));
+    wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry("Day 1"), ExpectMessageBox(&showBox));
     EXPECT_EQ(showBox.message.rfind(refusal, 0), 0u) << showBox.message;
     pictavo_test::PumpFor(50);
     EXPECT_EQ(Tree(docs.path()), before);
@@ -646,7 +638,7 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     pictavo_test::WriteFile(platform::HomeDir() + "/notes.txt", "the user's notes");
     Reopen([](Settings& s) { s.audioDestinationFolder = platform::HomeDir(); });
     SeenMessageBox workBox;
-    wxTEST_DIALOG(frame->OnMoveToExportFolderClick(click), ExpectMessageBox(&workBox));
+    wxTEST_DIALOG(ClickButton(frame->m_moveToExportFolderButton), ExpectMessageBox(&workBox));
     EXPECT_NE(workBox.message.find("The work folder"), std::string::npos) << workBox.message;
     EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
     EXPECT_EQ(Tree(docs.path()), before);
@@ -656,11 +648,11 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
         s.audioDestinationFolder = keptWork;
         s.exportFolder = s.audioSourceFolder;
     });
-    for (auto handler :
-         {&PictavoBaseFrame::OnMoveToExportFolderClick, &PictavoBaseFrame::OnRandomSlideShowClick,
-          &PictavoBaseFrame::onRandomSingleSongButtonClick}) {
+    for (wxButton* BaseFrame::*button :
+         {&BaseFrame::m_moveToExportFolderButton, &BaseFrame::m_randomSlideShowButton,
+          &BaseFrame::m_randomSingleSongButton}) {
         SeenMessageBox box;
-        wxTEST_DIALOG((frame->*handler)(click), ExpectMessageBox(&box));
+        wxTEST_DIALOG(ClickButton(frame->*button), ExpectMessageBox(&box));
         EXPECT_NE(box.message.find("is the music source folder"), std::string::npos) << box.message;
     }
     EXPECT_EQ(Tree(docs.path()), before);
@@ -697,21 +689,19 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     frame->workers.audioCopyThread = copy;
     const auto before = Tree(docs.file("export"));
 
-    using Handler = void (PictavoBaseFrame::*)(wxCommandEvent&);
     const struct {
         const char* name;
-        Handler handler;
+        wxButton* BaseFrame::*button;
     } builders[] = {
-        {"Random Slide Show", &PictavoBaseFrame::OnRandomSlideShowClick},
-        {"Random Single Song", &PictavoBaseFrame::onRandomSingleSongButtonClick},
-        {"Create a Slide Show", &PictavoBaseFrame::OnCreateSlideShowClick},
-        {"Move to Export Folder", &PictavoBaseFrame::OnMoveToExportFolderClick},
+        {"Random Slide Show", &BaseFrame::m_randomSlideShowButton},
+        {"Random Single Song", &BaseFrame::m_randomSingleSongButton},
+        {"Create a Slide Show", &BaseFrame::m_createSlideShowButton},
+        {"Move to Export Folder", &BaseFrame::m_moveToExportFolderButton},
     };
     for (const auto& b : builders) {
         SCOPED_TRACE(b.name);
         SeenMessageBox box;
-        wxCommandEvent click = Click();
-        wxTEST_DIALOG((frame->*b.handler)(click), ExpectMessageBox(&box));
+        wxTEST_DIALOG(ClickButton(frame->*b.button), ExpectMessageBox(&box));
         EXPECT_EQ(box.message, "Please wait for active scans or copy operations to finish.");
         EXPECT_EQ(Tree(docs.file("export")), before);
     }
@@ -727,8 +717,7 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
     const std::string gone = frame->Prefs().exportFolder;
     fs::remove_all(gone);
     SeenMessageBox box;
-    wxCommandEvent click = Click();
-    wxTEST_DIALOG(frame->OnOpenAssetExportFolderClick(click), ExpectMessageBox(&box));
+    wxTEST_DIALOG(ClickButton(frame->m_openAssetExportFolderButton), ExpectMessageBox(&box));
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.message, "The export folder does not exist or is not set.");
     EXPECT_FALSE(fs::exists(gone));

@@ -1,0 +1,129 @@
+#include "frame/shows/ShowsController.h"
+
+#include "core/LoggerUtils.h"
+#include "core/Settings.h"
+#include "export/EdlWriter.h"
+#include "frame/PictavoBaseFrame.h"
+#include "media/AudioLength.h"
+#include "show/ShowStaging.h"
+#include "threads/BaseWorkerThread.h"
+
+#include <wx/spinctrl.h>
+
+#include <algorithm>
+
+ShowsController::ShowsController(PictavoBaseFrame& frame) : frame_(frame) {}
+
+void ShowsController::BindRoutes(ViewPage /*page*/, EventRoutes& /*eventRoutes*/) {}
+
+ShowTimelineSettings ShowsController::TimelineSettings() const
+{
+    const Settings& prefs = frame_.Prefs();
+    ShowTimelineSettings s;
+    s.imageSeconds = prefs.defaultImageDuration;
+    s.useTransitions = prefs.useTransitions;
+    s.transitionMode = prefs.transitionMode;
+    s.transitionSeconds = prefs.transitionDurationSecondsSetting;
+    s.width = prefs.resolutionWidth;
+    s.height = prefs.resolutionHeight;
+    s.exportEdl = prefs.exportEDL;
+    s.colorToken = MarkerColorTokenForText(prefs.edlMarkerColor);
+    s.readSongLength = MakeSongLengthReader();
+    return s;
+}
+
+bool ShowsController::ActiveSourceFolder(std::string& folder, std::string& message) const
+{
+    const SessionOutcome found = frame_.Libraries().ActiveSourceFolderFor(folder);
+    message = found.message.text;
+    return found.ok;
+}
+
+int ShowsController::VideoDurationSpinSeconds() const
+{
+    auto value = [](wxSpinCtrl* spin) { return spin ? spin->GetValue() : 0; };
+    return value(frame_.m_videoHoursSpin) * 3600 + value(frame_.m_videoMinutesSpin) * 60 +
+           value(frame_.m_videoSecondsSpin);
+}
+
+void ShowsController::ShowVideoDurationSpins(long long seconds)
+{
+    seconds = std::max<long long>(seconds, 0);
+    if (frame_.m_videoHoursSpin) frame_.m_videoHoursSpin->SetValue(static_cast<int>(seconds / 3600));
+    if (frame_.m_videoMinutesSpin) frame_.m_videoMinutesSpin->SetValue(static_cast<int>((seconds % 3600) / 60));
+    if (frame_.m_videoSecondsSpin) frame_.m_videoSecondsSpin->SetValue(static_cast<int>(seconds % 60));
+}
+
+void ShowsController::ShowSlideCountSpins(int count)
+{
+    // The spins, their label and ImagesNeeded hold one value.
+    frame_.SetSlideCount(count);
+}
+
+int ShowsController::CurrentSlideCount() const
+{
+    return frame_.m_imagesNeededSpin ? frame_.m_imagesNeededSpin->GetValue() : 0;
+}
+
+std::string ShowsController::BuilderBusyReason() const
+{
+    // Both copies write into a work folder a builder empties or moves.
+    if (frame_.IsAnyWorkerRunning() || WorkerSet::IsAlive(frame_.workers.audioCopyThread) ||
+        frame_.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
+        return "Please wait for active scans or copy operations to finish.";
+    return {};
+}
+
+void ShowsController::TakeBackUsedMarks(const std::vector<std::string>& keys)
+{
+    if (frame_.audio.usedSongStore.RemoveKeys(keys) > 0) frame_.SaveUsedSongs();
+}
+
+ShowUsedMarking ShowsController::BuildUsedMarking()
+{
+    ShowUsedMarking marking;
+    if (!frame_.Prefs().useUniqueSongs) return marking;
+    marking.keysToMark = [this](const std::vector<AudioTrack>& songs) {
+        return frame_.audio.usedSongStore.KeysMarkWouldAdd(songs);
+    };
+    marking.mark = [this](const std::vector<AudioTrack>& songs) { frame_.MarkSongsUsed(songs); };
+    marking.unmark = [this](const std::vector<std::string>& keys) { TakeBackUsedMarks(keys); };
+    return marking;
+}
+
+ShowBuildRequest ShowsController::CurrentBuildRequest()
+{
+    ShowBuildRequest build;
+    build.exportFolder = frame_.Prefs().exportFolder;
+    build.audioWorkFolder = frame_.Prefs().audioDestinationFolder;
+    build.imageWorkFolder = frame_.Prefs().imageDestinationFolder;
+    build.timeline = TimelineSettings();
+    build.journalPath = ShowBuildJournalPath();
+    build.marking = BuildUsedMarking();
+    return build;
+}
+
+void ShowsController::CleanUpLeftovers()
+{
+    try {
+        const StagingCleanup done = CleanUpShowStaging(
+            frame_.Prefs().exportFolder, CurrentProtectedFolders(frame_.Prefs()), ShowBuildJournalPath(),
+            [this](const std::vector<std::string>& keys) { TakeBackUsedMarks(keys); });
+        for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
+        if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||
+            !done.usedKeysToTakeBack.empty())
+            LoggerUtils::LogInfo("Show clean-up: removed " + std::to_string(done.buildingRemoved) +
+                                 " unfinished build(s), put back " + std::to_string(done.replacedRestored) +
+                                 " earlier project(s), removed " + std::to_string(done.replacedRemoved) +
+                                 " replaced project(s), took back " +
+                                 std::to_string(done.usedKeysToTakeBack.size()) + " used mark(s).");
+        if (done.filesMovedBack > 0)
+            LoggerUtils::LogInfo("Show clean-up: put " + std::to_string(done.filesMovedBack) +
+                                 " file(s) of an unfinished move back into the work folders.");
+        for (const std::string& kept : done.keptVisible)
+            LoggerUtils::LogWarning(
+                "Show clean-up: files of an unfinished move that could not go back are in " + kept);
+    } catch (const std::exception& ex) {
+        LoggerUtils::LogWarning(std::string("Show clean-up: ") + ex.what());
+    }
+}
