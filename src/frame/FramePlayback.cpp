@@ -38,7 +38,7 @@ void ShowAudioBox(const wxString& text)
 bool PictavoBaseFrame::IsAnyWorkerRunning() const
 {
     return WorkerSet::IsAlive(workers.imageScanThread) || WorkerSet::IsAlive(workers.audioScanThread) ||
-           WorkerSet::IsAlive(workers.audioCopyThread);
+           jobs.audioCopy.Running();
 }
 
 void PictavoBaseFrame::BuildPlaybackQueue()

@@ -139,7 +139,7 @@ int CurrentSlideCount(const PictavoBaseFrame& frame)
 std::string ShowBuilderBusyReason(const PictavoBaseFrame& frame)
 {
     // Both copies write into a work folder a builder empties or moves.
-    if (frame.IsAnyWorkerRunning() || WorkerSet::IsAlive(frame.workers.audioCopyThread) ||
+    if (frame.IsAnyWorkerRunning() || frame.jobs.audioCopy.Running() ||
         frame.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
         return "Please wait for active scans or copy operations to finish.";
     return {};
