@@ -43,7 +43,8 @@ struct AudioDeleteOutcome {
 /// each batch whether the user cancelled (the holder's end does not stop it: every batch
 /// the user asked for is moved); reports "audio-delete: 0/N (0%)", one line per batch and
 /// "audio-delete: complete". A failing batch only marks its line " [errors]".
-AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request, JobControl& control);
+AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request,
+                                  JobControl& control);
 
 /// What the window says when a delete has ended: the box text and the status text. A
 /// cancelled or partly failed delete says so.
@@ -51,7 +52,8 @@ struct AudioDeleteReport {
     std::string box;
     std::string status;
 };
-AudioDeleteReport DescribeAudioDeleteCompletion(const AudioDeleteOutcome& outcome, const std::string& elapsed);
+AudioDeleteReport DescribeAudioDeleteCompletion(const AudioDeleteOutcome& outcome,
+                                                const std::string& elapsed);
 
 /// What the audio page's Empty Trash found in the window.
 struct EmptyAudioTrashInput {

@@ -11,7 +11,16 @@
 #include <utility>
 
 /// The kinds of background work whose progress the window shows.
-enum class JobKind { ImageScan, UpdateScan, AudioScan, ImageDelete, AudioDelete, AudioCopy, SlideCopy, Playback };
+enum class JobKind {
+    ImageScan,
+    UpdateScan,
+    AudioScan,
+    ImageDelete,
+    AudioDelete,
+    AudioCopy,
+    SlideCopy,
+    Playback
+};
 
 /// What a job is doing at the moment of a report.
 enum class JobPhase { Walking, Importing, Updating, Deleting, Copying, Playing };

@@ -303,8 +303,7 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
         if (control) control->Enable(!busy);
     if (m_pauseScanButton) m_pauseScanButton->Enable(busy);
     // Cancel Scan also stops a running audio delete, so it stays enabled while one runs.
-    if (m_cancelScanButton)
-        m_cancelScanButton->Enable(busy || jobs.audioDelete.Running());
+    if (m_cancelScanButton) m_cancelScanButton->Enable(busy || jobs.audioDelete.Running());
 }
 
 // ---------------------------------------------------------------- close and shutdown

@@ -243,6 +243,7 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     // before decides what its end leaves on the list.
     const std::string library = db ? db->getActiveDbName() : std::string();
     const bool listedBefore = PrefsSession().ImageTrashHolds(Libraries().ActiveName());
+    jobs.imageDeleteLibrary = library;
     const bool running = jobs.imageDelete.Start(
         [db = db, root = ToGenericNormalPath(Libraries().ActiveSourceFolder().value_or(std::string())),
          paths = std::move(relPaths)](JobControl& control) {
@@ -259,10 +260,10 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
             ShowJobProgress(JobKind::ImageDelete, progress);
         });
     if (!running) {
+        jobs.imageDeleteLibrary.clear();
         Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
         return;
     }
-    jobs.imageDeleteLibrary = library;
     showEstimate();
     SetControlsBusy(true);
     // Only a delete that runs can put anything in the trash; its completion takes the library

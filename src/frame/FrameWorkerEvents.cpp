@@ -400,8 +400,7 @@ void PictavoBaseFrame::FinishImageSideScan(WorkerDoneEvent& event)
         }
     }
 
-    const ImageScanVerdict verdict =
-        JudgeImageScanEnd(result, cancelScanOnExit, CurrentScanLibraryName());
+    const ImageScanVerdict verdict = JudgeImageScanEnd(result, cancelScanOnExit, CurrentScanLibraryName());
     const bool canceled = verdict.end == ScanEnd::Canceled;
     const bool failed = verdict.end == ScanEnd::Failed;
     const std::string& library = verdict.library;

@@ -3,7 +3,7 @@
 // Every feature area keeps its methods in its own files under src/frame/:
 //   the window itself: FrameCore.cpp (construction, settings.json, close and shutdown),
 //     FrameLayout.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
-//     progress and completions);
+//     progress and completions, and the ends of the jobs held in FrameJobs.h);
 //   Settings page: FrameSettingsPage.cpp, FrameSettingsFolders.cpp, FrameAppearance.cpp;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;

@@ -186,8 +186,9 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
         if (db.restoreImagesFromTrash(newlyMarked)) {
             outcome.deletedRelPaths.clear();
             outcome.restoredOnCancel = true;
-            report(100, lastEnd, Printf("delete: canceled at %zu/%zu, nothing moved to the trash", lastEnd, n),
-                   false, elapsed, elapsed, 0);
+            report(100, lastEnd,
+                   Printf("delete: canceled at %zu/%zu, nothing moved to the trash", lastEnd, n), false,
+                   elapsed, elapsed, 0);
             return outcome;
         }
         // The rows stay marked; the outcome says which, so the window shows the truth.

@@ -272,9 +272,8 @@ void ScanRun::saveResumeState(const std::string& source, const std::string& type
 {
     try {
         if (!WriteScanResumeRecord(dbName, source, type, keys, next, total)) return;
-        control.ResumeSaved({dbName, type, next, total},
-                            Printf("resume saved: db=%s type=%s (%d/%d)", dbName.c_str(), type.c_str(), next,
-                                   total));
+        control.ResumeSaved({dbName, type, next, total}, Printf("resume saved: db=%s type=%s (%d/%d)",
+                                                                dbName.c_str(), type.c_str(), next, total));
     } catch (...) {
     }
 }

@@ -21,12 +21,12 @@ enum class ProgressGauge { None, Image, Audio };
 /// Where the progress of one kind of job shows.
 struct ProgressTarget {
     ProgressGauge gauge = ProgressGauge::None;
-    bool gaugeRange100 = false;   ///< the gauge gets range 100 and the percent clamped to it
-    bool percentLabel = false;    ///< "Percentage Complete" follows a known percent
-    bool scanLabels = false;      ///< "New Files" / "Total Folders" from the report's counters
-    bool timeLabels = false;      ///< the three time labels take the report's times
-    bool entersBusy = false;      ///< the image page stays busy while the job runs
-    bool needsImageScan = false;  ///< shown only while the window follows an image-side scan
+    bool gaugeRange100 = false;  ///< the gauge gets range 100 and the percent clamped to it
+    bool percentLabel = false;   ///< "Percentage Complete" follows a known percent
+    bool scanLabels = false;     ///< "New Files" / "Total Folders" from the report's counters
+    bool timeLabels = false;     ///< the three time labels take the report's times
+    bool entersBusy = false;     ///< the image page stays busy while the job runs
+    bool needsImageScan = false; ///< shown only while the window follows an image-side scan
 };
 
 /// The place of a kind of job in the window.

@@ -51,10 +51,11 @@ private:
     }
     void OnDone(WorkerDoneEvent& ev)
     {
-        Received r{ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(), {}, {}, {},
-                   {}};
+        Received r{
+            ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(), {}, {}, {}, {}};
         if (ev.GetExtraLong() == WorkerTaskCode::UpdateCheck)
-            r.update = ev.Result<UpdateCheckPayload>() ? *ev.Result<UpdateCheckPayload>() : UpdateCheckPayload();
+            r.update =
+                ev.Result<UpdateCheckPayload>() ? *ev.Result<UpdateCheckPayload>() : UpdateCheckPayload();
         else if (const ImageScanResult* result = ev.Result<ImageScanResult>())
             r.added = result->addedCount;
         got.push_back(r);

@@ -112,12 +112,12 @@ TEST_F(AudioCopyTest, ACopyCutShortLeavesNoSongUnderItsNameAndAManifestOfTheArri
     struct Killed {};
     int copies = 0;
     FunctionJobControl control;
-    EXPECT_THROW(CopyAudioFiles(
-                     items, dir.file("work"), control,
-                     [&](const std::string& unfinished) {
-                         EXPECT_TRUE(IsUnfinishedCopyName(fs::u8path(unfinished).filename().u8string()));
-                         if (++copies == 2) throw Killed{};
-                     }),
+    EXPECT_THROW(CopyAudioFiles(items, dir.file("work"), control,
+                                [&](const std::string& unfinished) {
+                                    EXPECT_TRUE(
+                                        IsUnfinishedCopyName(fs::u8path(unfinished).filename().u8string()));
+                                    if (++copies == 2) throw Killed{};
+                                }),
                  Killed);
     EXPECT_EQ(pictavo_test::ReadFile(dir.file("work/0001_song.mp3")), "first");
     EXPECT_FALSE(fs::exists(dir.file("work/0002_song.mp3")));

@@ -101,7 +101,8 @@ TEST_F(AudioTrashTest, ACancelBeforeTheFirstBatchMarksNothingAndFailuresAreCount
     request.trackIds = ids;
     bool cancel = true;
     std::vector<std::string> lines;
-    FunctionJobControl control([&] { return cancel; }, [&](const JobProgress& p) { lines.push_back(p.text); });
+    FunctionJobControl control([&] { return cancel; },
+                               [&](const JobProgress& p) { lines.push_back(p.text); });
     auto outcome = RunAudioDelete(*db, request, control);
     EXPECT_TRUE(outcome.canceled);
     EXPECT_EQ(outcome.done, 0u);

@@ -91,9 +91,8 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
         << refused.message;
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(
-        EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
-        pictavo_test::ExpectMessageBox(&done));
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
+                  pictavo_test::ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Audio delete operation complete.", 0), 0u) << done.message;
     // The trashed songs are gone from the page at once, not only after Empty Trash.
     const auto names = [](const std::vector<AudioTrack>& tracks) {
@@ -132,9 +131,8 @@ TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
     frame->m_availableAudioList->SetSelection(0);
     frame->DeleteSelectedAudio();
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(
-        EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
-        pictavo_test::ExpectMessageBox(&done));
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
+                  pictavo_test::ExpectMessageBox(&done));
     std::vector<std::string> trashed;
     for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
         if (row.deleted) trashed.push_back(row.fileName);

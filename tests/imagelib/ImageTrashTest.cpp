@@ -244,7 +244,8 @@ TEST_F(TrashLibrary, OutcomeAndEdgeRuns)
     // A path the library does not hold is not reported.
     messages.clear();
     reports.clear();
-    const TrashOutcome twice = MoveImagesToTrash(*db, root, {relPaths[3], relPaths[3], "2030/none.jpg"}, record);
+    const TrashOutcome twice =
+        MoveImagesToTrash(*db, root, {relPaths[3], relPaths[3], "2030/none.jpg"}, record);
     EXPECT_EQ(twice.deletedRelPaths, (std::vector<std::string>{relPaths[3], relPaths[3]}));
     EXPECT_EQ(twice.markedCount, 2);
     EXPECT_FALSE(twice.restoredOnCancel);

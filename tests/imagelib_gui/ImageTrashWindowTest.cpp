@@ -70,8 +70,7 @@ protected:
     void TearDown() override
     {
         if (!frame) return;
-        pictavo_test::PumpUntil(
-            [&] { return !frame->jobs.imageDelete.Running(); });
+        pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); });
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -157,8 +156,7 @@ protected:
     }
     bool WaitForDelete()
     {
-        return pictavo_test::PumpUntil(
-            [&] { return !frame->jobs.imageDelete.Running(); }, 20000);
+        return pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); }, 20000);
     }
 
     std::size_t ActiveRows() { return dbm->getActiveImagePaths().size(); }

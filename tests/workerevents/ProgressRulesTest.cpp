@@ -28,7 +28,7 @@ struct Row {
     bool times;
     std::string status;
     bool resumeBox;
-    ScanCounters given{};                   ///< the counters the report carries
+    ScanCounters given{};                     ///< the counters the report carries
     std::optional<ResumePoint> resumeSaved{}; ///< the resume point the report carries
 };
 
@@ -42,8 +42,8 @@ TEST(ProgressRulesTest, TableOfJobReports)
     const ResumePoint trips{"Trips", "ImageScan", 4, 10};
     const Row rows[] = {
         // image scan position: gauge, label, times, percent appended; counters untouched
-        {K::ImageScan, "Scanning image 5 of 10", 50, false, true, G::Image, 50, false, false, 50, no, no, true,
-         "Scanning image 5 of 10 (50%)", false},
+        {K::ImageScan, "Scanning image 5 of 10", 50, false, true, G::Image, 50, false, false, 50, no, no,
+         true, "Scanning image 5 of 10 (50%)", false},
         // update position: the counters it carries fill both labels
         {K::UpdateScan, "updating file 3 of 40 | new files=7 | new folders=2", 7, false, true, G::Image, 7,
          false, false, 7, 7, 2, true, "updating file 3 of 40 | new files=7 | new folders=2 (7%)", false,
@@ -54,8 +54,8 @@ TEST(ProgressRulesTest, TableOfJobReports)
         {K::ImageScan, "image scan start | total images=120 | total folders=9", 0, false, true, G::Image, 0,
          false, false, 0, no, 9, true, "image scan start | total images=120 | total folders=9 (0%)", false,
          ScanCounters{std::nullopt, 9}},
-        {K::UpdateScan, "update scan: new files=12 new folders=3", 0, false, true, G::Image, 0, false, false, 0,
-         12, 3, true, "update scan: new files=12 new folders=3 (0%)", false, ScanCounters{12, 3}},
+        {K::UpdateScan, "update scan: new files=12 new folders=3", 0, false, true, G::Image, 0, false, false,
+         0, 12, 3, true, "update scan: new files=12 new folders=3 (0%)", false, ScanCounters{12, 3}},
         // a scan the window no longer follows changes only the status
         {K::UpdateScan, "update scan: new files=12 new folders=3", 0, false, false, G::None, 0, false, false,
          no, no, no, false, "update scan: new files=12 new folders=3 (0%)", false, ScanCounters{12, 3}},
@@ -65,43 +65,73 @@ TEST(ProgressRulesTest, TableOfJobReports)
         // image delete: busy, clamped gauge, times even without a scan, percent already in the text
         {K::ImageDelete, "delete: 10/20 (50%)", 50, true, false, G::Image, 50, true, true, 50, no, no, true,
          "delete: 10/20 (50%)", false},
-        {K::ImageDelete, "DELETE: processing... 3/9", 130, false, false, G::Image, 100, true, true, no, no, no,
-         true, "DELETE: processing... 3/9", false},
+        {K::ImageDelete, "DELETE: processing... 3/9", 130, false, false, G::Image, 100, true, true, no, no,
+         no, true, "DELETE: processing... 3/9", false},
         // audio delete: audio gauge range 100 and clamped; no times, no labels, even beside a scan
-        {K::AudioDelete, "audio-delete: 4/8 (50%) [errors]", 50, true, true, G::Audio, 50, true, false, no, no,
-         no, false, "audio-delete: 4/8 (50%) [errors]", false},
-        {K::AudioDelete, "audio-delete: complete", -3, false, false, G::Audio, 0, true, false, no, no, no, false,
-         "audio-delete: complete", false},
+        {K::AudioDelete, "audio-delete: 4/8 (50%) [errors]", 50, true, true, G::Audio, 50, true, false, no,
+         no, no, false, "audio-delete: 4/8 (50%) [errors]", false},
+        {K::AudioDelete, "audio-delete: complete", -3, false, false, G::Audio, 0, true, false, no, no, no,
+         false, "audio-delete: complete", false},
         {K::AudioDelete, "audio-delete: complete", 100, false, false, G::Audio, 100, true, false, no, no, no,
          false, "audio-delete: complete (100%)", false},
         // audio copy, audio scan and playback: raw percent on the audio gauge; a scan's counters
         // beside an audio scan's report fill nothing
         {K::AudioCopy, "Audio copy: 1/3 (33%)", 33, true, true, G::Audio, 33, false, false, no, no, no, false,
          "Audio copy: 1/3 (33%)", false},
-        {K::AudioScan, "Scanned AUDIO 3 of 9 new files=4", 140, false, true, G::Audio, 140, false, false, no, no,
-         no, false, "Scanned AUDIO 3 of 9 new files=4", false, ScanCounters{4, 1}},
-        {K::Playback, "audio playback: paused", 30, false, false, G::Audio, 30, false, false, no, no, no, false,
-         "audio playback: paused (30%)", false},
+        {K::AudioScan, "Scanned AUDIO 3 of 9 new files=4", 140, false, true, G::Audio, 140, false, false, no,
+         no, no, false, "Scanned AUDIO 3 of 9 new files=4", false, ScanCounters{4, 1}},
+        {K::Playback, "audio playback: paused", 30, false, false, G::Audio, 30, false, false, no, no, no,
+         false, "audio playback: paused (30%)", false},
         // slide copy: image gauge range 100, label, never the scan's times or counters
         {K::SlideCopy, "slideshow: copying image 2 of 4 (audio next)", 50, false, false, G::Image, 50, true,
          false, 50, no, no, false, "slideshow: copying image 2 of 4 (audio next) (50%)", false},
-        {K::SlideCopy, "SlideShow: missing source (3/4)", 250, false, true, G::Image, 100, true, false, no, no,
-         no, false, "SlideShow: missing source (3/4)", false, ScanCounters{1, 1}},
+        {K::SlideCopy, "SlideShow: missing source (3/4)", 250, false, true, G::Image, 100, true, false, no,
+         no, no, false, "SlideShow: missing source (3/4)", false, ScanCounters{1, 1}},
         // percent out of range on a scan report: raw to the gauge, no label, nothing appended
         {K::ImageScan, "Scanning image 12 of 10", 120, false, true, G::Image, 120, false, false, no, no, no,
          true, "Scanning image 12 of 10", false},
         // the resume box comes from the recorded point, never from the words
-        {K::ImageScan, "resume saved: db=Trips type=ImageScan (4/10)", 40, false, true, G::Image, 40, false,
-         false, 40, no, no, true, "resume saved: db=Trips type=ImageScan (4/10) (40%)", true, {}, trips},
+        {K::ImageScan,
+         "resume saved: db=Trips type=ImageScan (4/10)",
+         40,
+         false,
+         true,
+         G::Image,
+         40,
+         false,
+         false,
+         40,
+         no,
+         no,
+         true,
+         "resume saved: db=Trips type=ImageScan (4/10) (40%)",
+         true,
+         {},
+         trips},
         {K::ImageScan, "resume saved: db=Trips type=ImageScan (4/10)", 40, false, true, G::Image, 40, false,
          false, 40, no, no, true, "resume saved: db=Trips type=ImageScan (4/10) (40%)", false},
-        {K::UpdateScan, "Scan canceled.", 0, false, false, G::None, 0, false, false, no, no, no, false,
-         "Scan canceled. (0%)", true, {}, trips},
+        {K::UpdateScan,
+         "Scan canceled.",
+         0,
+         false,
+         false,
+         G::None,
+         0,
+         false,
+         false,
+         no,
+         no,
+         no,
+         false,
+         "Scan canceled. (0%)",
+         true,
+         {},
+         trips},
         // the kind decides, whatever the text names
         {K::AudioCopy, "delete: 1/2 (50%)", 50, true, false, G::Audio, 50, false, false, no, no, no, false,
          "delete: 1/2 (50%)", false},
-        {K::ImageDelete, "audio-delete: 1/2 (50%)", 50, true, false, G::Image, 50, true, true, 50, no, no, true,
-         "audio-delete: 1/2 (50%)", false},
+        {K::ImageDelete, "audio-delete: 1/2 (50%)", 50, true, false, G::Image, 50, true, true, 50, no, no,
+         true, "audio-delete: 1/2 (50%)", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -220,7 +220,8 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeReports)
     frame->imageScanActive = false;
     frame->SetControlsBusy(false);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
-        w.Report(JobKind::ImageDelete, 50, "delete: 10/20 (50%)", "00:00:03", "00:00:06", "00:00:03", {}, true);
+        w.Report(JobKind::ImageDelete, 50, "delete: 10/20 (50%)", "00:00:03", "00:00:06", "00:00:03", {},
+                 true);
     });
     worker->Run();
     worker->Wait();
@@ -327,18 +328,25 @@ TEST_F(WorkerReceiversTest, TheJobsEndsSayWhatTheirOutcomesHold)
     cancelled.canceled = true;
     cancelled.done = 25;
     const Case cases[] = {
-        {"copy complete", [&] { frame->FinishAudioCopy({3, 0, false}, "00:01:02"); },
+        {"copy complete",
+         [&] {
+             frame->FinishAudioCopy({3, 0, false}, "00:01:02");
+         },
          "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy", "Audio copy complete.",
          wxICON_INFORMATION},
-        {"copy incomplete", [&] { frame->FinishAudioCopy({2, 1, false}, "00:01:02"); },
+        {"copy incomplete",
+         [&] {
+             frame->FinishAudioCopy({2, 1, false}, "00:01:02");
+         },
          "Audio copy finished, but not every song arrived.\n\nCopied: 2\nFailed: 1\n\nThe generated list is "
          "kept so you can try again.\n\nElapsed Time: 00:01:02",
          "Audio Copy", "Audio copy incomplete: 2 copied, 1 failed.", wxICON_WARNING},
         {"delete complete", [&] { frame->FinishAudioDelete(AudioDeleteOutcome(), "00:01:02"); },
-         "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete", "Audio delete complete.",
-         wxICON_INFORMATION},
+         "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete",
+         "Audio delete complete.", wxICON_INFORMATION},
         {"delete cancelled", [&] { frame->FinishAudioDelete(cancelled, "00:00:04"); },
-         "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25\n\nElapsed Time: 00:00:04",
+         "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25\n\nElapsed Time: "
+         "00:00:04",
          "Audio Delete", "Audio delete cancelled.", wxICON_INFORMATION},
     };
     for (const Case& c : cases) {

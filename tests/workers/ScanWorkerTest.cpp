@@ -58,8 +58,8 @@ public:
     {
         Bind(EVT_WORKER_PROGRESS, [this](JobProgressEvent& e) {
             const JobProgress& p = e.progress;
-            progress.push_back(Progress{p.percent, p.text, p.elapsed, p.estimatedTotal, p.remaining, p.counters,
-                                        e.kind, p.resumeSaved});
+            progress.push_back(Progress{p.percent, p.text, p.elapsed, p.estimatedTotal, p.remaining,
+                                        p.counters, e.kind, p.resumeSaved});
         });
         Bind(EVT_WORKER_DONE, [this](WorkerDoneEvent& e) {
             Done d{e.GetInt(), e.GetExtraLong(), e.GetString().utf8_string(), std::nullopt, std::nullopt};
