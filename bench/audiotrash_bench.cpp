@@ -45,12 +45,11 @@ void BM_TrashTwentyThousandSongs(benchmark::State& state)
         AudioDeleteRequest request;
         for (const auto& row : db->getAllAudioWithGenres(-1))
             request.trackIds.push_back(row.id);
-        std::atomic<bool> cancel{false};
+        FunctionJobControl control({}, [&](const JobProgress&) { ++batches; });
         batches = 0;
         state.ResumeTiming();
 
-        const AudioDeleteOutcome outcome =
-            RunAudioDelete(*db, request, cancel, [&](const AudioDeleteProgress&) { ++batches; });
+        const AudioDeleteOutcome outcome = RunAudioDelete(*db, request, control);
         if (outcome.done != static_cast<std::size_t>(kSongs) || outcome.failedBatches != 0)
             state.SkipWithError("not every song reached the trash");
     }

@@ -95,14 +95,15 @@ void BM_MarkTenThousandOfHundredThousand(benchmark::State& state)
         state.PauseTiming();
         const std::vector<std::string> slice = lib.Slice(run++);
         state.ResumeTiming();
-        const TrashOutcome outcome = MoveImagesToTrash(
-            *lib.db, kLibraryRoot, slice, [] { return false; }, nullptr);
+        FunctionJobControl control;
+        const TrashOutcome outcome = MoveImagesToTrash(*lib.db, kLibraryRoot, slice, control);
         if (outcome.markedCount != static_cast<int>(kTrashed))
             state.SkipWithError("not every path was marked");
     }
     // Each run marked a slice of its own; the tree cases start from exactly 10,000 in the trash.
     lib.RestoreAll();
-    MoveImagesToTrash(*lib.db, kLibraryRoot, lib.Slice(0), nullptr, nullptr);
+    FunctionJobControl quiet;
+    MoveImagesToTrash(*lib.db, kLibraryRoot, lib.Slice(0), quiet);
 }
 
 // For comparison: the same 10,000 paths in one transaction (no progress, no cancel).
@@ -121,7 +122,8 @@ void BM_MarkTenThousandInOneCall(benchmark::State& state)
         if (result.rowsMarked != kTrashed) state.SkipWithError("not every path was marked");
     }
     lib.RestoreAll();
-    MoveImagesToTrash(*lib.db, kLibraryRoot, lib.Slice(0), nullptr, nullptr);
+    FunctionJobControl quiet;
+    MoveImagesToTrash(*lib.db, kLibraryRoot, lib.Slice(0), quiet);
 }
 BENCHMARK(BM_MarkTenThousandInOneCall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MarkTenThousandOfHundredThousand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,5 +1,5 @@
 // Per-event cost of the progress receiver. A scan posts one progress event per file,
-// so a burst of 100,000 events must cost little each: the classifier alone, and the
+// so a burst of 100,000 events must cost little each: the planner alone, and the
 // whole receiver on a real window when a display is available.
 #include "BenchToolkit.h"
 #include "core/Settings.h"
@@ -21,52 +21,67 @@
 
 namespace {
 
-/// The mix of texts a scan and the other workers send.
-std::vector<std::string> Messages(int count, int only = -1)
+/// One report of the mix a scan and the other workers send.
+struct Report {
+    JobKind kind;
+    JobProgress progress;
+};
+
+std::vector<Report> Reports(int count, int only = -1)
 {
-    std::vector<std::string> out;
+    std::vector<Report> out;
     out.reserve(count);
     char buffer[160];
     for (int i = 0; i < count; ++i) {
+        Report r{JobKind::ImageScan, {}};
+        r.progress.percent = i * 100 / count;
+        r.progress.elapsed = "00:00:01";
+        r.progress.estimatedTotal = "00:00:10";
+        r.progress.remaining = "00:00:09";
         switch (only >= 0 ? only : i % 4) {
         case 0: std::snprintf(buffer, sizeof buffer, "Scanning image %d of %d", i, count); break;
         case 1:
+            r.kind = JobKind::UpdateScan;
+            r.progress.counters = ScanCounters{i / 2, i / 100};
             std::snprintf(buffer, sizeof buffer, "updating file %d of %d | new files=%d | new folders=%d", i,
                           count, i / 2, i / 100);
             break;
         case 2:
+            r.kind = JobKind::AudioCopy;
+            r.progress.textHasPercent = true;
             std::snprintf(buffer, sizeof buffer, "Audio copy: %d/%d (%d%%)", i, count, i * 100 / count);
             break;
         default:
+            r.kind = JobKind::ImageDelete;
+            r.progress.textHasPercent = true;
             std::snprintf(buffer, sizeof buffer, "delete: %d/%d (%d%%)", i, count, i * 100 / count);
             break;
         }
-        out.emplace_back(buffer);
+        r.progress.text = buffer;
+        out.push_back(std::move(r));
     }
     return out;
 }
 
-void BM_ClassifyProgress(benchmark::State& state)
+void BM_PlanProgress(benchmark::State& state)
 {
-    const std::vector<std::string> messages = Messages(100000);
+    const std::vector<Report> reports = Reports(100000);
     std::size_t i = 0;
     for (auto _ : state) {
-        const std::string& m = messages[i++ % messages.size()];
-        ProgressPlan plan = PlanProgress(static_cast<int>(i % 101), m, true);
+        const Report& r = reports[i++ % reports.size()];
+        ProgressPlan plan = PlanProgress(r.kind, r.progress, true);
         benchmark::DoNotOptimize(plan);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ClassifyProgress);
+BENCHMARK(BM_PlanProgress);
 
 /// The receiver as it was: every label text written as soon as it changes. Only the plan,
 /// the labels and the gauge are kept (the status bar is left out), so this is a lower bound.
-void RelabelEachEvent(PictavoBaseFrame* frame, int percent, const wxString& message,
-                      const ProgressTimes& times)
+void RelabelEachEvent(PictavoBaseFrame* frame, const Report& report)
 {
-    const wxScopedCharBuffer utf8 = message.utf8_str();
-    const ProgressPlan plan =
-        PlanProgress(percent, std::string_view(utf8.data(), utf8.length()), true, times.counters);
+    const JobProgress& times = report.progress;
+    const ProgressPlan plan = PlanProgress(report.kind, report.progress, true);
     const auto relabel = [](wxStaticText* label, const wxString& text) {
         if (label->GetLabel() != text) label->SetLabel(text);
     };
@@ -80,9 +95,9 @@ void RelabelEachEvent(PictavoBaseFrame* frame, int percent, const wxString& mess
         relabel(frame->m_percentCompletedLabel,
                 wxString::FromUTF8(PercentCompleteLabelText(*plan.percentLabel)));
     if (plan.writeTimes) {
-        relabel(frame->m_timeScanningValue, times.elapsed);
-        relabel(frame->m_estimatedTotalTimeValue, times.estimatedTotal);
-        relabel(frame->m_remainingTimeValue, times.remaining);
+        relabel(frame->m_timeScanningValue, wxString::FromUTF8(times.elapsed));
+        relabel(frame->m_estimatedTotalTimeValue, wxString::FromUTF8(times.estimatedTotal));
+        relabel(frame->m_remainingTimeValue, wxString::FromUTF8(times.remaining));
     }
 }
 
@@ -102,31 +117,16 @@ void BM_ReceiverBurst(benchmark::State& state)
     frame->Show();
     frame->imageScanActive = true;
     const int kBurst = static_cast<int>(state.range(1));
-    const std::vector<std::string> texts = Messages(kBurst, static_cast<int>(state.range(0)));
-    std::vector<wxString> messages;
-    messages.reserve(texts.size());
-    for (const auto& t : texts) messages.push_back(wxString::FromUTF8(t));
-
-    const bool relabelEachEvent = state.range(2) == 1;
     // An update scan's step carries its counters beside its text, as the scan sends them.
-    std::vector<ProgressTimes> payloads;
-    payloads.reserve(texts.size());
-    for (int i = 0; i < kBurst; ++i) {
-        ProgressTimes times{"00:00:01", "00:00:10", "00:00:09"};
-        const int kind = state.range(0) >= 0 ? static_cast<int>(state.range(0)) : i % 4;
-        if (kind == 1) times.counters = ScanCounters{i / 2, i / 100};
-        payloads.push_back(times);
-    }
+    const std::vector<Report> reports = Reports(kBurst, static_cast<int>(state.range(0)));
+    const bool relabelEachEvent = state.range(2) == 1;
     for (auto _ : state) {
         for (int i = 0; i < kBurst; ++i) {
             if (relabelEachEvent) {
-                RelabelEachEvent(frame, i * 100 / kBurst, messages[i], payloads[i]);
+                RelabelEachEvent(frame, reports[i]);
                 continue;
             }
-            wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
-            ev.SetInt(i * 100 / kBurst);
-            ev.SetString(messages[i]);
-            ev.SetPayload(payloads[i]);
+            JobProgressEvent ev(EVT_WORKER_PROGRESS, reports[i].kind, reports[i].progress);
             frame->GetEventHandler()->ProcessEvent(ev);
         }
         wxTheApp->ProcessPendingEvents();

@@ -1,10 +1,10 @@
 #include "audio/AudioCopy.h"
 
+#include "core/TextUtil.h"
 #include "export/TrackManifest.h"
 #include "show/SlideList.h"
 
-#include <nlohmann/json.hpp>
-
+#include <chrono>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -87,15 +87,15 @@ CommandResult AudioCopyCommand::Act(CommandPrompt& /*prompt*/, const ProtectedFo
 }
 
 AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const std::string& folder,
-                                const std::function<bool()>& stop,
-                                const std::function<void(int percent, const std::string& text)>& progress,
+                                JobControl& control,
                                 const std::function<void(const std::string& unfinishedPath)>& beforeRename)
 {
     AudioCopyOutcome outcome;
     const std::size_t count = items.size();
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::pair<std::string, TrackManifestEntry>> arrived;
     for (std::size_t i = 0; i < count; ++i) {
-        if (stop && stop()) {
+        if (control.Cancelled() || control.Ending()) {
             outcome.stopped = true;
             break;
         }
@@ -116,34 +116,33 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
         }
         const std::size_t done = i + 1;
         const int percent = static_cast<int>(done * 100 / count);
-        progress(percent, "Audio copy: " + std::to_string(done) + "/" + std::to_string(count) + " (" +
-                              std::to_string(percent) + "%)");
+        const long long elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                .count();
+        const long long total = percent < 1 ? 0 : elapsed * 100 / percent;
+        JobProgress progress;
+        progress.phase = JobPhase::Copying;
+        progress.percent = percent;
+        progress.done = static_cast<long long>(done);
+        progress.total = static_cast<long long>(count);
+        progress.elapsed = FormatHms(elapsed);
+        progress.estimatedTotal = FormatHms(total);
+        progress.remaining = FormatHms(elapsed < total ? total - elapsed : 0);
+        progress.text = "Audio copy: " + std::to_string(done) + "/" + std::to_string(count) + " (" +
+                        std::to_string(percent) + "%)";
+        progress.textHasPercent = true;
+        control.Report(progress);
     }
     if (arrived.empty()) WriteTrackManifestNamedEntries(folder, arrived); // nothing arrived: says so
     return outcome;
 }
 
-std::string AudioCopyPayload(const AudioCopyOutcome& outcome)
+AudioCopyReport DescribeAudioCopyCompletion(const AudioCopyOutcome& outcome, const std::string& elapsed)
 {
-    return nlohmann::json{
-        {"copied", outcome.copied}, {"failed", outcome.failed}, {"stopped", outcome.stopped}}
-        .dump();
-}
-
-AudioCopyReport DescribeAudioCopyCompletion(const std::string& payload, const std::string& elapsed)
-{
-    std::size_t copied = 0, failed = 0;
-    bool stopped = false, known = false;
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(payload);
-        copied = doc.value("copied", std::size_t{0});
-        failed = doc.value("failed", std::size_t{0});
-        stopped = doc.value("stopped", false);
-        known = true;
-    } catch (...) {
-    }
-    if (!known || (failed == 0 && !stopped))
-        return {"Audio copy complete!\n\nElapsed Time: " + elapsed, "Audio copy complete.", known};
+    const std::size_t copied = outcome.copied, failed = outcome.failed;
+    const bool stopped = outcome.stopped;
+    if (failed == 0 && !stopped)
+        return {"Audio copy complete!\n\nElapsed Time: " + elapsed, "Audio copy complete.", true};
     std::string box =
         "Audio copy finished, but not every song arrived.\n\nCopied: " + std::to_string(copied) +
         "\nFailed: " + std::to_string(failed);

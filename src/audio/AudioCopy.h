@@ -8,6 +8,7 @@
 // manifest entry without its song for Move to Export Folder to take into a project.
 
 #include "audio/AudioTrack.h"
+#include "core/JobProgress.h"
 #include "core/UserFileCommand.h"
 #include "core/WorkFolderGuard.h"
 #include "export/TrackManifest.h"
@@ -62,17 +63,13 @@ struct AudioCopyOutcome {
 
 /// Copies each item into folder under UnfinishedCopyName, then renames it to its own name
 /// (replacing a file of that name); after each song that arrived the track manifest is
-/// written again listing the songs arrived so far. Reports after every item (the progress
-/// text "Audio copy: d/n (p%)"). beforeRename, when given, runs between a song's complete
-/// copy and its rename (tests stop the copy there).
+/// written again listing the songs arrived so far. Stops before the next song once the
+/// control says cancelled or ending. Reports after every item (the progress text
+/// "Audio copy: d/n (p%)"). beforeRename, when given, runs between a song's complete copy
+/// and its rename (tests stop the copy there).
 AudioCopyOutcome
-CopyAudioFiles(const std::vector<AudioCopyItem>& items, const std::string& folder,
-               const std::function<bool()>& stop,
-               const std::function<void(int percent, const std::string& text)>& progress,
+CopyAudioFiles(const std::vector<AudioCopyItem>& items, const std::string& folder, JobControl& control,
                const std::function<void(const std::string& unfinishedPath)>& beforeRename = nullptr);
-
-/// {"copied":..,"failed":..,"stopped":..}
-std::string AudioCopyPayload(const AudioCopyOutcome& outcome);
 
 struct AudioCopyReport {
     std::string box;
@@ -81,4 +78,4 @@ struct AudioCopyReport {
 };
 /// What the window says when the copy has ended; the generated list is emptied only when
 /// every song arrived.
-AudioCopyReport DescribeAudioCopyCompletion(const std::string& payload, const std::string& elapsed);
+AudioCopyReport DescribeAudioCopyCompletion(const AudioCopyOutcome& outcome, const std::string& elapsed);

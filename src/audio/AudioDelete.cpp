@@ -3,7 +3,7 @@
 #include "core/LoggerUtils.h"
 #include "database/DatabaseManager.h"
 
-#include <nlohmann/json.hpp>
+#include "core/TextUtil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,19 +55,32 @@ bool MarkSlice(DatabaseManager& db, const AudioDeleteRequest& r, std::size_t fro
 
 } // namespace
 
-AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request,
-                                  const std::atomic<bool>& cancel,
-                                  const std::function<void(const AudioDeleteProgress&)>& progress)
+AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request, JobControl& control)
 {
     AudioDeleteOutcome outcome;
+    outcome.mode = request.mode;
     outcome.total = request.Total();
     const std::size_t total = outcome.total;
-    progress({0, "audio-delete: 0/" + std::to_string(total) + " (0%)", 0, 0, 0});
+    const auto report = [&](int percent, std::size_t done, std::string text, bool textHasPercent,
+                            long long elapsed, long long estimatedTotal, long long remaining) {
+        JobProgress progress;
+        progress.phase = JobPhase::Deleting;
+        progress.percent = percent;
+        progress.done = static_cast<long long>(done);
+        progress.total = static_cast<long long>(total);
+        progress.elapsed = FormatHms(elapsed);
+        progress.estimatedTotal = FormatHms(estimatedTotal);
+        progress.remaining = FormatHms(remaining);
+        progress.text = std::move(text);
+        progress.textHasPercent = textHasPercent;
+        control.Report(progress);
+    };
+    report(0, 0, "audio-delete: 0/" + std::to_string(total) + " (0%)", true, 0, 0, 0);
 
     const std::size_t batch = AudioDeleteBatchSize(total);
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t from = 0; from < total; from += batch) {
-        if (cancel.load()) {
+        if (control.Cancelled()) {
             outcome.canceled = true;
             break;
         }
@@ -81,43 +94,24 @@ AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest&
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
                 .count();
         const long long remaining = percent <= 0 ? 0 : (100 - percent) * elapsed / percent;
-        progress({std::clamp(percent, 0, 100),
-                  "audio-delete: " + std::to_string(to) + "/" + std::to_string(total) + " (" +
-                      std::to_string(percent) + "%)" + (ok ? "" : " [errors]"),
-                  elapsed, elapsed + remaining, remaining});
+        report(std::clamp(percent, 0, 100), to,
+               "audio-delete: " + std::to_string(to) + "/" + std::to_string(total) + " (" +
+                   std::to_string(percent) + "%)" + (ok ? "" : " [errors]"),
+               true, elapsed, elapsed + remaining, remaining);
         std::this_thread::yield();
     }
-    progress({100, "audio-delete: complete", 0, 0, 0});
+    report(100, outcome.done, "audio-delete: complete", false, 0, 0, 0);
     return outcome;
 }
 
-std::string AudioDeletePayload(AudioDeleteMode mode, const AudioDeleteOutcome& outcome)
+AudioDeleteReport DescribeAudioDeleteCompletion(const AudioDeleteOutcome& outcome, const std::string& elapsed)
 {
-    nlohmann::json payload = {{"mode", static_cast<int>(mode)},
-                              {"canceled", outcome.canceled},
-                              {"marked", outcome.done},
-                              {"failed_batches", outcome.failedBatches}};
-    return payload.dump();
-}
-
-AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed)
-{
-    bool canceled = false;
-    long long marked = 0;
-    int failed = 0;
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(payload);
-        canceled = doc.value("canceled", false);
-        marked = doc.value("marked", 0LL);
-        failed = doc.value("failed_batches", 0);
-    } catch (...) {
-    }
-    if (canceled)
+    if (outcome.canceled)
         return {"Audio delete cancelled.\n\nSongs moved to the trash before the cancel: " +
-                    std::to_string(marked) + "\n\nElapsed Time: " + elapsed,
+                    std::to_string(outcome.done) + "\n\nElapsed Time: " + elapsed,
                 "Audio delete cancelled."};
-    if (failed > 0)
-        return {"Audio delete finished with errors: " + std::to_string(failed) +
+    if (outcome.failedBatches > 0)
+        return {"Audio delete finished with errors: " + std::to_string(outcome.failedBatches) +
                     " batch(es) could not be moved to the trash.\n\nElapsed Time: " + elapsed,
                 "Audio delete finished with errors."};
     return {"Audio delete operation complete.\n\nElapsed Time: " + elapsed, "Audio delete complete."};

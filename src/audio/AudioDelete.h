@@ -1,7 +1,8 @@
 #pragma once
 // Moving songs to the audio trash in batches: the batch sizes, the progress texts and
-// the completion payload, apart from the worker that runs them.
+// what the window says at the end, apart from the job that runs them.
 
+#include "core/JobProgress.h"
 #include "core/UserFileCommand.h"
 
 #include <atomic>
@@ -30,40 +31,29 @@ struct AudioDeleteRequest {
 /// Entries per data-layer call: 200 from 1000 entries on, 50 from 200, 25 from 50, else 1.
 std::size_t AudioDeleteBatchSize(std::size_t total);
 
-/// One progress report: percent 0..100, its text, and the three times in whole seconds.
-struct AudioDeleteProgress {
-    int percent = 0;
-    std::string text;
-    long long elapsed = 0;
-    long long estimatedTotal = 0;
-    long long remaining = 0;
-};
-
 struct AudioDeleteOutcome {
+    AudioDeleteMode mode = AudioDeleteMode::ByTrackIds;
     std::size_t total = 0;
     std::size_t done = 0;  ///< entries handed to the data layer
     int failedBatches = 0; ///< batches the data layer refused or that threw
     bool canceled = false; ///< stopped by a cancel request before the end
 };
 
-/// Marks the request's entries deleted, one transaction per batch, testing cancel before
-/// each batch; reports "audio-delete: 0/N (0%)", one line per batch and
+/// Marks the request's entries deleted, one transaction per batch, asking the control before
+/// each batch whether the user cancelled (the holder's end does not stop it: every batch
+/// the user asked for is moved); reports "audio-delete: 0/N (0%)", one line per batch and
 /// "audio-delete: complete". A failing batch only marks its line " [errors]".
 AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest& request,
-                                  const std::atomic<bool>& cancel,
-                                  const std::function<void(const AudioDeleteProgress&)>& progress);
-
-/// The completion payload: {"canceled":..,"failed_batches":..,"marked":..,"mode":..}, compact.
-std::string AudioDeletePayload(AudioDeleteMode mode, const AudioDeleteOutcome& outcome);
+                                  JobControl& control);
 
 /// What the window says when a delete has ended: the box text and the status text. A
-/// cancelled or partly failed delete says so; a payload that does not parse reads as a
-/// complete one.
+/// cancelled or partly failed delete says so.
 struct AudioDeleteReport {
     std::string box;
     std::string status;
 };
-AudioDeleteReport DescribeAudioDeleteCompletion(const std::string& payload, const std::string& elapsed);
+AudioDeleteReport DescribeAudioDeleteCompletion(const AudioDeleteOutcome& outcome,
+                                                const std::string& elapsed);
 
 /// What the audio page's Empty Trash found in the window.
 struct EmptyAudioTrashInput {

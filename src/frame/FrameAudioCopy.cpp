@@ -6,7 +6,7 @@
 #include "audio/AudioCopy.h"
 #include "core/Settings.h"
 #include "frame/WindowCommandPrompt.h"
-#include "threads/AudioCopyWorkerThread.h"
+#include "core/TextUtil.h"
 
 #include <wx/gauge.h>
 
@@ -16,16 +16,25 @@ void PictavoBaseFrame::StartAudioCopy()
     in.songs = audio.generatedTracks;
     in.workFolder = Prefs().audioDestinationFolder;
     in.musicSourceFolder = Prefs().audioSourceFolder;
-    in.copyRunning = WorkerSet::IsAlive(workers.audioCopyThread);
+    in.copyRunning = jobs.audioCopy.Running();
     in.startCopy = [this](std::vector<AudioCopyItem> items) {
         if (m_audioGauge) m_audioGauge->SetValue(0);
-        auto* worker = new AudioCopyWorkerThread(this, std::move(items), Prefs().audioDestinationFolder);
-        if (worker->Run() != wxTHREAD_NO_ERROR) {
-            delete worker;
-            return false;
-        }
-        workers.audioCopyThread = worker;
-        return true;
+        const auto started = std::chrono::steady_clock::now();
+        return jobs.audioCopy.Start(
+            [items = std::move(items), folder = Prefs().audioDestinationFolder](JobControl& control) {
+                return CopyAudioFiles(items, folder, control);
+            },
+            [this, started](std::optional<AudioCopyOutcome> outcome) {
+                BeforeJobDelivery(true);
+                // A copy that threw delivered nothing the user can rely on.
+                AudioCopyOutcome told = outcome.value_or(AudioCopyOutcome());
+                if (!outcome) told.stopped = true;
+                FinishAudioCopy(told, ElapsedHms(started));
+            },
+            [this](const JobProgress& progress) {
+                BeforeJobDelivery(false);
+                ShowJobProgress(JobKind::AudioCopy, progress);
+            });
     };
     AudioCopyCommand command(std::move(in));
     RunInWindow(command, CurrentProtectedFolders(Prefs()), this);

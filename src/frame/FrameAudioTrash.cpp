@@ -12,7 +12,6 @@
 #include "database/DatabaseManager.h"
 #include "dialogs/FixAudioFilenamesWizard.h"
 #include "platform/Shell.h"
-#include "threads/AudioDeleteWorkerThread.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -47,8 +46,8 @@ bool FolderExists(const std::string& folder)
 std::string PictavoBaseFrame::AudioLibraryBusyReason() const
 {
     if (WorkerSet::IsAlive(workers.audioScanThread)) return "an audio scan is running";
-    if (workers.HoldsTracked(WorkerTaskCode::AudioDelete)) return "an audio delete is running";
-    if (WorkerSet::IsAlive(workers.audioCopyThread)) return "an audio copy is running";
+    if (jobs.audioDelete.Running()) return "an audio delete is running";
+    if (jobs.audioCopy.Running()) return "an audio copy is running";
     return std::string();
 }
 
@@ -87,13 +86,23 @@ void PictavoBaseFrame::DeleteSelectedAudio()
         return;
     }
 
-    auto* worker = new AudioDeleteWorkerThread(this, db, std::move(request));
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
-        delete worker;
+    const auto started = std::chrono::steady_clock::now();
+    const bool running = jobs.audioDelete.Start(
+        [db = db, request = std::move(request)](JobControl& control) {
+            return RunAudioDelete(*db, request, control);
+        },
+        [this, started](std::optional<AudioDeleteOutcome> outcome) {
+            BeforeJobDelivery(true);
+            FinishAudioDelete(outcome.value_or(AudioDeleteOutcome()), ElapsedHms(started));
+        },
+        [this](const JobProgress& progress) {
+            BeforeJobDelivery(false);
+            ShowJobProgress(JobKind::AudioDelete, progress);
+        });
+    if (!running) {
         wxMessageBox(_("Failed to start audio delete thread."), _("Audio Delete"), wxOK | wxICON_ERROR);
         return;
     }
-    workers.TrackWorker(WorkerTaskCode::AudioDelete, worker);
     // Cancel Scan is how the user stops it.
     if (m_cancelScanButton) m_cancelScanButton->Enable();
     // The trash holds songs from the moment the worker runs.
@@ -105,9 +114,7 @@ void PictavoBaseFrame::DeleteSelectedAudio()
 
 bool PictavoBaseFrame::RequestAudioDeleteCancel()
 {
-    if (!workers.FindTrackedWorker(WorkerTaskCode::AudioDelete, true)) return false;
-    QueueWorkerCancel(this, WorkerTaskCode::AudioDelete);
-    return true;
+    return jobs.audioDelete.RequestCancel();
 }
 
 bool PictavoBaseFrame::DeleteAudioDatabaseFile()

@@ -94,6 +94,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     PICTAVO_ROUTE(this, EVT_WORKER_PROGRESS, PictavoBaseFrame::OnWorkerProgress);
     PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);
+    // The close waits for the jobs and drops their results like for any worker.
+    workers.TrackJob(jobs.imageDelete);
+    workers.TrackJob(jobs.audioDelete);
+    workers.TrackJob(jobs.audioCopy);
     // The close event, the video-duration fields' text events, the folder search's Enter and
     // the transition spin reach their handlers through the generated view's bindings (the
     // handlers are its virtuals); binding them here as well would run each twice.
@@ -313,8 +317,7 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
         if (control) control->Enable(!busy);
     if (m_pauseScanButton) m_pauseScanButton->Enable(busy);
     // Cancel Scan also stops a running audio delete, so it stays enabled while one runs.
-    if (m_cancelScanButton)
-        m_cancelScanButton->Enable(busy || workers.HoldsTracked(WorkerTaskCode::AudioDelete));
+    if (m_cancelScanButton) m_cancelScanButton->Enable(busy || jobs.audioDelete.Running());
 }
 
 // ---------------------------------------------------------------- close and shutdown

@@ -13,7 +13,6 @@
 #include "library/LibraryLocations.h"
 #include "library/LibraryRules.h"
 #include "platform/Shell.h"
-#include "threads/DeleteWorkerThread.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -22,6 +21,7 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -195,7 +195,7 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
         Box(_("Cannot delete items while a scan is in progress."), _("Delete"), wxOK | wxICON_WARNING);
         return;
     }
-    if (workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) {
+    if (jobs.imageDelete.Running()) {
         Box(_("A delete is already in progress."), _("Delete"), wxOK | wxICON_WARNING);
         return;
     }
@@ -239,30 +239,43 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
     showEstimate();
     SetStatusText(Utf8(TrashPreflightStatusText(plan)), 0);
 
-    const std::string library = Libraries().ActiveName();
-    auto* worker = new DeleteWorkerThread(this, db, Libraries().ActiveSourceFolder().value_or(std::string()),
-                                          std::move(relPaths));
-    worker->trashListedBefore = PrefsSession().ImageTrashHolds(library);
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
-        delete worker; // also drops its cancel binding
+    // The data layer's active library is the one written into, and whether it had trash
+    // before decides what its end leaves on the list.
+    const std::string library = db ? db->getActiveDbName() : std::string();
+    const bool listedBefore = PrefsSession().ImageTrashHolds(Libraries().ActiveName());
+    jobs.imageDeleteLibrary = library;
+    const bool running = jobs.imageDelete.Start(
+        [db = db, root = ToGenericNormalPath(Libraries().ActiveSourceFolder().value_or(std::string())),
+         paths = std::move(relPaths)](JobControl& control) {
+            return db ? MoveImagesToTrash(*db, root, paths, control) : TrashOutcome();
+        },
+        [this, library, listedBefore](std::optional<TrashOutcome> outcome) {
+            BeforeJobDelivery(true);
+            jobs.imageDeleteLibrary.clear();
+            // A delete that threw counts as one that marked nothing.
+            FinishImageDelete(outcome.value_or(TrashOutcome()), library, listedBefore);
+        },
+        [this](const JobProgress& progress) {
+            BeforeJobDelivery(false);
+            ShowJobProgress(JobKind::ImageDelete, progress);
+        });
+    if (!running) {
+        jobs.imageDeleteLibrary.clear();
         Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
         return;
     }
-    workers.TrackWorker(WorkerTaskCode::ImageDelete, worker);
     showEstimate();
     SetControlsBusy(true);
     // Only a delete that runs can put anything in the trash; its completion takes the library
     // off the list again when nothing stayed there.
     // The reminder is on disk at once: a kill during the delete leaves the trash listed.
-    PrefsSession().MarkImageTrash(library);
+    PrefsSession().MarkImageTrash(Libraries().ActiveName());
     PaintImageTrashButton(m_emptyImageTrashButton, true);
 }
 
 bool PictavoBaseFrame::RequestImageDeleteCancel()
 {
-    if (!workers.FindTrackedWorker(WorkerTaskCode::ImageDelete)) return false;
-    QueueWorkerCancel(this, WorkerTaskCode::ImageDelete, EVT_DELETE_CANCEL);
-    return true;
+    return jobs.imageDelete.RequestCancel();
 }
 
 void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
@@ -271,7 +284,7 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
         EmptyImageTrashInput in;
         in.db = db;
         in.scanRunning = imageScanActive;
-        in.deleteRunning = workers.FindTrackedWorker(WorkerTaskCode::ImageDelete) != nullptr;
+        in.deleteRunning = jobs.imageDelete.Running();
         in.refreshTree = [this] {
             const std::string active = Libraries().ActiveName();
             if (active.empty()) return;

@@ -15,7 +15,6 @@
 #include "library/LibraryCommands.h"
 #include "library/LibraryRemoval.h"
 #include "scan/ScanQueue.h"
-#include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/msgdlg.h>
@@ -45,9 +44,7 @@ std::string PictavoBaseFrame::RunningScanLibrary() const
 
 std::string PictavoBaseFrame::RunningDeleteLibrary() const
 {
-    const auto* worker =
-        dynamic_cast<const DeleteWorkerThread*>(workers.FindTrackedWorker(WorkerTaskCode::ImageDelete));
-    return worker ? worker->GetLibraryName() : std::string();
+    return jobs.imageDelete.Running() ? jobs.imageDeleteLibrary : std::string();
 }
 
 void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)

@@ -13,7 +13,7 @@
 bool PictavoBaseFrame::IsAnyWorkerRunning() const
 {
     return WorkerSet::IsAlive(workers.imageScanThread) || WorkerSet::IsAlive(workers.audioScanThread) ||
-           WorkerSet::IsAlive(workers.audioCopyThread);
+           jobs.audioCopy.Running();
 }
 
 void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent&)

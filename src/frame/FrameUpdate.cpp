@@ -24,16 +24,6 @@ long IconStyle(UpdateOutcomeIcon icon)
     return wxICON_INFORMATION;
 }
 
-// Reads whether an event's payload holds an UpdateCheckPayload. The toolkit asks for the
-// type blindly (a wrong one asserts and reads garbage), and the fallback completion has none.
-struct PayloadProbe : wxThreadEvent {
-    static bool HoldsUpdatePayload(const wxThreadEvent& event)
-    {
-        const wxAny wxThreadEvent::*payload = &PayloadProbe::m_payload;
-        return (event.*payload).CheckType<UpdateCheckPayload>();
-    }
-};
-
 } // namespace
 
 void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
@@ -80,18 +70,16 @@ void PictavoBaseFrame::CloseUpdateCheckDialog()
     }
 }
 
-void PictavoBaseFrame::FinishUpdateCheck(wxThreadEvent& event)
+void PictavoBaseFrame::FinishUpdateCheck(WorkerDoneEvent& event)
 {
     CloseUpdateCheckDialog();
     WorkerSet::Release(workers.updateCheckThread);
     // The window is closing: nobody is there to read the outcome.
     if (shuttingDown) return;
 
-    UpdateCheckPayload payload;
-    const bool hasPayload = PayloadProbe::HoldsUpdatePayload(event);
-    if (hasPayload) payload = event.GetPayload<UpdateCheckPayload>();
+    // The fallback completion carries no result.
     const UpdateOutcomeMessage outcome =
-        DescribeUpdateOutcome(hasPayload ? &payload : nullptr, kPictavoRunningVersion);
+        DescribeUpdateOutcome(event.Result<UpdateCheckPayload>(), kPictavoRunningVersion);
 
     const wxString caption = wxString::FromUTF8(outcome.caption);
     const wxString text = wxString::FromUTF8(outcome.text);

@@ -1,9 +1,10 @@
-// The receivers of worker events: the progress receiver (gauges, scan counters,
-// time labels, status text) and the completion dispatcher (a table from task code
-// to finisher; a finisher releases the worker, tells the user, refreshes what the
-// task changed, and for scans moves the batches on). What a message or a result
-// means is decided by the wx-free rules in ProgressRules, ScanOutcome and ScanBatch;
-// the handlers here only apply it. A scan's completion carries the scan's own result.
+// The receivers of background work: the progress receiver (gauges, scan counters, time
+// labels, status text), the completion dispatcher of the workers (a table from task code to
+// finisher; a finisher releases the worker, tells the user, refreshes what the task changed,
+// and for scans moves the batches on) and the finishers of the jobs that hand their typed
+// result over themselves. What a report or a result means is decided by the wx-free rules
+// in ProgressRules, ScanOutcome and ScanBatch; the handlers here only apply it. Every
+// completion carries its task's own typed result.
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/AudioCopy.h"
@@ -21,7 +22,6 @@
 #include "frame/ImageTreeFill.h"
 #include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
-#include "threads/DeleteWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 #include "threads/SlideShowWorkerThread.h"
 
@@ -34,33 +34,6 @@
 #include <unordered_set>
 
 namespace {
-
-// Reads whether an event's payload holds a value of a given type. Asking the toolkit
-// for the wrong type reads garbage (its check is only an assertion), and some senders
-// attach nothing.
-struct PayloadProbe : wxThreadEvent {
-    template <typename T>
-    static bool Holds(const wxThreadEvent& event)
-    {
-        const wxAny wxThreadEvent::*payload = &PayloadProbe::m_payload;
-        return (event.*payload).CheckType<T>();
-    }
-};
-
-/// The payload of type T a completion carries, none when it carries another or nothing.
-template <typename T>
-std::optional<T> PayloadOf(const wxThreadEvent& event)
-{
-    if (!PayloadProbe::Holds<T>(event)) return std::nullopt;
-    return event.GetPayload<T>();
-}
-
-/// The JSON text a completion carries, "" when it carries none.
-std::string JsonPayload(const wxThreadEvent& event)
-{
-    return PayloadProbe::Holds<WorkerJsonPayload>(event) ? event.GetPayload<WorkerJsonPayload>()
-                                                         : std::string();
-}
 
 /// The boxes of the completion branches have no parent window.
 int ShowBox(const wxString& text, const wxString& caption, long style)
@@ -108,16 +81,14 @@ void PictavoBaseFrame::RequestImageScanCancel()
 
 // ---------------------------------------------------------------- progress
 
-void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
+void PictavoBaseFrame::OnWorkerProgress(JobProgressEvent& event)
 {
-    const int percent = event.GetInt();
-    const wxString message = event.GetString();
-    const wxScopedCharBuffer utf8 = message.utf8_str();
-    const std::string_view text(utf8.data(), utf8.length());
-    // A scan's counters come beside its text; the text itself is only shown.
-    const std::optional<ProgressTimes> times = PayloadOf<ProgressTimes>(event);
-    const ProgressPlan plan =
-        PlanProgress(percent, text, imageScanActive, times ? times->counters : ScanCounters());
+    ShowJobProgress(event.kind, event.progress);
+}
+
+void PictavoBaseFrame::ShowJobProgress(JobKind kind, const JobProgress& progress)
+{
+    const ProgressPlan plan = PlanProgress(kind, progress, imageScanActive);
 
     // Relabelling a text costs a size request and a relayout, and an update scan changes its
     // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
@@ -146,20 +117,19 @@ void PictavoBaseFrame::OnWorkerProgress(wxThreadEvent& event)
     if (plan.percentLabel)
         showLabel(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
 
-    if (plan.writeTimes && times) {
-        showLabel(m_timeScanningValue, times->elapsed);
-        showLabel(m_estimatedTotalTimeValue, times->estimatedTotal);
-        showLabel(m_remainingTimeValue, times->remaining);
+    if (plan.writeTimes) {
+        showLabel(m_timeScanningValue, Utf8(progress.elapsed));
+        showLabel(m_estimatedTotalTimeValue, Utf8(progress.estimatedTotal));
+        showLabel(m_remainingTimeValue, Utf8(progress.remaining));
     }
 
-    wxString status = message;
-    if (plan.appendPercent) status << " (" << percent << "%)";
+    const wxString status = Utf8(ProgressStatusText(progress));
 
     // The resume box comes last, after this event's status is settled: its modal loop lets
     // the scan's completion run, and the completion's status ("... It will resume at ...")
     // must be the one that stays.
     const auto showResumeBox = [&] {
-        if (plan.showResumeBox) ShowBox(message, _("Scan Resume"), wxOK | wxICON_INFORMATION);
+        if (plan.showResumeBox) ShowBox(Utf8(progress.text), _("Scan Resume"), wxOK | wxICON_INFORMATION);
     };
 
     if (due) {
@@ -229,11 +199,8 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
         {WorkerTaskCode::ImageScan, &PictavoBaseFrame::FinishImageSideScan},
         {WorkerTaskCode::UpdateScan, &PictavoBaseFrame::FinishImageSideScan},
         {WorkerTaskCode::AudioScan, &PictavoBaseFrame::FinishAudioScan},
-        {WorkerTaskCode::AudioCopy, &PictavoBaseFrame::FinishAudioCopy},
         {WorkerTaskCode::ResolveAssetsMoveCode, &PictavoBaseFrame::FinishResolveAssetsMove},
-        {WorkerTaskCode::AudioDelete, &PictavoBaseFrame::FinishAudioDelete},
         {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
-        {WorkerTaskCode::ImageDelete, &PictavoBaseFrame::FinishImageDelete},
         {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
         {WorkerTaskCode::UpdateCheck, &PictavoBaseFrame::FinishUpdateCheck},
     };
@@ -242,7 +209,7 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
     return nullptr;
 }
 
-void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
+void PictavoBaseFrame::OnWorkerCompleted(WorkerDoneEvent& event)
 {
     // Progress texts still waiting land first, so what the completion writes stays.
     FlushProgressLabels();
@@ -252,16 +219,23 @@ void PictavoBaseFrame::OnWorkerCompleted(wxThreadEvent& event)
         FinishUnknownTask(event);
 }
 
-void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
+void PictavoBaseFrame::FinishUnknownTask(WorkerDoneEvent& /*event*/)
 {
     if (m_imageGauge) m_imageGauge->SetValue(0);
     SetStatusText(_("Background task complete."), 0);
 }
 
-void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
+void PictavoBaseFrame::BeforeJobDelivery(bool completion)
+{
+    if (!LatePagesBuilt()) BuildLatePages();
+    // Progress texts still waiting land first, so what the completion writes stays.
+    if (completion) FlushProgressLabels();
+}
+
+void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed)
 {
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    const AudioCopyReport report = DescribeAudioCopyCompletion(JsonPayload(event), event.GetString().utf8_string());
+    const AudioCopyReport report = DescribeAudioCopyCompletion(outcome, elapsed);
     // The songs now live in the work folder; a list with songs that did not arrive stays.
     if (report.everySongArrived &&
         (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0))) {
@@ -269,28 +243,30 @@ void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
         RefreshGeneratedList();
         UpdateSelectedAudioDuration();
     }
-    WorkerSet::Release(workers.audioCopyThread);
     ShowBox(wxString::FromUTF8(report.box), _("Audio Copy"),
             wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));
     SetStatusText(wxString::FromUTF8(report.status), 0);
 }
 
-void PictavoBaseFrame::FinishResolveAssetsMove(wxThreadEvent& event)
+void PictavoBaseFrame::FinishResolveAssetsMove(WorkerDoneEvent& event)
 {
     CompleteResolveAssetsMove(event.GetString());
 }
 
-void PictavoBaseFrame::FinishPlayback(wxThreadEvent& event)
+void PictavoBaseFrame::FinishPlayback(WorkerDoneEvent& event)
 {
-    Playback().FinishPlayback(PayloadOf<std::uint64_t>(event), event.GetString());
+    // A completion of a playback that was replaced by another changes nothing: the
+    // controller compares the run.
+    const std::uint64_t* run = event.Result<std::uint64_t>();
+    Playback().FinishPlayback(run ? std::optional<std::uint64_t>(*run) : std::nullopt, event.GetString());
 }
 
-void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)
+void PictavoBaseFrame::FinishSlideCopy(WorkerDoneEvent& event)
 {
     workers.ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
     if (m_imageGauge) m_imageGauge->SetValue(0);
-    if (event.GetInt() == 0 && PayloadProbe::Holds<SlideCopyErrorPayload>(event)) {
-        const std::string error = event.GetPayload<SlideCopyErrorPayload>();
+    if (const SlideCopyFailure* failure = event.GetInt() == 0 ? event.Result<SlideCopyFailure>() : nullptr) {
+        const std::string& error = failure->error;
         LoggerUtils::LogError("SlideShowWorkerThread error: " + error);
         ShowBox(Utf8("Slide show creation failed:\n" + error), _("Slide Show"), wxOK | wxICON_ERROR);
         SetStatusText(_("Slide show creation failed."), 0);
@@ -301,9 +277,8 @@ void PictavoBaseFrame::FinishSlideCopy(wxThreadEvent& event)
     SetStatusText(_("Slide show creation complete. (100%)"), 0);
 }
 
-void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
+void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed)
 {
-    workers.ReleaseTrackedWorker(WorkerTaskCode::AudioDelete);
     // Cancel Scan was enabled for the delete; the image page's busy state (which enables
     // Pause Scan with it) decides from here on.
     if (m_cancelScanButton)
@@ -322,26 +297,15 @@ void PictavoBaseFrame::FinishAudioDelete(wxThreadEvent& event)
         LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
     }
     RefreshAudioViews();
-    const AudioDeleteReport report =
-        DescribeAudioDeleteCompletion(JsonPayload(event), event.GetString().utf8_string());
+    const AudioDeleteReport report = DescribeAudioDeleteCompletion(outcome, elapsed);
     ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
     SetStatusText(wxString::FromUTF8(report.status), 0);
 }
 
-void PictavoBaseFrame::FinishImageDelete(wxThreadEvent& event)
+void PictavoBaseFrame::FinishImageDelete(const TrashOutcome& result, const std::string& deletedFrom,
+                                         bool listedBefore)
 {
-    // The worker knows which library it wrote into and whether that library had trash before.
-    std::string library;
-    bool listedBefore = true;
-    if (const auto* worker =
-            dynamic_cast<const DeleteWorkerThread*>(workers.FindTrackedWorker(WorkerTaskCode::ImageDelete))) {
-        library = worker->GetLibraryName();
-        listedBefore = worker->trashListedBefore;
-    }
-    workers.ReleaseTrackedWorker(WorkerTaskCode::ImageDelete);
-    if (library.empty()) library = Libraries().ActiveName();
-
-    const ImageDeleteResult result = ParseImageDeleteResult(event.GetInt(), JsonPayload(event));
+    const std::string library = deletedFrom.empty() ? Libraries().ActiveName() : deletedFrom;
     SetControlsBusy(false);
     if (m_imageGauge) m_imageGauge->SetValue(0);
 
@@ -408,7 +372,7 @@ std::string PictavoBaseFrame::CurrentScanLibraryName() const
     return Libraries().ActiveName();
 }
 
-void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
+void PictavoBaseFrame::FinishImageSideScan(WorkerDoneEvent& event)
 {
     // The end of a scan the window no longer follows is only a background task.
     if (!workers.imageScanThread && !imageScanActive) {
@@ -418,7 +382,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
     const bool update = event.GetExtraLong() == WorkerTaskCode::UpdateScan;
     const wxString elapsed = event.GetString();
     // The scan's own result decides; the event only carries it.
-    const std::optional<ImageScanResult> result = PayloadOf<ImageScanResult>(event);
+    const ImageScanResult* result = event.Result<ImageScanResult>();
 
     if (m_imageGauge) m_imageGauge->SetValue(0);
     WorkerSet::Release(workers.imageScanThread);
@@ -431,8 +395,7 @@ void PictavoBaseFrame::FinishImageSideScan(wxThreadEvent& event)
         }
     }
 
-    const ImageScanVerdict verdict =
-        JudgeImageScanEnd(result ? &*result : nullptr, cancelScanOnExit, CurrentScanLibraryName());
+    const ImageScanVerdict verdict = JudgeImageScanEnd(result, cancelScanOnExit, CurrentScanLibraryName());
     const bool canceled = verdict.end == ScanEnd::Canceled;
     const bool failed = verdict.end == ScanEnd::Failed;
     const std::string& library = verdict.library;
@@ -526,7 +489,7 @@ void PictavoBaseFrame::FinishScanCommon(const std::string& canceledStatus)
     }
 }
 
-void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
+void PictavoBaseFrame::FinishAudioScan(WorkerDoneEvent& event)
 {
     if (!workers.audioScanThread) {
         FinishUnknownTask(event);
@@ -534,7 +497,7 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     }
     const wxString elapsed = event.GetString();
     // The scan's own result says whether it failed; the event only carries it.
-    const std::optional<AudioScanResult> result = PayloadOf<AudioScanResult>(event);
+    const AudioScanResult* result = event.Result<AudioScanResult>();
     WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
 
@@ -554,7 +517,7 @@ void PictavoBaseFrame::FinishAudioScan(wxThreadEvent& event)
     // An audio scan is no part of the image-side scan state: an image scan or batch that
     // runs beside it keeps its flags, its cancel request and its place in the batch. Its
     // box is its own too: an image batch's summary replaces only the image scans' boxes.
-    const AudioScanReport report = DescribeAudioScanEnd(result ? &*result : nullptr, elapsed.utf8_string());
+    const AudioScanReport report = DescribeAudioScanEnd(result, elapsed.utf8_string());
     if (report.failed) LoggerUtils::LogError(report.status);
     ShowBox(Utf8(report.text), Utf8(report.caption),
             wxOK | (report.failed ? wxICON_ERROR : wxICON_INFORMATION));

@@ -3,7 +3,7 @@
 // Every feature area keeps its methods in its own files under src/frame/:
 //   the window itself: FrameCore.cpp (construction, settings.json, close and shutdown),
 //     FrameLayout.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
-//     progress and completions);
+//     progress and completions, and the ends of the jobs held in FrameJobs.h);
 //   Settings page: FrameSettingsPage.cpp, FrameSettingsFolders.cpp, FrameAppearance.cpp;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
@@ -33,9 +33,11 @@
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
+#include "core/JobProgress.h"
 #include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "frame/audio/PlaybackController.h"
+#include "frame/FrameJobs.h"
 #include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
@@ -65,6 +67,8 @@
 class ImageTreeItems;
 class ShowsController;
 class DatabaseManager;
+class JobProgressEvent;
+class WorkerDoneEvent;
 struct AudioTrackRow;
 struct ScanQueueEntry;
 struct RandomShowCommandInput;
@@ -129,6 +133,9 @@ public:
     /// The theme's animations stay off until the window has opened and been idle a moment.
     platform::StartupAnimationPause startupAnimations;
     wxTimer shutdownTimer;
+    /// The jobs that hand their typed result over themselves (image and audio delete, audio
+    /// copy); declared before the set that ends them at the close.
+    FrameJobs jobs;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
     wxProgressDialog* updateCheckProgress = nullptr;
@@ -221,13 +228,25 @@ public:
     void OnShutdownTimer(wxTimerEvent& event);
 
     // ---- worker events (FrameWorkerEvents.cpp)
-    void OnWorkerProgress(wxThreadEvent& event);
+    void OnWorkerProgress(JobProgressEvent& event);
+    /// Shows one progress report of a job of that kind: gauge, labels and status as the kind's
+    /// target and the report's fields decide; a recorded resume point opens its box.
+    void ShowJobProgress(JobKind kind, const JobProgress& progress);
     /// Hands a completion to the finisher of its task code (FinisherFor); a code without
     /// one only resets the image gauge and says "Background task complete.".
-    void OnWorkerCompleted(wxThreadEvent& event);
-    using CompletionFinisher = void (PictavoBaseFrame::*)(wxThreadEvent& event);
+    void OnWorkerCompleted(WorkerDoneEvent& event);
+    using CompletionFinisher = void (PictavoBaseFrame::*)(WorkerDoneEvent& event);
     /// The finisher of a completion's task code; null for a code no finisher knows.
     static CompletionFinisher FinisherFor(long taskCode);
+    /// Before a job's report or result is shown: the late pages are built (a worker's event
+    /// does the same through the first-use filter) and waiting progress texts land first.
+    void BeforeJobDelivery(bool completion);
+    /// The ends of the three jobs, on the window's thread; elapsed is "HH:MM:SS".
+    void FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed);
+    void FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed);
+    /// library: the one the delete wrote into; listedBefore: whether it was on the trash list
+    /// before the delete began.
+    void FinishImageDelete(const TrashOutcome& outcome, const std::string& library, bool listedBefore);
     /// Asks the running image or update scan (and no other worker) to stop: queues
     /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
     void RequestImageScanCancel();
@@ -666,7 +685,7 @@ public:
     /// Pulses the update check's progress dialog while the check runs.
     void OnUpdateCheckPulse(wxTimerEvent& event);
     /// The "UPDT" completion: ends the check's dialog, timer and worker, then shows its outcome.
-    void FinishUpdateCheck(wxThreadEvent& event);
+    void FinishUpdateCheck(WorkerDoneEvent& event);
     /// Stops the pulse timer and closes the check's progress dialog; the worker is left alone.
     void CloseUpdateCheckDialog();
 
@@ -677,28 +696,25 @@ private:
     std::unique_ptr<PlaybackController> playback_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
-    void FinishUnknownTask(wxThreadEvent& event);
-    void FinishAudioCopy(wxThreadEvent& event);
+    void FinishUnknownTask(WorkerDoneEvent& event);
     /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
-    void FinishResolveAssetsMove(wxThreadEvent& event);
+    void FinishResolveAssetsMove(WorkerDoneEvent& event);
     /// The end of a Move to Export Folder told through the completion event (FrameExportMove.cpp):
     /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
     /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Hands a playback run's end to the playback controller.
-    void FinishPlayback(wxThreadEvent& event);
-    void FinishSlideCopy(wxThreadEvent& event);
-    void FinishAudioDelete(wxThreadEvent& event);
-    void FinishImageDelete(wxThreadEvent& event);
+    void FinishPlayback(WorkerDoneEvent& event);
+    void FinishSlideCopy(WorkerDoneEvent& event);
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
     /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
     /// The library a scan started from the window writes into: the active one.
     std::string CurrentScanLibraryName() const;
     /// An image or update scan's end; without a scan held or active, an unknown task's.
-    void FinishImageSideScan(wxThreadEvent& event);
+    void FinishImageSideScan(WorkerDoneEvent& event);
     /// An audio scan's end; without an audio scan held, an unknown task's.
-    void FinishAudioScan(wxThreadEvent& event);
+    void FinishAudioScan(WorkerDoneEvent& event);
     /// What every image-side scan completion ends with: scan state cleared, queued batch moved
     /// on. canceledStatus: the status of a canceled scan, kept instead of "Scan complete.".
     void FinishScanCommon(const std::string& canceledStatus = std::string());

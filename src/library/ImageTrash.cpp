@@ -3,8 +3,6 @@
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -104,34 +102,31 @@ std::string LibraryFullPath(const std::string& libraryRoot, const std::string& r
     }
 }
 
-std::string TrashOutcomeJson(const TrashOutcome& outcome)
-{
-    nlohmann::json doc;
-    doc["db_marked_count"] = outcome.markedCount;
-    doc["deleted_rel_paths"] = outcome.deletedRelPaths;
-    doc["restored_on_cancel"] = outcome.restoredOnCancel;
-    // Paths read from the file system may hold bytes that are not UTF-8.
-    return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRoot,
-                               const std::vector<std::string>& relPaths,
-                               const std::function<bool()>& cancelled,
-                               const std::function<void(const TrashProgress&)>& report)
+                               const std::vector<std::string>& relPaths, JobControl& control)
 {
     using Clock = std::chrono::steady_clock;
-    const auto say = [&](int percent, std::string message, long long elapsed, long long total,
-                         long long remaining) {
-        if (report)
-            report({std::clamp(percent, 0, 100), std::move(message), FormatHms(elapsed), FormatHms(total),
-                    FormatHms(remaining)});
+    const std::size_t n = relPaths.size();
+    const auto report = [&](int percent, std::size_t done, std::string message, bool textHasPercent,
+                            long long elapsed, long long total, long long remaining) {
+        JobProgress progress;
+        progress.phase = JobPhase::Deleting;
+        progress.percent = std::clamp(percent, 0, 100);
+        progress.done = static_cast<long long>(done);
+        progress.total = static_cast<long long>(n);
+        progress.elapsed = FormatHms(elapsed);
+        progress.estimatedTotal = FormatHms(total);
+        progress.remaining = FormatHms(remaining);
+        progress.text = std::move(message);
+        progress.textHasPercent = textHasPercent;
+        control.Report(progress);
     };
-    const auto isCancelled = [&] { return cancelled && cancelled(); };
+    // Closing the window stops a delete as a cancel does.
+    const auto isCancelled = [&] { return control.Cancelled() || control.Ending(); };
 
     TrashOutcome outcome;
-    const std::size_t n = relPaths.size();
     if (n == 0) {
-        say(0, "delete: nothing to delete (0 items)", 0, 0, 0);
+        report(0, 0, "delete: nothing to delete (0 items)", false, 0, 0, 0);
         return outcome;
     }
 
@@ -140,7 +135,7 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
     for (const std::string& rel : relPaths) fullPaths.push_back(LibraryFullPath(libraryRoot, rel));
 
     const long long firstGuess = std::max<long long>(5, static_cast<long long>(n / 2));
-    say(0, Printf("delete: 0/%zu (0%%)", n, 0), 0, firstGuess, firstGuess);
+    report(0, 0, Printf("delete: 0/%zu (0%%)", n, 0), true, 0, firstGuess, firstGuess);
 
     const Clock::time_point t0 = Clock::now();
     Clock::time_point lastTick = t0;
@@ -174,11 +169,12 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
         const int pct = static_cast<int>(end * 100 / n);
         const long long elapsed = std::chrono::duration_cast<std::chrono::seconds>(returned - t0).count();
         const long long remaining = pct > 0 ? (100 - pct) * elapsed / pct : elapsed + 5;
-        say(pct, Printf("delete: %zu/%zu (%d%%)", end, n, pct), elapsed, elapsed + remaining, remaining);
+        report(pct, end, Printf("delete: %zu/%zu (%d%%)", end, n, pct), true, elapsed, elapsed + remaining,
+               remaining);
         std::this_thread::yield(); // the window's thread keeps up with the queued reports
         if (returned - lastTick >= std::chrono::milliseconds(500)) {
-            say(pct, Printf("delete: processing... %zu/%zu", end, n), elapsed, elapsed + remaining,
-                remaining);
+            report(pct, end, Printf("delete: processing... %zu/%zu", end, n), false, elapsed,
+                   elapsed + remaining, remaining);
             lastTick = returned;
         }
         lastEnd = end;
@@ -190,14 +186,15 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
         if (db.restoreImagesFromTrash(newlyMarked)) {
             outcome.deletedRelPaths.clear();
             outcome.restoredOnCancel = true;
-            say(100, Printf("delete: canceled at %zu/%zu, nothing moved to the trash", lastEnd, n), elapsed,
-                elapsed, 0);
+            report(100, lastEnd,
+                   Printf("delete: canceled at %zu/%zu, nothing moved to the trash", lastEnd, n), false,
+                   elapsed, elapsed, 0);
             return outcome;
         }
         // The rows stay marked; the outcome says which, so the window shows the truth.
     }
     outcome.markedCount = static_cast<int>(outcome.deletedRelPaths.size());
-    say(100, Printf("delete: %zu/%zu (100%%)", lastEnd, n), elapsed, elapsed, 0);
+    report(100, lastEnd, Printf("delete: %zu/%zu (100%%)", lastEnd, n), true, elapsed, elapsed, 0);
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 // cancel request honoured between them. A cancelled run takes the rows it marked back out of
 // the trash, so the library ends exactly as it was before the run.
 
+#include "core/JobProgress.h"
 #include "core/UserFileCommand.h"
 
 #include <cstddef>
@@ -38,15 +39,6 @@ std::string ToGenericNormalPath(const std::string& path);
 /// the root is empty.
 std::string LibraryFullPath(const std::string& libraryRoot, const std::string& relPath);
 
-/// One progress report of a delete run; every message begins with "delete:".
-struct TrashProgress {
-    int percent = 0;
-    std::string message;
-    std::string elapsed;
-    std::string estimatedTotal;
-    std::string remaining;
-};
-
 /// How a delete run ended.
 struct TrashOutcome {
     int markedCount = 0;                      ///< paths whose rows are now in the trash
@@ -54,19 +46,15 @@ struct TrashOutcome {
     bool restoredOnCancel = false;            ///< cancelled, and every row it marked was put back
 };
 
-/// The completion payload: compact JSON with "db_marked_count", "deleted_rel_paths" and
-/// "restored_on_cancel".
-std::string TrashOutcomeJson(const TrashOutcome& outcome);
-
 /// Marks the rows of relPaths (relative to libraryRoot, duplicates allowed) as deleted in the
-/// data layer's active library, TrashChunkSize paths per transaction. cancelled is asked
-/// before every chunk; when it says yes before the last chunk ran, the rows this run marked
+/// data layer's active library, TrashChunkSize paths per transaction. The control is asked
+/// before every chunk whether to stop (a cancel, or its holder ending); when it says yes
+/// before the last chunk ran, the rows this run marked
 /// are taken out of the trash again (when that fails they stay, and the outcome lists them).
-/// report receives every progress step. A chunk whose call fails or throws is skipped.
+/// control receives every progress step (texts beginning with "delete:"). A chunk whose call
+/// fails or throws is skipped.
 TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRoot,
-                               const std::vector<std::string>& relPaths,
-                               const std::function<bool()>& cancelled,
-                               const std::function<void(const TrashProgress&)>& report);
+                               const std::vector<std::string>& relPaths, JobControl& control);
 
 /// What the image page's Empty Trash found in the window.
 struct EmptyImageTrashInput {

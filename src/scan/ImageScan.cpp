@@ -44,6 +44,11 @@ void ScanControl::FileStep(int percent, const std::string& message, const std::s
     Progress(percent, message, elapsed, estimated, remaining, counters);
 }
 
+void ScanControl::ResumeSaved(const ResumePoint& /*point*/, const std::string& message)
+{
+    Progress(0, message, "00:00:00", "00:00:00", "00:00:00");
+}
+
 namespace {
 
 int ElapsedSeconds(std::int64_t startNanos)
@@ -267,9 +272,8 @@ void ScanRun::saveResumeState(const std::string& source, const std::string& type
 {
     try {
         if (!WriteScanResumeRecord(dbName, source, type, keys, next, total)) return;
-        control.Progress(
-            0, Printf("resume saved: db=%s type=%s (%d/%d)", dbName.c_str(), type.c_str(), next, total),
-            kZero, kZero, kZero);
+        control.ResumeSaved({dbName, type, next, total}, Printf("resume saved: db=%s type=%s (%d/%d)",
+                                                                dbName.c_str(), type.c_str(), next, total));
     } catch (...) {
     }
 }

@@ -3,6 +3,7 @@
 // the pictures the library does not hold yet), free of any window. Whoever runs one supplies
 // a ScanControl for progress, cancel and errors, and a ScanThumbnailer for the thumbnails.
 
+#include "core/JobProgress.h"
 #include "scan/ScanCounters.h"
 #include "scan/ScanThumbnails.h"
 
@@ -41,6 +42,9 @@ public:
     virtual void FileStep(int percent, const std::string& message, const std::string& elapsed,
                           const std::string& estimated, const std::string& remaining,
                           const ScanCounters& counters);
+    /// The scan has recorded where it resumes (a cancel): message tells the user once. By
+    /// default reported as a progress step.
+    virtual void ResumeSaved(const ResumePoint& point, const std::string& message);
     /// A failure for the application log (the window's finisher tells the user from the
     /// scan's result).
     virtual void Error(const std::string& text) = 0;

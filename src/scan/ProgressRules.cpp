@@ -4,88 +4,58 @@
 #include "core/PathHelpers.h"
 #include "core/TextUtil.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <unordered_map>
 
-namespace {
-
-/// Whether text[at..] begins with the lower-case ASCII pattern, ignoring ASCII case.
-bool MatchesAt(std::string_view text, std::size_t at, std::string_view lowerPattern)
+ProgressTarget TargetFor(JobKind kind)
 {
-    if (at > text.size() || text.size() - at < lowerPattern.size()) return false;
-    for (std::size_t i = 0; i < lowerPattern.size(); ++i)
-        if (AsciiLower(text[at + i]) != lowerPattern[i]) return false;
-    return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view lowerPattern)
-{
-    return MatchesAt(text, 0, lowerPattern);
-}
-
-/// The first position at or after from where the pattern begins (ASCII case ignored).
-std::size_t FindNoCase(std::string_view text, std::string_view lowerPattern, std::size_t from = 0)
-{
-    if (lowerPattern.empty()) return from;
-    const char first = lowerPattern[0];
-    const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
-    for (std::size_t i = from; i + lowerPattern.size() <= text.size(); ++i) {
-        const char c = text[i];
-        if ((c == first || c == firstUpper) && MatchesAt(text, i, lowerPattern)) return i;
+    ProgressTarget t;
+    switch (kind) {
+    case JobKind::ImageScan:
+    case JobKind::UpdateScan:
+        t.gauge = ProgressGauge::Image;
+        t.percentLabel = t.scanLabels = t.timeLabels = t.needsImageScan = true;
+        break;
+    case JobKind::ImageDelete:
+        t.gauge = ProgressGauge::Image;
+        t.gaugeRange100 = t.percentLabel = t.timeLabels = t.entersBusy = true;
+        break;
+    case JobKind::SlideCopy:
+        t.gauge = ProgressGauge::Image;
+        t.gaugeRange100 = t.percentLabel = true;
+        break;
+    case JobKind::AudioDelete:
+        t.gauge = ProgressGauge::Audio;
+        t.gaugeRange100 = true;
+        break;
+    case JobKind::AudioScan:
+    case JobKind::AudioCopy:
+    case JobKind::Playback: t.gauge = ProgressGauge::Audio; break;
     }
-    return std::string_view::npos;
+    return t;
 }
 
-} // namespace
-
-ProgressClass ClassifyProgressMessage(std::string_view message)
-{
-    ProgressClass c;
-    c.isDelete = StartsWithNoCase(message, "delete:");
-    c.isSlideShow = StartsWithNoCase(message, "slideshow:");
-    c.isAudio = !c.isSlideShow && FindNoCase(message, "audio") != std::string_view::npos;
-    c.isAudioDelete = StartsWithNoCase(message, "audio-delete:");
-    return c;
-}
-
-ProgressPlan PlanProgress(int percent, std::string_view message, bool imageScanActive,
-                          const ScanCounters& counters)
+ProgressPlan PlanProgress(JobKind kind, const JobProgress& progress, bool imageScanActive)
 {
     ProgressPlan plan;
-    const ProgressClass kind = ClassifyProgressMessage(message);
-    const bool inRange = percent >= 0 && percent <= 100;
-    const int clamped = std::clamp(percent, 0, 100);
+    const ProgressTarget target = TargetFor(kind);
+    const int percent = progress.percent;
+    plan.appendPercent = progress.PercentKnown() && !progress.textHasPercent;
+    plan.showResumeBox = progress.resumeSaved.has_value();
+    // The report of a scan the window no longer follows only tells its text.
+    if (target.needsImageScan && !imageScanActive) return plan;
 
-    if (!kind.isAudio && !kind.isSlideShow && imageScanActive) {
-        plan.newFilesLabel = counters.files;
-        plan.foldersLabel = counters.folders;
+    plan.gauge = target.gauge;
+    plan.gaugeRange100 = target.gaugeRange100;
+    plan.gaugeValue = target.gaugeRange100 ? std::clamp(percent, 0, 100) : percent;
+    plan.enterBusy = target.entersBusy;
+    if (target.percentLabel && progress.PercentKnown()) plan.percentLabel = percent;
+    if (target.scanLabels) {
+        plan.newFilesLabel = progress.counters.files;
+        plan.foldersLabel = progress.counters.folders;
     }
-
-    if (kind.isAudioDelete) {
-        plan.gauge = ProgressGauge::Audio;
-        plan.gaugeValue = clamped;
-        plan.gaugeRange100 = true;
-    } else if (kind.isAudio) {
-        plan.gauge = ProgressGauge::Audio;
-        plan.gaugeValue = percent;
-    } else if (kind.isSlideShow || kind.isDelete) {
-        plan.enterBusy = kind.isDelete;
-        plan.gauge = ProgressGauge::Image;
-        plan.gaugeValue = clamped;
-        plan.gaugeRange100 = true;
-        if (inRange) plan.percentLabel = percent;
-    } else if (imageScanActive) {
-        plan.gauge = ProgressGauge::Image;
-        plan.gaugeValue = percent;
-        if (inRange) plan.percentLabel = percent;
-    }
-
-    plan.writeTimes = !kind.isAudio && (imageScanActive || kind.isDelete);
-    plan.appendPercent = inRange && message.find('%') == std::string_view::npos;
-    plan.showResumeBox = message.substr(0, 13) == "resume saved:";
+    plan.writeTimes = target.timeLabels;
     return plan;
 }
 
@@ -109,36 +79,12 @@ std::string PercentCompleteLabelText(int percent)
     return "Percentage Complete: " + std::to_string(percent) + "%";
 }
 
-std::string ProgressStatusText(std::string_view message, int percent, const ProgressPlan& plan)
+std::string ProgressStatusText(const JobProgress& progress)
 {
-    std::string status(message);
-    if (plan.appendPercent) status += " (" + std::to_string(percent) + "%)";
+    std::string status = progress.text;
+    if (progress.PercentKnown() && !progress.textHasPercent)
+        status += " (" + std::to_string(progress.percent) + "%)";
     return status;
-}
-
-ImageDeleteResult ParseImageDeleteResult(int eventCount, const std::string& payloadJson)
-{
-    ImageDeleteResult result;
-    result.markedCount = eventCount;
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(payloadJson);
-        if (!doc.is_object()) return result;
-        if (auto it = doc.find("restored_on_cancel"); it != doc.end())
-            result.restoredOnCancel = it->get<bool>();
-        if (result.markedCount < 1) {
-            const auto it = doc.find("db_marked_count");
-            result.markedCount = it != doc.end() ? it->get<int>() : 0;
-        }
-        if (auto it = doc.find("deleted_rel_paths"); it != doc.end() && it->is_array()) {
-            std::vector<std::string> paths;
-            paths.reserve(it->size());
-            for (const auto& p : *it) paths.push_back(p.get<std::string>());
-            result.deletedRelPaths = std::move(paths);
-        }
-    } catch (const std::exception&) {
-        // What was read before the fault stands.
-    }
-    return result;
 }
 
 bool IsExportedSongExtension(const std::string& fileName)

@@ -25,11 +25,15 @@ wxThread::ExitCode AudioPlaybackThread::Entry()
         controls.playing = playing;
         controls.volume = volume;
         controls.playingIndex = playingIndex;
-        const wxString zero = "00:00:00";
-        audio_playback::PlayQueue(*deviceManager, queue, startIndex, controls,
-                                  [&](int percent, const std::string& message) {
-                                      PostProgress(percent, wxString::FromUTF8(message), zero, zero, zero);
-                                  });
+        audio_playback::PlayQueue(
+            *deviceManager, queue, startIndex, controls, [&](int percent, const std::string& message) {
+                JobProgress progress;
+                progress.phase = JobPhase::Playing;
+                progress.percent = percent;
+                progress.elapsed = progress.estimatedTotal = progress.remaining = "00:00:00";
+                progress.text = message;
+                PostProgress(JobKind::Playback, std::move(progress));
+            });
     } else {
         if (playing) playing->store(false);
         if (paused) paused->store(false);

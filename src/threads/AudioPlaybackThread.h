@@ -12,7 +12,7 @@ class AudioDeviceManager;
 
 /// Plays a copy of the play queue on the window's output device and reports progress
 /// every 50 ms; ends with one EVT_WORKER_DONE (task code "AUDP", elapsed "HH:MM:SS",
-/// payload its run number) whatever happened.
+/// result its run number) whatever happened.
 class AudioPlaybackThread : public BaseWorkerThread {
 public:
     AudioPlaybackThread(wxEvtHandler* handler, juce::AudioDeviceManager* deviceManager,

@@ -2,14 +2,9 @@
 
 #include <string>
 
-wxDEFINE_EVENT(EVT_WORKER_PROGRESS, wxThreadEvent);
-wxDEFINE_EVENT(EVT_WORKER_DONE, wxThreadEvent);
+wxDEFINE_EVENT(EVT_WORKER_PROGRESS, JobProgressEvent);
+wxDEFINE_EVENT(EVT_WORKER_DONE, WorkerDoneEvent);
 wxDEFINE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DELETE_CANCEL, wxThreadEvent);
-
-// The any-value descriptors of the three payload kinds (ProgressTimes, the
-// JSON text, UpdateCheckPayload) are template statics that the toolkit creates
-// during static initialisation because the code below and the receivers use them.
 
 void QueueWorkerCancel(wxEvtHandler* window, std::int32_t targetCode, wxEventType type)
 {
@@ -26,24 +21,20 @@ BaseWorkerThread::~BaseWorkerThread()
     UnbindCancel();
 }
 
-void BaseWorkerThread::PostProgress(int percent, const wxString& message, const wxString& elapsed,
-                                    const wxString& estimatedTotal, const wxString& remaining,
-                                    const ScanCounters& counters)
+void BaseWorkerThread::PostProgress(JobKind kind, JobProgress progress)
 {
     if (!m_handler) return;
-    wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
-    ev.SetInt(percent);
-    ev.SetExtraLong(0);
-    ev.SetString(message);
-    // Deep copies: the strings must not share buffers with this thread.
-    ev.SetPayload(ProgressTimes{wxString(elapsed.wc_str()), wxString(estimatedTotal.wc_str()),
-                                wxString(remaining.wc_str()), counters});
-    wxQueueEvent(m_handler, ev.Clone());
+    wxQueueEvent(m_handler, new JobProgressEvent(EVT_WORKER_PROGRESS, kind, std::move(progress)));
 }
 
 void BaseWorkerThread::PostDone(int value, std::int32_t taskCode, const wxString& text)
 {
-    PostEvent(EVT_WORKER_DONE, value, taskCode, text);
+    if (!m_handler) return;
+    WorkerDoneEvent ev(EVT_WORKER_DONE);
+    ev.SetInt(value);
+    ev.SetExtraLong(taskCode);
+    ev.SetString(text);
+    wxQueueEvent(m_handler, ev.Clone());
 }
 
 void BaseWorkerThread::PostEvent(wxEventType type, int value, std::int32_t taskCode, const wxString& text)

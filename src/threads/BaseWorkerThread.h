@@ -3,39 +3,62 @@
 // exchange. A worker never touches a window: it queues copies of thread
 // events to the handler it was given (the main window).
 
-#include "scan/ScanCounters.h"
+#include "core/JobProgress.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
-/// Progress report of a worker: integer = percent, extra long = 0 or the worker's
-/// task code, text = message, payload = ProgressTimes.
-wxDECLARE_EVENT(EVT_WORKER_PROGRESS, wxThreadEvent);
-/// One per finished job: integer = result value, extra long = WorkerTaskCode,
-/// text = elapsed "HH:MM:SS", payload as the task defines.
-wxDECLARE_EVENT(EVT_WORKER_DONE, wxThreadEvent);
-/// Cancel request; extra long = the WorkerTaskCode of the worker it is meant for.
-wxDECLARE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
-/// Cancel request for an image delete; extra long = the target's task code.
-wxDECLARE_EVENT(EVT_DELETE_CANCEL, wxThreadEvent);
+/// A worker's progress report: which kind of job sent it and what it reports, typed.
+class JobProgressEvent : public wxThreadEvent {
+public:
+    JobProgressEvent(wxEventType type, JobKind kind, JobProgress progress)
+        : wxThreadEvent(type, wxID_ANY), kind(kind), progress(std::move(progress))
+    {
+    }
+    JobProgressEvent() : JobProgressEvent(wxEVT_NULL, JobKind::ImageScan, {}) {}
+    // std::string copies share nothing, so the copy may cross threads.
+    wxEvent* Clone() const override { return new JobProgressEvent(*this); }
 
-/// Payload of a progress event: three "HH:MM:SS" texts, and for an image-side scan the
-/// counters its labels show (the message text is for the user only).
-struct ProgressTimes {
-    wxString elapsed;
-    wxString estimatedTotal;
-    wxString remaining;
-    ScanCounters counters{};
+    JobKind kind;
+    JobProgress progress;
 };
 
-/// Payload of completions that carry a JSON object: its text as UTF-8 std::string
-/// (event.GetPayload<std::string>()). The update check carries an UpdateCheckPayload.
-using WorkerJsonPayload = std::string;
+/// A worker's completion: integer = result value, extra long = WorkerTaskCode, text =
+/// elapsed "HH:MM:SS", and the typed result the task hands over (if any).
+class WorkerDoneEvent : public wxThreadEvent {
+public:
+    explicit WorkerDoneEvent(wxEventType type = wxEVT_NULL, int id = wxID_ANY) : wxThreadEvent(type, id) {}
+    wxEvent* Clone() const override { return new WorkerDoneEvent(*this); }
+
+    template <typename T>
+    void SetResult(T value)
+    {
+        result_ = std::move(value);
+    }
+    /// The result when it is a T; null when the worker handed over another type or nothing.
+    template <typename T>
+    const T* Result() const
+    {
+        return std::any_cast<T>(&result_);
+    }
+
+private:
+    std::any result_;
+};
+
+/// Progress report of a worker.
+wxDECLARE_EVENT(EVT_WORKER_PROGRESS, JobProgressEvent);
+/// One per finished job.
+wxDECLARE_EVENT(EVT_WORKER_DONE, WorkerDoneEvent);
+/// Cancel request; extra long = the WorkerTaskCode of the worker it is meant for.
+wxDECLARE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
 
 /// Packs a four-letter code with its first letter in the highest byte ("UPDT" -> 0x55504454).
 constexpr std::int32_t MakeTaskCode(const char (&code)[5])
@@ -51,11 +74,8 @@ namespace WorkerTaskCode {
 inline constexpr std::int32_t ImageScan = 0;
 inline constexpr std::int32_t AudioScan = 1;
 inline constexpr std::int32_t UpdateScan = 2;
-inline constexpr std::int32_t AudioCopy = -100;
 inline constexpr std::int32_t ResolveAssetsMoveCode = 8194;
-inline constexpr std::int32_t AudioDelete = MakeTaskCode("ADUD");
 inline constexpr std::int32_t PlaybackFinished = MakeTaskCode("AUDP");
-inline constexpr std::int32_t ImageDelete = MakeTaskCode("DELT");
 inline constexpr std::int32_t SlideCopy = MakeTaskCode("SLID");
 inline constexpr std::int32_t UpdateCheck = MakeTaskCode("UPDT");
 } // namespace WorkerTaskCode
@@ -70,11 +90,8 @@ public:
     explicit BaseWorkerThread(wxEvtHandler* handler);
     ~BaseWorkerThread() override;
 
-    /// Queues one EVT_WORKER_PROGRESS (extra long 0) with the three time texts and, for a
-    /// scan, its counters.
-    void PostProgress(int percent, const wxString& message, const wxString& elapsed,
-                      const wxString& estimatedTotal, const wxString& remaining,
-                      const ScanCounters& counters = {});
+    /// Queues one EVT_WORKER_PROGRESS.
+    void PostProgress(JobKind kind, JobProgress progress);
 
     /// The handler this worker reports to (may be null).
     wxEvtHandler* GetHandler() const { return m_handler; }
@@ -82,21 +99,21 @@ public:
 protected:
     ExitCode Entry() override = 0;
 
-    /// Queues one EVT_WORKER_DONE without payload.
+    /// Queues one EVT_WORKER_DONE without result.
     void PostDone(int value, std::int32_t taskCode, const wxString& text);
-    /// Queues one EVT_WORKER_DONE carrying payload.
+    /// Queues one EVT_WORKER_DONE carrying the task's typed result.
     template <typename T>
-    void PostDone(int value, std::int32_t taskCode, const wxString& text, const T& payload)
+    void PostDone(int value, std::int32_t taskCode, const wxString& text, T result)
     {
         if (!m_handler) return;
-        wxThreadEvent ev(EVT_WORKER_DONE, wxID_ANY);
+        WorkerDoneEvent ev(EVT_WORKER_DONE);
         ev.SetInt(value);
         ev.SetExtraLong(taskCode);
         ev.SetString(text);
-        ev.SetPayload(payload);
+        ev.SetResult(std::move(result));
         wxQueueEvent(m_handler, ev.Clone());
     }
-    /// Queues an event of any of the worker types with the given fields (no payload).
+    /// Queues a cancel request or a completion without result.
     void PostEvent(wxEventType type, int value, std::int32_t taskCode, const wxString& text);
 
     /// Binds, on the handler, a cancel handler for events of `type` whose extra long

@@ -14,8 +14,14 @@ public:
     void Progress(int percent, const std::string& message, const std::string& elapsed,
                   const std::string& estimated, const std::string& remaining) override
     {
-        worker_.PostProgress(percent, wxString::FromUTF8(message), wxString::FromUTF8(elapsed),
-                             wxString::FromUTF8(estimated), wxString::FromUTF8(remaining));
+        JobProgress progress;
+        progress.phase = JobPhase::Importing;
+        progress.percent = percent;
+        progress.elapsed = elapsed;
+        progress.estimatedTotal = estimated;
+        progress.remaining = remaining;
+        progress.text = message;
+        worker_.PostProgress(JobKind::AudioScan, std::move(progress));
     }
     // The finisher's box tells the user; a box of the toolkit's log would stand over it.
     void Error(const std::string& text) override { LoggerUtils::LogError(text); }

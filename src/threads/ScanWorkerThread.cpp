@@ -10,15 +10,21 @@
 
 namespace {
 
-const wxString kZero = "00:00:00";
+const std::string kZeroText = "00:00:00";
+
+JobKind ScanJobKind(int scanType)
+{
+    if (scanType == WorkerTaskCode::AudioScan) return JobKind::AudioScan;
+    return scanType == WorkerTaskCode::UpdateScan ? JobKind::UpdateScan : JobKind::ImageScan;
+}
 
 // What an image-side scan reports, turned into this worker's events and app.log lines.
 // The per-file steps are paced (ProgressPacer): the window gets a few of them a second and
 // every other message, the newest step held back always sent before it.
 class WorkerScanControl : public ScanControl {
 public:
-    WorkerScanControl(BaseWorkerThread& worker, const std::atomic<bool>& cancel)
-        : worker_(worker), cancel_(cancel)
+    WorkerScanControl(BaseWorkerThread& worker, JobKind kind, const std::atomic<bool>& cancel)
+        : worker_(worker), kind_(kind), cancel_(cancel)
     {
     }
     ~WorkerScanControl() override
@@ -52,6 +58,13 @@ public:
                                     ProgressPacer::Clock::now()))
             Send(*step);
     }
+    void ResumeSaved(const ResumePoint& point, const std::string& message) override
+    {
+        SendHeld();
+        JobProgress progress = Typed({0, message, kZeroText, kZeroText, kZeroText, {}});
+        progress.resumeSaved = point;
+        worker_.PostProgress(kind_, std::move(progress));
+    }
     void Error(const std::string& text) override
     {
         SendHeld();
@@ -65,14 +78,22 @@ public:
     }
 
 private:
-    void Send(const ProgressStep& step)
+    JobProgress Typed(const ProgressStep& step) const
     {
-        worker_.PostProgress(step.percent, wxString::FromUTF8(step.message), wxString::FromUTF8(step.elapsed),
-                             wxString::FromUTF8(step.estimated), wxString::FromUTF8(step.remaining),
-                             step.counters);
+        JobProgress progress;
+        progress.phase = kind_ == JobKind::UpdateScan ? JobPhase::Updating : JobPhase::Importing;
+        progress.percent = step.percent;
+        progress.counters = step.counters;
+        progress.elapsed = step.elapsed;
+        progress.estimatedTotal = step.estimated;
+        progress.remaining = step.remaining;
+        progress.text = step.message;
+        return progress;
     }
+    void Send(const ProgressStep& step) { worker_.PostProgress(kind_, Typed(step)); }
 
     BaseWorkerThread& worker_;
+    JobKind kind_;
     const std::atomic<bool>& cancel_;
     ProgressPacer pacer_{kScanStepInterval};
 };
@@ -126,7 +147,11 @@ wxThread::ExitCode ScanWorkerThread::Entry()
         } else {
             if (cancelRequested.load()) {
                 imageResult.canceled = scanType == ImageScan || scanType == UpdateScan;
-                PostProgress(0, "Scan canceled.", kZero, kZero, kZero);
+                JobProgress canceled;
+                canceled.percent = 0;
+                canceled.elapsed = canceled.estimatedTotal = canceled.remaining = kZeroText;
+                canceled.text = "Scan canceled.";
+                PostProgress(ScanJobKind(scanType), std::move(canceled));
             } else {
                 switch (scanType) {
                 case ImageScan: performImageScan(startTime); break;
@@ -174,7 +199,7 @@ void ScanWorkerThread::runLibraryScan(int type, std::int64_t startNanos)
     request.resumeEnabled = resumeEnabled;
     request.db = db;
     request.startNanos = startNanos;
-    WorkerScanControl control(*this, cancelRequested);
+    WorkerScanControl control(*this, ScanJobKind(type), cancelRequested);
     DecodePoolThumbnailer thumbnails;
     imageResult = RunLibraryScan(request, control, thumbnails);
     control.SendHeld(); // the last step shown is the scan's last, before its completion

@@ -26,7 +26,12 @@ wxThread::ExitCode SlideShowWorkerThread::Entry()
         const SlideCopyOutcome outcome = CopySlidesIntoFolder(
             slides, destination, limit,
             [this](int percent, const std::string& line) {
-                PostProgress(percent, wxString::FromUTF8(line), "00:00:00", "00:00:00", "00:00:00");
+                JobProgress progress;
+                progress.phase = JobPhase::Copying;
+                progress.percent = percent;
+                progress.elapsed = progress.estimatedTotal = progress.remaining = "00:00:00";
+                progress.text = line;
+                PostProgress(JobKind::SlideCopy, std::move(progress));
             },
             [this] { return TestDestroy(); });
         // Asked to end (the window closes): nobody waits for the completion any more.
@@ -38,6 +43,6 @@ wxThread::ExitCode SlideShowWorkerThread::Entry()
     } catch (...) {
         error = "unknown error";
     }
-    PostDone(0, WorkerTaskCode::SlideCopy, elapsed(), SlideCopyErrorPayload(error));
+    PostDone(0, WorkerTaskCode::SlideCopy, elapsed(), SlideCopyFailure{error});
     return nullptr;
 }

@@ -22,5 +22,7 @@ private:
     int limit;
 };
 
-/// The error text a failed slide copy's completion carries.
-using SlideCopyErrorPayload = std::string;
+/// What a failed slide copy's completion carries.
+struct SlideCopyFailure {
+    std::string error;
+};

@@ -33,11 +33,11 @@ wxThread::ExitCode UpdateCheckWorkerThread::Entry()
     wxEvtHandler* handler = GetHandler();
     if (!handler) return static_cast<ExitCode>(0);
     try {
-        wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+        WorkerDoneEvent done(EVT_WORKER_DONE);
         done.SetInt(100);
         done.SetExtraLong(WorkerTaskCode::UpdateCheck);
         done.SetString("00:00:00");
-        done.SetPayload(payload);
+        done.SetResult(payload);
         wxQueueEvent(handler, done.Clone());
     } catch (const std::exception& e) {
         LoggerUtils::LogInfo(
@@ -54,7 +54,7 @@ void UpdateCheckWorkerThread::PostFallback(bool afterUnknown)
 {
     // The window must still learn that the check ended, or its dialog would stay up.
     try {
-        PostEvent(EVT_WORKER_DONE, 0, WorkerTaskCode::UpdateCheck, "00:00:00");
+        PostDone(0, WorkerTaskCode::UpdateCheck, "00:00:00");
     } catch (...) {
         LoggerUtils::LogInfo(
             afterUnknown ? "UpdateCheckWorkerThread: failed to queue fallback completion event (unknown)"

@@ -5,7 +5,7 @@
 #include <string>
 
 /// Runs one update check off the user-interface thread and reports it with one
-/// EVT_WORKER_DONE (task code "UPDT", text "00:00:00", payload UpdateCheckPayload).
+/// EVT_WORKER_DONE (task code "UPDT", text "00:00:00", result UpdateCheckPayload).
 class UpdateCheckWorkerThread : public BaseWorkerThread {
 public:
     /// handler receives the completion; options choose another key or CA (tests).

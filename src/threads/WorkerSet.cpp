@@ -1,5 +1,6 @@
 #include "threads/WorkerSet.h"
 
+#include "gui/BackgroundResult.h"
 #include "threads/BaseWorkerThread.h"
 
 namespace {
@@ -59,6 +60,19 @@ void WorkerSet::ReleaseTrackedWorker(long taskCode)
     Release(worker);
 }
 
+std::size_t WorkerSet::TrackedWorkerCount() const
+{
+    std::size_t count = tracked_.size();
+    for (const JobHandle* job : jobs_)
+        if (job->Running()) ++count;
+    return count;
+}
+
+void WorkerSet::TrackJob(JobHandle& job)
+{
+    jobs_.push_back(&job);
+}
+
 BaseWorkerThread* WorkerSet::FindTrackedWorker(long taskCode, bool runningOnly) const
 {
     for (const auto& tracked : tracked_)
@@ -73,6 +87,8 @@ bool WorkerSet::AnyRunning() const
         if (IsAlive(held)) return true;
     for (const auto& tracked : tracked_)
         if (IsAlive(tracked.worker)) return true;
+    for (const JobHandle* job : jobs_)
+        if (job->WorkerAlive()) return true;
     return false;
 }
 
@@ -86,6 +102,7 @@ void WorkerSet::AskAllToEnd()
             Release(*held);
     }
     for (auto& tracked : tracked_) AskToEnd(tracked.worker);
+    for (JobHandle* job : jobs_) job->AskToEnd();
 }
 
 bool WorkerSet::ReapFinishedWorkers()
@@ -94,6 +111,7 @@ bool WorkerSet::ReapFinishedWorkers()
     for (BaseWorkerThread** held : Slots()) Release(*held);
     for (auto& tracked : tracked_) Release(tracked.worker);
     tracked_.clear();
+    for (JobHandle* job : jobs_) job->Cancel(); // ended: only a result still queued is dropped
     return true;
 }
 
@@ -108,4 +126,6 @@ void WorkerSet::EndAllWorkers()
         Release(tracked.worker);
     }
     tracked_.clear();
+    for (JobHandle* job : jobs_) job->Cancel();
+    jobs_.clear(); // the jobs may go before this set
 }

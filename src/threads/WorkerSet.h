@@ -1,9 +1,9 @@
 #pragma once
 // The workers the main window holds: one named slot for each worker a feature keeps
-// (image or update scan, audio scan, audio copy, update check) and a registry
-// of the others (image delete, audio delete, slide show) under the task code of their
-// completion. Workers queue their events to the window, so none may outlive it: the
-// window ends them through this set when it closes.
+// (image or update scan, audio scan, update check), a registry of the others (slide show)
+// under the task code of their completion, and the jobs that hand their typed result over
+// themselves (image delete, audio delete, audio copy). Workers queue their events to the
+// window, so none may outlive it: the window ends them through this set when it closes.
 //
 // Everything here belongs to the user-interface thread.
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 class BaseWorkerThread;
+class JobHandle;
 
 class WorkerSet {
 public:
@@ -25,6 +26,8 @@ public:
     // feature casts to its own type.
     BaseWorkerThread* imageScanThread = nullptr;
     BaseWorkerThread* audioScanThread = nullptr;
+    /// No worker fills it any more (the audio copy is a job); kept null for the readers
+    /// that still look at it.
     BaseWorkerThread* audioCopyThread = nullptr;
     BaseWorkerThread* updateCheckThread = nullptr;
 
@@ -37,8 +40,12 @@ public:
     BaseWorkerThread* FindTrackedWorker(long taskCode, bool runningOnly = false) const;
     /// Whether a registered worker of that kind is held (running, or awaiting its completion).
     bool HoldsTracked(long taskCode) const { return FindTrackedWorker(taskCode) != nullptr; }
-    /// Number of registered workers (running or not yet released).
-    std::size_t TrackedWorkerCount() const { return tracked_.size(); }
+    /// Number of registered workers (running or not yet released) and of running jobs.
+    std::size_t TrackedWorkerCount() const;
+
+    /// Registers a job for the whole life of the set (or until EndAllWorkers): the shutdown
+    /// asks it to end and waits for it like for a worker.
+    void TrackJob(JobHandle& job);
 
     /// Whether a worker exists and runs.
     static bool IsAlive(const BaseWorkerThread* worker);
@@ -62,6 +69,7 @@ private:
         BaseWorkerThread* worker;
     };
     std::vector<TrackedWorker> tracked_;
+    std::vector<JobHandle*> jobs_;
 
     /// The held slots. (The playback worker is its controller's, ended before these.)
     std::array<BaseWorkerThread**, 4> Slots();

@@ -1,4 +1,5 @@
 #include "core/TextUtil.h"
+#include "scan/ImageScan.h"
 #include "threads/WorkerSet.h"
 #include "threads/BaseWorkerThread.h"
 #include "update/UpdateTypes.h"
@@ -17,7 +18,7 @@ static_assert(MakeTaskCode("DELT") == 0x44454C54);
 static_assert(MakeTaskCode("SLID") == 0x534C4944);
 static_assert(MakeTaskCode("UPDT") == 0x55504454);
 static_assert(WorkerTaskCode::UpdateCheck == 0x55504454);
-static_assert(WorkerTaskCode::AudioCopy == -100 && WorkerTaskCode::ResolveAssetsMoveCode == 8194);
+static_assert(WorkerTaskCode::ResolveAssetsMoveCode == 8194);
 
 namespace {
 
@@ -26,8 +27,9 @@ struct Received {
     int value;
     long code;
     std::string text;
-    ProgressTimes times;
-    std::string json;
+    JobKind kind = JobKind::ImageScan;
+    JobProgress progress;
+    std::optional<int> added; ///< an image scan's result
     UpdateCheckPayload update;
 };
 
@@ -36,22 +38,26 @@ class Recorder : public wxEvtHandler {
 public:
     Recorder()
     {
-        Bind(EVT_WORKER_PROGRESS, &Recorder::OnEvent, this);
-        Bind(EVT_WORKER_DONE, &Recorder::OnEvent, this);
+        Bind(EVT_WORKER_PROGRESS, &Recorder::OnProgress, this);
+        Bind(EVT_WORKER_DONE, &Recorder::OnDone, this);
     }
     std::vector<Received> got;
 
 private:
-    void OnEvent(wxThreadEvent& ev)
+    void OnProgress(JobProgressEvent& ev)
+    {
+        Received r{ev.GetEventType(), 0, 0, ev.progress.text, ev.kind, ev.progress, {}, {}};
+        got.push_back(r);
+    }
+    void OnDone(WorkerDoneEvent& ev)
     {
         Received r{
-            ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(), {}, {}, {}};
-        if (ev.GetEventType() == EVT_WORKER_PROGRESS)
-            r.times = ev.GetPayload<ProgressTimes>();
-        else if (ev.GetExtraLong() == WorkerTaskCode::UpdateCheck)
-            r.update = ev.GetPayload<UpdateCheckPayload>();
-        else if (ev.GetExtraLong() == WorkerTaskCode::ImageScan)
-            r.json = ev.GetPayload<WorkerJsonPayload>();
+            ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(), {}, {}, {}, {}};
+        if (ev.GetExtraLong() == WorkerTaskCode::UpdateCheck)
+            r.update =
+                ev.Result<UpdateCheckPayload>() ? *ev.Result<UpdateCheckPayload>() : UpdateCheckPayload();
+        else if (const ImageScanResult* result = ev.Result<ImageScanResult>())
+            r.added = result->addedCount;
         got.push_back(r);
     }
 };
@@ -65,8 +71,19 @@ public:
 protected:
     ExitCode Entry() override
     {
-        PostProgress(-5, "scanning", "00:00:01", "00:00:10", "00:00:09");
-        PostProgress(140, "more", "a", "b", "c");
+        JobProgress first;
+        first.percent = -5;
+        first.text = "scanning";
+        first.elapsed = "00:00:01";
+        first.estimatedTotal = "00:00:10";
+        first.remaining = "00:00:09";
+        first.counters = ScanCounters{3, 1};
+        PostProgress(JobKind::UpdateScan, first);
+        JobProgress second;
+        second.percent = 140;
+        second.text = "more";
+        second.resumeSaved = ResumePoint{"Trips", "UpdateScan", 4, 10};
+        PostProgress(JobKind::UpdateScan, second);
         if (code_ == WorkerTaskCode::UpdateCheck) {
             UpdateCheckPayload p;
             p.ok = true;
@@ -74,7 +91,9 @@ protected:
             p.manifest.version = "9.9.9";
             PostDone(100, code_, "00:00:00", p);
         } else {
-            PostDone(100, code_, wxString::FromUTF8(FormatHms(3725)), WorkerJsonPayload(R"({"added":3})"));
+            ImageScanResult result;
+            result.addedCount = 3;
+            PostDone(100, code_, wxString::FromUTF8(FormatHms(3725)), result);
         }
         return nullptr;
     }
@@ -120,13 +139,19 @@ TEST(WorkerEventsTest, ProgressAndCompletionArriveInOrderWithTheirPayloads)
         Pump(window);
         ASSERT_EQ(window.got.size(), 3u);
         EXPECT_EQ(window.got[0].type, EVT_WORKER_PROGRESS);
-        EXPECT_EQ(window.got[0].value, -5); // passed through, not clamped
-        EXPECT_EQ(window.got[0].code, 0);
+        EXPECT_EQ(window.got[0].kind, JobKind::UpdateScan);
+        EXPECT_EQ(window.got[0].progress.percent, -5); // passed through, not clamped
         EXPECT_EQ(window.got[0].text, "scanning");
-        EXPECT_EQ(window.got[0].times.elapsed, "00:00:01");
-        EXPECT_EQ(window.got[0].times.estimatedTotal, "00:00:10");
-        EXPECT_EQ(window.got[0].times.remaining, "00:00:09");
-        EXPECT_EQ(window.got[1].value, 140);
+        EXPECT_EQ(window.got[0].progress.elapsed, "00:00:01");
+        EXPECT_EQ(window.got[0].progress.estimatedTotal, "00:00:10");
+        EXPECT_EQ(window.got[0].progress.remaining, "00:00:09");
+        EXPECT_EQ(window.got[0].progress.counters.files, 3);
+        EXPECT_EQ(window.got[0].progress.counters.folders, 1);
+        EXPECT_FALSE(window.got[0].progress.resumeSaved);
+        EXPECT_EQ(window.got[1].progress.percent, 140);
+        ASSERT_TRUE(window.got[1].progress.resumeSaved);
+        EXPECT_EQ(window.got[1].progress.resumeSaved->library, "Trips");
+        EXPECT_EQ(window.got[1].progress.resumeSaved->next, 4);
         EXPECT_EQ(window.got[2].type, EVT_WORKER_DONE);
         EXPECT_EQ(window.got[2].value, 100);
         EXPECT_EQ(window.got[2].code, code);
@@ -136,7 +161,7 @@ TEST(WorkerEventsTest, ProgressAndCompletionArriveInOrderWithTheirPayloads)
             EXPECT_EQ(window.got[2].update.manifest.version, "9.9.9");
         } else {
             EXPECT_EQ(window.got[2].text, "01:02:05");
-            EXPECT_EQ(window.got[2].json, R"({"added":3})");
+            EXPECT_EQ(window.got[2].added, 3);
         }
     }
 }
@@ -155,32 +180,32 @@ TEST(WorkerEventsTest, CancelReachesOnlyTheWorkerItNames)
     bool reachedWindow = false;
     window.Bind(EVT_WORKER_CANCEL, [&](wxThreadEvent&) { reachedWindow = true; });
     ScriptedWorker scan(&window, WorkerTaskCode::ImageScan);
-    ScriptedWorker audioDelete(&window, WorkerTaskCode::AudioDelete);
+    ScriptedWorker slides(&window, WorkerTaskCode::SlideCopy);
     scan.BindCancel(scan.cancel, WorkerTaskCode::ImageScan);
     // Bound last, so it is asked first; it must pass on requests for others.
-    audioDelete.BindCancel(audioDelete.cancel, WorkerTaskCode::AudioDelete);
+    slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
 
     QueueWorkerCancel(&window, WorkerTaskCode::ImageScan);
     Pump(window);
     EXPECT_TRUE(scan.cancel);
-    EXPECT_FALSE(audioDelete.cancel);
+    EXPECT_FALSE(slides.cancel);
     EXPECT_FALSE(reachedWindow);
 
     QueueWorkerCancel(&window, WorkerTaskCode::UpdateScan); // nobody's: falls through
     Pump(window);
     EXPECT_TRUE(reachedWindow);
-    EXPECT_FALSE(audioDelete.cancel);
+    EXPECT_FALSE(slides.cancel);
 }
 
 TEST(WorkerEventsTest, CancelAfterTheWorkerIsGoneReachesNoDeletedObject)
 {
     Recorder window;
     int fellThrough = 0;
-    window.Bind(EVT_DELETE_CANCEL, [&](wxThreadEvent&) { ++fellThrough; });
+    window.Bind(EVT_WORKER_CANCEL, [&](wxThreadEvent&) { ++fellThrough; });
     {
-        ScriptedWorker del(&window, WorkerTaskCode::ImageDelete);
-        del.BindCancel(del.cancel, WorkerTaskCode::ImageDelete, EVT_DELETE_CANCEL);
-        QueueWorkerCancel(&window, WorkerTaskCode::ImageDelete, EVT_DELETE_CANCEL);
+        ScriptedWorker slides(&window, WorkerTaskCode::SlideCopy);
+        slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
+        QueueWorkerCancel(&window, WorkerTaskCode::SlideCopy);
     }
     Pump(window);
     EXPECT_EQ(fellThrough, 1);

@@ -75,9 +75,8 @@ TEST_F(AudioCopyTest, SameNamedSongsBothArriveAndAMissingOneIsCounted)
     ASSERT_EQ(started.size(), 3u);
 
     std::vector<std::string> lines;
-    const AudioCopyOutcome outcome = CopyAudioFiles(
-        started, dir.file("work"), [] { return false; },
-        [&](int, const std::string& text) { lines.push_back(text); });
+    FunctionJobControl control({}, [&](const JobProgress& p) { lines.push_back(p.text); });
+    const AudioCopyOutcome outcome = CopyAudioFiles(started, dir.file("work"), control);
     EXPECT_EQ(outcome.copied, 2u);
     EXPECT_EQ(outcome.failed, 1u);
     EXPECT_EQ(lines.back(), "Audio copy: 3/3 (100%)");
@@ -91,10 +90,13 @@ TEST_F(AudioCopyTest, SameNamedSongsBothArriveAndAMissingOneIsCounted)
     EXPECT_EQ(manifest[1].first, "0002_song.mp3");
     EXPECT_EQ(manifest[1].second, dir.file("music/B/song.mp3"));
 
-    const AudioCopyReport report = DescribeAudioCopyCompletion(AudioCopyPayload(outcome), "00:00:01");
+    const AudioCopyReport report = DescribeAudioCopyCompletion(outcome, "00:00:01");
     EXPECT_FALSE(report.everySongArrived);
     EXPECT_EQ(report.status, "Audio copy incomplete: 2 copied, 1 failed.");
-    EXPECT_TRUE(DescribeAudioCopyCompletion(AudioCopyPayload({2, 0, false}), "00:00:01").everySongArrived);
+    EXPECT_TRUE(DescribeAudioCopyCompletion({2, 0, false}, "00:00:01").everySongArrived);
+    const AudioCopyReport stopped = DescribeAudioCopyCompletion({1, 0, true}, "00:00:01");
+    EXPECT_FALSE(stopped.everySongArrived);
+    EXPECT_NE(stopped.box.find("Stopped before the last song."), std::string::npos);
 }
 
 TEST_F(AudioCopyTest, ACopyCutShortLeavesNoSongUnderItsNameAndAManifestOfTheArrivedOnes)
@@ -109,12 +111,13 @@ TEST_F(AudioCopyTest, ACopyCutShortLeavesNoSongUnderItsNameAndAManifestOfTheArri
     // The program is stopped while the second song is still under its temporary name.
     struct Killed {};
     int copies = 0;
-    EXPECT_THROW(CopyAudioFiles(
-                     items, dir.file("work"), [] { return false; }, [](int, const std::string&) {},
-                     [&](const std::string& unfinished) {
-                         EXPECT_TRUE(IsUnfinishedCopyName(fs::u8path(unfinished).filename().u8string()));
-                         if (++copies == 2) throw Killed{};
-                     }),
+    FunctionJobControl control;
+    EXPECT_THROW(CopyAudioFiles(items, dir.file("work"), control,
+                                [&](const std::string& unfinished) {
+                                    EXPECT_TRUE(
+                                        IsUnfinishedCopyName(fs::u8path(unfinished).filename().u8string()));
+                                    if (++copies == 2) throw Killed{};
+                                }),
                  Killed);
     EXPECT_EQ(pictavo_test::ReadFile(dir.file("work/0001_song.mp3")), "first");
     EXPECT_FALSE(fs::exists(dir.file("work/0002_song.mp3")));

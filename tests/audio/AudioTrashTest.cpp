@@ -67,9 +67,8 @@ TEST_F(AudioTrashTest, BatchesGrowWithTheTotal)
         request.mode = AudioDeleteMode::ByPaths; // paths that match nothing: only the calls count
         for (std::size_t i = 0; i < c.total; ++i) request.paths.push_back("/none/" + std::to_string(i));
         std::vector<std::string> lines;
-        std::atomic<bool> cancel{false};
-        const auto outcome = RunAudioDelete(*db, request, cancel,
-                                            [&](const AudioDeleteProgress& p) { lines.push_back(p.text); });
+        FunctionJobControl control({}, [&](const JobProgress& p) { lines.push_back(p.text); });
+        const auto outcome = RunAudioDelete(*db, request, control);
         ASSERT_EQ(lines.size(), c.calls + 2) << c.total;
         EXPECT_EQ(lines.front(), "audio-delete: 0/" + std::to_string(c.total) + " (0%)");
         EXPECT_EQ(lines[lines.size() - 2],
@@ -84,14 +83,15 @@ TEST_F(AudioTrashTest, MarkedSongsArePurgedByTheEmptyTrash)
     const std::vector<int> ids = AddSongs(60);
     AudioDeleteRequest request;
     request.trackIds.assign(ids.begin(), ids.begin() + 55);
-    std::atomic<bool> cancel{false};
-    const auto outcome = RunAudioDelete(*db, request, cancel, [](const AudioDeleteProgress&) {});
+    FunctionJobControl control;
+    const auto outcome = RunAudioDelete(*db, request, control);
     EXPECT_EQ(outcome.done, 55u);
+    EXPECT_EQ(outcome.total, 55u);
+    EXPECT_EQ(outcome.mode, AudioDeleteMode::ByTrackIds);
     EXPECT_FALSE(outcome.canceled);
+    EXPECT_EQ(outcome.failedBatches, 0);
     EXPECT_EQ(db->purgeDeletedAudio(), 55);
     EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 5u);
-    EXPECT_EQ(nlohmann::json::parse(AudioDeletePayload(request.mode, outcome)),
-              nlohmann::json({{"mode", 0}, {"canceled", false}, {"marked", 55}, {"failed_batches", 0}}));
 }
 
 TEST_F(AudioTrashTest, ACancelBeforeTheFirstBatchMarksNothingAndFailuresAreCounted)
@@ -99,10 +99,11 @@ TEST_F(AudioTrashTest, ACancelBeforeTheFirstBatchMarksNothingAndFailuresAreCount
     const std::vector<int> ids = AddSongs(10);
     AudioDeleteRequest request;
     request.trackIds = ids;
-    std::atomic<bool> cancel{true};
+    bool cancel = true;
     std::vector<std::string> lines;
-    auto outcome =
-        RunAudioDelete(*db, request, cancel, [&](const AudioDeleteProgress& p) { lines.push_back(p.text); });
+    FunctionJobControl control([&] { return cancel; },
+                               [&](const JobProgress& p) { lines.push_back(p.text); });
+    auto outcome = RunAudioDelete(*db, request, control);
     EXPECT_TRUE(outcome.canceled);
     EXPECT_EQ(outcome.done, 0u);
     EXPECT_EQ(lines, (std::vector<std::string>{"audio-delete: 0/10 (0%)", "audio-delete: complete"}));
@@ -114,8 +115,7 @@ TEST_F(AudioTrashTest, ACancelBeforeTheFirstBatchMarksNothingAndFailuresAreCount
     cancel = false;
     request.trackIds.resize(2);
     lines.clear();
-    outcome =
-        RunAudioDelete(*db, request, cancel, [&](const AudioDeleteProgress& p) { lines.push_back(p.text); });
+    outcome = RunAudioDelete(*db, request, control);
     EXPECT_EQ(outcome.failedBatches, 2);
     EXPECT_EQ(lines[1], "audio-delete: 1/2 (50%) [errors]");
 }
@@ -329,19 +329,27 @@ namespace {
 
 TEST(AudioDeleteReportTest, CancelledAndFailingDeletesSaySo)
 {
+    const auto outcome = [](AudioDeleteMode mode, bool canceled, std::size_t marked, int failedBatches) {
+        AudioDeleteOutcome o;
+        o.mode = mode;
+        o.canceled = canceled;
+        o.done = marked;
+        o.failedBatches = failedBatches;
+        return o;
+    };
     struct Case {
-        std::string payload, status;
+        AudioDeleteOutcome outcome;
+        std::string status;
     } cases[] = {
-        {R"({"mode":0,"canceled":false,"marked":5,"failed_batches":0})", "Audio delete complete."},
-        {R"({"mode":0,"canceled":true,"marked":2,"failed_batches":0})", "Audio delete cancelled."},
-        {R"({"mode":3,"canceled":false,"marked":5,"failed_batches":2})",
-         "Audio delete finished with errors."},
-        {"", "Audio delete complete."},
+        {outcome(AudioDeleteMode::ByTrackIds, false, 5, 0), "Audio delete complete."},
+        {outcome(AudioDeleteMode::ByTrackIds, true, 2, 0), "Audio delete cancelled."},
+        {outcome(AudioDeleteMode::ByPaths, false, 5, 2), "Audio delete finished with errors."},
+        {AudioDeleteOutcome(), "Audio delete complete."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DescribeAudioDeleteCompletion(c.payload, "00:00:01").status, c.status) << c.payload;
+        EXPECT_EQ(DescribeAudioDeleteCompletion(c.outcome, "00:00:01").status, c.status) << c.status;
     EXPECT_EQ(
-        DescribeAudioDeleteCompletion(cases[1].payload, "00:00:01").box,
+        DescribeAudioDeleteCompletion(cases[1].outcome, "00:00:01").box,
         "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 2\n\nElapsed Time: 00:00:01");
 }
 

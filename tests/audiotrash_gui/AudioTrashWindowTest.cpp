@@ -91,9 +91,8 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
         << refused.message;
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(
-        EXPECT_TRUE(PumpUntil([&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); })),
-        pictavo_test::ExpectMessageBox(&done));
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
+                  pictavo_test::ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Audio delete operation complete.", 0), 0u) << done.message;
     // The trashed songs are gone from the page at once, not only after Empty Trash.
     const auto names = [](const std::vector<AudioTrack>& tracks) {
@@ -132,9 +131,8 @@ TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
     frame->m_availableAudioList->SetSelection(0);
     frame->DeleteSelectedAudio();
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(
-        EXPECT_TRUE(PumpUntil([&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); })),
-        pictavo_test::ExpectMessageBox(&done));
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
+                  pictavo_test::ExpectMessageBox(&done));
     std::vector<std::string> trashed;
     for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
         if (row.deleted) trashed.push_back(row.fileName);
@@ -304,7 +302,7 @@ TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
     for (unsigned row = 0; row < frame->m_availableAudioList->GetCount(); ++row)
         frame->m_availableAudioList->SetSelection(static_cast<int>(row));
     // The library's write lock is held, so the first of the four batches (25 songs each)
-    // waits until the cancel request has been taken.
+    // waits while the user presses Cancel Scan.
     sqlite3* lock = nullptr;
     ASSERT_EQ(sqlite3_open(db->getAudioDbPath().c_str(), &lock), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -313,21 +311,26 @@ TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
     ASSERT_FALSE(cancel->IsEnabled());
     frame->DeleteSelectedAudio();
     EXPECT_TRUE(cancel->IsEnabled());
+    // The delete has begun: its first report is on the window.
+    EXPECT_TRUE(PumpUntil([&] { return Status() == "audio-delete: 0/100 (0%)"; }, 15000)) << Status();
     wxCommandEvent press(wxEVT_BUTTON, cancel->GetId());
     press.SetEventObject(cancel);
     cancel->ProcessWindowEvent(press);
     EXPECT_EQ(Status(), "Scan cancellation requested.");
-    pictavo_test::PumpFor(100); // the queued request reaches the worker's flag
     EXPECT_EQ(sqlite3_exec(lock, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(lock);
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil(
-                      [&] { return !frame->workers.HoldsTracked(WorkerTaskCode::AudioDelete); }, 15000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); }, 15000)),
                   pictavo_test::ExpectMessageBox(&done));
-    EXPECT_EQ(
-        done.message.rfind("Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25", 0),
-        0u)
+    // The cancel was taken at a batch's end: the box names exactly the songs now in the trash
+    // (the batch under way when it came, as a rule), never all of them.
+    const int moved = db->purgeDeletedAudio();
+    EXPECT_LT(moved, 100);
+    EXPECT_EQ(done.message.rfind("Audio delete cancelled.\n\nSongs moved to the trash before the cancel: " +
+                                     std::to_string(moved) + "\n",
+                                 0),
+              0u)
         << done.message;
     EXPECT_EQ(Status(), "Audio delete cancelled.");
     EXPECT_FALSE(cancel->IsEnabled());

@@ -371,14 +371,23 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
 {
     PictavoBaseFrame* frame = Open();
     auto* scan = new TestWorker(frame, WorkerTaskCode::AudioScan);
-    // An image delete that does not look at the deletion request: the window must still wait.
-    auto* remover = new TestWorker(frame, WorkerTaskCode::ImageDelete, false);
+    // A slide copy that does not look at the deletion request: the window must still wait.
+    auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy, false);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
-    ASSERT_EQ(remover->Run(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
     frame->workers.audioScanThread = scan;
-    frame->workers.TrackWorker(WorkerTaskCode::ImageDelete, remover);
-    std::atomic<bool>& removerEnded = remover->ended;
+    frame->workers.TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    std::atomic<bool>& slidesEnded = slides->ended;
     std::atomic<bool>& scanEnded = scan->ended;
+    // An image delete that does not look at its control either: waited for as well.
+    std::atomic<bool> removerEnded{false};
+    ASSERT_TRUE(frame->jobs.imageDelete.Start(
+        [&removerEnded](JobControl&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            removerEnded = true;
+            return TrashOutcome();
+        },
+        [](std::optional<TrashOutcome>) {}, nullptr));
 
     wxWeakRef<PictavoBaseFrame> ref(frame);
     frame->Close(); // an audio scan asks nothing
@@ -388,9 +397,11 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     ASSERT_NE(frame->shutdownProgress, nullptr);
     // The flags are read before the window can be gone; both workers ended while it waited.
     EXPECT_TRUE(scanEnded);
-    EXPECT_TRUE(removerEnded);
+    EXPECT_TRUE(slidesEnded);
     frame->Close(); // a second request is vetoed
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
+    // The window went only after the job's thread had ended (it is joined before).
+    EXPECT_TRUE(removerEnded);
 }
 
 TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)

@@ -193,13 +193,14 @@ TEST_F(TrashLibrary, SixHundredPathsWithAndWithoutCancel)
     for (const Case& c : cases) {
         std::vector<std::string> messages;
         bool cancel = false;
-        const TrashOutcome outcome = MoveImagesToTrash(
-            *db, root, selection, [&] { return cancel; },
-            [&](const TrashProgress& p) {
-                if (p.message.rfind("delete: processing", 0) == 0) return; // only when a chunk is slow
-                messages.push_back(p.message);
-                if (c.cancelAfterFirstChunk && p.message == "delete: 500/600 (83%)") cancel = true;
-            });
+        FunctionJobControl control([&] { return cancel; },
+                                   [&](const JobProgress& p) {
+                                       if (p.text.rfind("delete: processing", 0) == 0)
+                                           return; // only when a chunk is slow
+                                       messages.push_back(p.text);
+                                       if (c.cancelAfterFirstChunk && p.done == 500) cancel = true;
+                                   });
+        const TrashOutcome outcome = MoveImagesToTrash(*db, root, selection, control);
         EXPECT_EQ(outcome.markedCount, c.marked) << c.name;
         EXPECT_EQ(outcome.restoredOnCancel, c.restored) << c.name;
         EXPECT_EQ(outcome.deletedRelPaths.size(), static_cast<std::size_t>(c.marked)) << c.name;
@@ -220,30 +221,44 @@ TEST_F(TrashLibrary, SixHundredPathsWithAndWithoutCancel)
     EXPECT_EQ(removed, 0);
 }
 
-TEST_F(TrashLibrary, PayloadAndEdgeRuns)
+TEST_F(TrashLibrary, OutcomeAndEdgeRuns)
 {
+    std::vector<JobProgress> reports;
     std::vector<std::string> messages;
-    const auto record = [&](const TrashProgress& p) { messages.push_back(p.message); };
+    FunctionJobControl record({}, [&](const JobProgress& p) {
+        reports.push_back(p);
+        messages.push_back(p.text);
+    });
 
-    const TrashOutcome none = MoveImagesToTrash(*db, root, {}, nullptr, record);
+    const TrashOutcome none = MoveImagesToTrash(*db, root, {}, record);
     EXPECT_EQ(messages, std::vector<std::string>{"delete: nothing to delete (0 items)"});
-    EXPECT_EQ(TrashOutcomeJson(none),
-              R"({"db_marked_count":0,"deleted_rel_paths":[],"restored_on_cancel":false})");
+    EXPECT_EQ(none.markedCount, 0);
+    EXPECT_TRUE(none.deletedRelPaths.empty());
+    EXPECT_FALSE(none.restoredOnCancel);
+    // The texts that already say their percent are marked so; the window adds it to the others.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].textHasPercent);
+    EXPECT_EQ(reports[0].phase, JobPhase::Deleting);
 
     // A folder and a picture inside it selected together: the picture is listed twice, marked once.
     // A path the library does not hold is not reported.
     messages.clear();
+    reports.clear();
     const TrashOutcome twice =
-        MoveImagesToTrash(*db, root, {relPaths[3], relPaths[3], "2030/none.jpg"}, nullptr, record);
+        MoveImagesToTrash(*db, root, {relPaths[3], relPaths[3], "2030/none.jpg"}, record);
     EXPECT_EQ(twice.deletedRelPaths, (std::vector<std::string>{relPaths[3], relPaths[3]}));
     EXPECT_EQ(twice.markedCount, 2);
+    EXPECT_FALSE(twice.restoredOnCancel);
     EXPECT_EQ(ActiveCount(), 699u);
-    EXPECT_EQ(TrashOutcomeJson(twice), R"({"db_marked_count":2,"deleted_rel_paths":[")" + relPaths[3] +
-                                           R"(",")" + relPaths[3] + R"("],"restored_on_cancel":false})");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().text, "delete: 3/3 (100%)");
+    EXPECT_TRUE(reports.back().textHasPercent);
+    EXPECT_EQ(reports.back().done, 3);
+    EXPECT_EQ(reports.back().total, 3);
 
     // Cancelled before anything ran: nothing marked, nothing to restore.
-    const TrashOutcome early = MoveImagesToTrash(
-        *db, root, {relPaths[4]}, [] { return true; }, nullptr);
+    FunctionJobControl cancelled([] { return true; });
+    const TrashOutcome early = MoveImagesToTrash(*db, root, {relPaths[4]}, cancelled);
     EXPECT_TRUE(early.restoredOnCancel);
     EXPECT_EQ(ActiveCount(), 699u);
 }

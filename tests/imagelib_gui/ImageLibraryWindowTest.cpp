@@ -370,8 +370,8 @@ TEST_F(ImageLibraryWindowTest, StartScanShowsEveryMessageEveryPercentAndTheLastS
     Select("Many");
 
     auto received = std::make_shared<std::vector<std::pair<int, std::string>>>();
-    frame->Bind(EVT_WORKER_PROGRESS, [received](wxThreadEvent& event) {
-        received->emplace_back(event.GetInt(), event.GetString().utf8_string());
+    frame->Bind(EVT_WORKER_PROGRESS, [received](JobProgressEvent& event) {
+        received->emplace_back(event.progress.percent, event.progress.text);
         event.Skip(); // the window's own receiver shows it
     });
     SeenMessageBox done;

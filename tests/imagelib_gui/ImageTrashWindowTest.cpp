@@ -70,8 +70,7 @@ protected:
     void TearDown() override
     {
         if (!frame) return;
-        pictavo_test::PumpUntil(
-            [&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); });
+        pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); });
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -157,8 +156,7 @@ protected:
     }
     bool WaitForDelete()
     {
-        return pictavo_test::PumpUntil(
-            [&] { return !frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete); }, 20000);
+        return pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); }, 20000);
     }
 
     std::size_t ActiveRows() { return dbm->getActiveImagePaths().size(); }
@@ -239,7 +237,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     SeenMessageBox confirm;
     wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
     EXPECT_EQ(confirm.caption, "Confirm Delete");
-    ASSERT_NE(frame->workers.FindTrackedWorker(WorkerTaskCode::ImageDelete), nullptr);
+    ASSERT_TRUE(frame->jobs.imageDelete.Running());
     EXPECT_TRUE(frame->m_cancelScanButton->IsEnabled());
     EXPECT_FALSE(frame->m_imageTree->IsEnabled());
     // The worker runs: only now does the library count as having trash.

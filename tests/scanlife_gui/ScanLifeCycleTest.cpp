@@ -193,13 +193,13 @@ protected:
         frame->currentScanType = "ImageScan";
     }
     /// The completion event an image scan sends after elapsed time, with its result.
-    static wxThreadEvent ImageScanDone(const char* elapsed, const ImageScanResult& result)
+    static WorkerDoneEvent ImageScanDone(const char* elapsed, const ImageScanResult& result)
     {
-        wxThreadEvent done(EVT_WORKER_DONE, wxID_ANY);
+        WorkerDoneEvent done(EVT_WORKER_DONE);
         done.SetInt(100);
         done.SetExtraLong(WorkerTaskCode::ImageScan);
         done.SetString(elapsed);
-        done.SetPayload(result);
+        done.SetResult(result);
         return done;
     }
     /// The result of an image scan of db: finished, or canceled at next of total, or failed.
@@ -382,7 +382,7 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c", "d", "e"}, 2, 5));
     AdoptEndedImageScan();
     frame->cancelScanOnExit = true;
-    wxThreadEvent done = ImageScanDone("00:01:02", Canceled("Lib", 2, 2, 5));
+    WorkerDoneEvent done = ImageScanDone("00:01:02", Canceled("Lib", 2, 2, 5));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");
@@ -403,10 +403,12 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     frame->cancelScanOnExit = true;
 
     // What a canceled scan sends, in its order: the resume record's message, then its end.
-    wxThreadEvent saved(EVT_WORKER_PROGRESS, wxID_ANY);
-    saved.SetInt(0);
-    saved.SetString("resume saved: db=Lib type=ImageScan (72/300)");
-    wxThreadEvent done = ImageScanDone("00:00:09", Canceled("Lib", 72, 72, 300));
+    JobProgress point;
+    point.percent = 0;
+    point.text = "resume saved: db=Lib type=ImageScan (72/300)";
+    point.resumeSaved = ResumePoint{"Lib", "ImageScan", 72, 300};
+    JobProgressEvent saved(EVT_WORKER_PROGRESS, JobKind::ImageScan, point);
+    WorkerDoneEvent done = ImageScanDone("00:00:09", Canceled("Lib", 72, 72, 300));
     wxQueueEvent(frame, saved.Clone());
     wxQueueEvent(frame, done.Clone());
 
@@ -428,7 +430,7 @@ TEST_F(ScanLifeCycleTest, AFinishedScanClearsTheQueueEntryOfItsOwnLibrary)
     // The scan wrote into A; B is the library selected when its completion arrives.
     Select("B");
     AdoptEndedImageScan();
-    wxThreadEvent done = ImageScanDone("00:00:01", Finished("A", 1));
+    WorkerDoneEvent done = ImageScanDone("00:00:01", Finished("A", 1));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Image Scan");
@@ -515,7 +517,7 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c"}, 0, 3));
     AdoptEndedImageScan();
     frame->cancelScanOnExit = false;
-    wxThreadEvent done =
+    WorkerDoneEvent done =
         ImageScanDone("00:00:03", Failed("Lib", "no picture could be stored in library 'Lib' (3 errors)"));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));

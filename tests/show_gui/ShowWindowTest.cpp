@@ -526,11 +526,11 @@ TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
 TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
 {
     frame->m_imageGauge->SetValue(40);
-    wxThreadEvent failed(EVT_WORKER_DONE, -1);
+    WorkerDoneEvent failed(EVT_WORKER_DONE, -1);
     failed.SetInt(0);
     failed.SetExtraLong(WorkerTaskCode::SlideCopy);
     failed.SetString("00:00:01");
-    failed.SetPayload(SlideCopyErrorPayload("disk on fire"));
+    failed.SetResult(SlideCopyFailure{"disk on fire"});
     SeenMessageBox box;
     wxTEST_DIALOG(frame->OnWorkerCompleted(failed), ExpectMessageBox(&box));
     EXPECT_EQ(box.caption, "Slide Show");
@@ -658,35 +658,20 @@ TEST_F(ShowWindowTest, BuildersNeverReplaceAFolderPictavoDidNotBuild)
     EXPECT_EQ(Tree(docs.path()), before);
 }
 
-/// Stands for an audio copy that is still writing into the audio work folder.
-class HeldWorker : public BaseWorkerThread {
-public:
-    HeldWorker(wxEvtHandler* handler, std::atomic<bool>& release)
-        : BaseWorkerThread(handler), release_(release)
-    {
-    }
-
-protected:
-    ExitCode Entry() override
-    {
-        while (!release_ && !TestDestroy()) wxMilliSleep(5);
-        return nullptr;
-    }
-
-private:
-    std::atomic<bool>& release_;
-};
-
 TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
 {
     SelectFolders();
     SetVideoSeconds(9);
     frame->m_imagesNeededSpin->SetValue(3);
     frame->audio.generatedTracks = songs;
+    // An audio copy still writing into the audio work folder.
     std::atomic<bool> release{false};
-    auto* copy = new HeldWorker(frame, release);
-    ASSERT_EQ(copy->Run(), wxTHREAD_NO_ERROR);
-    frame->workers.audioCopyThread = copy;
+    ASSERT_TRUE(frame->jobs.audioCopy.Start(
+        [&](JobControl&) {
+            while (!release) wxMilliSleep(1);
+            return AudioCopyOutcome();
+        },
+        [](std::optional<AudioCopyOutcome>) {}, nullptr));
     const auto before = Tree(docs.file("export"));
 
     const struct {
@@ -708,7 +693,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     EXPECT_FALSE(frame->singleSongBatch.active);
     EXPECT_EQ(frame->audio.generatedTracks.size(), songs.size());
     release = true;
-    WorkerSet::Release(frame->workers.audioCopyThread);
+    frame->jobs.audioCopy.Cancel();
 }
 
 TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)

@@ -66,13 +66,13 @@ private:
     bool prefix_;
 };
 
-wxThreadEvent Completion(const UpdateCheckPayload* payload)
+WorkerDoneEvent Completion(const UpdateCheckPayload* payload)
 {
-    wxThreadEvent ev(EVT_WORKER_DONE, wxID_ANY);
+    WorkerDoneEvent ev(EVT_WORKER_DONE);
     ev.SetExtraLong(WorkerTaskCode::UpdateCheck);
     ev.SetString("00:00:00");
     ev.SetInt(payload ? 100 : 0);
-    if (payload) ev.SetPayload(*payload);
+    if (payload) ev.SetResult(*payload);
     return ev;
 }
 
@@ -117,13 +117,13 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     EXPECT_EQ(frame->m_checkForUpdateButton->GetLabel(), "Check For Update");
 
     // Hold the completion here, so the test decides when the outcome is shown.
-    std::unique_ptr<wxThreadEvent> completion;
-    auto hold = [&](wxThreadEvent& ev) {
+    std::unique_ptr<WorkerDoneEvent> completion;
+    auto hold = [&](WorkerDoneEvent& ev) {
         if (ev.GetExtraLong() != WorkerTaskCode::UpdateCheck) {
             ev.Skip();
             return;
         }
-        completion.reset(static_cast<wxThreadEvent*>(ev.Clone()));
+        completion.reset(static_cast<WorkerDoneEvent*>(ev.Clone()));
     };
     frame->Bind(EVT_WORKER_DONE, hold);
 
@@ -146,7 +146,8 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
     EXPECT_EQ(completion->GetInt(), 100);
     EXPECT_EQ(completion->GetString(), "00:00:00");
-    const UpdateCheckPayload failed = completion->GetPayload<UpdateCheckPayload>();
+    ASSERT_NE(completion->Result<UpdateCheckPayload>(), nullptr);
+    const UpdateCheckPayload failed = *completion->Result<UpdateCheckPayload>();
     EXPECT_FALSE(failed.ok);
     // The box says what happened in words; the transfer's own text is for the log.
     const UpdateOutcomeMessage said = DescribeUpdateOutcome(&failed, kPictavoRunningVersion);
@@ -172,7 +173,7 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
 
 TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
 {
-    wxThreadEvent none = Completion(nullptr);
+    WorkerDoneEvent none = Completion(nullptr);
     wxTEST_DIALOG(
         frame->FinishUpdateCheck(none),
         ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR));
@@ -181,7 +182,7 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     failed.ok = true;
     failed.failure = UpdateFailure::Unverified;
     failed.message = "Update check failed: missing signature";
-    wxThreadEvent failedEvent = Completion(&failed);
+    WorkerDoneEvent failedEvent = Completion(&failed);
     wxTEST_DIALOG(
         frame->FinishUpdateCheck(failedEvent),
         ExpectBox(wxID_OK, "Check for Update",
@@ -195,7 +196,7 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     unverified.unverifiedNewerVersion = true;
     unverified.manifest.version = "2.10.28";
     unverified.manifest.url = "https://evil.example/x";
-    wxThreadEvent unverifiedEvent = Completion(&unverified);
+    WorkerDoneEvent unverifiedEvent = Completion(&unverified);
     wxTEST_DIALOG(
         frame->FinishUpdateCheck(unverifiedEvent),
         ExpectBox(wxID_OK, "Check for Update",
@@ -204,20 +205,20 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
                   wxICON_WARNING));
 
     const UpdateCheckPayload same = Trusted(false, "https://dl.pictavo.app/x.zip");
-    wxThreadEvent sameEvent = Completion(&same);
+    WorkerDoneEvent sameEvent = Completion(&same);
     wxTEST_DIALOG(
         frame->FinishUpdateCheck(sameEvent),
         ExpectBox(wxID_OK, "Check for Update", "You already have the latest version.", wxICON_INFORMATION));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/x.zip");
-    wxThreadEvent newerEvent = Completion(&newer);
+    WorkerDoneEvent newerEvent = Completion(&newer);
     wxTEST_DIALOG(frame->FinishUpdateCheck(newerEvent),
                   ExpectBox(wxID_NO, "Update Available", kNewerText, wxICON_INFORMATION));
 
     // Yes on an empty or non-https link opens nothing and says so.
     for (const std::string link : {"", "http://dl.pictavo.app/x.zip"}) {
         const UpdateCheckPayload p = Trusted(true, link);
-        wxThreadEvent ev = Completion(&p);
+        WorkerDoneEvent ev = Completion(&p);
         wxTEST_DIALOG(
             frame->FinishUpdateCheck(ev),
             ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
@@ -238,14 +239,14 @@ TEST_F(CheckForUpdateTest, YesHandsTheLinkToTheOpenerAsOneArgument)
 
     const std::string link = "https://dl.pictavo.app/ptv 2.10.28.zip;touch /tmp/x";
     const UpdateCheckPayload unsafe = Trusted(true, link);
-    wxThreadEvent unsafeEvent = Completion(&unsafe);
+    WorkerDoneEvent unsafeEvent = Completion(&unsafe);
     // White space makes it no plain https link: refused before any opener runs.
     wxTEST_DIALOG(frame->FinishUpdateCheck(unsafeEvent),
                   ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
                   ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/ptv-2.10.28.zip?a=1&b=$(id)");
-    wxThreadEvent newerEvent = Completion(&newer);
+    WorkerDoneEvent newerEvent = Completion(&newer);
     wxTEST_DIALOG(frame->FinishUpdateCheck(newerEvent),
                   ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION));
     EXPECT_TRUE(PumpUntil([&] { return !pictavo_test::ReadFile(record).empty(); }, 5000));

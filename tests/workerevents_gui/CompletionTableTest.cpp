@@ -1,4 +1,5 @@
-// The completion dispatcher's table: every task code a worker sends has its finisher.
+// The completion dispatcher's table: every task code a worker sends has its finisher (the
+// jobs that hand their typed result over themselves need none).
 #include "frame/PictavoBaseFrame.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -13,11 +14,8 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
         WorkerTaskCode::ImageScan,
         WorkerTaskCode::AudioScan,
         WorkerTaskCode::UpdateScan,
-        WorkerTaskCode::AudioCopy,
         WorkerTaskCode::ResolveAssetsMoveCode,
-        WorkerTaskCode::AudioDelete,
         WorkerTaskCode::PlaybackFinished,
-        WorkerTaskCode::ImageDelete,
         WorkerTaskCode::SlideCopy,
         WorkerTaskCode::UpdateCheck,
     };

@@ -1,6 +1,7 @@
 // The main window's worker receivers under a real toolkit: a worker posting the
-// messages and results the features send, every completion code reaching its
-// branch, the scan batches' summaries and cancel requests reaching only their target.
+// reports and results the features send, every completion code reaching its
+// branch, the jobs' ends, the scan batches' summaries and cancel requests reaching only
+// their target.
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/AudioScan.h"
@@ -13,7 +14,6 @@
 #include "threads/BaseWorkerThread.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/testing.h>
@@ -23,7 +23,6 @@
 #include <functional>
 #include <thread>
 
-using nlohmann::json;
 using pictavo_test::ExpectMessageBox;
 using pictavo_test::PumpFor;
 using pictavo_test::PumpUntil;
@@ -43,15 +42,20 @@ public:
     using BaseWorkerThread::PostEvent;
     std::atomic<bool> cancel{false};
 
-    /// A progress event built the way the delete workers build theirs (their own code).
-    void PostOwnProgress(int percent, const wxString& text, std::int32_t code)
+    /// One progress report of a job of that kind; textHasPercent as its sender sets it.
+    void Report(JobKind kind, int percent, const std::string& text, const std::string& elapsed = "a",
+                const std::string& estimated = "b", const std::string& remaining = "c",
+                ScanCounters counters = {}, bool textHasPercent = false)
     {
-        wxThreadEvent ev(EVT_WORKER_PROGRESS, wxID_ANY);
-        ev.SetInt(percent);
-        ev.SetExtraLong(code);
-        ev.SetString(text);
-        ev.SetPayload(ProgressTimes{"00:00:03", "00:00:06", "00:00:03"});
-        wxQueueEvent(GetHandler(), ev.Clone());
+        JobProgress progress;
+        progress.percent = percent;
+        progress.text = text;
+        progress.elapsed = elapsed;
+        progress.estimatedTotal = estimated;
+        progress.remaining = remaining;
+        progress.counters = counters;
+        progress.textHasPercent = textHasPercent;
+        PostProgress(kind, std::move(progress));
     }
 
 protected:
@@ -91,9 +95,9 @@ ImageScanResult FinishedScan(int type, const std::string& db, const std::string&
     return result;
 }
 
-wxThreadEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
+WorkerDoneEvent Done(long code, const wxString& text = "00:01:02", int value = 100)
 {
-    wxThreadEvent ev(EVT_WORKER_DONE, wxID_ANY);
+    WorkerDoneEvent ev(EVT_WORKER_DONE);
     ev.SetInt(value);
     ev.SetExtraLong(code);
     ev.SetString(text);
@@ -124,7 +128,7 @@ protected:
     void TearDown() override { pictavo_test::DisposeWindow(frame); }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     /// Delivers one completion as the event loop would.
-    void Complete(wxThreadEvent ev) { frame->GetEventHandler()->ProcessEvent(ev); }
+    void Complete(WorkerDoneEvent ev) { frame->GetEventHandler()->ProcessEvent(ev); }
 };
 
 } // namespace
@@ -134,12 +138,12 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
     frame->imageScanActive = true;
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         // The counters come beside the text, as a scan sends them.
-        w.PostProgress(0, "image scan start | total images=40 | total folders=6", "00:00:00", "00:00:00",
-                       "00:00:00", ScanCounters{std::nullopt, 6});
-        w.PostProgress(7, "updating file 3 of 40 | new files=7 | new folders=2", "00:00:01", "00:00:14",
-                       "00:00:13", ScanCounters{7, 2});
-        w.PostProgress(50, "Scanning image 5 of 10", "00:00:05", "00:00:10", "00:00:05");
-        w.PostProgress(120, "Scanning image 12 of 10", "00:00:06", "00:00:10", "00:00:04");
+        w.Report(JobKind::ImageScan, 0, "image scan start | total images=40 | total folders=6", "00:00:00",
+                 "00:00:00", "00:00:00", ScanCounters{std::nullopt, 6});
+        w.Report(JobKind::UpdateScan, 7, "updating file 3 of 40 | new files=7 | new folders=2", "00:00:01",
+                 "00:00:14", "00:00:13", ScanCounters{7, 2});
+        w.Report(JobKind::ImageScan, 50, "Scanning image 5 of 10", "00:00:05", "00:00:10", "00:00:05");
+        w.Report(JobKind::ImageScan, 120, "Scanning image 12 of 10", "00:00:06", "00:00:10", "00:00:04");
     });
     ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
     worker->Wait();
@@ -164,7 +168,7 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
     frame->imageScanActive = true;
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         for (int i = 1; i <= 2000; ++i)
-            w.PostProgress(i * 100 / 2000, wxString::Format("Scanning image %d of 2000", i), "a", "b", "c");
+            w.Report(JobKind::ImageScan, i * 100 / 2000, "Scanning image " + std::to_string(i) + " of 2000");
         w.PostDone(100, WorkerTaskCode::SlideCopy, "00:00:01");
     });
     SeenMessageBox seen;
@@ -188,10 +192,11 @@ TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
         frame->imageScanActive = true;
         auto* worker = new ScriptWorker(frame, [files](ScriptWorker& w) {
             for (int i = 1; i <= files; ++i)
-                w.PostProgress(i * 100 / files,
-                               wxString::Format("updating file %d of %d | new files=%d | new folders=%d", i,
-                                                files, i / 2, i / 100),
-                               "a", "b", "c", ScanCounters{i / 2, i / 100});
+                w.Report(JobKind::UpdateScan, i * 100 / files,
+                         wxString::Format("updating file %d of %d | new files=%d | new folders=%d", i, files,
+                                          i / 2, i / 100)
+                             .utf8_string(),
+                         "a", "b", "c", ScanCounters{i / 2, i / 100});
         });
         worker->Run();
         worker->Wait();
@@ -211,12 +216,13 @@ TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
     EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 12");
 }
 
-TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
+TEST_F(WorkerReceiversTest, DeleteAudioAndResumeReports)
 {
     frame->imageScanActive = false;
     frame->SetControlsBusy(false);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
-        w.PostOwnProgress(50, "delete: 10/20 (50%)", WorkerTaskCode::ImageDelete);
+        w.Report(JobKind::ImageDelete, 50, "delete: 10/20 (50%)", "00:00:03", "00:00:06", "00:00:03", {},
+                 true);
     });
     worker->Run();
     worker->Wait();
@@ -231,7 +237,8 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     frame->m_audioGauge->SetRange(250);
     frame->m_timeScanningValue->SetLabel("x");
     auto* audio = new ScriptWorker(frame, [](ScriptWorker& w) {
-        w.PostOwnProgress(130, "audio-delete: 4/8 (50%) [errors]", WorkerTaskCode::AudioDelete);
+        w.Report(JobKind::AudioDelete, 130, "audio-delete: 4/8 (50%) [errors]", "00:00:03", "00:00:06",
+                 "00:00:03", {}, true);
     });
     audio->Run();
     audio->Wait();
@@ -247,7 +254,13 @@ TEST_F(WorkerReceiversTest, DeleteAudioAndResumeMessages)
     wxTEST_DIALOG(
         {
             auto* resume = new ScriptWorker(frame, [](ScriptWorker& w) {
-                w.PostProgress(40, "resume saved: db=Trips type=ImageScan (4/10)", "a", "b", "c");
+                // The same words without a recorded point open no box; the point does.
+                w.Report(JobKind::ImageScan, 40, "resume saved: db=Trips type=ImageScan (4/10)");
+                JobProgress saved;
+                saved.percent = 40;
+                saved.text = "resume saved: db=Trips type=ImageScan (4/10)";
+                saved.resumeSaved = ResumePoint{"Trips", "ImageScan", 4, 10};
+                w.PostProgress(JobKind::ImageScan, saved);
             });
             resume->Run();
             resume->Wait();
@@ -277,12 +290,8 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
         {WorkerTaskCode::ImageScan, "", "", "Background task complete."}, // no image scan running
         {WorkerTaskCode::SlideCopy, "Slide show creation complete.\n\nElapsed Time: 00:01:02", "Slide Show",
          "Slide show creation complete. (100%)"},
-        {WorkerTaskCode::AudioCopy, "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy",
-         "Audio copy complete."},
         {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
          "Resolve Assets", "Resolve Assets move complete."},
-        {WorkerTaskCode::AudioDelete, "Audio delete operation complete.\n\nElapsed Time: 00:01:02",
-         "Audio Delete", "Audio delete complete."},
         {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
     };
     frame->PrefsSession().SetUniqueSongs(true);
@@ -291,7 +300,6 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
         SCOPED_TRACE(c.code);
         frame->SetStatusText("before", 0);
         frame->m_imageGauge->SetValue(30);
-        if (c.code == WorkerTaskCode::AudioCopy) frame->workers.audioCopyThread = FinishedWorker(frame);
         SeenMessageBox seen;
         if (*c.box) {
             wxTEST_DIALOG(Complete(Done(c.code)), ExpectMessageBox(&seen));
@@ -305,7 +313,55 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
             EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
         }
     }
-    EXPECT_EQ(frame->workers.audioCopyThread, nullptr);
+}
+
+TEST_F(WorkerReceiversTest, TheJobsEndsSayWhatTheirOutcomesHold)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> finish;
+        const char* box;
+        const char* caption;
+        const char* status;
+        long icon;
+    };
+    AudioDeleteOutcome cancelled;
+    cancelled.canceled = true;
+    cancelled.done = 25;
+    const Case cases[] = {
+        {"copy complete",
+         [&] {
+             frame->FinishAudioCopy({3, 0, false}, "00:01:02");
+         },
+         "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy", "Audio copy complete.",
+         wxICON_INFORMATION},
+        {"copy incomplete",
+         [&] {
+             frame->FinishAudioCopy({2, 1, false}, "00:01:02");
+         },
+         "Audio copy finished, but not every song arrived.\n\nCopied: 2\nFailed: 1\n\nThe generated list is "
+         "kept so you can try again.\n\nElapsed Time: 00:01:02",
+         "Audio Copy", "Audio copy incomplete: 2 copied, 1 failed.", wxICON_WARNING},
+        {"delete complete", [&] { frame->FinishAudioDelete(AudioDeleteOutcome(), "00:01:02"); },
+         "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete",
+         "Audio delete complete.", wxICON_INFORMATION},
+        {"delete cancelled", [&] { frame->FinishAudioDelete(cancelled, "00:00:04"); },
+         "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25\n\nElapsed Time: "
+         "00:00:04",
+         "Audio Delete", "Audio delete cancelled.", wxICON_INFORMATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetStatusText("before", 0);
+        frame->m_audioGauge->SetValue(30);
+        SeenMessageBox seen;
+        wxTEST_DIALOG(c.finish(), ExpectMessageBox(&seen));
+        EXPECT_EQ(seen.message, c.box);
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_TRUE(seen.style & c.icon);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
+    }
 }
 
 TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
@@ -323,8 +379,8 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     ASSERT_TRUE(frame->Playback().HoldsWorker());
 
     frame->m_audioGauge->SetValue(40);
-    wxThreadEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    stale.SetPayload<std::uint64_t>(replaced);
+    WorkerDoneEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
+    stale.SetResult<std::uint64_t>(replaced);
     frame->SetStatusText("playing", 0);
     Complete(stale);
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 40); // not even the gauge
@@ -337,8 +393,8 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
     while (frame->Playback().WorkerRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(frame->Playback().WorkerRunning());
-    wxThreadEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    current.SetPayload<std::uint64_t>(run);
+    WorkerDoneEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
+    current.SetResult<std::uint64_t>(run);
     Complete(current);
     EXPECT_FALSE(frame->Playback().HoldsWorker());
     EXPECT_FALSE(frame->Playback().Playing());
@@ -361,12 +417,10 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     frame->m_selectedImagesValue->SetLabel(": 3");
     frame->Libraries().Follow("Trips");
 
-    wxThreadEvent done = Done(WorkerTaskCode::ImageDelete, "00:00:02", 2);
-    done.SetPayload<WorkerJsonPayload>(json{
-        {"deleted_rel_paths", {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"}},
-        {"db_marked_count", 2},
-        {"restored_on_cancel", false}}.dump());
-    Complete(done);
+    TrashOutcome done;
+    done.deletedRelPaths = {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"};
+    done.markedCount = 2;
+    frame->FinishImageDelete(done, "Trips", true);
     EXPECT_EQ(tree->GetChildrenCount(root, false), 1u); // b and b/c emptied and removed
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(Status(), "Delete complete: marked 2 record(s). Use 'Empty Trash' to purge.");
@@ -382,9 +436,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
             for (const std::string& library : std::set<std::string>(frame->Prefs().imageTrashByDb))
                 frame->PrefsSession().ClearImageTrash(library);
         SeenMessageBox seen;
-        wxThreadEvent none = Done(WorkerTaskCode::ImageDelete, "00:00:00", 0);
-        none.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":[]})");
-        wxTEST_DIALOG(Complete(none), ExpectMessageBox(&seen));
+        wxTEST_DIALOG(frame->FinishImageDelete(TrashOutcome(), "Trips", true), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, "Delete");
         EXPECT_EQ(
             seen.message,
@@ -396,9 +448,12 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
 
     // A cancelled delete leaves tree and trash alone but still clears the selection count.
     frame->m_selectedImagesValue->SetLabel(": 5");
-    wxThreadEvent restored = Done(WorkerTaskCode::ImageDelete, "00:00:00", 1);
-    restored.SetPayload<WorkerJsonPayload>(R"({"deleted_rel_paths":["a/2.jpg"],"restored_on_cancel":true})");
-    Complete(restored);
+    TrashOutcome restored;
+    restored.restoredOnCancel = true;
+    restored.markedCount = 1;
+    restored.deletedRelPaths = {"a/2.jpg"};
+    frame->FinishImageDelete(restored, "Trips", true);
+    EXPECT_EQ(Status(), "Delete canceled: nothing was moved to the trash.");
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
 }
@@ -408,8 +463,8 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     frame->imageScanActive = true;
     frame->workers.imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
-    wxThreadEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
-    ev.SetPayload(FinishedScan(WorkerTaskCode::ImageScan, "Trips", "trips", 4));
+    WorkerDoneEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
+    ev.SetResult(FinishedScan(WorkerTaskCode::ImageScan, "Trips", "trips", 4));
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
@@ -422,7 +477,7 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     EXPECT_EQ(frame->scanBatch.batchAddedByLibrary, (std::map<std::string, int>{{"Trips", 4}}));
 
     frame->imageScanActive = true;
-    wxThreadEvent up = Done(WorkerTaskCode::UpdateScan, "00:00:09");
+    WorkerDoneEvent up = Done(WorkerTaskCode::UpdateScan, "00:00:09");
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image library update complete.\n\nElapsed Time: 00:00:09");
     EXPECT_EQ(seen.caption, "Update Library");
@@ -442,8 +497,8 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     // Nothing left to start: the queue's entries were taken by the earlier libraries.
     frame->scanBatch.firstScanQueue.clear();
     frame->imageScanActive = true;
-    wxThreadEvent ev = Done(WorkerTaskCode::ImageScan);
-    ev.SetPayload(FinishedScan(WorkerTaskCode::ImageScan, "Beach", "", 2));
+    WorkerDoneEvent ev = Done(WorkerTaskCode::ImageScan);
+    ev.SetResult(FinishedScan(WorkerTaskCode::ImageScan, "Beach", "", 2));
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Batch Image Scans");
@@ -464,8 +519,8 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
     frame->scanBatch.batchAddedByLibrary.clear();
     frame->scanBatch.batchAddedTotal = 0;
     frame->imageScanActive = true;
-    wxThreadEvent up = Done(WorkerTaskCode::UpdateScan);
-    up.SetPayload(FinishedScan(WorkerTaskCode::UpdateScan, "Trips", "", 6));
+    WorkerDoneEvent up = Done(WorkerTaskCode::UpdateScan);
+    up.SetResult(FinishedScan(WorkerTaskCode::UpdateScan, "Trips", "", 6));
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen)); // only the summary: the single box is suppressed
     EXPECT_EQ(seen.caption, "Batch Scans");
     EXPECT_EQ(seen.message, "All batch scans complete.\nScans: 1\nTotal Time: 00:00:00\n\nImages added per "
@@ -508,8 +563,8 @@ TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
     frame->workers.audioScanThread = FinishedWorker(frame);
     AudioScanResult failed;
     failed.failure = "the audio library cannot be opened: disk I/O error";
-    wxThreadEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
-    ev.SetPayload(failed);
+    WorkerDoneEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
+    ev.SetResult(failed);
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Audio Scan");
@@ -523,20 +578,20 @@ TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
 TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
 {
     ScriptWorker scan(frame, nullptr);
-    ScriptWorker audioDelete(frame, nullptr);
+    ScriptWorker slides(frame, nullptr);
     scan.BindCancel(scan.cancel, WorkerTaskCode::UpdateScan);
     // Bound after the scan, so asked first: it must pass the scan's request on.
-    audioDelete.BindCancel(audioDelete.cancel, WorkerTaskCode::AudioDelete);
+    slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
 
     frame->currentScanType = "UpdateScan";
     frame->RequestImageScanCancel();
     Pump();
     EXPECT_TRUE(scan.cancel);
-    EXPECT_FALSE(audioDelete.cancel);
+    EXPECT_FALSE(slides.cancel);
 
     scan.cancel = false;
-    QueueWorkerCancel(frame, WorkerTaskCode::AudioDelete);
+    QueueWorkerCancel(frame, WorkerTaskCode::SlideCopy);
     Pump();
-    EXPECT_TRUE(audioDelete.cancel);
+    EXPECT_TRUE(slides.cancel);
     EXPECT_FALSE(scan.cancel);
 }

@@ -13,6 +13,8 @@
 #include "threads/ScanWorkerThread.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <wx/image.h>
@@ -37,6 +39,8 @@ struct Progress {
     std::string text;
     std::string elapsed, total, remaining;
     ScanCounters counters; ///< what the window's counter labels take from this step
+    JobKind kind = JobKind::ImageScan;
+    std::optional<ResumePoint> resumeSaved;
 };
 
 struct Done {
@@ -52,19 +56,17 @@ class EventSink : public wxEvtHandler {
 public:
     EventSink()
     {
-        Bind(EVT_WORKER_PROGRESS, [this](wxThreadEvent& e) {
-            const ProgressTimes t = e.GetPayload<ProgressTimes>();
-            progress.push_back(Progress{e.GetInt(), e.GetString().utf8_string(), t.elapsed.utf8_string(),
-                                        t.estimatedTotal.utf8_string(), t.remaining.utf8_string(),
-                                        t.counters});
+        Bind(EVT_WORKER_PROGRESS, [this](JobProgressEvent& e) {
+            const JobProgress& p = e.progress;
+            progress.push_back(Progress{p.percent, p.text, p.elapsed, p.estimatedTotal, p.remaining,
+                                        p.counters, e.kind, p.resumeSaved});
         });
-        Bind(EVT_WORKER_DONE, [this](wxThreadEvent& e) {
+        Bind(EVT_WORKER_DONE, [this](WorkerDoneEvent& e) {
             Done d{e.GetInt(), e.GetExtraLong(), e.GetString().utf8_string(), std::nullopt, std::nullopt};
             // Every scan's completion carries the scan's own result.
-            if (e.GetExtraLong() == AudioScan)
-                d.audio = e.GetPayload<AudioScanResult>();
-            else
-                d.image = e.GetPayload<ImageScanResult>();
+            if (const AudioScanResult* audio = e.Result<AudioScanResult>()) d.audio = *audio;
+            if (const ImageScanResult* image = e.Result<ImageScanResult>()) d.image = *image;
+            EXPECT_TRUE(d.audio || d.image);
             done.push_back(d);
         });
     }
@@ -544,6 +546,17 @@ TEST_F(ScanWorkerTest, CancelCommitsTheOpenChunkAndResumeFinishesTheRest)
     EXPECT_EQ(texts.back(), "Scan canceled.");
     EXPECT_EQ(texts[texts.size() - 2],
               "resume saved: db=Lib type=ImageScan (" + std::to_string(next) + "/120)");
+    // The resume point travels as fields beside its text; no other step carries one.
+    const Progress& saved = sink.progress[sink.progress.size() - 2];
+    ASSERT_TRUE(saved.resumeSaved);
+    EXPECT_EQ(saved.resumeSaved->library, "Lib");
+    EXPECT_EQ(saved.resumeSaved->scanType, "ImageScan");
+    EXPECT_EQ(saved.resumeSaved->next, next);
+    EXPECT_EQ(saved.resumeSaved->total, 120);
+    EXPECT_EQ(saved.kind, JobKind::ImageScan);
+    EXPECT_EQ(std::count_if(sink.progress.begin(), sink.progress.end(),
+                            [](const Progress& p) { return p.resumeSaved.has_value(); }),
+              1);
     // The rows stored before the cancel stay and count; the completion says where it resumes.
     ASSERT_TRUE(sink.done.back().image);
     const ImageScanResult canceled = *sink.done.back().image;

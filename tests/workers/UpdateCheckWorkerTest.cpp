@@ -21,13 +21,13 @@ public:
     UpdateCheckPayload payload;
 
 private:
-    void OnDone(wxThreadEvent& event)
+    void OnDone(WorkerDoneEvent& event)
     {
         ++count;
         code = event.GetExtraLong();
         value = event.GetInt();
         text = event.GetString();
-        payload = event.GetPayload<UpdateCheckPayload>();
+        if (const UpdateCheckPayload* result = event.Result<UpdateCheckPayload>()) payload = *result;
     }
 };
 

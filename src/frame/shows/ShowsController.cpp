@@ -68,7 +68,7 @@ int ShowsController::CurrentSlideCount() const
 std::string ShowsController::BuilderBusyReason() const
 {
     // Both copies write into a work folder a builder empties or moves.
-    if (frame_.IsAnyWorkerRunning() || WorkerSet::IsAlive(frame_.workers.audioCopyThread) ||
+    if (frame_.IsAnyWorkerRunning() || frame_.jobs.audioCopy.Running() ||
         frame_.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
         return "Please wait for active scans or copy operations to finish.";
     return {};
