@@ -236,7 +236,6 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
         {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
         {WorkerTaskCode::ImageDelete, &PictavoBaseFrame::FinishImageDelete},
         {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
-        {WorkerTaskCode::UpdateCheck, &PictavoBaseFrame::FinishUpdateCheck},
     };
     for (const auto& route : kRoutes)
         if (route.code == taskCode) return route.finish;
@@ -262,7 +261,8 @@ void PictavoBaseFrame::FinishUnknownTask(wxThreadEvent& /*event*/)
 void PictavoBaseFrame::FinishAudioCopy(wxThreadEvent& event)
 {
     if (m_audioGauge) m_audioGauge->SetValue(0);
-    const AudioCopyReport report = DescribeAudioCopyCompletion(JsonPayload(event), event.GetString().utf8_string());
+    const AudioCopyReport report =
+        DescribeAudioCopyCompletion(JsonPayload(event), event.GetString().utf8_string());
     // The songs now live in the work folder; a list with songs that did not arrive stays.
     if (report.everySongArrived &&
         (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0))) {

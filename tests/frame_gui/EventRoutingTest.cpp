@@ -1,8 +1,9 @@
 // Every event the real main window is bound to, delivered through the window's own event
 // tables: each reaches exactly one handler, once. The list of events comes from the
 // window's route table, so a control bound later is covered without a line here; and a
-// binding made beside the table (straight on a control, to a method of the window) is
-// found in the controls' own event tables.
+// binding made beside the table (straight on a control, to a method of the window or of a
+// page controller) is found in the controls' own event tables.
+#include "frame/PageController.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingLog.h"
@@ -98,7 +99,8 @@ Bindings ReadBindings(PictavoBaseFrame& frame)
              entry = source->GetNextDynamicEntry(cookie)) {
             if (!entry->m_fn) continue; // unbound during a dispatch, not yet swept
             const wxEvtHandler* sink = entry->m_fn->GetEvtHandler();
-            if (sink == window) {
+            // A handler of the window or of one of its page controllers, bound beside the table.
+            if (sink == window || dynamic_cast<const PageController*>(sink)) {
                 std::ostringstream out;
                 out << SourceName(source) << ", event type " << entry->m_eventType;
                 found.outsideTheTable.push_back(out.str());
@@ -181,6 +183,17 @@ TEST_F(EventRoutingTest, ASecondBindingOfAnEventIsSeen)
     frame->m_pauseButton->Bind(wxEVT_BUTTON, &PictavoBaseFrame::OnPauseClick, frame);
     EXPECT_EQ(ReadBindings(*frame).outsideTheTable.size(), 1u);
     frame->m_pauseButton->Unbind(wxEVT_BUTTON, &PictavoBaseFrame::OnPauseClick, frame);
+    EXPECT_TRUE(ReadBindings(*frame).outsideTheTable.empty());
+
+    // A page controller's handler bound beside the table is seen as well.
+    class StrayController : public PageController {
+    public:
+        void BindRoutes(ViewPage, EventRoutes&) override {}
+        void OnClick(wxCommandEvent& event) { event.Skip(); }
+    } stray;
+    frame->m_saveSettingsButton->Bind(wxEVT_BUTTON, &StrayController::OnClick, &stray);
+    EXPECT_EQ(ReadBindings(*frame).outsideTheTable.size(), 1u);
+    frame->m_saveSettingsButton->Unbind(wxEVT_BUTTON, &StrayController::OnClick, &stray);
     EXPECT_TRUE(ReadBindings(*frame).outsideTheTable.empty());
 }
 

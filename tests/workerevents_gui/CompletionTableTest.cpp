@@ -1,4 +1,4 @@
-// The completion dispatcher's table: every task code a worker sends has its finisher.
+// The completion dispatcher's table: every task code a worker sends the window has its finisher.
 #include "frame/PictavoBaseFrame.h"
 #include "threads/BaseWorkerThread.h"
 
@@ -19,7 +19,6 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
         WorkerTaskCode::PlaybackFinished,
         WorkerTaskCode::ImageDelete,
         WorkerTaskCode::SlideCopy,
-        WorkerTaskCode::UpdateCheck,
     };
     std::vector<PictavoBaseFrame::CompletionFinisher> distinct;
     for (std::int32_t code : codes) {
@@ -32,6 +31,8 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
               PictavoBaseFrame::FinisherFor(WorkerTaskCode::UpdateScan));
     EXPECT_EQ(distinct.size(), std::size(codes) - 1);
 
-    for (long unknown : {12345L, 3L, -1L, static_cast<long>(MakeTaskCode("XXXX"))})
+    // The update check's completion goes to the Settings page, never through this table.
+    for (long unknown : {12345L, 3L, -1L, static_cast<long>(MakeTaskCode("XXXX")),
+                         static_cast<long>(WorkerTaskCode::UpdateCheck)})
         EXPECT_EQ(PictavoBaseFrame::FinisherFor(unknown), nullptr) << unknown;
 }

@@ -282,7 +282,6 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
          "Resolve Assets", "Resolve Assets move complete."},
         {WorkerTaskCode::AudioDelete, "Audio delete operation complete.\n\nElapsed Time: 00:01:02",
          "Audio Delete", "Audio delete complete."},
-        {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
     };
     frame->PrefsSession().SetUniqueSongs(true);
     frame->lastMovedExportName = "Show";
