@@ -26,7 +26,8 @@
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
 // WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
-// refuse, ask and tell).
+// refuse, ask and tell), WindowBoxes.h (a session's outcome box, the progress dialogs' event
+// loop). The page controllers' base: PageController.h.
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
