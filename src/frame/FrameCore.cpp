@@ -1,4 +1,4 @@
-// The main window's own core: construction, settings.json, the busy state, close and
+// The main window's own core: construction, its page controllers, the busy state, close and
 // shutdown (its layout is in FrameLayout.cpp).
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
@@ -59,13 +59,12 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // to each of the window's hundreds of controls, up through its handler tables, on every
     // idle pass.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    db = DatabaseManager::getInstance();
     // The settings are read once, before anything that follows them is built. What could not
     // be used in them is told once the window is up.
-    settings_ = std::make_unique<SettingsSession>(SettingsFolder(), DocumentsStartSettings(),
-                                                  wxGetCwd().utf8_string());
-    const SessionOutcome loaded = settings_->Load();
-    if (!loaded.message.text.empty()) CallAfter([loaded] { ShowSessionOutcome(loaded); });
-    db = DatabaseManager::getInstance();
+    settings_ =
+        std::make_unique<SettingsController>(*this, SettingsFolder(), DocumentsStartSettings(),
+                                             wxGetCwd().utf8_string(), *db, workers, LinksForSettings());
     try {
         db->setDatabaseFolder(Prefs().databaseFolder);
     } catch (const std::exception& e) {
@@ -83,7 +82,6 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                                        picked, EveryRow(picked.size()));
         },
         [this] { return IsAnyWorkerRunning(); }});
-    playback_->BindRoutes(ViewPage::Image, eventRoutes);
     shows_ = std::make_unique<ShowsController>(*this);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
@@ -107,8 +105,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // These two timers report to themselves, each to its one handler, bound for the
     // window's life: a handler that finds nothing to do returns.
     PICTAVO_ROUTE(&progressStatusTimer, wxEVT_TIMER, PictavoBaseFrame::FlushProgressStatus);
-    PICTAVO_ROUTE(&updateCheckTimer, wxEVT_TIMER, PictavoBaseFrame::OnUpdateCheckPulse);
     PICTAVO_ROUTE(&latePagesTimer, wxEVT_TIMER, PictavoBaseFrame::OnLatePagesTimer);
+    // The image page is built with the window: its controllers' routes are bound now.
+    ConnectPage(ViewPage::Image);
 
     SetTitle(wxString("Pictavo v") + kPictavoVersionText);
     LayoutStatusBarFields();
@@ -238,7 +237,7 @@ PictavoBaseFrame::~PictavoBaseFrame()
     songListRead_.Cancel();
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.
-    CloseUpdateCheckDialog();
+    settings_->StopForClose();
     // Workers queue their events to this window: none may outlive it. Playback goes first,
     // as it always has, with its device manager.
     playback_.reset();
@@ -249,28 +248,24 @@ PictavoBaseFrame::~PictavoBaseFrame()
     }
 }
 
-// ---------------------------------------------------------------- settings.json
+// ---------------------------------------------------------------- the page controllers
+
+void PictavoBaseFrame::ConnectPage(ViewPage page)
+{
+    for (PageController* controller : {static_cast<PageController*>(settings_.get()),
+                                       static_cast<PageController*>(playback_.get()),
+                                       static_cast<PageController*>(shows_.get())})
+        controller->BindRoutes(page, eventRoutes);
+}
 
 void PictavoBaseFrame::ApplySettingsToWindow()
 {
-    ShowSettingsInPage();
-    ApplyAllFonts();
-    ApplyLabelColors();
-    ApplyTreeColors();
-    ApplyListColors();
-    ApplyBackgroundColors();
+    settings_->ApplyToWindow();
     PopulateGenreChoice();
     if (Prefs().hasAudioTrash && m_emptyAudioTrashButton) {
         m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
         m_emptyAudioTrashButton->Refresh();
     }
-}
-
-void PictavoBaseFrame::SaveSettings(bool showMessage)
-{
-    // The values alone are written, never what a control happens to show: a page built only
-    // half way when the window closes has nothing to say about them.
-    ShowSessionOutcome(PrefsSession().Save(showMessage));
 }
 
 // ---------------------------------------------------------------- busy state
@@ -324,7 +319,7 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
 
 void PictavoBaseFrame::OnClose(wxCloseEvent& event)
 {
-    SaveSettings(false);
+    settings_->SaveForClose();
     SaveUsedSongs();
 
     if (shuttingDown) {
@@ -351,7 +346,7 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
 
     // A running update check cannot be interrupted; its dialog goes now and the
     // shutdown waits for the check (without a box for its outcome) like for any worker.
-    CloseUpdateCheckDialog();
+    settings_->StopForClose();
 
     if (workers.AnyRunning() && event.CanVeto()) {
         BeginShutdown();
@@ -359,7 +354,7 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         return;
     }
 
-    SaveSettings(false);
+    settings_->SaveForClose();
     event.Skip();
 }
 
@@ -368,7 +363,7 @@ void PictavoBaseFrame::BeginShutdown()
     if (shuttingDown) return;
     playback_->StopForClose();
     shuttingDown = true;
-    SaveSettings(false);
+    settings_->SaveForClose();
     // From here on the user sees no window: whatever a finishing worker would show goes to
     // app.log instead, so no box keeps the process alive once the window is gone.
     shutdownDialogs = std::make_unique<UnattendedDialogs>();

@@ -3,9 +3,7 @@
 // a worker reaches for the window before that. Everything the constructor does for the image
 // page is done for them here, once they exist.
 #include "frame/PictavoBaseFrame.h"
-#include "gui/FolderChoosers.h"
 
-#include "frame/FolderFieldCommit.h"
 #include "threads/BaseWorkerThread.h"
 
 #include <wx/eventfilter.h>
@@ -55,7 +53,8 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         // Events that a part raises while it builds find a part under way and build nothing.
-        if (!frame_->LatePagesBuilt() && NeedsEveryPage(event) && MeantForFrame(event)) frame_->BuildLatePages();
+        if (!frame_->LatePagesBuilt() && NeedsEveryPage(event) && MeantForFrame(event))
+            frame_->BuildLatePages();
         return Event_Skip;
     }
 
@@ -101,6 +100,7 @@ void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
 
 void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>& parts)
 {
+    settings_->AddLateParts(ViewPage::Settings, parts);
     parts.push_back([this] {
         PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
@@ -110,26 +110,15 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
         // The generated list's selection has its handler in the view's table already.
         PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
-        playback_->BindRoutes(ViewPage::Audio, eventRoutes);
-        playback_->BindRoutes(ViewPage::Settings, eventRoutes);
-        // A folder typed into a Settings field is taken on Enter or on leaving the field, never
-        // per keystroke: a half-typed path is neither saved nor refused nor moved to.
-        for (wxDirPickerCtrl* picker :
-             {m_imageWorkFolderPicker, m_audioWorkFolderPicker, m_databaseFolderPicker, m_exportFolderPicker,
-              m_audioSourceFolderPicker, m_triviaFolderPicker})
-            CommitTypedFolderOnly(picker);
-
-        ShowSettingsInPage();
-        m_transitionDurationSpin->Enable();
-        // The page's controls take part in the busy state like the image page's.
+        // The Settings page's controls take part in the busy state like the image page's.
         if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
     });
     // The pages' own colours, a page at a time: GTK restyles what they touch before the
     // next part. Their controls took the labels' font from their page when they were made.
     for (wxWindow* page : {static_cast<wxWindow*>(m_audioPanel), static_cast<wxWindow*>(m_settingsPanel)})
         parts.push_back([this, page] {
-            ApplyLabelColors(page);
-            ApplyBackgroundColors(page);
+            settings_->ApplyLabelColors(page);
+            settings_->ApplyBackgroundColors(page);
         });
     parts.push_back([this] {
         // The lists keep the toolkit's font unless a font of their own is set.
@@ -138,8 +127,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
             m_availableAudioList->SetFont(toolkitFont);
             m_generatedAudioList->SetFont(toolkitFont);
         }
-        ApplyListFonts();
-        ApplyListColors();
+        settings_->ApplyListFonts();
+        settings_->ApplyListColors();
         if (Prefs().hasAudioTrash) {
             m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
             m_emptyAudioTrashButton->Refresh();

@@ -1,21 +1,14 @@
-// The Settings page: filling controls from the settings values, the page's
-// handlers and the application-log viewer (moving the database and trivia folders
-// is in FrameSettingsFolders.cpp, fonts and colours in FrameAppearance.cpp). The
-// file and text logic lives in core/FileMoves and core/LogText; the handlers here
-// ask, call and report.
+// The notebook's page change, which fills each page from what it shows, the image page's
+// work-folder button, and the links the Settings page's controller reaches the rest of the
+// window through.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AppFolders.h"
 #include "audio/AudioTrack.h"
-#include "core/FileMoves.h"
-#include "core/LogText.h"
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "dialogs/FontColourDialog.h"
-#include "dialogs/LogViewerDialog.h"
-#include "gui/FolderChoosers.h"
 #include "library/TreeNavigation.h"
 #include "platform/Shell.h"
 #include "show/ShowDurations.h"
@@ -23,40 +16,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <wx/colordlg.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
-#include <wx/slider.h>
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-/// The stored folder as an absolute path with "." and ".." removed.
-wxString NormalisedFolder(const std::string& folder)
-{
-    if (folder.empty()) return wxString();
-    wxFileName name = wxFileName::DirName(wxString::FromUTF8(folder));
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxString path = name.GetPath();
-    return path.empty() ? wxString::FromUTF8(folder) : path;
-}
-
-void ShowFolder(wxDirPickerCtrl* picker, const std::string& folder)
-{
-    if (!picker) return;
-    picker->SetPath(NormalisedFolder(folder));
-    OpenPickerInRealFolder(picker);
-}
-
-} // namespace
 
 void PictavoBaseFrame::RefreshPageFromSettings()
 {
@@ -77,48 +43,7 @@ void PictavoBaseFrame::RefreshPageFromSettings()
         }
         if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(settings.defaultImageDuration);
     } else if (page == 2) {
-        ShowSettingsInPage();
-    }
-}
-
-void PictavoBaseFrame::ShowSettingsInPage()
-{
-    // SetValue/SetPath/SetSelection raise no change events, so no handler runs.
-    const Settings& settings = Prefs();
-    ShowFolder(m_imageWorkFolderPicker, settings.imageDestinationFolder);
-    ShowFolder(m_databaseFolderPicker, settings.databaseFolder);
-    ShowFolder(m_audioSourceFolderPicker, settings.audioSourceFolder);
-    ShowFolder(m_audioWorkFolderPicker, settings.audioDestinationFolder);
-    if (m_defaultHoursSpin) m_defaultHoursSpin->SetValue(settings.defaultVideoDurationHours);
-    if (m_defaultMinutesSpin) m_defaultMinutesSpin->SetValue(settings.defaultVideoDurationMinutes);
-    if (m_defaultSecondsSpin) m_defaultSecondsSpin->SetValue(settings.defaultVideoDurationSeconds);
-    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(settings.defaultImageDuration);
-    if (m_transitionModeRadio && settings.transitionMode >= 0 &&
-        static_cast<unsigned>(settings.transitionMode) < m_transitionModeRadio->GetCount())
-        m_transitionModeRadio->SetSelection(settings.transitionMode);
-    ShowFolder(m_exportFolderPicker, settings.exportFolder);
-    if (m_transitionDurationSpin) {
-        m_transitionDurationSpin->SetRange(0.5, 4.0);
-        m_transitionDurationSpin->SetIncrement(0.5);
-        m_transitionDurationSpin->SetDigits(1);
-        // A decimal shown makes the field wider than it was measured with none: laid out at
-        // its old width, GTK would squeeze its buttons to a negative width.
-        m_transitionDurationSpin->InvalidateBestSize();
-        m_transitionDurationSpin->SetSize(m_transitionDurationSpin->GetBestSize());
-        m_transitionDurationSpin->SetValue(settings.transitionDurationSecondsSetting);
-    }
-    if (m_showSplashScreenCheck) m_showSplashScreenCheck->SetValue(settings.showSplashScreen);
-    if (m_uniqueSongsCheck) m_uniqueSongsCheck->SetValue(settings.useUniqueSongs);
-    if (m_volumeSlider) m_volumeSlider->SetValue(static_cast<int>(std::lround(settings.audioVolume * 100.0)));
-    ShowFolder(m_triviaFolderPicker, settings.triviaBaseFolder);
-    if (m_triviaBgPercentSpin) {
-        m_triviaBgPercentSpin->SetRange(1, 50);
-        m_triviaBgPercentSpin->SetValue(settings.triviaBgPercent);
-    }
-    if (m_exportEdlCheck) m_exportEdlCheck->SetValue(settings.exportEDL);
-    if (m_markerColorChoice) {
-        const int index = m_markerColorChoice->FindString(wxString::FromUTF8(settings.edlMarkerColor), true);
-        if (index != wxNOT_FOUND) m_markerColorChoice->SetSelection(index);
+        settings_->OnPageShown(ViewPage::Settings);
     }
 }
 
@@ -129,21 +54,6 @@ namespace {
 int Box(const wxString& message, const wxString& caption, long style)
 {
     return wxMessageBox(message, caption, style);
-}
-
-/// Shows what an operation of the settings session says: its box, then its status text.
-void ShowOutcome(PictavoBaseFrame* frame, const SessionOutcome& outcome)
-{
-    ShowSessionOutcome(outcome);
-    if (!outcome.status.empty()) frame->SetStatusText(wxString::FromUTF8(outcome.status), 0);
-}
-
-/// ShowOutcome for a folder field, which shows the stored folder again when it is told to.
-void ShowFolderOutcome(PictavoBaseFrame* frame, const SettingsOutcome& outcome, wxDirPickerCtrl* picker,
-                       const std::string& stored)
-{
-    ShowOutcome(frame, outcome);
-    if (outcome.restoreField) ShowFolder(picker, stored);
 }
 
 } // namespace
@@ -211,31 +121,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
     event.Skip();
 }
 
-// ---------------------------------------------------------------- plain settings
-
-void PictavoBaseFrame::OnImageWorkFolderChanged(wxFileDirPickerEvent& event)
-{
-    ShowFolderOutcome(this, PrefsSession().SetImageWorkFolder(event.GetPath().utf8_string()),
-                      m_imageWorkFolderPicker, Prefs().imageDestinationFolder);
-}
-
-void PictavoBaseFrame::OnAudioWorkFolderChanged(wxFileDirPickerEvent& event)
-{
-    ShowFolderOutcome(this, PrefsSession().SetAudioWorkFolder(event.GetPath().utf8_string()),
-                      m_audioWorkFolderPicker, Prefs().audioDestinationFolder);
-}
-
-void PictavoBaseFrame::OnExportFolderChanged(wxFileDirPickerEvent& event)
-{
-    ShowFolderOutcome(this, PrefsSession().SetExportFolder(event.GetPath().utf8_string()),
-                      m_exportFolderPicker, Prefs().exportFolder);
-}
-
-void PictavoBaseFrame::OnAudioSourceFolderChanged(wxFileDirPickerEvent& event)
-{
-    ShowFolderOutcome(this, PrefsSession().SetAudioSourceFolder(event.GetPath().utf8_string()),
-                      m_audioSourceFolderPicker, Prefs().audioSourceFolder);
-}
+// ---------------------------------------------------------------- image page
 
 void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
 {
@@ -265,102 +151,50 @@ void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
     });
 }
 
-void PictavoBaseFrame::OnDefaultHoursChanged(wxSpinEvent&)
-{
-    if (m_defaultHoursSpin)
-        ShowOutcome(this, PrefsSession().SetDefaultVideoHours(m_defaultHoursSpin->GetValue()));
-}
+// ---------------------------------------------------------------- the Settings page's links
 
-void PictavoBaseFrame::OnDefaultMinutesChanged(wxSpinEvent&)
+SettingsLinks PictavoBaseFrame::LinksForSettings()
 {
-    if (m_defaultMinutesSpin)
-        ShowOutcome(this, PrefsSession().SetDefaultVideoMinutes(m_defaultMinutesSpin->GetValue()));
-}
-
-void PictavoBaseFrame::OnDefaultSecondsChanged(wxSpinEvent&)
-{
-    if (m_defaultSecondsSpin)
-        ShowOutcome(this, PrefsSession().SetDefaultVideoSeconds(m_defaultSecondsSpin->GetValue()));
-}
-
-void PictavoBaseFrame::OnDefaultImageDurationChanged(wxSpinEvent&)
-{
-    if (!m_defaultImageDurationSpin) return;
-    ShowOutcome(this, PrefsSession().SetDefaultImageDuration(m_defaultImageDurationSpin->GetValue()));
-    UpdateCalculatedDuration();
-}
-
-void PictavoBaseFrame::OnTransitionModeChanged(wxCommandEvent& event)
-{
-    const int mode = m_transitionModeRadio ? m_transitionModeRadio->GetSelection() : Prefs().transitionMode;
-    const SessionOutcome outcome = PrefsSession().SetTransitionMode(mode);
-    if (m_transitionDurationSpin) m_transitionDurationSpin->Enable(Prefs().useTransitions);
-    const int page = m_notebook ? m_notebook->GetSelection() : 0;
-    if (page == 0 || page == 2) UpdateCalculatedDuration();
-    ShowOutcome(this, outcome);
-    event.Skip();
-}
-
-void PictavoBaseFrame::OnTransitionDurationChanged(wxSpinDoubleEvent& event)
-{
-    ShowOutcome(this, PrefsSession().SetTransitionSeconds(event.GetValue()));
-    UpdateCalculatedDuration();
-}
-
-void PictavoBaseFrame::OnTriviaBgPercentChanged(wxSpinEvent& event)
-{
-    if (m_triviaBgPercentSpin)
-        ShowOutcome(this, PrefsSession().SetTriviaBgPercent(m_triviaBgPercentSpin->GetValue()));
-    event.Skip();
-}
-
-void PictavoBaseFrame::OnShowSplashScreenChanged(wxCommandEvent& event)
-{
-    ShowOutcome(this, PrefsSession().SetShowSplashScreen(event.IsChecked()));
-}
-
-void PictavoBaseFrame::OnExportEdlChanged(wxCommandEvent&)
-{
-    ShowOutcome(this, PrefsSession().SetExportEdl(m_exportEdlCheck && m_exportEdlCheck->GetValue()));
-}
-
-void PictavoBaseFrame::OnEdlMarkerColorChanged(wxCommandEvent&)
-{
-    if (m_markerColorChoice)
-        ShowOutcome(
-            this, PrefsSession().SetEdlMarkerColor(m_markerColorChoice->GetStringSelection().utf8_string()));
-}
-
-void PictavoBaseFrame::OnSaveSettingsClick(wxCommandEvent&)
-{
-    SaveSettings(true);
-}
-
-// ---------------------------------------------------------------- application log
-
-void PictavoBaseFrame::OnViewLogButtonClick(wxCommandEvent&)
-{
-    const std::string path = LoggerUtils::GetLogFilePath();
-    std::error_code ec;
-    const bool exists = !path.empty() && fs::exists(fs::u8path(path), ec);
-    // A state that cannot be read (other than "missing") is left to the read below to report.
-    if (path.empty() || (!exists && (!ec || ec == std::errc::no_such_file_or_directory))) {
-        Box(_("Log file not found. Perform an operation to generate logs first."), _("View Log"),
-            wxOK | wxICON_INFORMATION);
-        return;
-    }
-    std::string tail;
-    std::string why;
-    if (!LoggerUtils::ReadLogTail(tail, &why)) {
-        Box(_("Failed to read the log file.") + "\n\n" + wxString::FromUTF8(why), _("View Log"),
-            wxOK | wxICON_ERROR);
-        return;
-    }
-    LogViewerDialog dialog(this, wxString::FromUTF8(path), LogTextForDisplay(tail));
-    const wxSize client = GetClientSize();
-    const ViewerSize size = LogViewerSize(client.GetWidth(), client.GetHeight());
-    dialog.SetSize(size.width, size.height);
-    dialog.SetMinSize(wxSize(500, 300));
-    dialog.CentreOnParent(wxBOTH);
-    dialog.ShowModal();
+    SettingsLinks links;
+    links.databaseFolderActivity = [this] {
+        DatabaseFolderActivity activity;
+        activity.playing = Playback().Playing();
+        activity.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
+                               WorkerSet::IsAlive(workers.audioScanThread);
+        activity.otherWorkRunning =
+            jobs.audioCopy.Running() || WorkerSet::IsAlive(workers.updateCheckThread) ||
+            Playback().WorkerRunning() || workers.TrackedWorkerCount() > 0;
+        return activity;
+    };
+    links.databaseFolderMoved = [this](bool moved) {
+        // Whichever folder is in use now, the songs are read from it again (the export's
+        // song names follow the store's revision by themselves).
+        audio.browser.SetLibrary({});
+        if (!moved) return;
+        audio.browser.ResetView(lastAudioViewMode);
+        ShowAvailableList(true);
+        // The registry records the new folder; the active library stays active when it still
+        // lists it, and the selector and the tree follow.
+        const bool stillActive = Libraries().ReconcileAfterFolderMove(Prefs().databaseFolder);
+        try {
+            InitializeDatabaseSelection();
+        } catch (const std::exception& e) {
+            LoggerUtils::LogError(std::string("Failed to refill the library selector: ") + e.what());
+        }
+        SyncLibrarySelector();
+        if (stillActive) {
+            try {
+                PopulateImageTree(Libraries().ActiveName());
+            } catch (const std::exception& e) {
+                LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
+            }
+        }
+    };
+    links.durationSettingsChanged = [this] { UpdateCalculatedDuration(); };
+    links.windowBuilt = [this] { return !constructing; };
+    links.fontsChanging = [this] {
+        if (IsShown()) gtkMeasuredFont = GetFont();
+    };
+    links.fontsChanged = [this] { FitToPages(); };
+    return links;
 }

@@ -202,7 +202,6 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
         {WorkerTaskCode::ResolveAssetsMoveCode, &PictavoBaseFrame::FinishResolveAssetsMove},
         {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
         {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
-        {WorkerTaskCode::UpdateCheck, &PictavoBaseFrame::FinishUpdateCheck},
     };
     for (const auto& route : kRoutes)
         if (route.code == taskCode) return route.finish;

@@ -1,10 +1,11 @@
 #pragma once
 // The main window: the generated view plus the state the features share.
 // Every feature area keeps its methods in its own files under src/frame/:
-//   the window itself: FrameCore.cpp (construction, settings.json, close and shutdown),
+//   the window itself: FrameCore.cpp (construction, the page controllers, close and shutdown),
 //     FrameLayout.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
 //     progress and completions, and the ends of the jobs held in FrameJobs.h);
-//   Settings page: FrameSettingsPage.cpp, FrameSettingsFolders.cpp, FrameAppearance.cpp;
+//   Settings page: its controller, settings/SettingsController.h, which owns the settings
+//     session; FrameSettingsPage.cpp keeps the notebook's page change;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
 //   scans: FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameScanLog.cpp,
@@ -19,7 +20,7 @@
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp, and their controller shows/ShowsController.cpp (what a build
 //     starts from);
-//   trivia and updates: FrameTrivia.cpp, FrameUpdate.cpp.
+//   trivia: FrameTrivia.cpp.
 //   the pages built after the window opens: FrameLatePages.cpp, with the song list's first
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
@@ -29,15 +30,18 @@
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
 // WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
-// refuse, ask and tell).
+// refuse, ask and tell), WindowBoxes.h (a session's outcome box, the progress dialogs' event
+// loop). The page controllers' base: PageController.h.
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "audio/PreparedSongList.h"
 #include "core/JobProgress.h"
 #include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
-#include "frame/audio/PlaybackController.h"
 #include "frame/FrameJobs.h"
+#include "frame/WindowBoxes.h"
+#include "frame/audio/PlaybackController.h"
+#include "frame/settings/SettingsController.h"
 #include "library/LibrarySession.h"
 #include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
@@ -107,9 +111,6 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
 /// Invalidates the cached best size of a window and of every descendant, depth first.
 void InvalidateBestSizeRecursive(wxWindow* window);
 
-/// Makes sure an event loop is active; call before creating a progress dialog.
-void EnsureActiveEventLoop();
-
 /// The application's only top-level window.
 class PictavoBaseFrame : public BaseFrame {
 public:
@@ -138,8 +139,6 @@ public:
     FrameJobs jobs;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
-    wxProgressDialog* updateCheckProgress = nullptr;
-    wxTimer updateCheckTimer;
     bool imageScanActive = false;
     /// The audio page's songs, genres, used songs, playback queue and device choice.
     AudioPageModel audio;
@@ -204,20 +203,19 @@ public:
     void WatchForFirstUseOfLatePages();
     std::unique_ptr<wxEventFilter> latePagesOnFirstUse;
 
-    // ---- the settings (FrameCore.cpp; the values and their rules in core/SettingsSession)
-    /// The settings as the session holds them. Nothing else keeps a copy: a page shows them
-    /// and hands each change to one of PrefsSession()'s operations.
-    const Settings& Prefs() const { return settings_->Values(); }
-    /// The settings session: one operation per change, each saving at once.
-    SettingsSession& PrefsSession() { return *settings_; }
+    // ---- the settings, kept by the Settings page's controller (FrameCore.cpp)
+    /// The Settings page: its session, controls, fonts and colours, log viewer, update check.
+    SettingsController& SettingsPage() { return *settings_; }
+    /// The settings as the Settings page's session holds them. Nothing else keeps a copy: a
+    /// page shows them and hands each change to one of PrefsSession()'s operations.
+    const Settings& Prefs() const { return settings_->Current(); }
+    /// The settings session's operations for the values the other pages store.
+    SettingsSession& PrefsSession() { return settings_->Session(); }
     /// Puts the settings onto the window: the Settings page's controls (when built), fonts,
     /// colours, the genre choice and the audio trash reminder.
     void ApplySettingsToWindow();
-    /// Writes the settings to settings.json when they changed; showMessage tells the user the
-    /// outcome (and writes in any case).
-    void SaveSettings(bool showMessage);
-    /// Shows the settings in the Settings page's controls, when built; no change handler runs.
-    void ShowSettingsInPage();
+    /// Has the page controllers bind their routes for a page whose controls were just made.
+    void ConnectPage(ViewPage page) override;
 
     // ---- busy state, close and shutdown (FrameCore.cpp)
     /// Disables the controls that could start conflicting image-side work (and enables Cancel Scan).
@@ -272,45 +270,13 @@ public:
     bool progressStatusPendingSet = false;
     wxTimer progressStatusTimer;
 
-    // ---- Settings page, fonts and colours, log viewer (FrameSettingsPage.cpp, FrameSettingsFolders.cpp)
+    // ---- the notebook's page change, and the image page's work-folder button (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
     void RefreshPageFromSettings();
-    void ApplyAllFonts();
-    void ApplyTreeFont();
-    void ApplyListFonts();
-    /// Colours the labels, buttons and check boxes within a window (all of them by default).
-    void ApplyLabelColors(wxWindow* within = nullptr);
-    void ApplyTreeColors();
-    void ApplyListColors();
-    /// Colours the panels within a window (by default every panel and the pages' tabs).
-    void ApplyBackgroundColors(wxWindow* within = nullptr);
     void OnNotebookPageChanged(wxBookCtrlEvent& event) override;
     void OnOpenImageWorkFolderClick(wxCommandEvent& event) override;
-    void OnImageWorkFolderChanged(wxFileDirPickerEvent& event) override;
-    void OnAudioWorkFolderChanged(wxFileDirPickerEvent& event) override;
-    void OnDatabaseFolderChanged(wxFileDirPickerEvent& event) override;
-    void OnExportFolderChanged(wxFileDirPickerEvent& event) override;
-    void OnAudioSourceFolderChanged(wxFileDirPickerEvent& event) override;
+    /// The Settings page's Genre Editor button (FrameGenreEditor.cpp).
     void OnGenreEditorClick(wxCommandEvent& event) override;
-    void OnLabelsButtonsFontClick(wxCommandEvent& event) override;
-    void OnTreeViewFontClick(wxCommandEvent& event) override;
-    void OnAvailableMusicBoxFontClick(wxCommandEvent& event) override;
-    void OnSelectedMusicBoxFontClick(wxCommandEvent& event) override;
-    void OnTabsColorClick(wxCommandEvent& event) override;
-    void OnPanelsColorClick(wxCommandEvent& event) override;
-    void OnDefaultHoursChanged(wxSpinEvent& event) override;
-    void OnDefaultMinutesChanged(wxSpinEvent& event) override;
-    void OnDefaultSecondsChanged(wxSpinEvent& event) override;
-    void OnDefaultImageDurationChanged(wxSpinEvent& event) override;
-    void OnTransitionModeChanged(wxCommandEvent& event) override;
-    void OnTransitionDurationChanged(wxSpinDoubleEvent& event) override;
-    void OnTriviaFolderChanged(wxFileDirPickerEvent& event) override;
-    void OnTriviaBgPercentChanged(wxSpinEvent& event) override;
-    void OnShowSplashScreenChanged(wxCommandEvent& event) override;
-    void OnViewLogButtonClick(wxCommandEvent& event) override;
-    void OnExportEdlChanged(wxCommandEvent& event) override;
-    void OnEdlMarkerColorChanged(wxCommandEvent& event) override;
-    void OnSaveSettingsClick(wxCommandEvent& event) override;
 
     // ---- image library (FrameImageLibrary.cpp)
     /// The image libraries and the active one; the selector, the tree and the data layer
@@ -680,18 +646,11 @@ public:
     // ---- trivia (FrameTrivia.cpp)
     void OnGenerateTriviaLibraryClick(wxCommandEvent& event) override;
 
-    // ---- update check (FrameUpdate.cpp)
-    void OnCheckForUpdateClick(wxCommandEvent& event) override;
-    /// Pulses the update check's progress dialog while the check runs.
-    void OnUpdateCheckPulse(wxTimerEvent& event);
-    /// The "UPDT" completion: ends the check's dialog, timer and worker, then shows its outcome.
-    void FinishUpdateCheck(WorkerDoneEvent& event);
-    /// Stops the pulse timer and closes the check's progress dialog; the worker is left alone.
-    void CloseUpdateCheckDialog();
-
 private:
-    /// Created and loaded first: everything the window builds follows the settings.
-    std::unique_ptr<SettingsSession> settings_;
+    /// Made first: everything the window builds follows the settings.
+    std::unique_ptr<SettingsController> settings_;
+    /// What the Settings page reaches of the rest of the window (FrameSettingsPage.cpp).
+    SettingsLinks LinksForSettings();
     /// Made once the settings are loaded; stopped before the workers end when the window goes.
     std::unique_ptr<PlaybackController> playback_;
 
@@ -817,10 +776,6 @@ private:
 };
 
 // ---- image library helpers of the window (FrameImageLibrary.cpp)
-/// The message-box style of a session message's icon.
-long SessionIconStyle(SessionMessage::Icon icon);
-/// Shows a session outcome's message box, when it has one (no parent window).
-void ShowSessionOutcome(const SessionOutcome& outcome);
 struct ImageTreeModel;
 /// Replaces the tree's items with the model's nodes inside one freeze, then expands as the
 /// model says (FrameImageTreeFill.cpp).

@@ -748,6 +748,7 @@ void BaseFrame::AddAudioPageParts(std::vector<std::function<void()>>& parts)
         m_audioPageBody->Layout();
         m_audioPanel->GetSizer()->Fit(m_audioPanel);
         ConnectAudioPageEvents();
+        ConnectPage(ViewPage::Audio);
     });
 }
 
@@ -1055,6 +1056,7 @@ void BaseFrame::AddSettingsPageParts(std::vector<std::function<void()>>& parts)
         m_settingsPageBody->Layout();
         m_settingsPanel->GetSizer()->Fit(m_settingsPanel);
         ConnectSettingsPageEvents();
+        ConnectPage(ViewPage::Settings);
     });
 }
 
@@ -1159,44 +1161,11 @@ void BaseFrame::ConnectAudioPageEvents()
 
 void BaseFrame::ConnectSettingsPageEvents()
 {
-    PICTAVO_ROUTE(m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED,
-                  BaseFrame::OnImageWorkFolderChanged);
-    PICTAVO_ROUTE(m_checkForUpdateButton, wxEVT_BUTTON, BaseFrame::OnCheckForUpdateClick);
-    PICTAVO_ROUTE(m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED,
-                  BaseFrame::OnAudioWorkFolderChanged);
-    PICTAVO_ROUTE(m_databaseFolderPicker, wxEVT_DIRPICKER_CHANGED,
-                  BaseFrame::OnDatabaseFolderChanged);
-    PICTAVO_ROUTE(m_exportFolderPicker, wxEVT_DIRPICKER_CHANGED, BaseFrame::OnExportFolderChanged);
-    PICTAVO_ROUTE(m_audioSourceFolderPicker, wxEVT_DIRPICKER_CHANGED,
-                  BaseFrame::OnAudioSourceFolderChanged);
     PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
     PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
     PICTAVO_ROUTE(m_uniqueSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnUniqueSongsChanged);
-    PICTAVO_ROUTE(m_labelsButtonsFontButton, wxEVT_BUTTON, BaseFrame::OnLabelsButtonsFontClick);
-    PICTAVO_ROUTE(m_treeViewFontButton, wxEVT_BUTTON, BaseFrame::OnTreeViewFontClick);
-    PICTAVO_ROUTE(m_availableMusicBoxFontButton, wxEVT_BUTTON,
-                  BaseFrame::OnAvailableMusicBoxFontClick);
-    PICTAVO_ROUTE(m_selectedMusicBoxFontButton, wxEVT_BUTTON,
-                  BaseFrame::OnSelectedMusicBoxFontClick);
-    PICTAVO_ROUTE(m_tabsColorButton, wxEVT_BUTTON, BaseFrame::OnTabsColorClick);
-    PICTAVO_ROUTE(m_panelsColorButton, wxEVT_BUTTON, BaseFrame::OnPanelsColorClick);
-    PICTAVO_ROUTE(m_defaultHoursSpin, wxEVT_SPINCTRL, BaseFrame::OnDefaultHoursChanged);
-    PICTAVO_ROUTE(m_defaultMinutesSpin, wxEVT_SPINCTRL, BaseFrame::OnDefaultMinutesChanged);
-    PICTAVO_ROUTE(m_defaultSecondsSpin, wxEVT_SPINCTRL, BaseFrame::OnDefaultSecondsChanged);
-    PICTAVO_ROUTE(m_defaultImageDurationSpin, wxEVT_SPINCTRL,
-                  BaseFrame::OnDefaultImageDurationChanged);
-    PICTAVO_ROUTE(m_transitionModeRadio, wxEVT_RADIOBOX, BaseFrame::OnTransitionModeChanged);
-    PICTAVO_ROUTE(m_transitionDurationSpin, wxEVT_SPINCTRLDOUBLE,
-                  BaseFrame::OnTransitionDurationChanged);
     PICTAVO_ROUTE(m_generateTriviaLibraryButton, wxEVT_BUTTON,
                   BaseFrame::OnGenerateTriviaLibraryClick);
-    PICTAVO_ROUTE(m_triviaFolderPicker, wxEVT_DIRPICKER_CHANGED, BaseFrame::OnTriviaFolderChanged);
-    PICTAVO_ROUTE(m_triviaBgPercentSpin, wxEVT_SPINCTRL, BaseFrame::OnTriviaBgPercentChanged);
-    PICTAVO_ROUTE(m_showSplashScreenCheck, wxEVT_CHECKBOX, BaseFrame::OnShowSplashScreenChanged);
     PICTAVO_ROUTE(m_removeAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnRemoveAllDatabasesClick);
     PICTAVO_ROUTE(m_resetAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnResetAllDatabasesClick);
-    PICTAVO_ROUTE(m_viewAppLogButton, wxEVT_BUTTON, BaseFrame::OnViewLogButtonClick);
-    PICTAVO_ROUTE(m_exportEdlCheck, wxEVT_CHECKBOX, BaseFrame::OnExportEdlChanged);
-    PICTAVO_ROUTE(m_markerColorChoice, wxEVT_CHOICE, BaseFrame::OnEdlMarkerColorChanged);
-    PICTAVO_ROUTE(m_saveSettingsButton, wxEVT_BUTTON, BaseFrame::OnSaveSettingsClick);
 }

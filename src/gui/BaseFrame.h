@@ -3,7 +3,8 @@
 // Generated view of the main window: builds the three notebook pages, their
 // controls and the status bar, and routes every control event (through the
 // window's route table) to a virtual handler whose default body only skips the
-// event. No behaviour lives here; PictavoBaseFrame overrides the handlers it needs.
+// event. No behaviour lives here; PictavoBaseFrame overrides the handlers it needs, and the
+// pages that have a controller of their own get their routes bound by it (ConnectPage).
 
 #include "gui/EventRoutes.h"
 #include "gui/VirtualListBox.h"
@@ -41,6 +42,9 @@
 
 /// The blank-background percentage its control shows until settings are put into it.
 inline constexpr int kTriviaBgPercentFirstValue = 50;
+
+/// The notebook's pages, in their order.
+enum class ViewPage { Image = 0, Audio = 1, Settings = 2 };
 
 /// The generated main-window view; derive from it and override the On* handlers.
 class BaseFrame : public wxFrame {
@@ -265,6 +269,9 @@ protected:
     virtual void OnLatePagesBuilt() {}
     /// A late page's controls (body) are shown again and styled: they are placed anew.
     virtual void OnPageBodyShown(wxWindow* body) { body->Layout(); }
+    /// A late page's controls were made and the view's own routes bound: a derived window
+    /// binds the routes its page controllers handle.
+    virtual void ConnectPage(ViewPage /*page*/) {}
 
     // ---- handlers, in the creation order of their controls ---------------------
     // Every default body only skips the event so the toolkit keeps looking.
@@ -346,37 +353,12 @@ protected:
     virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnImageWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-    virtual void OnCheckForUpdateClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAudioWorkFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-    virtual void OnDatabaseFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-    virtual void OnExportFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-    virtual void OnAudioSourceFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnLabelsButtonsFontClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnTreeViewFontClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAvailableMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSelectedMusicBoxFontClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnTabsColorClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnPanelsColorClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnDefaultHoursChanged(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnDefaultMinutesChanged(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnDefaultSecondsChanged(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnDefaultImageDurationChanged(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnTransitionModeChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnTransitionDurationChanged(wxSpinDoubleEvent& event) { event.Skip(); }
     virtual void OnGenerateTriviaLibraryClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnTriviaFolderChanged(wxFileDirPickerEvent& event) { event.Skip(); }
-    virtual void OnTriviaBgPercentChanged(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnShowSplashScreenChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnResetAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnViewLogButtonClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnExportEdlChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnEdlMarkerColorChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSaveSettingsClick(wxCommandEvent& event) { event.Skip(); }
 
 private:
     void BuildImagePage();

@@ -1,8 +1,8 @@
 // Every event the real main window is bound to, delivered through the window's own event
 // tables: each reaches exactly one handler, once. The list of events comes from the
 // window's route table, so a control bound later is covered without a line here; and a
-// binding made beside the table (straight on a control, to a method of the window or of
-// one of its page controllers) is found in the controls' own event tables.
+// binding made beside the table (straight on a control, to a method of the window or of a
+// page controller) is found in the controls' own event tables.
 #include "frame/PageController.h"
 #include "frame/PictavoBaseFrame.h"
 #include "support/MainWindowFixture.h"
@@ -99,7 +99,7 @@ Bindings ReadBindings(PictavoBaseFrame& frame)
              entry = source->GetNextDynamicEntry(cookie)) {
             if (!entry->m_fn) continue; // unbound during a dispatch, not yet swept
             const wxEvtHandler* sink = entry->m_fn->GetEvtHandler();
-            // A page controller's handlers are the window's own, as much as its methods are.
+            // A handler of the window or of one of its page controllers, bound beside the table.
             if (sink == window || dynamic_cast<const PageController*>(sink)) {
                 std::ostringstream out;
                 out << SourceName(source) << ", event type " << entry->m_eventType;

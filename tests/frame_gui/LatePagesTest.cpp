@@ -43,7 +43,7 @@ TEST_F(LatePagesTest, SettingsOfPagesNotYetBuiltAreKeptAndShownOnceBuilt)
     EXPECT_EQ(frame->m_exportEdlCheck, nullptr);
     EXPECT_FALSE(frame->Prefs().exportEDL);
     EXPECT_EQ(frame->Prefs().edlMarkerColor, "Lavender");
-    frame->SaveSettings(false);
+    frame->SettingsPage().Save(false);
     json saved = SavedSettings();
     EXPECT_EQ(saved["exportEDL"], false);
     EXPECT_EQ(saved["edlMarkerColor"], "Lavender");

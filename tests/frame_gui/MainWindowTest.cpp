@@ -95,7 +95,6 @@ public:
     PICTAVO_COUNTED(OnVideoSecondsText, wxCommandEvent)
     PICTAVO_COUNTED(OnVideoSecondsTextEnter, wxCommandEvent)
     PICTAVO_COUNTED(OnFolderSearchEnter, wxCommandEvent)
-    PICTAVO_COUNTED(OnTransitionDurationChanged, wxSpinDoubleEvent)
 #undef PICTAVO_COUNTED
 
     void OnClose(wxCloseEvent& event) override
@@ -355,10 +354,16 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
         e.control->ProcessWindowEvent(event);
         EXPECT_EQ(frame->runs[e.handler] - before, 1);
     }
+    // The Settings page's controller handles the transition spin: its route counts the runs.
+    frame->eventRoutes.ResetRuns();
     wxSpinDoubleEvent transition(wxEVT_SPINCTRLDOUBLE, frame->m_transitionDurationSpin->GetId(), 1.5);
     transition.SetEventObject(frame->m_transitionDurationSpin);
     frame->m_transitionDurationSpin->ProcessWindowEvent(transition);
-    EXPECT_EQ(frame->runs["OnTransitionDurationChanged"], 1);
+    int transitionRuns = 0;
+    for (const EventRoutes::Route* r : frame->eventRoutes.All())
+        if (r->handler == "OnTransitionDurationChanged") transitionRuns += r->runs;
+    EXPECT_EQ(transitionRuns, 1);
+    EXPECT_DOUBLE_EQ(frame->Prefs().transitionDurationSecondsSetting, 1.5);
 
     // A close that proceeds runs the close procedure once, and the window goes.
     wxWeakRef<PictavoBaseFrame> ref(frame);

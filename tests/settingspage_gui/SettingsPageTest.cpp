@@ -272,7 +272,8 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
         const std::string picked = c.prepare();
         SeenMessageBox seen;
         wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, picked);
-        wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&seen, c.answer));
+        wxTEST_DIALOG(pictavo_test::Deliver(frame->m_databaseFolderPicker, ev),
+                      ExpectMessageBox(&seen, c.answer));
         EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_TRUE(seen.style & c.icon);
@@ -304,8 +305,8 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
 
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
-    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&done, wxID_OK));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_databaseFolderPicker, ev),
+                  ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&done, wxID_OK));
     EXPECT_NE(confirm.message.find("  - lib.db\n"), std::string::npos) << confirm.message;
     EXPECT_NE(confirm.message.find("  - audio_library.db\n"), std::string::npos);
     EXPECT_EQ(done.message, "Database folder changed successfully.");
@@ -346,8 +347,8 @@ TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, docs.file("newdb"));
     fs::create_directories(docs.file("newdb"));
-    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&done, wxID_OK));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_databaseFolderPicker, ev),
+                  ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&done, wxID_OK));
     ASSERT_EQ(done.message, "Database folder changed successfully.");
     EXPECT_EQ(frame->m_availableAudioList->GetCount(), 2u);
     showSongs();
@@ -374,8 +375,8 @@ TEST_F(SettingsPageTest, AfterADatabaseFolderMoveTheExportNamesSongsFromTheLibra
 
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
-    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&done, wxID_OK));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_databaseFolderPicker, ev),
+                  ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&done, wxID_OK));
     ASSERT_EQ(done.message, "Database folder changed successfully.");
     EXPECT_FALSE(LookupLibraryArtistTitle(alpha, artist, title));
     ASSERT_TRUE(LookupLibraryArtistTitle(beta, artist, title));
@@ -394,8 +395,8 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
     const std::string deep = FolderOfLength(4064); // + "/" + name fits in 4095, the journal does not
     SeenMessageBox confirm, failed;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, deep);
-    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&failed, wxID_OK));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_databaseFolderPicker, ev),
+                  ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&failed, wxID_OK));
     EXPECT_EQ(
         failed.message.rfind("Some files failed to move:\n  - " + name + "-journal -> Copy failed: ", 0), 0u)
         << failed.message;
@@ -413,8 +414,8 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
     fs::create_directories(neu);
     SeenMessageBox confirm2, failed2;
     wxFileDirPickerEvent ev2 = Picked(frame->m_databaseFolderPicker, neu);
-    wxTEST_DIALOG(frame->OnDatabaseFolderChanged(ev2), ExpectMessageBox(&confirm2, wxID_YES),
-                  ExpectMessageBox(&failed2, wxID_OK));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_databaseFolderPicker, ev2),
+                  ExpectMessageBox(&confirm2, wxID_YES), ExpectMessageBox(&failed2, wxID_OK));
     EXPECT_EQ(failed2.message.rfind("Database folder internal update failed:\n", 0), 0u) << failed2.message;
     EXPECT_NE(failed2.message.find("Every database file is back in the old folder:\n" + old),
               std::string::npos);
@@ -456,7 +457,8 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
         frame->m_triviaFolderPicker->SetPath(wxString::FromUTF8(docs.path()));
         SeenMessageBox seen;
         wxFileDirPickerEvent ev = Picked(frame->m_triviaFolderPicker, c.picked);
-        wxTEST_DIALOG(frame->OnTriviaFolderChanged(ev), ExpectMessageBox(&seen, c.answer));
+        wxTEST_DIALOG(pictavo_test::Deliver(frame->m_triviaFolderPicker, ev),
+                      ExpectMessageBox(&seen, c.answer));
         EXPECT_EQ(seen.message.rfind(c.message, 0), 0u) << seen.message;
         EXPECT_EQ(Prefs().triviaBaseFolder, oldBase);
         EXPECT_TRUE(SamePath(frame->m_triviaFolderPicker->GetPath(), c.pickerReset ? oldBase : docs.path()));
@@ -464,8 +466,8 @@ TEST_F(SettingsPageTest, TriviaFolderRefusalsAndAMoveThatLeavesClashesBehind)
 
     SeenMessageBox confirm, result;
     wxFileDirPickerEvent ev = Picked(frame->m_triviaFolderPicker, newBase);
-    wxTEST_DIALOG(frame->OnTriviaFolderChanged(ev), ExpectMessageBox(&confirm, wxID_YES),
-                  ExpectMessageBox(&result, wxID_OK));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_triviaFolderPicker, ev),
+                  ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&result, wxID_OK));
     EXPECT_EQ(confirm.caption, "Confirm Trivia Folder Change");
     EXPECT_NE(confirm.message.find("New Trivia Root:\n" + newBase + "/Trivia/"), std::string::npos);
     EXPECT_EQ(result.message.rfind("Trivia folder move complete.\nMoved: 1\nFailed: 1", 0), 0u)
@@ -485,22 +487,18 @@ TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
     WriteFile(docs.file("file.txt"), "x");
     struct Case {
         wxDirPickerCtrl* picker;
-        void (PictavoBaseFrame::*handler)(wxFileDirPickerEvent&);
         std::string Settings::*setting;
         const char* key;
         const char* status;
     };
     const Case cases[] = {
-        {frame->m_imageWorkFolderPicker, &PictavoBaseFrame::OnImageWorkFolderChanged,
-         &Settings::imageDestinationFolder, "imageDestinationFolder",
+        {frame->m_imageWorkFolderPicker, &Settings::imageDestinationFolder, "imageDestinationFolder",
          "Image destination folder updated to: "},
-        {frame->m_audioWorkFolderPicker, &PictavoBaseFrame::OnAudioWorkFolderChanged,
-         &Settings::audioDestinationFolder, "audioDestinationFolder",
+        {frame->m_audioWorkFolderPicker, &Settings::audioDestinationFolder, "audioDestinationFolder",
          "Audio destination folder updated to: "},
-        {frame->m_exportFolderPicker, &PictavoBaseFrame::OnExportFolderChanged, &Settings::exportFolder,
-         "assetFolder", "Asset folder updated to: "},
-        {frame->m_audioSourceFolderPicker, &PictavoBaseFrame::OnAudioSourceFolderChanged,
-         &Settings::audioSourceFolder, "audioSourceFolder", "Audio source folder updated to: "},
+        {frame->m_exportFolderPicker, &Settings::exportFolder, "assetFolder", "Asset folder updated to: "},
+        {frame->m_audioSourceFolderPicker, &Settings::audioSourceFolder, "audioSourceFolder",
+         "Audio source folder updated to: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -510,12 +508,12 @@ TEST_F(SettingsPageTest, PlainFolderPickersTakeFoldersAndRefuseTheRest)
         const std::string before = Prefs().*c.setting;
         SeenMessageBox seen;
         wxFileDirPickerEvent bad = Picked(c.picker, docs.file("file.txt"));
-        wxTEST_DIALOG((frame->*c.handler)(bad), ExpectMessageBox(&seen));
+        wxTEST_DIALOG(pictavo_test::Deliver(c.picker, bad), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.message, "The selected path is not a valid directory.");
         EXPECT_EQ(Prefs().*c.setting, before);
 
         wxFileDirPickerEvent good = Picked(c.picker, folder);
-        (frame->*c.handler)(good);
+        pictavo_test::Deliver(c.picker, good);
         EXPECT_EQ(Prefs().*c.setting, folder);
         EXPECT_EQ(SettingsFile()[c.key], folder);
         EXPECT_EQ(Status(), c.status + folder);
@@ -576,7 +574,7 @@ TEST_F(SettingsPageTest, TransitionModeSwitchesTheDurationSpin)
     for (const auto& c : cases) {
         frame->m_transitionModeRadio->SetSelection(c.mode);
         wxCommandEvent ev(wxEVT_RADIOBOX, frame->m_transitionModeRadio->GetId());
-        frame->OnTransitionModeChanged(ev);
+        pictavo_test::Deliver(frame->m_transitionModeRadio, ev);
         EXPECT_EQ(frame->m_transitionDurationSpin->IsEnabled(), c.enabled);
         EXPECT_EQ(Status(), c.status);
         EXPECT_EQ(SettingsFile()["transitionMode"], c.mode);
@@ -616,7 +614,7 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
     ASSERT_TRUE(frame->PrefsSession()
                     .SetFontAndColours(FontArea::Labels, {"No Such Face Pictavo", 11, "#000000", ""})
                     .ok);
-    frame->ApplyAllFonts();
+    frame->SettingsPage().ApplyAllFonts();
     for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton),
                         static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
         const wxFont f = w->GetFont();
@@ -632,20 +630,19 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
         s.fontSize = 10;
         s.labelsFontColor = "";
     });
-    wxCommandEvent ev;
-    wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_labelsButtonsFontButton), AnswerFontDialog());
     EXPECT_EQ(Prefs().font, "Arial");
     EXPECT_EQ(Prefs().fontSize, 10);
     EXPECT_EQ(Prefs().labelsFontColor, "#000000");
     EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
     EXPECT_EQ(SettingsFile()["font"], "Arial");
 
-    wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_labelsButtonsFontButton), AnswerFontDialog());
     EXPECT_EQ(Status(), "No changes to labels/buttons font & color.");
 
     // Confirmed unchanged, a colour is stored in the program's own form.
     ASSERT_TRUE(frame->PrefsSession().SetFontAndColours(FontArea::Labels, {"Arial", 10, "#ff8000", ""}).ok);
-    wxTEST_DIALOG(frame->OnLabelsButtonsFontClick(ev), AnswerFontDialog());
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_labelsButtonsFontButton), AnswerFontDialog());
     EXPECT_EQ(Prefs().labelsFontColor, "#FF8000");
     EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
     EXPECT_EQ(frame->m_saveSettingsButton->GetForegroundColour(), wxColour(255, 128, 0));
@@ -653,8 +650,7 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
 
 TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
 {
-    wxCommandEvent ev;
-    wxTEST_DIALOG(frame->OnTreeViewFontClick(ev), AnswerFontDialog([](FontColourDialog* d) {
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_treeViewFontButton), AnswerFontDialog([](FontColourDialog* d) {
                       d->GetTextPicker()->SetColour(wxColour(0x10, 0x20, 0x30));
                       d->GetBackgroundPicker()->SetColour(wxColour(0x40, 0x50, 0x60));
                   }));
@@ -664,8 +660,10 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
     EXPECT_EQ(Status(), "Updated tree font & colors.");
     EXPECT_EQ(SettingsFile()["treeBgColor"], "#405060");
 
-    wxTEST_DIALOG(frame->OnPanelsColorClick(ev), AnswerColourDialog(wxColour(0x11, 0x22, 0x33)));
-    wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxColour(0xAA, 0xBB, 0xCC)));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_panelsColorButton),
+                  AnswerColourDialog(wxColour(0x11, 0x22, 0x33)));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_tabsColorButton),
+                  AnswerColourDialog(wxColour(0xAA, 0xBB, 0xCC)));
     EXPECT_EQ(Prefs().panelBgColor, "#112233");
     EXPECT_EQ(Prefs().tabsBgColor, "#AABBCC");
     EXPECT_EQ(Status(), "Tabs background updated.");
@@ -676,7 +674,7 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
     EXPECT_EQ(frame->m_audioPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
 
     frame->SetStatusText("untouched", 0);
-    wxTEST_DIALOG(frame->OnTabsColorClick(ev), AnswerColourDialog(wxNullColour));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_tabsColorButton), AnswerColourDialog(wxNullColour));
     EXPECT_EQ(Prefs().tabsBgColor, "#AABBCC");
     EXPECT_EQ(Status(), "untouched");
 }
@@ -689,9 +687,8 @@ TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
     LoggerUtils::Init(logs.path());
     const std::string path = LoggerUtils::GetLogFilePath();
     fs::remove(path);
-    wxCommandEvent ev;
     SeenMessageBox missing;
-    wxTEST_DIALOG(frame->OnViewLogButtonClick(ev), ExpectMessageBox(&missing));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_viewAppLogButton), ExpectMessageBox(&missing));
     EXPECT_EQ(missing.message, "Log file not found. Perform an operation to generate logs first.");
     EXPECT_EQ(missing.caption, "View Log");
 
@@ -704,7 +701,7 @@ TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
     log[cut + 100] = '\xE9';
     WriteFile(path, log);
     SeenViewer seen;
-    wxTEST_DIALOG(frame->OnViewLogButtonClick(ev), ExpectLogViewer(&seen));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_viewAppLogButton), ExpectLogViewer(&seen));
     EXPECT_EQ(seen.title, "Application Log");
     const wxString truncation = "[... truncated output showing last 200KB ...]\n";
     ASSERT_TRUE(seen.text.StartsWith(truncation)) << seen.text.Left(80);
@@ -717,6 +714,7 @@ TEST_F(SettingsPageTest, LogViewerShowsTheTailOfALargeLogAndClears)
     EXPECT_EQ(seen.minSize, wxSize(500, 300));
 
     LogViewerDialog dialog(frame, wxString::FromUTF8(path), "old text");
+    wxCommandEvent ev;
     SeenMessageBox ask;
     wxTEST_DIALOG(dialog.OnClearLog(ev), ExpectMessageBox(&ask, wxID_NO));
     EXPECT_EQ(ask.message, "Clear the log file? This cannot be undone.");
@@ -792,7 +790,7 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
 {
     const std::string folder = docs.file("typed");
     fs::create_directories(folder);
-    frame->SaveSettings(false);
+    frame->SettingsPage().Save(false);
     struct Case {
         wxDirPickerCtrl* picker;
         std::string Settings::*setting;

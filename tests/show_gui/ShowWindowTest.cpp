@@ -779,7 +779,8 @@ TEST_F(ShowWindowTest, GenerateXmlAsksBeforeReplacingTheUsersOwnFiles)
 
     // The music folder itself is refused before anything is read or asked.
     SeenMessageBox refused;
-    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton), pictavo_test::ExpectDirChoice(frame->Prefs().audioSourceFolder),
+    wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton),
+                  pictavo_test::ExpectDirChoice(frame->Prefs().audioSourceFolder),
                   ExpectMessageBox(&refused));
     EXPECT_NE(refused.message.find("is the music source folder"), std::string::npos) << refused.message;
     EXPECT_EQ(Tree(frame->Prefs().audioSourceFolder).size(), songs.size());
@@ -805,7 +806,7 @@ TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
     ASSERT_TRUE(RecordPendingShowBuild(
         ShowBuildJournalPath(), {docs.file("export") + "/Show", staging, {MakeUsedSongKey(songs[0])}}));
     pictavo_test::WriteFile(docs.file("export") + "/.Old.replaced-12345678/Old.fcpxml", "<fcpxml/>");
-    frame->SaveSettings(false);
+    frame->SettingsPage().Save(false);
     pictavo_test::DisposeWindow(frame);
     frame = nullptr;
 

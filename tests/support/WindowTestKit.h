@@ -1,8 +1,9 @@
 #pragma once
 // Small helpers for tests that drive real windows: pumping the event loop until a
-// condition holds, destroying a window and waiting until it is gone, and a hook
-// that answers and counts modal dialogs. Header-only and toolkit-only, so any GUI
-// test can use it whatever part of the program it links.
+// condition holds, delivering a control's event through its routes, destroying a window
+// and waiting until it is gone, and a hook that answers and counts modal dialogs.
+// Header-only and toolkit-only, so any GUI test can use it whatever part of the program
+// it links.
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -38,6 +39,24 @@ bool PumpUntil(Pred pred, int timeoutMs = 5000)
 inline void PumpFor(int ms)
 {
     PumpUntil([] { return false; }, ms);
+}
+
+/// Delivers event to control as the toolkit does: aimed at the control and sent through its
+/// own event handler chain, so whichever route the window bound for it runs (and only that).
+/// True when a handler took the event.
+inline bool Deliver(wxWindow* control, wxEvent& event)
+{
+    event.SetEventObject(control);
+    event.SetId(control->GetId());
+    return control->GetEventHandler()->ProcessEvent(event);
+}
+
+/// A press of control: a command event of type (a button's click by default) delivered
+/// through the control's own routes.
+inline bool Press(wxWindow* control, wxEventType type = wxEVT_BUTTON)
+{
+    wxCommandEvent event(type, control->GetId());
+    return Deliver(control, event);
 }
 
 /// Destroys a window that is still open (no close procedure) and waits until it is gone.

@@ -102,13 +102,10 @@ protected:
         frame = pictavo_test::OpenMainWindow();
     }
     void TearDown() override { pictavo_test::DisposeWindow(frame); }
-    void ClickCheckForUpdate()
-    {
-        wxButton* button = frame->m_checkForUpdateButton;
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-    }
+    void ClickCheckForUpdate() { pictavo_test::Press(frame->m_checkForUpdateButton); }
+    /// Hands a completion to the Settings page as the check's worker does: to the page's
+    /// controller, through the route it bound for it.
+    void Complete(wxThreadEvent& done) { frame->SettingsPage().ProcessEvent(done); }
 };
 
 TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
@@ -118,27 +115,28 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
 
     // Hold the completion here, so the test decides when the outcome is shown.
     std::unique_ptr<WorkerDoneEvent> completion;
+    // The completion held goes on to the page when the test hands it over.
     auto hold = [&](WorkerDoneEvent& ev) {
-        if (ev.GetExtraLong() != WorkerTaskCode::UpdateCheck) {
+        if (ev.GetExtraLong() != WorkerTaskCode::UpdateCheck || completion) {
             ev.Skip();
             return;
         }
         completion.reset(static_cast<WorkerDoneEvent*>(ev.Clone()));
     };
-    frame->Bind(EVT_WORKER_DONE, hold);
+    frame->SettingsPage().Bind(EVT_WORKER_DONE, hold);
 
     ClickCheckForUpdate();
-    wxProgressDialog* dialog = frame->updateCheckProgress;
+    wxProgressDialog* dialog = frame->SettingsPage().UpdateCheckDialog();
     BaseWorkerThread* worker = frame->workers.updateCheckThread;
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Check for Update");
-    EXPECT_TRUE(frame->updateCheckTimer.IsRunning());
-    EXPECT_EQ(frame->updateCheckTimer.GetInterval(), 120);
+    EXPECT_TRUE(frame->SettingsPage().UpdateCheckTimer().IsRunning());
+    EXPECT_EQ(frame->SettingsPage().UpdateCheckTimer().GetInterval(), 120);
 
     // A second click while the check runs changes nothing.
     ClickCheckForUpdate();
-    EXPECT_EQ(frame->updateCheckProgress, dialog);
+    EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), dialog);
     EXPECT_EQ(frame->workers.updateCheckThread, worker);
 
     // No update server answers this test: the check ends as a failure (here the name
@@ -152,31 +150,33 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     // The box says what happened in words; the transfer's own text is for the log.
     const UpdateOutcomeMessage said = DescribeUpdateOutcome(&failed, kPictavoRunningVersion);
     EXPECT_EQ(said.text.find("HTTP GET"), std::string::npos) << said.text;
-    wxTEST_DIALOG(frame->FinishUpdateCheck(*completion),
+    wxTEST_DIALOG(Complete(*completion),
                   ExpectBox(wxID_OK, "Check for Update", wxString::FromUTF8(said.text), wxICON_ERROR));
-    EXPECT_EQ(frame->updateCheckProgress, nullptr);
+    EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), nullptr);
     EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
-    EXPECT_FALSE(frame->updateCheckTimer.IsRunning());
+    EXPECT_FALSE(frame->SettingsPage().UpdateCheckTimer().IsRunning());
 
     // Idle again: the next click starts a new check.
     completion.reset();
     ClickCheckForUpdate();
-    EXPECT_NE(frame->updateCheckProgress, nullptr);
+    EXPECT_NE(frame->SettingsPage().UpdateCheckDialog(), nullptr);
     EXPECT_NE(frame->workers.updateCheckThread, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
     wxTEST_DIALOG(
-        frame->FinishUpdateCheck(*completion),
+        Complete(*completion),
         ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR, true));
     EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
-    frame->Unbind(EVT_WORKER_DONE, hold);
+    frame->SettingsPage().Unbind(EVT_WORKER_DONE, hold);
 }
 
 TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
 {
+    // The worker's fallback completion carries no payload; the status line is left alone.
+    frame->SetStatusText("before", 0);
     WorkerDoneEvent none = Completion(nullptr);
-    wxTEST_DIALOG(
-        frame->FinishUpdateCheck(none),
-        ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR));
+    wxTEST_DIALOG(Complete(none), ExpectBox(wxID_OK, "Check for Update",
+                                            "Unable to check for updates right now.", wxICON_ERROR));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
 
     UpdateCheckPayload failed;
     failed.ok = true;
@@ -184,7 +184,7 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     failed.message = "Update check failed: missing signature";
     WorkerDoneEvent failedEvent = Completion(&failed);
     wxTEST_DIALOG(
-        frame->FinishUpdateCheck(failedEvent),
+        Complete(failedEvent),
         ExpectBox(wxID_OK, "Check for Update",
                   "Unable to check for updates right now.\n\nThe update server's answer could not be "
                   "verified, so it was not used.",
@@ -198,7 +198,7 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     unverified.manifest.url = "https://evil.example/x";
     WorkerDoneEvent unverifiedEvent = Completion(&unverified);
     wxTEST_DIALOG(
-        frame->FinishUpdateCheck(unverifiedEvent),
+        Complete(unverifiedEvent),
         ExpectBox(wxID_OK, "Check for Update",
                   "The update server names version 2.10.28 (current version: 2.10.27), but its answer "
                   "could not be verified.\n\nNo download link is opened from an unverified answer.",
@@ -206,13 +206,12 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
 
     const UpdateCheckPayload same = Trusted(false, "https://dl.pictavo.app/x.zip");
     WorkerDoneEvent sameEvent = Completion(&same);
-    wxTEST_DIALOG(
-        frame->FinishUpdateCheck(sameEvent),
-        ExpectBox(wxID_OK, "Check for Update", "You already have the latest version.", wxICON_INFORMATION));
+    wxTEST_DIALOG(Complete(sameEvent), ExpectBox(wxID_OK, "Check for Update",
+                                                 "You already have the latest version.", wxICON_INFORMATION));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/x.zip");
     WorkerDoneEvent newerEvent = Completion(&newer);
-    wxTEST_DIALOG(frame->FinishUpdateCheck(newerEvent),
+    wxTEST_DIALOG(Complete(newerEvent),
                   ExpectBox(wxID_NO, "Update Available", kNewerText, wxICON_INFORMATION));
 
     // Yes on an empty or non-https link opens nothing and says so.
@@ -220,8 +219,7 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
         const UpdateCheckPayload p = Trusted(true, link);
         WorkerDoneEvent ev = Completion(&p);
         wxTEST_DIALOG(
-            frame->FinishUpdateCheck(ev),
-            ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
+            Complete(ev), ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
             ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
     }
 }
@@ -241,13 +239,13 @@ TEST_F(CheckForUpdateTest, YesHandsTheLinkToTheOpenerAsOneArgument)
     const UpdateCheckPayload unsafe = Trusted(true, link);
     WorkerDoneEvent unsafeEvent = Completion(&unsafe);
     // White space makes it no plain https link: refused before any opener runs.
-    wxTEST_DIALOG(frame->FinishUpdateCheck(unsafeEvent),
+    wxTEST_DIALOG(Complete(unsafeEvent),
                   ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
                   ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/ptv-2.10.28.zip?a=1&b=$(id)");
     WorkerDoneEvent newerEvent = Completion(&newer);
-    wxTEST_DIALOG(frame->FinishUpdateCheck(newerEvent),
+    wxTEST_DIALOG(Complete(newerEvent),
                   ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION));
     EXPECT_TRUE(PumpUntil([&] { return !pictavo_test::ReadFile(record).empty(); }, 5000));
     setenv("PATH", oldPath.c_str(), 1);
@@ -322,14 +320,14 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         SCOPED_TRACE(viaClose ? "Close" : "Destroy");
         const int acceptedBefore = server.accepted();
         ClickCheckForUpdate();
-        ASSERT_NE(frame->updateCheckProgress, nullptr);
+        ASSERT_NE(frame->SettingsPage().UpdateCheckDialog(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
         PumpFor(300); // a few pulses of the dialog
         ASSERT_NE(frame->workers.updateCheckThread, nullptr);
         ASSERT_TRUE(frame->workers.updateCheckThread->IsRunning());
 
         wxWeakRef<PictavoBaseFrame> window(frame);
-        wxWeakRef<wxProgressDialog> dialog(frame->updateCheckProgress);
+        wxWeakRef<wxProgressDialog> dialog(frame->SettingsPage().UpdateCheckDialog());
         const auto start = std::chrono::steady_clock::now();
         if (viaClose)
             frame->Close();

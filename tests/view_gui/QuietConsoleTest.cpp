@@ -104,7 +104,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
 
     // The font changed again while the window is open, as the Settings page does it.
     frame->PrefsSession().SetFontAndColours(FontArea::Labels, {frame->Prefs().font, 14, "", ""});
-    frame->ApplyAllFonts();
+    frame->SettingsPage().ApplyAllFonts();
     PumpFor(200);
 
     const std::string picture = docs.file("pictures/one.jpg");

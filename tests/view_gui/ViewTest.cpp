@@ -96,37 +96,12 @@ namespace {
     X(OnEdlHelperClick, wxCommandEvent)                                                                      \
     X(OnGeneratedListSelected, wxCommandEvent)                                                               \
     X(OnClearGeneratedListClick, wxCommandEvent)                                                             \
-    X(OnImageWorkFolderChanged, wxFileDirPickerEvent)                                                        \
-    X(OnCheckForUpdateClick, wxCommandEvent)                                                                 \
-    X(OnAudioWorkFolderChanged, wxFileDirPickerEvent)                                                        \
-    X(OnDatabaseFolderChanged, wxFileDirPickerEvent)                                                         \
-    X(OnExportFolderChanged, wxFileDirPickerEvent)                                                           \
-    X(OnAudioSourceFolderChanged, wxFileDirPickerEvent)                                                      \
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
     X(OnGenreEditorClick, wxCommandEvent)                                                                    \
     X(OnUniqueSongsChanged, wxCommandEvent)                                                                  \
-    X(OnLabelsButtonsFontClick, wxCommandEvent)                                                              \
-    X(OnTreeViewFontClick, wxCommandEvent)                                                                   \
-    X(OnAvailableMusicBoxFontClick, wxCommandEvent)                                                          \
-    X(OnSelectedMusicBoxFontClick, wxCommandEvent)                                                           \
-    X(OnTabsColorClick, wxCommandEvent)                                                                      \
-    X(OnPanelsColorClick, wxCommandEvent)                                                                    \
-    X(OnDefaultHoursChanged, wxSpinEvent)                                                                    \
-    X(OnDefaultMinutesChanged, wxSpinEvent)                                                                  \
-    X(OnDefaultSecondsChanged, wxSpinEvent)                                                                  \
-    X(OnDefaultImageDurationChanged, wxSpinEvent)                                                            \
-    X(OnTransitionModeChanged, wxCommandEvent)                                                               \
-    X(OnTransitionDurationChanged, wxSpinDoubleEvent)                                                        \
     X(OnGenerateTriviaLibraryClick, wxCommandEvent)                                                          \
-    X(OnTriviaFolderChanged, wxFileDirPickerEvent)                                                           \
-    X(OnTriviaBgPercentChanged, wxSpinEvent)                                                                 \
-    X(OnShowSplashScreenChanged, wxCommandEvent)                                                             \
     X(OnRemoveAllDatabasesClick, wxCommandEvent)                                                             \
-    X(OnResetAllDatabasesClick, wxCommandEvent)                                                              \
-    X(OnViewLogButtonClick, wxCommandEvent)                                                                  \
-    X(OnExportEdlChanged, wxCommandEvent)                                                                    \
-    X(OnEdlMarkerColorChanged, wxCommandEvent)                                                               \
-    X(OnSaveSettingsClick, wxCommandEvent)
+    X(OnResetAllDatabasesClick, wxCommandEvent)
 
 // Counts each handler call, then behaves like the default body (skips).
 class CountingFrame : public BaseFrame {
@@ -869,37 +844,12 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
         {"OnGeneratedListSelected", f.m_generatedAudioList, wxEVT_LISTBOX},
         {"OnClearGeneratedListClick", f.m_clearGeneratedListButton, wxEVT_BUTTON},
-        {"OnImageWorkFolderChanged", f.m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
-        {"OnCheckForUpdateClick", f.m_checkForUpdateButton, wxEVT_BUTTON},
-        {"OnAudioWorkFolderChanged", f.m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
-        {"OnDatabaseFolderChanged", f.m_databaseFolderPicker, wxEVT_DIRPICKER_CHANGED},
-        {"OnExportFolderChanged", f.m_exportFolderPicker, wxEVT_DIRPICKER_CHANGED},
-        {"OnAudioSourceFolderChanged", f.m_audioSourceFolderPicker, wxEVT_DIRPICKER_CHANGED},
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
         {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
         {"OnUniqueSongsChanged", f.m_uniqueSongsCheck, wxEVT_CHECKBOX},
-        {"OnLabelsButtonsFontClick", f.m_labelsButtonsFontButton, wxEVT_BUTTON},
-        {"OnTreeViewFontClick", f.m_treeViewFontButton, wxEVT_BUTTON},
-        {"OnAvailableMusicBoxFontClick", f.m_availableMusicBoxFontButton, wxEVT_BUTTON},
-        {"OnSelectedMusicBoxFontClick", f.m_selectedMusicBoxFontButton, wxEVT_BUTTON},
-        {"OnTabsColorClick", f.m_tabsColorButton, wxEVT_BUTTON},
-        {"OnPanelsColorClick", f.m_panelsColorButton, wxEVT_BUTTON},
-        {"OnDefaultHoursChanged", f.m_defaultHoursSpin, wxEVT_SPINCTRL},
-        {"OnDefaultMinutesChanged", f.m_defaultMinutesSpin, wxEVT_SPINCTRL},
-        {"OnDefaultSecondsChanged", f.m_defaultSecondsSpin, wxEVT_SPINCTRL},
-        {"OnDefaultImageDurationChanged", f.m_defaultImageDurationSpin, wxEVT_SPINCTRL},
-        {"OnTransitionModeChanged", f.m_transitionModeRadio, wxEVT_RADIOBOX},
-        {"OnTransitionDurationChanged", f.m_transitionDurationSpin, wxEVT_SPINCTRLDOUBLE},
         {"OnGenerateTriviaLibraryClick", f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
-        {"OnTriviaFolderChanged", f.m_triviaFolderPicker, wxEVT_DIRPICKER_CHANGED},
-        {"OnTriviaBgPercentChanged", f.m_triviaBgPercentSpin, wxEVT_SPINCTRL},
-        {"OnShowSplashScreenChanged", f.m_showSplashScreenCheck, wxEVT_CHECKBOX},
         {"OnRemoveAllDatabasesClick", f.m_removeAllDatabasesButton, wxEVT_BUTTON},
         {"OnResetAllDatabasesClick", f.m_resetAllDatabasesButton, wxEVT_BUTTON},
-        {"OnViewLogButtonClick", f.m_viewAppLogButton, wxEVT_BUTTON},
-        {"OnExportEdlChanged", f.m_exportEdlCheck, wxEVT_CHECKBOX},
-        {"OnEdlMarkerColorChanged", f.m_markerColorChoice, wxEVT_CHOICE},
-        {"OnSaveSettingsClick", f.m_saveSettingsButton, wxEVT_BUTTON},
     };
     ASSERT_EQ(routes.size(), AllHandlerNames().size());
     const std::vector<wxEventType> scrollTypes = {
@@ -925,7 +875,40 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 109);
+    EXPECT_EQ(connections, 84);
+
+    // The Settings page's own settings are bound by its controller, which a bare view has
+    // not: their events reach none of the view's handlers.
+    const std::vector<std::pair<wxWindow*, wxEventType>> controllerRoutes = {
+        {f.m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
+        {f.m_checkForUpdateButton, wxEVT_BUTTON},
+        {f.m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
+        {f.m_databaseFolderPicker, wxEVT_DIRPICKER_CHANGED},
+        {f.m_exportFolderPicker, wxEVT_DIRPICKER_CHANGED},
+        {f.m_audioSourceFolderPicker, wxEVT_DIRPICKER_CHANGED},
+        {f.m_labelsButtonsFontButton, wxEVT_BUTTON},
+        {f.m_treeViewFontButton, wxEVT_BUTTON},
+        {f.m_availableMusicBoxFontButton, wxEVT_BUTTON},
+        {f.m_selectedMusicBoxFontButton, wxEVT_BUTTON},
+        {f.m_tabsColorButton, wxEVT_BUTTON},
+        {f.m_panelsColorButton, wxEVT_BUTTON},
+        {f.m_defaultHoursSpin, wxEVT_SPINCTRL},
+        {f.m_defaultMinutesSpin, wxEVT_SPINCTRL},
+        {f.m_defaultSecondsSpin, wxEVT_SPINCTRL},
+        {f.m_defaultImageDurationSpin, wxEVT_SPINCTRL},
+        {f.m_transitionModeRadio, wxEVT_RADIOBOX},
+        {f.m_transitionDurationSpin, wxEVT_SPINCTRLDOUBLE},
+        {f.m_triviaFolderPicker, wxEVT_DIRPICKER_CHANGED},
+        {f.m_triviaBgPercentSpin, wxEVT_SPINCTRL},
+        {f.m_showSplashScreenCheck, wxEVT_CHECKBOX},
+        {f.m_viewAppLogButton, wxEVT_BUTTON},
+        {f.m_exportEdlCheck, wxEVT_CHECKBOX},
+        {f.m_markerColorChoice, wxEVT_CHOICE},
+        {f.m_saveSettingsButton, wxEVT_BUTTON},
+    };
+    const auto before = f.calls;
+    for (const auto& [window, type] : controllerRoutes) Fire(window, type);
+    EXPECT_EQ(f.calls, before);
 }
 
 // A view shows its first page at once; the other two are tabs whose controls come a part
@@ -937,7 +920,15 @@ TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
     struct HookCountingView : BaseFrame {
         HookCountingView() : BaseFrame(nullptr) {}
         void OnLatePagesBuilt() override { ++hooks; }
+        // A late page is handed to the page controllers once its last control exists.
+        void ConnectPage(ViewPage page) override
+        {
+            const wxWindow* last = page == ViewPage::Audio ? static_cast<wxWindow*>(m_playPrevButton)
+                                                           : static_cast<wxWindow*>(m_saveSettingsButton);
+            connected.emplace_back(page, last != nullptr);
+        }
         int hooks = 0;
+        std::vector<std::pair<ViewPage, bool>> connected;
     };
     auto* view = new HookCountingView;
     ASSERT_NE(view->m_startScanButton, nullptr);
@@ -965,6 +956,9 @@ TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
     EXPECT_TRUE(view->LatePagesBuilt());
     view->BuildLatePages();
     EXPECT_EQ(view->hooks, 1);
+    const std::vector<std::pair<ViewPage, bool>> connected = {{ViewPage::Audio, true},
+                                                              {ViewPage::Settings, true}};
+    EXPECT_EQ(view->connected, connected);
     EXPECT_EQ(view->m_playButton->GetParent(), view->m_audioPageBody);
     EXPECT_EQ(view->m_audioPageBody->GetParent(), view->m_audioPanel);
     EXPECT_TRUE(view->m_settingsPanel->IsDescendant(view->m_saveSettingsButton));

@@ -17,7 +17,6 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
         WorkerTaskCode::ResolveAssetsMoveCode,
         WorkerTaskCode::PlaybackFinished,
         WorkerTaskCode::SlideCopy,
-        WorkerTaskCode::UpdateCheck,
     };
     std::vector<PictavoBaseFrame::CompletionFinisher> distinct;
     for (std::int32_t code : codes) {
@@ -30,6 +29,8 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
               PictavoBaseFrame::FinisherFor(WorkerTaskCode::UpdateScan));
     EXPECT_EQ(distinct.size(), std::size(codes) - 1);
 
-    for (long unknown : {12345L, 3L, -1L, static_cast<long>(MakeTaskCode("XXXX"))})
+    // The update check's completion goes to the Settings page, never through this table.
+    for (long unknown : {12345L, 3L, -1L, static_cast<long>(MakeTaskCode("XXXX")),
+                         static_cast<long>(WorkerTaskCode::UpdateCheck)})
         EXPECT_EQ(PictavoBaseFrame::FinisherFor(unknown), nullptr) << unknown;
 }

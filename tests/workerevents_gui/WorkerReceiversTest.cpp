@@ -292,7 +292,6 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
          "Slide show creation complete. (100%)"},
         {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
          "Resolve Assets", "Resolve Assets move complete."},
-        {WorkerTaskCode::UpdateCheck, "Unable to check for updates right now.", "Check for Update", "before"},
     };
     frame->PrefsSession().SetUniqueSongs(true);
     frame->lastMovedExportName = "Show";

@@ -1,9 +1,13 @@
-// Update check of the Settings page: the button starts one check on a worker behind a
-// pulsing progress dialog; the completion shows what the check found.
-#include "frame/PictavoBaseFrame.h"
+// Check For Update on the Settings page: the button starts one check on a worker behind a
+// pulsing progress dialog; the worker's completion comes back to this controller, which
+// shows what the check found.
+#include "frame/settings/SettingsController.h"
 
+#include "frame/WindowBoxes.h"
+#include "gui/BaseFrame.h"
 #include "platform/Shell.h"
 #include "threads/UpdateCheckWorkerThread.h"
+#include "threads/WorkerSet.h"
 #include "update/UpdateClient.h"
 #include "update/UpdateOutcome.h"
 
@@ -26,56 +30,60 @@ long IconStyle(UpdateOutcomeIcon icon)
 
 } // namespace
 
-void PictavoBaseFrame::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
+void SettingsController::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
 {
     // One check at a time; the modal dialog normally prevents a second click anyway.
-    if (workers.updateCheckThread || updateCheckProgress) return;
+    if (workers_.updateCheckThread || updateCheckProgress_) return;
 
     EnsureActiveEventLoop();
-    updateCheckProgress =
-        new wxProgressDialog(_("Check for Update"), _("Checking for updates...\n\nPlease wait."), 100, this,
+    updateCheckProgress_ =
+        new wxProgressDialog(_("Check for Update"), _("Checking for updates...\n\nPlease wait."), 100, &view_,
                              wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
-    updateCheckProgress->Pulse(_("Connecting..."));
+    updateCheckProgress_->Pulse(_("Connecting..."));
 
-    updateCheckTimer.Stop();
-    updateCheckTimer.Start(kUpdatePulseMs, wxTIMER_CONTINUOUS);
+    updateCheckTimer_.Stop();
+    updateCheckTimer_.Start(kUpdatePulseMs, wxTIMER_CONTINUOUS);
 
     auto* worker = new UpdateCheckWorkerThread(this, UpdateCheckUrl(), kPictavoRunningVersion);
-    workers.updateCheckThread = worker;
+    workers_.updateCheckThread = worker;
     if (worker->Run() != wxTHREAD_NO_ERROR) {
         delete worker;
-        workers.updateCheckThread = nullptr;
+        workers_.updateCheckThread = nullptr;
         CloseUpdateCheckDialog();
         wxMessageBox(_("Failed to start update check thread."), _("Check for Update"), wxOK | wxICON_ERROR,
-                     this);
+                     &view_);
     }
 }
 
-void PictavoBaseFrame::OnUpdateCheckPulse(wxTimerEvent& WXUNUSED(event))
+void SettingsController::OnUpdateCheckPulse(wxTimerEvent& WXUNUSED(event))
 {
-    if (updateCheckProgress) updateCheckProgress->Pulse(_("Checking..."));
+    if (updateCheckProgress_) updateCheckProgress_->Pulse(_("Checking..."));
 }
 
-void PictavoBaseFrame::CloseUpdateCheckDialog()
+void SettingsController::CloseUpdateCheckDialog()
 {
     // The timer first: a pulse runs a yield of its own and must not meet a dialog
     // that is going away.
-    updateCheckTimer.Stop();
-    if (updateCheckProgress) {
+    updateCheckTimer_.Stop();
+    if (updateCheckProgress_) {
         // Hidden at once; deleted when idle (or with the window), which also
         // enables the other windows again.
-        updateCheckProgress->Hide();
-        updateCheckProgress->Destroy();
-        updateCheckProgress = nullptr;
+        updateCheckProgress_->Hide();
+        updateCheckProgress_->Destroy();
+        updateCheckProgress_ = nullptr;
     }
 }
 
-void PictavoBaseFrame::FinishUpdateCheck(WorkerDoneEvent& event)
+void SettingsController::OnUpdateCheckDone(WorkerDoneEvent& event)
 {
+    if (event.GetExtraLong() != WorkerTaskCode::UpdateCheck) {
+        event.Skip();
+        return;
+    }
     CloseUpdateCheckDialog();
-    WorkerSet::Release(workers.updateCheckThread);
+    WorkerSet::Release(workers_.updateCheckThread);
     // The window is closing: nobody is there to read the outcome.
-    if (shuttingDown) return;
+    if (closing_) return;
 
     // The fallback completion carries no result.
     const UpdateOutcomeMessage outcome =
@@ -84,12 +92,12 @@ void PictavoBaseFrame::FinishUpdateCheck(WorkerDoneEvent& event)
     const wxString caption = wxString::FromUTF8(outcome.caption);
     const wxString text = wxString::FromUTF8(outcome.text);
     if (!outcome.askToOpenLink) {
-        wxMessageBox(text, caption, wxOK | IconStyle(outcome.icon), this);
+        wxMessageBox(text, caption, wxOK | IconStyle(outcome.icon), &view_);
         return;
     }
-    if (wxMessageBox(text, caption, wxYES_NO | IconStyle(outcome.icon), this) != wxYES) return;
+    if (wxMessageBox(text, caption, wxYES_NO | IconStyle(outcome.icon), &view_) != wxYES) return;
     // Only a checked https: link reaches the opener, as a single argument.
     if (outcome.link.empty() || !platform::OpenWithDefaultApp(outcome.link))
         wxMessageBox(wxString::FromUTF8(kFailedToOpenDownloadLinkText),
-                     wxString::FromUTF8(kUpdateAvailableCaption), wxOK | wxICON_ERROR, this);
+                     wxString::FromUTF8(kUpdateAvailableCaption), wxOK | wxICON_ERROR, &view_);
 }
