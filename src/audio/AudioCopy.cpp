@@ -120,18 +120,11 @@ AudioCopyOutcome CopyAudioFiles(const std::vector<AudioCopyItem>& items, const s
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
                 .count();
         const long long total = percent < 1 ? 0 : elapsed * 100 / percent;
-        JobProgress progress;
-        progress.phase = JobPhase::Copying;
-        progress.percent = percent;
-        progress.done = static_cast<long long>(done);
-        progress.total = static_cast<long long>(count);
-        progress.elapsed = FormatHms(elapsed);
-        progress.estimatedTotal = FormatHms(total);
-        progress.remaining = FormatHms(elapsed < total ? total - elapsed : 0);
-        progress.text = "Audio copy: " + std::to_string(done) + "/" + std::to_string(count) + " (" +
-                        std::to_string(percent) + "%)";
-        progress.textHasPercent = true;
-        control.Report(progress);
+        control.Report(CountedProgress(JobPhase::Copying, percent, static_cast<long long>(done),
+                                       static_cast<long long>(count),
+                                       "Audio copy: " + std::to_string(done) + "/" + std::to_string(count) +
+                                           " (" + std::to_string(percent) + "%)",
+                                       true, {elapsed, total, elapsed < total ? total - elapsed : 0}));
     }
     if (arrived.empty()) WriteTrackManifestNamedEntries(folder, arrived); // nothing arrived: says so
     return outcome;

@@ -63,17 +63,9 @@ AudioDeleteOutcome RunAudioDelete(DatabaseManager& db, const AudioDeleteRequest&
     const std::size_t total = outcome.total;
     const auto report = [&](int percent, std::size_t done, std::string text, bool textHasPercent,
                             long long elapsed, long long estimatedTotal, long long remaining) {
-        JobProgress progress;
-        progress.phase = JobPhase::Deleting;
-        progress.percent = percent;
-        progress.done = static_cast<long long>(done);
-        progress.total = static_cast<long long>(total);
-        progress.elapsed = FormatHms(elapsed);
-        progress.estimatedTotal = FormatHms(estimatedTotal);
-        progress.remaining = FormatHms(remaining);
-        progress.text = std::move(text);
-        progress.textHasPercent = textHasPercent;
-        control.Report(progress);
+        control.Report(CountedProgress(JobPhase::Deleting, percent, static_cast<long long>(done),
+                                       static_cast<long long>(total), std::move(text), textHasPercent,
+                                       {elapsed, estimatedTotal, remaining}));
     };
     report(0, 0, "audio-delete: 0/" + std::to_string(total) + " (0%)", true, 0, 0, 0);
 

@@ -47,6 +47,16 @@ struct JobProgress {
     bool PercentKnown() const { return percent >= 0 && percent <= 100; }
 };
 
+/// The times a counted job shows beside its gauge, in seconds.
+struct JobTimes {
+    long long elapsed = 0, estimatedTotal = 0, remaining = 0;
+};
+
+/// A report of counted work (done of total) with its times as the labels show them; the
+/// percent is held to 0..100.
+JobProgress CountedProgress(JobPhase phase, int percent, long long done, long long total, std::string text,
+                            bool textHasPercent, const JobTimes& times);
+
 /// What a job's body sees of whoever runs it: whether to stop and where to report.
 class JobControl {
 public:

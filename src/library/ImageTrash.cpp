@@ -109,17 +109,9 @@ TrashOutcome MoveImagesToTrash(DatabaseManager& db, const std::string& libraryRo
     const std::size_t n = relPaths.size();
     const auto report = [&](int percent, std::size_t done, std::string message, bool textHasPercent,
                             long long elapsed, long long total, long long remaining) {
-        JobProgress progress;
-        progress.phase = JobPhase::Deleting;
-        progress.percent = std::clamp(percent, 0, 100);
-        progress.done = static_cast<long long>(done);
-        progress.total = static_cast<long long>(n);
-        progress.elapsed = FormatHms(elapsed);
-        progress.estimatedTotal = FormatHms(total);
-        progress.remaining = FormatHms(remaining);
-        progress.text = std::move(message);
-        progress.textHasPercent = textHasPercent;
-        control.Report(progress);
+        control.Report(CountedProgress(JobPhase::Deleting, percent, static_cast<long long>(done),
+                                       static_cast<long long>(n), std::move(message), textHasPercent,
+                                       {elapsed, total, remaining}));
     };
     // Closing the window stops a delete as a cancel does.
     const auto isCancelled = [&] { return control.Cancelled() || control.Ending(); };

@@ -211,13 +211,18 @@ void SettingsController::OnLabelsButtonsFontClick(wxCommandEvent&)
     view_.SetStatusText(wxString::FromUTF8(outcome.status), 0);
 }
 
+SessionOutcome SettingsController::PickFontAndColours(FontArea area, const wxString& caption)
+{
+    FontAndColours pick = session_->FontOf(area);
+    const FontAndColours start = session_->FontDefaultsOf(area);
+    EditFontAndColors(&view_, caption, pick.face, pick.size, pick.text, pick.background, start.face,
+                      start.size, start.text, start.background);
+    return session_->SetFontAndColours(area, pick);
+}
+
 void SettingsController::OnTreeViewFontClick(wxCommandEvent&)
 {
-    FontAndColours pick = session_->FontOf(FontArea::Tree);
-    const FontAndColours start = session_->FontDefaultsOf(FontArea::Tree);
-    EditFontAndColors(&view_, _("Tree View Font / Colors"), pick.face, pick.size, pick.text, pick.background,
-                      start.face, start.size, start.text, start.background);
-    const SessionOutcome outcome = session_->SetFontAndColours(FontArea::Tree, pick);
+    const SessionOutcome outcome = PickFontAndColours(FontArea::Tree, _("Tree View Font / Colors"));
     if (outcome.ok) {
         ApplyTreeFont();
         ApplyTreeColors();
@@ -227,11 +232,8 @@ void SettingsController::OnTreeViewFontClick(wxCommandEvent&)
 
 void SettingsController::OnAvailableMusicBoxFontClick(wxCommandEvent&)
 {
-    FontAndColours pick = session_->FontOf(FontArea::AvailableList);
-    const FontAndColours start = session_->FontDefaultsOf(FontArea::AvailableList);
-    EditFontAndColors(&view_, _("Available List Font / Colors"), pick.face, pick.size, pick.text,
-                      pick.background, start.face, start.size, start.text, start.background);
-    const SessionOutcome outcome = session_->SetFontAndColours(FontArea::AvailableList, pick);
+    const SessionOutcome outcome =
+        PickFontAndColours(FontArea::AvailableList, _("Available List Font / Colors"));
     if (outcome.ok) {
         if (view_.m_availableAudioList) {
             const wxFont f = FontFromSetting(Current().listBoxFont, Current().listBoxFontSize);
@@ -244,11 +246,8 @@ void SettingsController::OnAvailableMusicBoxFontClick(wxCommandEvent&)
 
 void SettingsController::OnSelectedMusicBoxFontClick(wxCommandEvent&)
 {
-    FontAndColours pick = session_->FontOf(FontArea::GeneratedList);
-    const FontAndColours start = session_->FontDefaultsOf(FontArea::GeneratedList);
-    EditFontAndColors(&view_, _("Generated List Font / Colors"), pick.face, pick.size, pick.text,
-                      pick.background, start.face, start.size, start.text, start.background);
-    const SessionOutcome outcome = session_->SetFontAndColours(FontArea::GeneratedList, pick);
+    const SessionOutcome outcome =
+        PickFontAndColours(FontArea::GeneratedList, _("Generated List Font / Colors"));
     if (outcome.ok) {
         if (view_.m_generatedAudioList) {
             const wxFont f = GeneratedListFont(Current());

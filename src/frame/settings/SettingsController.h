@@ -123,6 +123,8 @@ private:
     void ApplyTreeFont();
     void OnLabelsButtonsFontClick(wxCommandEvent& event);
     void OnTreeViewFontClick(wxCommandEvent& event);
+    /// Asks for an area's font and colours (its defaults offered) and stores what was picked.
+    SessionOutcome PickFontAndColours(FontArea area, const wxString& caption);
     void OnAvailableMusicBoxFontClick(wxCommandEvent& event);
     void OnSelectedMusicBoxFontClick(wxCommandEvent& event);
     void OnTabsColorClick(wxCommandEvent& event);
