@@ -813,10 +813,10 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
         StallProbe probe(
             loop,
             [frame, &clicked] {
-                return clicked && !frame->imageScanActive && !frame->workers.imageScanThread &&
+                return clicked && !frame->Scan().Session().Active() && !frame->workers.imageScanThread &&
                        !frame->ImageTreeRebuilding();
             },
-            [frame] { return frame->imageScanActive; }, std::chrono::seconds(600));
+            [frame] { return frame->Scan().Session().Active(); }, std::chrono::seconds(600));
         probe.Start(10);
         wxTheApp->CallAfter([frame, &clicked] {
             Click(frame->m_startScanButton);

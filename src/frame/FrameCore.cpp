@@ -11,6 +11,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SqliteUtil.h"
 #include "export/EdlWriter.h"
+#include "frame/scan/ScanController.h"
 #include "frame/shows/ShowsController.h"
 #include "platform/PlatformPaths.h"
 #include "threads/BaseWorkerThread.h"
@@ -83,6 +84,14 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         },
         [this] { return IsAnyWorkerRunning(); }});
     shows_ = std::make_unique<ShowsController>(*this);
+    scan_ = std::make_unique<ScanController>(
+        *this, *this, *db, workers,
+        ScanLinks{[this](const std::string& library) {
+                      Libraries().Follow(library);
+                      ShowActiveLibrary();
+                  },
+                  [this](const std::string& library) { ShowScanningTree(library); },
+                  [this](WorkerDoneEvent& event) { FinishUnknownTask(event); }});
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -189,7 +198,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // comes back, and the songs of a project that never appeared are no longer marked used.
     Shows().CleanUpLeftovers();
 
-    CallAfter(&PictavoBaseFrame::CheckScanResumeOnStartup);
+    CallAfter([this] { scan_->CheckScanResumeOnStartup(); });
     const auto durationControlsExist = [this] {
         return m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin && m_imagesNeededSpin &&
                m_imageCountSpin;
@@ -254,7 +263,8 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
 {
     for (PageController* controller : {static_cast<PageController*>(settings_.get()),
                                        static_cast<PageController*>(playback_.get()),
-                                       static_cast<PageController*>(shows_.get())})
+                                       static_cast<PageController*>(shows_.get()),
+                                       static_cast<PageController*>(scan_.get())})
         controller->BindRoutes(page, eventRoutes);
 }
 
@@ -329,17 +339,9 @@ void PictavoBaseFrame::OnClose(wxCloseEvent& event)
         }
     }
 
-    if (!shuttingDown && WorkerSet::IsAlive(workers.imageScanThread)) {
-        wxMessageDialog ask(this, _("A scan is currently in progress. Do you want to cancel it and exit?"),
-                            _("Exit Confirmation"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        if (ask.ShowModal() == wxID_YES) {
-            cancelScanOnExit = true;
-            LoggerUtils::LogInfo("Scan cancellation requested on exit.");
-            SaveScanResumeState(-1, -1, false, "close-exit");
-        } else if (event.CanVeto()) {
-            event.Veto();
-            return;
-        }
+    if (!shuttingDown && !scan_->AllowClose() && event.CanVeto()) {
+        event.Veto();
+        return;
     }
 
     playback_->StopForClose();

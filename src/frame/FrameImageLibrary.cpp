@@ -389,7 +389,7 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
         return;
     }
     ShowSelectedLibrary(name);
-    PromptResumeForDatabase();
+    Scan().PromptResumeForDatabase();
     RemindOfImageTrash();
 }
 

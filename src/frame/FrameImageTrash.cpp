@@ -191,7 +191,7 @@ void PictavoBaseFrame::OpenImageTreeLocation()
 
 void PictavoBaseFrame::MoveTreeSelectionToTrash()
 {
-    if (imageScanActive) {
+    if (Scan().Session().Active()) {
         Box(_("Cannot delete items while a scan is in progress."), _("Delete"), wxOK | wxICON_WARNING);
         return;
     }
@@ -283,7 +283,7 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
     try {
         EmptyImageTrashInput in;
         in.db = db;
-        in.scanRunning = imageScanActive;
+        in.scanRunning = Scan().Session().Active();
         in.deleteRunning = jobs.imageDelete.Running();
         in.refreshTree = [this] {
             const std::string active = Libraries().ActiveName();

@@ -35,13 +35,6 @@ int Box(const wxString& text, const wxString& caption, long style)
 
 } // namespace
 
-std::string PictavoBaseFrame::RunningScanLibrary() const
-{
-    if (const auto* scan = dynamic_cast<const ScanWorkerThread*>(workers.imageScanThread))
-        if (WorkerSet::IsAlive(scan)) return scan->GetDbName();
-    return imageScanActive ? CurrentScanLibraryName() : std::string();
-}
-
 std::string PictavoBaseFrame::RunningDeleteLibrary() const
 {
     return jobs.imageDelete.Running() ? jobs.imageDeleteLibrary : std::string();
@@ -50,7 +43,7 @@ std::string PictavoBaseFrame::RunningDeleteLibrary() const
 void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
 {
     const std::string name = libraries_->ActiveName();
-    RemoveLibraryCommand command(*libraries_, name, RunningScanLibrary(), RunningDeleteLibrary(),
+    RemoveLibraryCommand command(*libraries_, name, Scan().RunningScanLibrary(), RunningDeleteLibrary(),
                                  [this, name] {
                                      if (m_databaseChoice) {
                                          const int index = m_databaseChoice->FindString(Utf8(name), true);
@@ -78,7 +71,7 @@ void PictavoBaseFrame::ResetSelectedLibrary()
 {
     try {
         const std::string name = libraries_->ActiveName();
-        ResetLibraryCommand command(*libraries_, name, imageScanActive, RunningDeleteLibrary(), [this] {
+        ResetLibraryCommand command(*libraries_, name, Scan().Session().Active(), RunningDeleteLibrary(), [this] {
             TreeItems().Clear();
             try {
                 if (!libraries_->ActiveName().empty()) PopulateImageTree(libraries_->ActiveName());
@@ -98,7 +91,7 @@ void PictavoBaseFrame::ResetSelectedLibrary()
 
 void PictavoBaseFrame::DeleteSelectedLibraryFile()
 {
-    DeleteLibraryFileCommand command(*libraries_, Prefs().databaseFolder, libraries_->ActiveName(), imageScanActive,
+    DeleteLibraryFileCommand command(*libraries_, Prefs().databaseFolder, libraries_->ActiveName(), Scan().Session().Active(),
                                      RunningDeleteLibrary());
     // The tree is emptied whatever the outcome: its rebuild stops reading the file first.
     command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
@@ -109,7 +102,7 @@ void PictavoBaseFrame::DeleteSelectedLibraryFile()
 void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     try {
-        AllLibrariesCommand command(*libraries_, false, imageScanActive || workers.AnyRunning(), [this] {
+        AllLibrariesCommand command(*libraries_, false, Scan().Session().Active() || workers.AnyRunning(), [this] {
             if (m_databaseChoice) m_databaseChoice->Clear();
             InitializeDatabaseSelection();
             TreeItems().Clear();
@@ -128,7 +121,7 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
 void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     try {
-        AllLibrariesCommand command(*libraries_, true, imageScanActive || workers.AnyRunning(), [this] {
+        AllLibrariesCommand command(*libraries_, true, Scan().Session().Active() || workers.AnyRunning(), [this] {
             TreeItems().Clear();
         });
         // The loop lets the window's events run; a tree rebuild must not go on reading and

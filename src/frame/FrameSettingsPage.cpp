@@ -75,7 +75,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         UpdateCalculatedDuration();
         // A running image or update scan writes into the active library: it stays active,
         // and its tree is not read until the scan has ended.
-        const bool scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
+        const bool scanRunning = Scan().Session().Active() || WorkerSet::IsAlive(workers.imageScanThread);
         const std::optional<std::vector<std::string>> names =
             m_databaseChoice && m_databaseChoice->GetCount() > 0 ? Libraries().LibraryNames() : std::nullopt;
         if (names && !names->empty()) {
@@ -159,7 +159,7 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
     links.databaseFolderActivity = [this] {
         DatabaseFolderActivity activity;
         activity.playing = Playback().Playing();
-        activity.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
+        activity.scanRunning = Scan().Session().Active() || WorkerSet::IsAlive(workers.imageScanThread) ||
                                WorkerSet::IsAlive(workers.audioScanThread);
         activity.otherWorkRunning =
             jobs.audioCopy.Running() || WorkerSet::IsAlive(workers.updateCheckThread) ||

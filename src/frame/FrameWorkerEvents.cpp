@@ -59,25 +59,7 @@ void SetGauge(wxGauge* gauge, int value, bool range100)
     if (gauge->GetValue() != value) gauge->SetValue(value);
 }
 
-void LogDropped(const BatchStep& step, const char* batch)
-{
-    for (const std::string& name : step.dropped)
-        LoggerUtils::LogWarning(std::string(batch) + ": scan of '" + name +
-                                "' could not start; moving on to the next entry.");
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- cancel
-
-void PictavoBaseFrame::RequestImageScanCancel()
-{
-    // The request names the scan's own task code, so an audio delete bound on the same
-    // window lets it pass and never takes it for itself.
-    int code = currentScanType == "UpdateScan" ? WorkerTaskCode::UpdateScan : WorkerTaskCode::ImageScan;
-    if (auto* scan = dynamic_cast<ScanWorkerThread*>(workers.imageScanThread)) code = scan->GetScanType();
-    QueueWorkerCancel(this, code);
-}
 
 // ---------------------------------------------------------------- progress
 
@@ -88,7 +70,7 @@ void PictavoBaseFrame::OnWorkerProgress(JobProgressEvent& event)
 
 void PictavoBaseFrame::ShowJobProgress(JobKind kind, const JobProgress& progress)
 {
-    const ProgressPlan plan = PlanProgress(kind, progress, imageScanActive);
+    const ProgressPlan plan = PlanProgress(kind, progress, Scan().Session().Active());
 
     // Relabelling a text costs a size request and a relayout, and an update scan changes its
     // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
@@ -366,126 +348,9 @@ void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& pat
 
 // ---------------------------------------------------------------- scan completions
 
-std::string PictavoBaseFrame::CurrentScanLibraryName() const
-{
-    return Libraries().ActiveName();
-}
-
 void PictavoBaseFrame::FinishImageSideScan(WorkerDoneEvent& event)
 {
-    // The end of a scan the window no longer follows is only a background task.
-    if (!workers.imageScanThread && !imageScanActive) {
-        FinishUnknownTask(event);
-        return;
-    }
-    const bool update = event.GetExtraLong() == WorkerTaskCode::UpdateScan;
-    const wxString elapsed = event.GetString();
-    // The scan's own result decides; the event only carries it.
-    const ImageScanResult* result = event.Result<ImageScanResult>();
-
-    if (m_imageGauge) m_imageGauge->SetValue(0);
-    WorkerSet::Release(workers.imageScanThread);
-    // A window that is closing shows no new tree.
-    if (!shuttingDown && !Libraries().ActiveName().empty()) {
-        try {
-            RebuildImageTreeAfterScan(Libraries().ActiveName());
-        } catch (...) {
-            // A failed rebuild leaves the old tree; the scan itself is done.
-        }
-    }
-
-    const ImageScanVerdict verdict = JudgeImageScanEnd(result, cancelScanOnExit, CurrentScanLibraryName());
-    const bool canceled = verdict.end == ScanEnd::Canceled;
-    const bool failed = verdict.end == ScanEnd::Failed;
-    const std::string& library = verdict.library;
-    const char* type = update ? "UpdateScan" : "ImageScan";
-    std::string canceledStatus;
-
-    if (update)
-        NoteUpdateScanFinished(scanBatch, verdict.addedLibrary, verdict.added);
-    else
-        NoteImageScanFinished(scanBatch, verdict.addedLibrary, verdict.added);
-    const bool singleBox = !scanBatch.batchSummaryEnabled && (update || !scanBatch.firstScanBatchActive);
-    if (canceled) {
-        // Where it will resume: the point the queue file holds (the worker's own record when
-        // it got that far), else what the scan reported.
-        int next = verdict.resumeNext;
-        int total = verdict.resumeTotal;
-        if (const auto recorded = RecordedResumeEntry(library, type)) {
-            next = recorded->nextIndex;
-            total = recorded->total;
-        }
-        const CanceledScanReport report = DescribeCanceledScan(update, next, total, elapsed.utf8_string());
-        if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_INFORMATION);
-        canceledStatus = report.status;
-        SetStatusText(Utf8(canceledStatus), 0);
-    } else if (failed) {
-        // Nothing (or not the scan) reached the library: never "complete", and the entry
-        // stays in the queue so that the scan can run again.
-        const FailedScanReport report = DescribeFailedScan(update, verdict.failure, elapsed.utf8_string());
-        LoggerUtils::LogError(report.status);
-        if (singleBox) ShowBox(Utf8(report.text), Utf8(report.caption), wxOK | wxICON_ERROR);
-        canceledStatus = report.status;
-        SetStatusText(Utf8(canceledStatus), 0);
-    } else if (update) {
-        if (singleBox)
-            ShowBox(wxString::Format(_("Image library update complete.\n\nElapsed Time: %s"), elapsed),
-                    _("Update Library"), wxOK | wxICON_INFORMATION);
-        SetStatusText(_("Image library update complete. (100%)"), 0);
-    } else {
-        if (singleBox)
-            ShowBox(wxString::Format(_("Image scan complete.\n\nElapsed Time: %s"), elapsed), _("Image Scan"),
-                    wxOK | wxICON_INFORMATION);
-        SetStatusText(_("Image scan complete. (100%)"), 0);
-    }
-    SetControlsBusy(false);
-    if (m_percentCompletedLabel && !canceled && !failed)
-        m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
-
-    // A canceled or failed scan keeps its entry so that it can be resumed or run again.
-    if (verdict.removeQueueEntry) RemoveScanQueueEntry(library, type);
-
-    // A window that is closing starts no further scan: the shutdown has already asked every
-    // worker to end and would have to wait for a new one to its end.
-    if (!update && scanBatch.firstScanBatchActive && !shuttingDown) {
-        const BatchStep step =
-            AdvanceFirstScanBatch(scanBatch, library, cancelScanOnExit, std::chrono::steady_clock::now(),
-                                  [this](const ScanQueueEntry& entry) {
-                                      if (entry.db.empty() || entry.sourceFolder.empty()) return false;
-                                      StartImageScan(entry.db, entry.sourceFolder, true);
-                                      return workers.imageScanThread != nullptr;
-                                  });
-        LogDropped(step, "First-scan batch");
-        if (step.nextStarted) return; // the batch goes on: the scan state stays set
-        if (step.summary) {
-            ShowBox(Utf8(step.summary->text), Utf8(step.summary->caption), wxOK | wxICON_INFORMATION);
-            SetStatusText(Utf8(step.summary->status), 0);
-            canceledStatus.clear(); // the summary has the last word
-        }
-    }
-    FinishScanCommon(canceledStatus);
-}
-
-void PictavoBaseFrame::FinishScanCommon(const std::string& canceledStatus)
-{
-    CountQueuedBatchScan(scanBatch);
-    imageScanActive = false;
-    // A canceled scan says where it will resume, never that it completed.
-    SetStatusText(canceledStatus.empty() ? _("Scan complete. (100%)") : Utf8(canceledStatus), 0);
-    cancelScanOnExit = false;
-    if (shuttingDown) return; // no next batch step, as above
-
-    const BatchStep step = AdvanceQueuedScanBatch(scanBatch, std::chrono::steady_clock::now(),
-                                                  [this](const ScanQueueEntry& entry) {
-                                                      if (entry.db.empty()) return false;
-                                                      ResumeScanEntry(entry);
-                                                      return workers.imageScanThread != nullptr;
-                                                  });
-    LogDropped(step, "Batch scans");
-    if (step.summary) {
-        ShowBox(Utf8(step.summary->text), Utf8(step.summary->caption), wxOK | wxICON_INFORMATION);
-        SetStatusText(Utf8(step.summary->status), 0);
-    }
+    scan_->FinishImageSideScan(event);
 }
 
 void PictavoBaseFrame::FinishAudioScan(WorkerDoneEvent& event)

@@ -8,8 +8,8 @@
 //     session; FrameSettingsPage.cpp keeps the notebook's page change;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
-//   scans: FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameScanLog.cpp,
-//     FrameMusicScan.cpp;
+//   scans: their controller, scan/ScanController.h (Start Scan, Update Library, resuming,
+//     the batches, a scan's end, the scan log), and FrameMusicScan.cpp;
 //   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
 //     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp, FrameGeneratedList.cpp,
 //     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (the generated list's menu),
@@ -25,7 +25,7 @@
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
-// ListSelection.h, ShowWindowHelpers.h, ScanRefusalBox.h (a scan button's refusal shown),
+// ListSelection.h, ShowWindowHelpers.h,
 // FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
@@ -41,9 +41,9 @@
 #include "frame/FrameJobs.h"
 #include "frame/WindowBoxes.h"
 #include "frame/audio/PlaybackController.h"
+#include "frame/scan/ScanController.h"
 #include "frame/settings/SettingsController.h"
 #include "library/LibrarySession.h"
-#include "scan/ScanBatch.h"
 #include "show/SingleSongBatch.h"
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
@@ -74,13 +74,7 @@ class DatabaseManager;
 class JobProgressEvent;
 class WorkerDoneEvent;
 struct AudioTrackRow;
-struct ScanQueueEntry;
 struct RandomShowCommandInput;
-struct ScanSourceCount;
-struct UpdateLibraryCheck;
-struct NewImageCount;
-struct BatchUpdatePlan;
-struct BatchUpdateLibrary;
 struct TopLevelToggle;
 class wxChoice;
 
@@ -119,7 +113,6 @@ public:
     ~PictavoBaseFrame() override;
 
     // ---- state shared by the features (declaration order matters for destruction)
-    std::string currentScanType;
     wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
@@ -139,7 +132,6 @@ public:
     FrameJobs jobs;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
-    bool imageScanActive = false;
     /// The audio page's songs, genres, used songs, playback queue and device choice.
     AudioPageModel audio;
     /// Whether the song list's first showing is still to come from its worker.
@@ -153,10 +145,7 @@ public:
     PlaybackController& Playback() { return *playback_; }
     const PlaybackController& Playback() const { return *playback_; }
     std::string lastMovedExportName;
-    bool cancelScanOnExit = false;
     DatabaseManager* db = nullptr;
-    /// The scan batches the scanning feature prepares and the completion receiver moves on.
-    ScanBatchState scanBatch;
 
     // ---- construction, layout (FrameCore.cpp)
     /// Sizes the three status-bar fields from the client width.
@@ -245,9 +234,6 @@ public:
     /// library: the one the delete wrote into; listedBefore: whether it was on the trash list
     /// before the delete began.
     void FinishImageDelete(const TrashOutcome& outcome, const std::string& library, bool listedBefore);
-    /// Asks the running image or update scan (and no other worker) to stop: queues
-    /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
-    void RequestImageScanCancel();
     /// Writes the newest progress texts (status and labels) that are still waiting (see
     /// OnWorkerProgress).
     void FlushProgressStatus(wxTimerEvent& event);
@@ -315,8 +301,6 @@ public:
     bool RequestImageDeleteCancel();
     /// Asks the running audio delete to stop before its next batch; false when none runs.
     bool RequestAudioDeleteCancel();
-    /// The library a running image or update scan writes into ("" when none runs).
-    std::string RunningScanLibrary() const;
     /// The library a running image delete writes into ("" when none runs).
     std::string RunningDeleteLibrary() const;
 
@@ -372,30 +356,10 @@ public:
     void ShowTreeSelection();
     void OnPreviewRightDClick(wxMouseEvent& event) override;
 
-    // ---- scanning (FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp)
-    /// Offers the unfinished scans of scan_queue.json for resumption (queued after construction).
-    void CheckScanResumeOnStartup();
-    /// Starts an image scan of a library's source folder on a worker.
-    void StartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
-    /// Selects an entry's library and starts its image or update scan where it stopped.
-    void ResumeScanEntry(const ScanQueueEntry& entry);
-    /// Records the running scan's resume entry in scan_queue.json (-1 = the known values).
-    void SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery, const std::string& reason);
-    /// Offers to resume an unfinished scan of the library just selected.
-    void PromptResumeForDatabase();
-    /// Starts an update scan of a library without counting first (a queued Batch Update step).
-    void StartUpdateScan(const std::string& libraryName, const std::string& sourceFolder);
-    /// Runs entries one after another as a queued-scan batch that ends with its summary.
-    void StartQueuedScanBatch(const std::vector<ScanQueueEntry>& entries);
-    /// Cancel Scan inside a queued-scan batch: asks whether to cancel this scan, keep it, or
-    /// drop the rest of the batch.
-    void CancelQueuedBatchScan();
-    void OnStartScanClick(wxCommandEvent& event) override;
-    void OnUpdateLibraryClick(wxCommandEvent& event) override;
-    void OnBatchUpdateLibrariesClick(wxCommandEvent& event) override;
-    void OnCancelScanClick(wxCommandEvent& event) override;
-    /// Shows scan.log in the scan-log viewer (FrameScanLog.cpp).
-    void OnViewScanLogButtonClick(wxCommandEvent& event) override;
+    // ---- the image-side scans: their controller (scan/ScanController.h)
+    /// Start Scan, Update Library, Batch Update, Cancel Scan, resuming, the batches, the scan log.
+    ScanController& Scan() { return *scan_; }
+    const ScanController& Scan() const { return *scan_; }
     void OnScanMusicClick(wxCommandEvent& event) override;
     void OnUpdateMusicClick(wxCommandEvent& event) override;
 
@@ -653,6 +617,8 @@ private:
     SettingsLinks LinksForSettings();
     /// Made once the settings are loaded; stopped before the workers end when the window goes.
     std::unique_ptr<PlaybackController> playback_;
+    /// The image-side scans; made with the library session they read the active library from.
+    std::unique_ptr<ScanController> scan_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
@@ -668,60 +634,10 @@ private:
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
     /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
-    /// The library a scan started from the window writes into: the active one.
-    std::string CurrentScanLibraryName() const;
-    /// An image or update scan's end; without a scan held or active, an unknown task's.
+    /// Hands an image or update scan's end to the scan controller.
     void FinishImageSideScan(WorkerDoneEvent& event);
     /// An audio scan's end; without an audio scan held, an unknown task's.
     void FinishAudioScan(WorkerDoneEvent& event);
-    /// What every image-side scan completion ends with: scan state cleared, queued batch moved
-    /// on. canceledStatus: the status of a canceled scan, kept instead of "Scan complete.".
-    void FinishScanCommon(const std::string& canceledStatus = std::string());
-
-    // Start Scan's steps, after its checks (scan/UpdateLibrary's CheckStartScan)
-    /// Offers the first-scan batch when it applies; false when the answer ended the click
-    /// (cancelled, or the batch took over).
-    bool OfferFirstScanBatch(const std::string& name);
-    /// Runs queue (in scan order) as the first-scan batch from its first step.
-    void StartFirstScanBatch(std::vector<ScanQueueEntry> queue);
-    /// Counts the pictures under source and starts the scan of library name.
-    void CountAndStartImageScan(const std::string& name, const std::string& source);
-    /// Start Scan's counting pass: false (the user told) when it failed, was cancelled or
-    /// found no picture.
-    bool StartScanCountUsable(ScanSourceCount& counted);
-    /// The counted totals in the scan counters and on the page.
-    void ShowScanTotals(int images, int folders);
-    /// A started image-side scan: its type and resume point recorded, the page busy.
-    void MarkImageScanRunning(const std::string& scanType, int total, const std::string& reason);
-
-    /// Counts and starts one image scan; false when it did not start (refused, failed, cancelled).
-    bool TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder, bool batch);
-    /// Why one image scan (a batch step, a resume) cannot start; true when a box said so.
-    bool RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder);
-    /// A batch step's counting pass: false (the user told) when it failed or was cancelled.
-    bool BatchScanCountUsable(ScanSourceCount& counted);
-    /// Creates the scan worker that writes into library dbName (resuming an entry's key list
-    /// when resume is given), holds it as workers.imageScanThread and starts it. False, with
-    /// nothing held, when the thread could not start; the caller tells the user.
-    bool StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
-                         const ScanQueueEntry* resume);
-    /// The first step of a new first-scan batch could not start: drops it and starts the
-    /// next, or ends the batch with its summary.
-    void SkipUnstartableFirstScanSteps(const std::string& failedLibrary);
-    /// Starts the scan an entry describes; false when none started.
-    bool TryResumeScanEntry(const ScanQueueEntry& entry);
-    /// Starts an update scan of a library; false when it did not start (refused or failed).
-    bool TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder);
-    /// Creates a library's missing database file (telling the user when that fails).
-    bool EnsureLibraryDatabaseFile(const std::string& name);
-    /// Update Library's count of new pictures: false (the user told, dialog closed when it
-    /// should be) when it was cancelled, failed or found nothing new.
-    bool UpdateCountUsable(const NewImageCount& count, std::unique_ptr<wxProgressDialog>& dialog);
-    /// Starts the update scan of the checked library over the counted new pictures.
-    void StartCountedUpdateScan(const UpdateLibraryCheck& check, const NewImageCount& count);
-    /// Batch Update's pre-flight inside its progress dialog; the active library is applied
-    /// again afterwards and a cancel is shown in the status bar.
-    BatchUpdatePlan PreflightBatchUpdate(const std::vector<BatchUpdateLibrary>& libraries);
 
     // ---- the active library on show (FrameImageLibrary.cpp)
     /// The selector selects the active library (by its exact text; nothing when it is not

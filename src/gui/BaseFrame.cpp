@@ -1074,13 +1074,7 @@ void BaseFrame::ConnectImagePageEvents()
                   BaseFrame::OnDeleteDatabaseFileDClick);
     PICTAVO_ROUTE(m_emptyImageTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyImageTrashClick);
     PICTAVO_ROUTE(m_openLibraryFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenLibraryFolderClick);
-    PICTAVO_ROUTE(m_startScanButton, wxEVT_BUTTON, BaseFrame::OnStartScanClick);
-    PICTAVO_ROUTE(m_updateLibraryButton, wxEVT_BUTTON, BaseFrame::OnUpdateLibraryClick);
-    PICTAVO_ROUTE(m_batchUpdateLibrariesButton, wxEVT_BUTTON,
-                  BaseFrame::OnBatchUpdateLibrariesClick);
     PICTAVO_ROUTE(m_pauseScanButton, wxEVT_BUTTON, BaseFrame::OnPauseScanClick);
-    PICTAVO_ROUTE(m_cancelScanButton, wxEVT_BUTTON, BaseFrame::OnCancelScanClick);
-    PICTAVO_ROUTE(m_viewScanLogButton, wxEVT_BUTTON, BaseFrame::OnViewScanLogButtonClick);
     PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoHoursSpin);
     PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_TEXT, BaseFrame::OnVideoHoursText);
     PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoHoursTextEnter);

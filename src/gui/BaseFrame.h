@@ -284,12 +284,7 @@ protected:
     virtual void OnDeleteDatabaseFileDClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnEmptyImageTrashClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenLibraryFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnStartScanClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnUpdateLibraryClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnBatchUpdateLibrariesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPauseScanClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCancelScanClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnViewScanLogButtonClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnVideoHoursSpin(wxSpinEvent& event) { event.Skip(); }
     virtual void OnVideoHoursText(wxCommandEvent& event) { event.Skip(); }
     virtual void OnVideoHoursTextEnter(wxCommandEvent& event) { event.Skip(); }

@@ -80,26 +80,6 @@ bool StartFrontEntry(std::vector<ScanQueueEntry>& queue,
     return false;
 }
 
-BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
-                               std::chrono::steady_clock::time_point now)
-{
-    state.firstScanBatchActive = false;
-    const std::string elapsed = FormatBatchElapsed(state.firstScanBatchStartTime, now);
-    BatchSummary summary;
-    summary.caption = "Batch Image Scans";
-    summary.text = FirstScanBatchSummary(cancelled, state.firstScanBatchDone, state.firstScanBatchTotal,
-                                         elapsed, state.firstScanAddedByLibrary, state.firstScanAddedTotal);
-    summary.status =
-        cancelled ? "Initial batch image scans canceled." : "Initial batch image scans complete.";
-    // The entries still queued stay: a cancelled batch keeps what it did not reach.
-    state.firstScanBatchTotal = 0;
-    state.firstScanBatchDone = 0;
-    state.firstScanAddedByLibrary.clear();
-    state.firstScanAddedTotal = 0;
-    state.firstScanTotalsReset = false;
-    return summary;
-}
-
 BatchSummary EndQueuedScanBatch(ScanBatchState& state, std::chrono::steady_clock::time_point now,
                                 bool& hasSummary)
 {
@@ -145,6 +125,26 @@ BatchStep StartNextOrEndQueuedBatch(ScanBatchState& state, std::chrono::steady_c
 }
 
 } // namespace
+
+BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
+                               std::chrono::steady_clock::time_point now)
+{
+    state.firstScanBatchActive = false;
+    const std::string elapsed = FormatBatchElapsed(state.firstScanBatchStartTime, now);
+    BatchSummary summary;
+    summary.caption = "Batch Image Scans";
+    summary.text = FirstScanBatchSummary(cancelled, state.firstScanBatchDone, state.firstScanBatchTotal,
+                                         elapsed, state.firstScanAddedByLibrary, state.firstScanAddedTotal);
+    summary.status =
+        cancelled ? "Initial batch image scans canceled." : "Initial batch image scans complete.";
+    // The entries still queued stay: a cancelled batch keeps what it did not reach.
+    state.firstScanBatchTotal = 0;
+    state.firstScanBatchDone = 0;
+    state.firstScanAddedByLibrary.clear();
+    state.firstScanAddedTotal = 0;
+    state.firstScanTotalsReset = false;
+    return summary;
+}
 
 BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& currentLibrary,
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,

@@ -105,6 +105,11 @@ BatchStep AdvanceFirstScanBatch(ScanBatchState& state, const std::string& curren
                                 bool cancelScanOnExit, std::chrono::steady_clock::time_point now,
                                 const FirstScanStarter& start);
 
+/// Ends the first-scan batch with its summary (cancelled: the "canceled" wording); the
+/// batch's counts are reset and the entries still queued stay.
+BatchSummary EndFirstScanBatch(ScanBatchState& state, bool cancelled,
+                               std::chrono::steady_clock::time_point now);
+
 /// Begins a queued-scan batch over entries (Resume All, several resumed rows, Batch Update):
 /// resets the batch values, starts the front entry and, like every later step, drops each
 /// entry that cannot start and tries the next. When none starts the batch ends at once with

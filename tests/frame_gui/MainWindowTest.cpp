@@ -424,7 +424,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     EXPECT_TRUE(scan->IsRunning());
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));
-    EXPECT_TRUE(frame->cancelScanOnExit);
+    EXPECT_TRUE(frame->Scan().Session().CancelOnExit());
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
 }
 

@@ -106,11 +106,7 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, frame->m_addNewDatabaseButton->GetId());
         frame->OnAddNewDatabaseClick(click);
     }
-    void StartScan()
-    {
-        wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
-        frame->OnStartScanClick(click);
-    }
+    void StartScan() { pictavo_test::Press(frame->m_startScanButton); }
 
     /// The label as the user reads it: a folder's '&' must not be taken as a mnemonic.
     std::string Label() const { return frame->m_libraryPathLabel->GetLabelText().utf8_string(); }
@@ -322,12 +318,13 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
     wxTEST_DIALOG(
         {
             StartScan();
-            EXPECT_TRUE(frame->imageScanActive);
+            EXPECT_TRUE(frame->Scan().Session().Active());
             EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 3");
             EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 1");
             EXPECT_FALSE(frame->m_startScanButton->IsEnabled());
-            ASSERT_TRUE(PumpUntil(
-                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+            }));
         },
         ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
@@ -378,8 +375,9 @@ TEST_F(ImageLibraryWindowTest, StartScanShowsEveryMessageEveryPercentAndTheLastS
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(PumpUntil(
-                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+            }));
         },
         ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Image scan complete.", 0), 0u) << done.message;
@@ -452,7 +450,8 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr;
+                return !frame->Scan().Session().Batch().firstScanBatchActive &&
+                       frame->workers.imageScanThread == nullptr;
             }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&summary));
@@ -489,14 +488,15 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr;
+                return !frame->Scan().Session().Batch().firstScanBatchActive &&
+                       frame->workers.imageScanThread == nullptr;
             }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
     EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u)
         << summary.message;
-    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_FALSE(frame->Scan().Session().Active());
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     // The skipped library keeps its pending entry for a later scan.
     const json entries = ReadJsonFile(ScanQueuePath())["entries"];
@@ -525,7 +525,8 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return !frame->scanBatch.firstScanBatchActive && frame->workers.imageScanThread == nullptr;
+                return !frame->Scan().Session().Batch().firstScanBatchActive &&
+                       frame->workers.imageScanThread == nullptr;
             }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
@@ -535,7 +536,7 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     EXPECT_NE(summary.message.find(" - Fine: 1\n"), std::string::npos) << summary.message;
     dbm->setActiveDatabase("Fine");
     EXPECT_EQ(dbm->getActiveImagePaths().size(), 1u);
-    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_FALSE(frame->Scan().Session().Active());
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
 }
 
@@ -600,16 +601,16 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(frame->imageScanActive);
-            wxCommandEvent click(wxEVT_BUTTON, frame->m_cancelScanButton->GetId());
-            frame->OnCancelScanClick(click);
-            EXPECT_TRUE(frame->cancelScanOnExit);
+            ASSERT_TRUE(frame->Scan().Session().Active());
+            pictavo_test::Press(frame->m_cancelScanButton);
+            EXPECT_TRUE(frame->Scan().Session().CancelOnExit());
             wxTheApp->ProcessPendingEvents(); // delivers the cancel request to the worker
             sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(blocker);
             blocker = nullptr;
-            ASSERT_TRUE(PumpUntil(
-                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+            }));
         },
         ExpectMessageBox(&resumeNote), ExpectMessageBox(&done));
     if (blocker) sqlite3_close(blocker);
@@ -630,5 +631,5 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
         EXPECT_EQ(entry.total, 300);
     }
     EXPECT_TRUE(found) << queue.dump();
-    EXPECT_FALSE(frame->cancelScanOnExit);
+    EXPECT_FALSE(frame->Scan().Session().CancelOnExit());
 }

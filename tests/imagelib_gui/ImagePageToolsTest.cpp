@@ -527,8 +527,7 @@ TEST_F(ImagePageToolsTest, ScanLogViewerFiltersAndClears)
         bool* opened_;
         wxSize size_;
     };
-    wxCommandEvent click(wxEVT_BUTTON, frame->m_viewScanLogButton->GetId());
-    wxTEST_DIALOG(frame->OnViewScanLogButtonClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_viewScanLogButton),
                   ExpectLog(&opened, wxSize(expected.width, expected.height)));
     EXPECT_TRUE(opened);
 
@@ -596,9 +595,8 @@ TEST_F(ImagePageToolsTest, ReturningToTheImagePageDuringAScanNeitherWaitsNorShow
     SeenMessageBox done;
     wxTEST_DIALOG(
         {
-            wxCommandEvent click(wxEVT_BUTTON, frame->m_startScanButton->GetId());
-            frame->OnStartScanClick(click);
-            ASSERT_TRUE(frame->imageScanActive);
+            pictavo_test::Press(frame->m_startScanButton);
+            ASSERT_TRUE(frame->Scan().Session().Active());
             EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "Busy (scanning...)");
 
             EXPECT_LT(returnToImagePage(), std::chrono::milliseconds(500));
@@ -610,7 +608,10 @@ TEST_F(ImagePageToolsTest, ReturningToTheImagePageDuringAScanNeitherWaitsNorShow
             sqlite3_close(blocker);
             blocker = nullptr;
             ASSERT_TRUE(pictavo_test::PumpUntil(
-                [&] { return frame->workers.imageScanThread == nullptr && !frame->imageScanActive; }, 30000));
+                [&] {
+                    return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+                },
+                30000));
         },
         ExpectMessageBox(&done));
     if (blocker) sqlite3_close(blocker);

@@ -244,7 +244,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     EXPECT_TRUE(TrashButtonYellow());
     EXPECT_TRUE(TrashListed());
 
-    Click(&PictavoBaseFrame::OnCancelScanClick);
+    pictavo_test::Press(frame->m_cancelScanButton);
     EXPECT_EQ(Status(), "Delete cancellation requested.");
     pictavo_test::PumpFor(100);
     sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
@@ -366,11 +366,11 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
     UpsertScanQueueEntry(kLibrary, pictures, "ImageScan", 0, 0, true);
 
     // Refused while a scan writes into it.
-    frame->imageScanActive = true;
+    frame->Scan().Session().SetActive(true);
     SeenMessageBox box;
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveDatabaseClick), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Cannot remove the database while a scan is in progress.");
-    frame->imageScanActive = false;
+    frame->Scan().Session().SetActive(false);
 
     SeenMessageBox confirm;
     wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveDatabaseClick), ExpectMessageBox(&confirm, wxID_YES),

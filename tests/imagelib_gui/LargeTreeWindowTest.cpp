@@ -159,7 +159,7 @@ TEST_F(LargeTreeWindowTest, ALargeTreeGivesWayToTheScanningPlaceholderASliceAtAT
     MakeLibrary("Wide", paths);
     frame->PopulateImageTree("Wide");
     MakeLibrary("Scanned", {"a.jpg"});
-    frame->imageScanActive = true;
+    frame->Scan().Session().SetActive(true);
 
     wxBookCtrlEvent back(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 0, 2);
     back.SetEventObject(frame->m_notebook);
@@ -175,7 +175,7 @@ TEST_F(LargeTreeWindowTest, ALargeTreeGivesWayToTheScanningPlaceholderASliceAtAT
     frame->m_notebook->ProcessWindowEvent(back);
     EXPECT_FALSE(frame->ImageTreeRebuilding());
     EXPECT_EQ(frame->m_imageTree->GetCount(), 1u);
-    frame->imageScanActive = false;
+    frame->Scan().Session().SetActive(false);
 }
 
 TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroundStopsTheFillFirst)

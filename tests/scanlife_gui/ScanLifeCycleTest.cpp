@@ -162,16 +162,13 @@ protected:
     {
         return PumpUntil(
             [&] {
-                return frame->workers.imageScanThread == nullptr && !frame->imageScanActive &&
-                       !frame->scanBatch.batchScansActive;
+                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active() &&
+                       !frame->Scan().Session().Batch().batchScansActive;
             },
             30000);
     }
-    void Click(wxButton* button, void (PictavoBaseFrame::*handler)(wxCommandEvent&))
-    {
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        (frame->*handler)(click);
-    }
+    /// A click of button, delivered through the button's own routes.
+    void Click(wxButton* button) { pictavo_test::Press(button); }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     std::size_t Rows(const std::string& name) { return dbm->getAllImagePathsOf(name).size(); }
     static json Queue()
@@ -189,8 +186,8 @@ protected:
         finished->Run();
         finished->Wait();
         frame->workers.imageScanThread = finished;
-        frame->imageScanActive = true;
-        frame->currentScanType = "ImageScan";
+        frame->Scan().Session().SetActive(true);
+        frame->Scan().Session().SetKind(ScanKind::Image);
     }
     /// The completion event an image scan sends after elapsed time, with its result.
     static WorkerDoneEvent ImageScanDone(const char* elapsed, const ImageScanResult& result)
@@ -255,7 +252,7 @@ TEST_F(ScanLifeCycleTest, StartUpOffersOnlyRegisteredLibrariesAndResumeAllRunsTh
     SeenMessageBox summary;
     wxTEST_DIALOG(
         {
-            frame->CheckScanResumeOnStartup();
+            frame->Scan().CheckScanResumeOnStartup();
             ASSERT_TRUE(ScansDone());
         },
         ExpectResumeDialog(&rows, true), ExpectMessageBox(&summary));
@@ -273,7 +270,7 @@ TEST_F(ScanLifeCycleTest, UpdateLibraryAddsTheThreeNewPictures)
     SeenMessageBox done;
     wxTEST_DIALOG(
         {
-            Click(frame->m_updateLibraryButton, &PictavoBaseFrame::OnUpdateLibraryClick);
+            Click(frame->m_updateLibraryButton);
             EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "New Files: 3");
             EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "New Folders: 1");
             ASSERT_TRUE(ScansDone());
@@ -282,11 +279,11 @@ TEST_F(ScanLifeCycleTest, UpdateLibraryAddsTheThreeNewPictures)
     EXPECT_EQ(done.caption, "Update Library");
     EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
     EXPECT_EQ(Rows("Lib"), 5u);
-    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary["Lib"], 3);
+    EXPECT_EQ(frame->Scan().Session().Batch().batchAddedByLibrary["Lib"], 3);
     EXPECT_TRUE(Queue().empty());
 
     // Up to date now: nothing starts.
-    Click(frame->m_updateLibraryButton, &PictavoBaseFrame::OnUpdateLibraryClick);
+    Click(frame->m_updateLibraryButton);
     EXPECT_EQ(Status(), "No new image files found. Library is up to date.");
     EXPECT_EQ(frame->workers.imageScanThread, nullptr);
 }
@@ -300,7 +297,7 @@ TEST_F(ScanLifeCycleTest, BatchUpdateRunsEveryLibraryWithNewPicturesThenRestores
     SeenMessageBox summary;
     wxTEST_DIALOG(
         {
-            Click(frame->m_batchUpdateLibrariesButton, &PictavoBaseFrame::OnBatchUpdateLibrariesClick);
+            Click(frame->m_batchUpdateLibrariesButton);
             EXPECT_EQ(Status(), "Batch update started: 2 library(ies).");
             ASSERT_TRUE(ScansDone());
         },
@@ -315,11 +312,10 @@ TEST_F(ScanLifeCycleTest, BatchUpdateRunsEveryLibraryWithNewPicturesThenRestores
     // Nothing new anywhere: the pre-flight leaves the library that was active.
     Select("C");
     SeenMessageBox nothing;
-    wxTEST_DIALOG(Click(frame->m_batchUpdateLibrariesButton, &PictavoBaseFrame::OnBatchUpdateLibrariesClick),
-                  ExpectMessageBox(&nothing));
+    wxTEST_DIALOG(Click(frame->m_batchUpdateLibrariesButton), ExpectMessageBox(&nothing));
     EXPECT_EQ(nothing.message, "All libraries are up to date.\nNo new images were found.");
     EXPECT_EQ(dbm->getActiveDbName(), "C");
-    EXPECT_FALSE(frame->scanBatch.batchScansActive);
+    EXPECT_FALSE(frame->Scan().Session().Batch().batchScansActive);
 }
 
 TEST_F(ScanLifeCycleTest, CancelInsideABatchAnsweredYesNoOrCancel)
@@ -344,21 +340,21 @@ TEST_F(ScanLifeCycleTest, CancelInsideABatchAnsweredYesNoOrCancel)
         auto* scan = new HeldScan(frame);
         ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
         frame->workers.imageScanThread = scan;
-        frame->imageScanActive = true;
-        frame->currentScanType = "UpdateScan";
-        frame->cancelScanOnExit = false;
+        frame->Scan().Session().SetActive(true);
+        frame->Scan().Session().SetKind(ScanKind::Update);
+        frame->Scan().Session().Prepare();
         g_scanTotalImages = 7; // the pre-count of the running scan
-        frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = true;
-        frame->scanBatch.batchCancelAll = false;
+        frame->Scan().Session().Batch().batchScansActive =
+            frame->Scan().Session().Batch().batchSummaryEnabled = true;
+        frame->Scan().Session().Batch().batchCancelAll = false;
 
         SeenMessageBox asked;
-        wxTEST_DIALOG(Click(frame->m_cancelScanButton, &PictavoBaseFrame::OnCancelScanClick),
-                      ExpectMessageBox(&asked, c.answer));
+        wxTEST_DIALOG(Click(frame->m_cancelScanButton), ExpectMessageBox(&asked, c.answer));
         pictavo_test::PumpFor(30);
         EXPECT_EQ(asked.caption, "Cancel Batch Scan");
         EXPECT_EQ(scan->cancel.load(), c.cancelSent);
-        EXPECT_EQ(frame->scanBatch.batchCancelAll, c.cancelAll);
-        EXPECT_EQ(frame->cancelScanOnExit, c.answer != wxID_NO);
+        EXPECT_EQ(frame->Scan().Session().Batch().batchCancelAll, c.cancelAll);
+        EXPECT_EQ(frame->Scan().Session().CancelOnExit(), c.answer != wxID_NO);
         EXPECT_EQ(Queue().size(), c.recorded ? 1u : 0u);
         EXPECT_EQ(Status(), c.status);
 
@@ -366,8 +362,9 @@ TEST_F(ScanLifeCycleTest, CancelInsideABatchAnsweredYesNoOrCancel)
         scan->Wait();
         delete scan;
         frame->workers.imageScanThread = nullptr;
-        frame->imageScanActive = false;
-        frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = false;
+        frame->Scan().Session().SetActive(false);
+        frame->Scan().Session().Batch().batchScansActive =
+            frame->Scan().Session().Batch().batchSummaryEnabled = false;
     }
 }
 
@@ -375,13 +372,13 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
 {
     Library("Lib", 1, 0);
     Select("Lib");
-    Click(frame->m_cancelScanButton, &PictavoBaseFrame::OnCancelScanClick);
+    Click(frame->m_cancelScanButton);
     EXPECT_EQ(Status(), "No image scan is running.");
     EXPECT_TRUE(Queue().empty());
 
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c", "d", "e"}, 2, 5));
     AdoptEndedImageScan();
-    frame->cancelScanOnExit = true;
+    frame->Scan().Session().RequestCancel();
     WorkerDoneEvent done = ImageScanDone("00:01:02", Canceled("Lib", 2, 2, 5));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
@@ -400,7 +397,7 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     std::vector<std::string> paths(300, "x.jpg");
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", paths, 72, 300));
     AdoptEndedImageScan();
-    frame->cancelScanOnExit = true;
+    frame->Scan().Session().RequestCancel();
 
     // What a canceled scan sends, in its order: the resume record's message, then its end.
     JobProgress point;
@@ -465,7 +462,7 @@ TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)
     EXPECT_EQ(prompt.message, "An unfinished UpdateScan exists for 'Lib' (0 of 2).\n\nResume now?");
     EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
     EXPECT_EQ(Rows("Lib"), 3u);
-    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary["Lib"], 2);
+    EXPECT_EQ(frame->Scan().Session().Batch().batchAddedByLibrary["Lib"], 2);
     EXPECT_TRUE(Queue().empty());
 }
 
@@ -479,7 +476,7 @@ TEST_F(ScanLifeCycleTest, RemovingEntriesInTheDialogRewritesTheQueue)
                   {"version", 1}};
     ASSERT_TRUE(SaveScanQueue(queue));
     std::vector<std::string> rows;
-    wxTEST_DIALOG(frame->CheckScanResumeOnStartup(), ExpectResumeDialog(&rows, false, 0));
+    wxTEST_DIALOG(frame->Scan().CheckScanResumeOnStartup(), ExpectResumeDialog(&rows, false, 0));
     EXPECT_EQ(rows.size(), 2u);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue()[0]["db"], "B");
@@ -516,7 +513,7 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     Select("Lib");
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c"}, 0, 3));
     AdoptEndedImageScan();
-    frame->cancelScanOnExit = false;
+    frame->Scan().Session().Prepare();
     WorkerDoneEvent done =
         ImageScanDone("00:00:03", Failed("Lib", "no picture could be stored in library 'Lib' (3 errors)"));
     SeenMessageBox seen;
@@ -539,8 +536,8 @@ TEST_F(ScanLifeCycleTest, AScanThatFailsShowsItsOwnBoxAndNoLogBoxOverIt)
     pictavo_test::RecordingDialogHook boxes;
     auto* worker = new ScanWorkerThread(frame, pics.file("gone"), ImageScan, dbm, "Lib");
     frame->workers.imageScanThread = worker;
-    frame->imageScanActive = true;
-    frame->currentScanType = "ImageScan";
+    frame->Scan().Session().SetActive(true);
+    frame->Scan().Session().SetKind(ScanKind::Image);
     ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
     ASSERT_TRUE(ScansDone());
     programLog.Flush();
@@ -597,11 +594,11 @@ TEST_F(ScanLifeCycleTest, ExitDuringAnImageOrUpdateScanStopsItKeepsItsResumePoin
             next = big;
             next.db = "Small";
             next.sourceFolder = small;
-            frame->StartQueuedScanBatch({big, next});
+            frame->Scan().StartQueuedScanBatch({big, next});
         } else if (c.update) {
-            frame->StartUpdateScan("Big", folder);
+            frame->Scan().StartUpdateScan("Big", folder);
         } else {
-            frame->StartImageScan("Big", folder, false);
+            frame->Scan().StartImageScan("Big", folder, false);
         }
         ASSERT_NE(frame->workers.imageScanThread, nullptr);
         ASSERT_TRUE(PumpUntil(

@@ -240,10 +240,10 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
          false},
         {"scan running",
          [&] {
-             frame->imageScanActive = true;
+             frame->Scan().Session().SetActive(true);
              return neu;
          },
-         [&] { frame->imageScanActive = false; }, wxID_OK,
+         [&] { frame->Scan().Session().SetActive(false); }, wxID_OK,
          "A database or audio scan is in progress. Please wait until it completes.", "Change Database Folder",
          wxICON_WARNING, true},
         {"other worker",

@@ -27,12 +27,7 @@ namespace {
     X(OnDeleteDatabaseFileDClick, wxMouseEvent)                                                              \
     X(OnEmptyImageTrashClick, wxCommandEvent)                                                                \
     X(OnOpenLibraryFolderClick, wxCommandEvent)                                                              \
-    X(OnStartScanClick, wxCommandEvent)                                                                      \
-    X(OnUpdateLibraryClick, wxCommandEvent)                                                                  \
-    X(OnBatchUpdateLibrariesClick, wxCommandEvent)                                                           \
     X(OnPauseScanClick, wxCommandEvent)                                                                      \
-    X(OnCancelScanClick, wxCommandEvent)                                                                     \
-    X(OnViewScanLogButtonClick, wxCommandEvent)                                                              \
     X(OnVideoHoursSpin, wxSpinEvent)                                                                         \
     X(OnVideoHoursText, wxCommandEvent)                                                                      \
     X(OnVideoHoursTextEnter, wxCommandEvent)                                                                 \
@@ -775,12 +770,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnDeleteDatabaseFileDClick", f.m_deleteImageDatabaseButton, wxEVT_LEFT_DCLICK},
         {"OnEmptyImageTrashClick", f.m_emptyImageTrashButton, wxEVT_BUTTON},
         {"OnOpenLibraryFolderClick", f.m_openLibraryFolderButton, wxEVT_BUTTON},
-        {"OnStartScanClick", f.m_startScanButton, wxEVT_BUTTON},
-        {"OnUpdateLibraryClick", f.m_updateLibraryButton, wxEVT_BUTTON},
-        {"OnBatchUpdateLibrariesClick", f.m_batchUpdateLibrariesButton, wxEVT_BUTTON},
         {"OnPauseScanClick", f.m_pauseScanButton, wxEVT_BUTTON},
-        {"OnCancelScanClick", f.m_cancelScanButton, wxEVT_BUTTON},
-        {"OnViewScanLogButtonClick", f.m_viewScanLogButton, wxEVT_BUTTON},
         {"OnVideoHoursSpin", f.m_videoHoursSpin, wxEVT_SPINCTRL},
         {"OnVideoHoursText", f.m_videoHoursSpin, wxEVT_TEXT},
         {"OnVideoHoursTextEnter", f.m_videoHoursSpin, wxEVT_TEXT_ENTER},
@@ -875,7 +865,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 84);
+    EXPECT_EQ(connections, 79);
 
     // The Settings page's own settings are bound by its controller, which a bare view has
     // not: their events reach none of the view's handlers.
@@ -905,6 +895,12 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {f.m_exportEdlCheck, wxEVT_CHECKBOX},
         {f.m_markerColorChoice, wxEVT_CHOICE},
         {f.m_saveSettingsButton, wxEVT_BUTTON},
+        // The scan buttons, bound by the scan controller.
+        {f.m_startScanButton, wxEVT_BUTTON},
+        {f.m_updateLibraryButton, wxEVT_BUTTON},
+        {f.m_batchUpdateLibrariesButton, wxEVT_BUTTON},
+        {f.m_cancelScanButton, wxEVT_BUTTON},
+        {f.m_viewScanLogButton, wxEVT_BUTTON},
     };
     const auto before = f.calls;
     for (const auto& [window, type] : controllerRoutes) Fire(window, type);

@@ -135,7 +135,7 @@ protected:
 
 TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
 {
-    frame->imageScanActive = true;
+    frame->Scan().Session().SetActive(true);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         // The counters come beside the text, as a scan sends them.
         w.Report(JobKind::ImageScan, 0, "image scan start | total images=40 | total folders=6", "00:00:00",
@@ -165,7 +165,7 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
 
 TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
 {
-    frame->imageScanActive = true;
+    frame->Scan().Session().SetActive(true);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         for (int i = 1; i <= 2000; ++i)
             w.Report(JobKind::ImageScan, i * 100 / 2000, "Scanning image " + std::to_string(i) + " of 2000");
@@ -189,7 +189,7 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
 TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
 {
     const auto burst = [&](int files) {
-        frame->imageScanActive = true;
+        frame->Scan().Session().SetActive(true);
         auto* worker = new ScriptWorker(frame, [files](ScriptWorker& w) {
             for (int i = 1; i <= files; ++i)
                 w.Report(JobKind::UpdateScan, i * 100 / files,
@@ -218,7 +218,7 @@ TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
 
 TEST_F(WorkerReceiversTest, DeleteAudioAndResumeReports)
 {
-    frame->imageScanActive = false;
+    frame->Scan().Session().SetActive(false);
     frame->SetControlsBusy(false);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         w.Report(JobKind::ImageDelete, 50, "delete: 10/20 (50%)", "00:00:03", "00:00:06", "00:00:03", {},
@@ -459,7 +459,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
 
 TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
 {
-    frame->imageScanActive = true;
+    frame->Scan().Session().SetActive(true);
     frame->workers.imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
     WorkerDoneEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
@@ -469,33 +469,34 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
     EXPECT_EQ(seen.caption, "Image Scan");
     EXPECT_EQ(frame->workers.imageScanThread, nullptr);
-    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_FALSE(frame->Scan().Session().Active());
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
     EXPECT_EQ(Status(), "Scan complete. (100%)");
-    EXPECT_EQ(frame->scanBatch.batchAddedByLibrary, (std::map<std::string, int>{{"Trips", 4}}));
+    EXPECT_EQ(frame->Scan().Session().Batch().batchAddedByLibrary,
+              (std::map<std::string, int>{{"Trips", 4}}));
 
-    frame->imageScanActive = true;
+    frame->Scan().Session().SetActive(true);
     WorkerDoneEvent up = Done(WorkerTaskCode::UpdateScan, "00:00:09");
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image library update complete.\n\nElapsed Time: 00:00:09");
     EXPECT_EQ(seen.caption, "Update Library");
-    EXPECT_FALSE(frame->imageScanActive);
+    EXPECT_FALSE(frame->Scan().Session().Active());
 }
 
 TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
 {
     // The last library of a first-scan batch: no single box, the batch summary instead.
-    frame->scanBatch.firstScanBatchActive = true;
-    frame->scanBatch.firstScanBatchTotal = 2;
-    frame->scanBatch.firstScanBatchDone = 1;
-    frame->scanBatch.firstScanTotalsReset = true;
-    frame->scanBatch.firstScanAddedByLibrary = {{"Alps", 3}};
-    frame->scanBatch.firstScanAddedTotal = 3;
-    frame->scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
+    frame->Scan().Session().Batch().firstScanBatchActive = true;
+    frame->Scan().Session().Batch().firstScanBatchTotal = 2;
+    frame->Scan().Session().Batch().firstScanBatchDone = 1;
+    frame->Scan().Session().Batch().firstScanTotalsReset = true;
+    frame->Scan().Session().Batch().firstScanAddedByLibrary = {{"Alps", 3}};
+    frame->Scan().Session().Batch().firstScanAddedTotal = 3;
+    frame->Scan().Session().Batch().firstScanBatchStartTime = std::chrono::steady_clock::now();
     // Nothing left to start: the queue's entries were taken by the earlier libraries.
-    frame->scanBatch.firstScanQueue.clear();
-    frame->imageScanActive = true;
+    frame->Scan().Session().Batch().firstScanQueue.clear();
+    frame->Scan().Session().SetActive(true);
     WorkerDoneEvent ev = Done(WorkerTaskCode::ImageScan);
     ev.SetResult(FinishedScan(WorkerTaskCode::ImageScan, "Beach", "", 2));
     SeenMessageBox seen;
@@ -505,19 +506,20 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
         seen.message,
         "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:00\n\nImages added per library:\n"
         " - Alps: 3\n - Beach: 2\nTotal images added: 5");
-    EXPECT_FALSE(frame->scanBatch.firstScanBatchActive);
-    EXPECT_FALSE(frame->imageScanActive); // the common end ran
+    EXPECT_FALSE(frame->Scan().Session().Batch().firstScanBatchActive);
+    EXPECT_FALSE(frame->Scan().Session().Active()); // the common end ran
     EXPECT_EQ(Status(), "Scan complete. (100%)");
 
     // The last entry of a summarised queued-scan batch.
-    frame->scanBatch.batchScansActive = frame->scanBatch.batchSummaryEnabled = true;
-    frame->scanBatch.batchEntries = {Entry("Trips", "/t", "UpdateScan")};
-    frame->scanBatch.batchTotal = 1;
-    frame->scanBatch.batchDone = 0;
-    frame->scanBatch.batchStartTime = std::chrono::steady_clock::now();
-    frame->scanBatch.batchAddedByLibrary.clear();
-    frame->scanBatch.batchAddedTotal = 0;
-    frame->imageScanActive = true;
+    frame->Scan().Session().Batch().batchScansActive = frame->Scan().Session().Batch().batchSummaryEnabled =
+        true;
+    frame->Scan().Session().Batch().batchEntries = {Entry("Trips", "/t", "UpdateScan")};
+    frame->Scan().Session().Batch().batchTotal = 1;
+    frame->Scan().Session().Batch().batchDone = 0;
+    frame->Scan().Session().Batch().batchStartTime = std::chrono::steady_clock::now();
+    frame->Scan().Session().Batch().batchAddedByLibrary.clear();
+    frame->Scan().Session().Batch().batchAddedTotal = 0;
+    frame->Scan().Session().SetActive(true);
     WorkerDoneEvent up = Done(WorkerTaskCode::UpdateScan);
     up.SetResult(FinishedScan(WorkerTaskCode::UpdateScan, "Trips", "", 6));
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen)); // only the summary: the single box is suppressed
@@ -526,34 +528,35 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
                             "library:\n - Trips: 6\n"
                             "Total images added: 6");
     EXPECT_EQ(Status(), "All batch scans complete.");
-    EXPECT_FALSE(frame->scanBatch.batchScansActive);
+    EXPECT_FALSE(frame->Scan().Session().Batch().batchScansActive);
 }
 
 TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 {
-    frame->imageScanActive = true;
-    frame->cancelScanOnExit = true;
+    frame->Scan().Session().SetActive(true);
+    frame->Scan().Session().RequestCancel();
     frame->workers.audioScanThread = FinishedWorker(frame);
     // An image batch with its summary on: the audio scan still shows its own box.
-    frame->scanBatch.batchSummaryEnabled = true;
-    frame->scanBatch.firstScanBatchActive = true;
-    frame->scanBatch.firstScanQueue = {Entry("A"), Entry("B")};
-    frame->scanBatch.batchScansActive = true;
-    frame->scanBatch.batchEntries = {Entry("A"), Entry("B")};
-    frame->scanBatch.batchTotal = 2;
+    frame->Scan().Session().Batch().batchSummaryEnabled = true;
+    frame->Scan().Session().Batch().firstScanBatchActive = true;
+    frame->Scan().Session().Batch().firstScanQueue = {Entry("A"), Entry("B")};
+    frame->Scan().Session().Batch().batchScansActive = true;
+    frame->Scan().Session().Batch().batchEntries = {Entry("A"), Entry("B")};
+    frame->Scan().Session().Batch().batchTotal = 2;
 
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
     EXPECT_EQ(seen.caption, "Audio Scan");
     EXPECT_EQ(frame->workers.audioScanThread, nullptr);
-    EXPECT_TRUE(frame->imageScanActive);
-    EXPECT_TRUE(frame->cancelScanOnExit);
-    EXPECT_EQ(frame->scanBatch.batchEntries.size(), 2u);
-    EXPECT_EQ(frame->scanBatch.firstScanQueue.size(), 2u);
-    EXPECT_EQ(frame->scanBatch.batchDone, 0);
-    EXPECT_TRUE(frame->scanBatch.batchScansActive && frame->scanBatch.firstScanBatchActive);
-    EXPECT_TRUE(frame->scanBatch.batchSummaryEnabled);
+    EXPECT_TRUE(frame->Scan().Session().Active());
+    EXPECT_TRUE(frame->Scan().Session().CancelOnExit());
+    EXPECT_EQ(frame->Scan().Session().Batch().batchEntries.size(), 2u);
+    EXPECT_EQ(frame->Scan().Session().Batch().firstScanQueue.size(), 2u);
+    EXPECT_EQ(frame->Scan().Session().Batch().batchDone, 0);
+    EXPECT_TRUE(frame->Scan().Session().Batch().batchScansActive &&
+                frame->Scan().Session().Batch().firstScanBatchActive);
+    EXPECT_TRUE(frame->Scan().Session().Batch().batchSummaryEnabled);
     EXPECT_EQ(Status(), "Audio scan complete. (100%)");
 }
 
@@ -582,8 +585,8 @@ TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
     // Bound after the scan, so asked first: it must pass the scan's request on.
     slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
 
-    frame->currentScanType = "UpdateScan";
-    frame->RequestImageScanCancel();
+    frame->Scan().Session().SetKind(ScanKind::Update);
+    frame->Scan().RequestImageScanCancel();
     Pump();
     EXPECT_TRUE(scan.cancel);
     EXPECT_FALSE(slides.cancel);

@@ -1,7 +1,9 @@
 // Library scanning: Start Scan with its counting pass, the start of one image
 // scan (also every first-scan batch step) and Cancel Scan. Resuming lives in
-// FrameScanResume.cpp, Update Library and Batch Update in FrameUpdateLibrary.cpp;
-// the completion receiver moves the batches on.
+// ResumeScans.cpp, Update Library and Batch Update in UpdateScans.cpp, a scan's end
+// in ScanCompletion.cpp, which moves the batches on.
+#include "frame/scan/ScanController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -12,10 +14,11 @@
 #include "core/Settings.h"
 #include "core/TextUtil.h"
 #include "database/DatabaseManager.h"
-#include "frame/ScanRefusalBox.h"
+#include "frame/scan/ScanRefusalBox.h"
 #include "library/LibraryRules.h"
 #include "scan/ScanBatch.h"
 #include "scan/UpdateLibrary.h"
+#include "threads/BaseWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
 
 #include <wx/app.h>
@@ -82,64 +85,89 @@ bool PrepareScanDatabaseFile(DatabaseManager& db, const std::string& name, const
 
 } // namespace
 
-void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
+ScanController::ScanController(PictavoBaseFrame& frame, BaseFrame& view, DatabaseManager& db,
+                               WorkerSet& workers, ScanLinks links)
+    : frame_(frame), view_(view), db_(db), workers_(workers), links_(std::move(links))
+{
+}
+
+bool ScanController::AllowClose()
+{
+    if (!WorkerSet::IsAlive(workers_.imageScanThread)) return true;
+    wxMessageDialog ask(&view_, _("A scan is currently in progress. Do you want to cancel it and exit?"),
+                        _("Exit Confirmation"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (ask.ShowModal() != wxID_YES) return false;
+    session_.RequestCancel();
+    LoggerUtils::LogInfo("Scan cancellation requested on exit.");
+    SaveScanResumeState(-1, -1, false, "close-exit");
+    return true;
+}
+
+std::string ScanController::RunningScanLibrary() const
+{
+    if (const auto* scan = dynamic_cast<const ScanWorkerThread*>(workers_.imageScanThread))
+        if (WorkerSet::IsAlive(scan)) return scan->GetDbName();
+    return session_.Active() ? CurrentScanLibraryName() : std::string();
+}
+
+void ScanController::OnStartScanClick(wxCommandEvent& /*event*/)
 {
     StartScanInputs in;
-    in.playing = Playback().Playing();
-    in.scanRunning = WorkerSet::IsAlive(workers.imageScanThread);
-    in.library = Libraries().ActiveName();
-    in.readDirectory = [this] { return Libraries().Directory(); };
+    in.playing = frame_.Playback().Playing();
+    in.scanRunning = WorkerSet::IsAlive(workers_.imageScanThread);
+    in.library = frame_.Libraries().ActiveName();
+    in.readDirectory = [this] { return frame_.Libraries().Directory(); };
     const StartScanCheck check = CheckStartScan(in);
     if (check.refusal) {
         ShowScanRefusal(*check.refusal);
         return;
     }
-    if (!PrepareScanDatabaseFile(*db, check.name, _("Failed to create database."), _("Error"))) return;
+    if (!PrepareScanDatabaseFile(db_, check.name, _("Failed to create database."), _("Error"))) return;
     if (!OfferFirstScanBatch(check.name)) return;
     CountAndStartImageScan(check.name, check.sourceFolder);
 }
 
-bool PictavoBaseFrame::OfferFirstScanBatch(const std::string& name)
+bool ScanController::OfferFirstScanBatch(const std::string& name)
 {
     std::vector<ScanQueueEntry> pending;
     CollectPendingFirstScans(pending);
-    if (!ShouldOfferFirstScanBatch(scanBatch.firstScanBatchActive, pending, name)) return true;
+    if (!ShouldOfferFirstScanBatch(session_.Batch().firstScanBatchActive, pending, name)) return true;
     const wxString question = wxString::Format(
         "There are %zu new libraries pending their first image scan.\n\nYes = Scan ALL pending libraries "
         "now (FIFO)\nNo  = Scan only '%s'\nCancel = Abort",
         pending.size(), wxString::FromUTF8(name));
     const int answer =
-        wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        wxMessageBox(question, _("Batch Image Scan"), wxYES_NO | wxCANCEL | wxICON_QUESTION, &view_);
     if (answer == wxCANCEL) return false;
     if (answer != wxYES) return true;
     StartFirstScanBatch(OrderFirstScanQueue(pending, name));
     return false;
 }
 
-void PictavoBaseFrame::StartFirstScanBatch(std::vector<ScanQueueEntry> queue)
+void ScanController::StartFirstScanBatch(std::vector<ScanQueueEntry> queue)
 {
-    scanBatch.firstScanQueue = std::move(queue);
-    scanBatch.firstScanBatchActive = !scanBatch.firstScanQueue.empty();
-    if (!scanBatch.firstScanBatchActive) return;
-    scanBatch.firstScanBatchStartTime = std::chrono::steady_clock::now();
-    scanBatch.firstScanBatchTotal = static_cast<int>(scanBatch.firstScanQueue.size());
-    scanBatch.firstScanBatchDone = 0;
-    const ScanQueueEntry front = scanBatch.firstScanQueue.front();
+    session_.Batch().firstScanQueue = std::move(queue);
+    session_.Batch().firstScanBatchActive = !session_.Batch().firstScanQueue.empty();
+    if (!session_.Batch().firstScanBatchActive) return;
+    session_.Batch().firstScanBatchStartTime = std::chrono::steady_clock::now();
+    session_.Batch().firstScanBatchTotal = static_cast<int>(session_.Batch().firstScanQueue.size());
+    session_.Batch().firstScanBatchDone = 0;
+    const ScanQueueEntry front = session_.Batch().firstScanQueue.front();
     // Later steps are moved on by the completion receiver; a first step that cannot start
     // produces no completion, so it is dropped here.
     if (!TryStartImageScan(front.db, front.sourceFolder, true)) SkipUnstartableFirstScanSteps(front.db);
 }
 
-void PictavoBaseFrame::CountAndStartImageScan(const std::string& name, const std::string& source)
+void ScanController::CountAndStartImageScan(const std::string& name, const std::string& source)
 {
     ScanSourceCount counted;
-    RunCountingPass(this, _("Preparing Image Scan"), source, counted);
+    RunCountingPass(&view_, _("Preparing Image Scan"), source, counted);
     if (!StartScanCountUsable(counted)) return;
     const int images = counted.count.images;
     const int folders = counted.count.folders;
     PulseFinalCounts(counted);
     ShowScanTotals(images, folders);
-    cancelScanOnExit = false;
+    session_.Prepare();
 
     if (!StartScanWorker(name, source, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start scan thread.");
@@ -147,25 +175,25 @@ void PictavoBaseFrame::CountAndStartImageScan(const std::string& name, const std
         wxMessageBox(_("Failed to start scan thread."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
-    MarkImageScanRunning("ImageScan", images, "start");
-    ShowScanningTree(name);
-    SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)",
-                                   wxString::FromUTF8(source), images, folders),
-                  0);
+    MarkImageScanRunning(ScanKind::Image, images, "start");
+    links_.showScanningTree(name);
+    view_.SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)",
+                                         wxString::FromUTF8(source), images, folders),
+                        0);
 }
 
-bool PictavoBaseFrame::StartScanCountUsable(ScanSourceCount& counted)
+bool ScanController::StartScanCountUsable(ScanSourceCount& counted)
 {
     if (counted.failed) {
         LoggerUtils::LogError("Pre-count failed: " + counted.what);
         counted.dialog.reset();
         wxMessageBox(_("Failed to enumerate source folder (pre-count)."), _("Error"), wxOK | wxICON_ERROR);
-        SetControlsBusy(false);
+        frame_.SetControlsBusy(false);
         return false;
     }
     if (counted.count.canceled) {
-        SetStatusText(_("Scan preparation canceled."), 0);
-        SetControlsBusy(false);
+        view_.SetStatusText(_("Scan preparation canceled."), 0);
+        frame_.SetControlsBusy(false);
         return false;
     }
     if (counted.count.images > 0) return true;
@@ -175,61 +203,68 @@ bool PictavoBaseFrame::StartScanCountUsable(ScanSourceCount& counted)
     wxMessageBox(
         _("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
         _("Image Scan"), wxOK | wxICON_INFORMATION);
-    SetControlsBusy(false);
-    imageScanActive = false;
+    frame_.SetControlsBusy(false);
+    session_.SetActive(false);
     g_scanTotalImages = 0;
     g_scanTotalFolders = folders;
-    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("Total Files: 0");
-    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
-    SetStatusText(_("Image scan canceled: empty folder."), 0);
+    if (view_.m_totalFilesLabel) view_.m_totalFilesLabel->SetLabel("Total Files: 0");
+    if (view_.m_totalFoldersLabel)
+        view_.m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+    view_.SetStatusText(_("Image scan canceled: empty folder."), 0);
     return false;
 }
 
-void PictavoBaseFrame::ShowScanTotals(int images, int folders)
+void ScanController::ShowScanStarted(ScanKind kind)
+{
+    if (view_.m_percentCompletedLabel) view_.m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    session_.Start(kind);
+    frame_.SetControlsBusy(true);
+}
+
+void ScanController::ShowScanTotals(int images, int folders)
 {
     g_scanTotalImages = images;
     g_scanTotalFolders = folders;
-    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
-    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
+    if (view_.m_totalFilesLabel)
+        view_.m_totalFilesLabel->SetLabel(wxString::Format("Total Files: %d", images));
+    if (view_.m_totalFoldersLabel)
+        view_.m_totalFoldersLabel->SetLabel(wxString::Format("Total Folders: %d", folders));
 }
 
-void PictavoBaseFrame::MarkImageScanRunning(const std::string& scanType, int total, const std::string& reason)
+void ScanController::MarkImageScanRunning(ScanKind kind, int total, const std::string& reason)
 {
-    currentScanType = scanType;
+    session_.SetKind(kind);
     SaveScanResumeState(0, total, true, reason);
-    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-    imageScanActive = true;
-    SetControlsBusy(true);
+    ShowScanStarted(kind);
 }
 
-void PictavoBaseFrame::StartImageScan(const std::string& libraryName, const std::string& sourceFolder,
-                                      bool batch)
+void ScanController::StartImageScan(const std::string& libraryName, const std::string& sourceFolder,
+                                    bool batch)
 {
-    // Whether it started shows in workers.imageScanThread; the completion receiver drops a batch
+    // Whether it started shows in workers_.imageScanThread; the completion receiver drops a batch
     // step that did not start and goes on with the next.
     TryStartImageScan(libraryName, sourceFolder, batch);
 }
 
-bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder,
-                                         bool batch)
+bool ScanController::TryStartImageScan(const std::string& libraryName, const std::string& sourceFolder,
+                                       bool batch)
 {
     if (RefuseImageScanStep(libraryName, sourceFolder)) return false;
-    Libraries().Follow(libraryName);
-    ShowActiveLibrary();
+    links_.followLibrary(libraryName);
 
     ScanSourceCount counted;
-    RunCountingPass(this, batch ? _("Preparing Batch Image Scan") : _("Preparing Image Scan"), sourceFolder,
+    RunCountingPass(&view_, batch ? _("Preparing Batch Image Scan") : _("Preparing Image Scan"), sourceFolder,
                     counted);
     if (!BatchScanCountUsable(counted)) return false;
     const int images = counted.count.images;
     const int folders = counted.count.folders;
     PulseFinalCounts(counted);
-    if (!PrepareScanDatabaseFile(*db, libraryName, _("Failed to create database file."), _("Batch Scan"),
+    if (!PrepareScanDatabaseFile(db_, libraryName, _("Failed to create database file."), _("Batch Scan"),
                                  &counted))
         return false;
     ShowScanTotals(images, folders);
-    cancelScanOnExit = false;
-    ShowScanningTree(libraryName);
+    session_.Prepare();
+    links_.showScanningTree(libraryName);
 
     if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
@@ -237,21 +272,21 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         wxMessageBox(_("Failed to start batch scan thread."), _("Batch Scan"), wxOK | wxICON_ERROR);
         return false;
     }
-    MarkImageScanRunning("ImageScan", images, batch ? "batch-start" : "start");
-    SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)",
-                                   batch ? "Starting batch" : "Starting", wxString::FromUTF8(sourceFolder),
-                                   images, folders),
-                  0);
+    MarkImageScanRunning(ScanKind::Image, images, batch ? "batch-start" : "start");
+    view_.SetStatusText(wxString::Format("%s image scan: %s (images=%d folders=%d)",
+                                         batch ? "Starting batch" : "Starting",
+                                         wxString::FromUTF8(sourceFolder), images, folders),
+                        0);
     return true;
 }
 
-bool PictavoBaseFrame::RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder)
+bool ScanController::RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder)
 {
-    if (Playback().Playing()) {
+    if (frame_.Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return true;
     }
-    if (WorkerSet::IsAlive(workers.imageScanThread)) {
+    if (WorkerSet::IsAlive(workers_.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return true;
     }
@@ -263,7 +298,7 @@ bool PictavoBaseFrame::RefuseImageScanStep(const std::string& libraryName, const
     return false;
 }
 
-bool PictavoBaseFrame::BatchScanCountUsable(ScanSourceCount& counted)
+bool ScanController::BatchScanCountUsable(ScanSourceCount& counted)
 {
     if (counted.failed) {
         LoggerUtils::LogError("Batch pre-count failed: " + counted.what);
@@ -273,29 +308,29 @@ bool PictavoBaseFrame::BatchScanCountUsable(ScanSourceCount& counted)
         return false;
     }
     if (counted.count.canceled) {
-        SetStatusText(_("Batch scan preparation canceled."), 0);
+        view_.SetStatusText(_("Batch scan preparation canceled."), 0);
         return false;
     }
     return true;
 }
 
-bool PictavoBaseFrame::StartScanWorker(const std::string& dbName, const std::string& sourceFolder,
-                                       int scanType, const ScanQueueEntry* resume)
+bool ScanController::StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
+                                     const ScanQueueEntry* resume)
 {
-    auto* worker = new ScanWorkerThread(this, sourceFolder, scanType, db, dbName);
+    auto* worker = new ScanWorkerThread(&frame_, sourceFolder, scanType, &db_, dbName);
     if (resume) {
         worker->resumePaths = resume->paths;
         worker->resumeNextIndex = resume->nextIndex;
         worker->resumeEnabled = true;
     }
-    workers.imageScanThread = worker;
+    workers_.imageScanThread = worker;
     if (worker->Run() == wxTHREAD_NO_ERROR) return true;
     delete worker;
-    workers.imageScanThread = nullptr;
+    workers_.imageScanThread = nullptr;
     return false;
 }
 
-void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLibrary)
+void ScanController::SkipUnstartableFirstScanSteps(const std::string& failedLibrary)
 {
     auto skip = [](const std::string& db) {
         const std::string line = "first-scan batch: skipped '" + db + "' (the scan could not start)";
@@ -303,7 +338,7 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
         LoggerUtils::LogWarning(line);
     };
     skip(failedLibrary);
-    auto& queue = scanBatch.firstScanQueue;
+    auto& queue = session_.Batch().firstScanQueue;
     if (!RemoveFirstQueueEntryFor(queue, failedLibrary) && !queue.empty()) queue.erase(queue.begin());
     while (!queue.empty()) {
         const ScanQueueEntry front = queue.front();
@@ -312,75 +347,78 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
         queue.erase(queue.begin());
     }
 
-    // Nothing left to start: end the batch the way its last completion would.
-    scanBatch.firstScanBatchActive = false;
-    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::steady_clock::now() - scanBatch.firstScanBatchStartTime)
-                                  .count();
-    const std::string summary = FirstScanBatchSummary(
-        false, scanBatch.firstScanBatchDone, scanBatch.firstScanBatchTotal, FormatHms(seconds),
-        scanBatch.firstScanAddedByLibrary, scanBatch.firstScanAddedTotal);
-    imageScanActive = false;
-    cancelScanOnExit = false;
-    SetControlsBusy(false);
-    if (!Libraries().ActiveName().empty()) RebuildImageTreeAfterScan(Libraries().ActiveName());
-    wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
-    SetStatusText(_("Initial batch image scans complete."), 0);
-    scanBatch.firstScanBatchTotal = 0;
-    scanBatch.firstScanBatchDone = 0;
-    scanBatch.firstScanAddedByLibrary.clear();
-    scanBatch.firstScanAddedTotal = 0;
-    scanBatch.firstScanTotalsReset = false;
+    EndFirstScanBatchUnstarted();
 }
 
-void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
+void ScanController::EndFirstScanBatchUnstarted()
+{
+    const BatchSummary summary = EndFirstScanBatch(session_.Batch(), false, std::chrono::steady_clock::now());
+    session_.End();
+    frame_.SetControlsBusy(false);
+    if (!frame_.Libraries().ActiveName().empty())
+        frame_.RebuildImageTreeAfterScan(frame_.Libraries().ActiveName());
+    wxMessageBox(wxString::FromUTF8(summary.text), wxString::FromUTF8(summary.caption),
+                 wxOK | wxICON_INFORMATION);
+    view_.SetStatusText(wxString::FromUTF8(summary.status), 0);
+}
+
+void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
 {
     try {
         // The button is enabled for an image delete and an audio delete too; a delete leaves
         // no resume state. One press reaches every worker it can stop.
-        if (RequestImageDeleteCancel()) {
-            RequestAudioDeleteCancel();
-            SetStatusText(_("Delete cancellation requested."), 0);
+        if (frame_.RequestImageDeleteCancel()) {
+            frame_.RequestAudioDeleteCancel();
+            view_.SetStatusText(_("Delete cancellation requested."), 0);
             return;
         }
         // A resume point is recorded only for an image-side scan that really runs.
-        if (!WorkerSet::IsAlive(workers.imageScanThread)) {
-            SetStatusText(RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
-                                                     : _("No image scan is running."),
-                          0);
+        if (!WorkerSet::IsAlive(workers_.imageScanThread)) {
+            view_.SetStatusText(frame_.RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
+                                                                  : _("No image scan is running."),
+                                0);
             return;
         }
-        if (scanBatch.batchScansActive) {
+        if (session_.Batch().batchScansActive) {
             CancelQueuedBatchScan();
             return;
         }
-        cancelScanOnExit = true;
+        session_.RequestCancel();
         RequestImageScanCancel();
-        RequestAudioDeleteCancel();
-        SetStatusText(_("Scan cancellation requested."), 0);
+        frame_.RequestAudioDeleteCancel();
+        view_.SetStatusText(_("Scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnCancelScanClick: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::CancelQueuedBatchScan()
+void ScanController::CancelQueuedBatchScan()
 {
     const int answer =
         wxMessageBox(_("Cancel current scan?\n\nYes = Cancel only this scan (remaining scans will continue)\n"
                        "No  = Keep scanning\nCancel = Cancel ALL remaining scans in the batch"),
-                     _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING, this);
+                     _("Cancel Batch Scan"), wxYES_NO | wxCANCEL | wxICON_WARNING, &view_);
     if (answer == wxNO) return;
-    cancelScanOnExit = true;
+    session_.RequestCancel();
     if (answer == wxYES) {
         RequestImageScanCancel();
-        RequestAudioDeleteCancel();
-        SetStatusText(_("Current scan cancellation requested."), 0);
+        frame_.RequestAudioDeleteCancel();
+        view_.SetStatusText(_("Current scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } else {
         // The running scan ends normally; its completion then drops the rest of the batch.
-        scanBatch.batchCancelAll = true;
-        SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
+        session_.Batch().batchCancelAll = true;
+        view_.SetStatusText(_("Batch cancellation requested (all remaining scans)."), 0);
         SaveScanResumeState(-1, -1, false, "cancel-batch");
     }
+}
+
+void ScanController::RequestImageScanCancel()
+{
+    // The request names the scan's own task code, so an audio delete bound on the same
+    // window lets it pass and never takes it for itself.
+    int code = session_.CancelTaskCode();
+    if (auto* scan = dynamic_cast<ScanWorkerThread*>(workers_.imageScanThread)) code = scan->GetScanType();
+    QueueWorkerCancel(&frame_, code);
 }

@@ -1,14 +1,16 @@
 // Update Library (count the selected library's new pictures, then scan only those) and
 // Batch Update Libraries (a pre-flight over every registered library, then one update scan
 // per library with new pictures as a queued-scan batch). The checks and counts are
-// scan/UpdateLibrary's; the handlers gather, show the progress and start the workers.
+// scan/UpdateLibrary's; the handlers gather, show the progress and start the workers_.
+#include "frame/scan/ScanController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ScanRefusalBox.h"
+#include "frame/scan/ScanRefusalBox.h"
 #include "scan/ImageScan.h"
 #include "scan/ScanBatch.h"
 #include "scan/ScanQueue.h"
@@ -57,14 +59,14 @@ NewImageCount CountNewImagesShown(DatabaseManager& db, const std::string& databa
 
 } // namespace
 
-void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
+void ScanController::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
 {
     try {
         UpdateLibraryInputs in;
-        in.playing = Playback().Playing();
-        in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
-        in.selection = Libraries().ActiveName();
-        const std::optional<LibraryDirectory> map = Libraries().Directory();
+        in.playing = frame_.Playback().Playing();
+        in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
+        in.selection = frame_.Libraries().ActiveName();
+        const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const UpdateLibraryCheck check = CheckUpdateLibrary(in);
         if (check.refusal) {
@@ -73,7 +75,8 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         }
         // Every check has passed; from here on only the count runs until the worker starts.
         std::unique_ptr<wxProgressDialog> dialog;
-        const NewImageCount count = CountNewImagesShown(*db, Prefs().databaseFolder, check, this, dialog);
+        const NewImageCount count =
+            CountNewImagesShown(db_, frame_.Prefs().databaseFolder, check, &view_, dialog);
         if (!UpdateCountUsable(count, dialog)) return;
         dialog.reset();
         StartCountedUpdateScan(check, count);
@@ -84,11 +87,10 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
     }
 }
 
-bool PictavoBaseFrame::UpdateCountUsable(const NewImageCount& count,
-                                         std::unique_ptr<wxProgressDialog>& dialog)
+bool ScanController::UpdateCountUsable(const NewImageCount& count, std::unique_ptr<wxProgressDialog>& dialog)
 {
     if (count.canceled) {
-        SetStatusText(_("Update scan preparation canceled."), 0);
+        view_.SetStatusText(_("Update scan preparation canceled."), 0);
         return false;
     }
     if (count.failed) {
@@ -102,40 +104,40 @@ bool PictavoBaseFrame::UpdateCountUsable(const NewImageCount& count,
                                    count.newImages, count.newFolders));
     if (count.newImages > 0) return true;
     dialog.reset();
-    SetStatusText(_("No new image files found. Library is up to date."), 0);
-    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel("New Files: 0");
-    if (m_totalFoldersLabel) m_totalFoldersLabel->SetLabel("New Folders: 0");
+    view_.SetStatusText(_("No new image files found. Library is up to date."), 0);
+    if (view_.m_totalFilesLabel) view_.m_totalFilesLabel->SetLabel("New Files: 0");
+    if (view_.m_totalFoldersLabel) view_.m_totalFoldersLabel->SetLabel("New Folders: 0");
     return false;
 }
 
-void PictavoBaseFrame::StartCountedUpdateScan(const UpdateLibraryCheck& check, const NewImageCount& count)
+void ScanController::StartCountedUpdateScan(const UpdateLibraryCheck& check, const NewImageCount& count)
 {
     if (!EnsureLibraryDatabaseFile(check.name)) return;
-    cancelScanOnExit = false;
+    session_.Prepare();
     if (!StartScanWorker(check.name, check.sourceFolder, UpdateScan, nullptr)) {
         LoggerUtils::LogError("Failed to start update scan thread.");
         wxMessageBox(_("Failed to start update scan thread."), _("Error"), wxOK | wxICON_ERROR);
         return;
     }
     g_scanTotalImages = count.newImages;
-    if (m_totalFilesLabel) m_totalFilesLabel->SetLabel(wxString::Format("New Files: %d", count.newImages));
-    if (m_totalFoldersLabel)
-        m_totalFoldersLabel->SetLabel(wxString::Format("New Folders: %d", count.newFolders));
-    imageScanActive = true;
-    currentScanType = "UpdateScan";
+    if (view_.m_totalFilesLabel)
+        view_.m_totalFilesLabel->SetLabel(wxString::Format("New Files: %d", count.newImages));
+    if (view_.m_totalFoldersLabel)
+        view_.m_totalFoldersLabel->SetLabel(wxString::Format("New Folders: %d", count.newFolders));
+    session_.Start(ScanKind::Update);
     SaveScanResumeState(0, count.newImages, true, "start");
-    SetControlsBusy(true);
-    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-    SetStatusText(wxString::Format("Starting update scan: %s (pre-count new files=%d new folders=%d)",
-                                   wxString::FromUTF8(check.sourceFolder), count.newImages, count.newFolders),
-                  0);
+    ShowScanStarted(ScanKind::Update);
+    view_.SetStatusText(wxString::Format("Starting update scan: %s (pre-count new files=%d new folders=%d)",
+                                         wxString::FromUTF8(check.sourceFolder), count.newImages,
+                                         count.newFolders),
+                        0);
 }
 
-bool PictavoBaseFrame::EnsureLibraryDatabaseFile(const std::string& name)
+bool ScanController::EnsureLibraryDatabaseFile(const std::string& name)
 {
     // The update scan writes into the library's file: a deleted one is made again first.
     try {
-        db->prepareImageDBFile(name);
+        db_.prepareImageDBFile(name);
         return true;
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to create database: ") + e.what());
@@ -144,51 +146,49 @@ bool PictavoBaseFrame::EnsureLibraryDatabaseFile(const std::string& name)
     }
 }
 
-void PictavoBaseFrame::StartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
+void ScanController::StartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
 {
     TryStartUpdateScan(libraryName, sourceFolder);
 }
 
-bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
+bool ScanController::TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
 {
     if (libraryName.empty() || sourceFolder.empty()) return false;
-    if (Playback().Playing()) {
+    if (frame_.Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (WorkerSet::IsAlive(workers.imageScanThread)) {
+    if (WorkerSet::IsAlive(workers_.imageScanThread)) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return false;
     }
-    Libraries().Follow(libraryName);
-    ShowActiveLibrary();
+    links_.followLibrary(libraryName);
     if (!IsExistingDirectory(sourceFolder)) {
         wxMessageBox(_("Source folder for update scan is invalid."), _("Update Scan"), wxOK | wxICON_ERROR);
         return false;
     }
     if (!EnsureLibraryDatabaseFile(libraryName)) return false;
-    cancelScanOnExit = false;
+    session_.Prepare();
     if (!StartScanWorker(libraryName, sourceFolder, UpdateScan, nullptr)) {
         wxMessageBox(_("Failed to start update scan thread."), _("Update Scan"), wxOK | wxICON_ERROR);
         return false;
     }
-    currentScanType = "UpdateScan";
+    session_.SetKind(ScanKind::Update);
     SaveScanResumeState(0, 0, true, "start");
-    if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-    imageScanActive = true;
-    SetControlsBusy(true);
-    SetStatusText(wxString::Format("Starting update scan (resume): %s", wxString::FromUTF8(libraryName)), 0);
+    ShowScanStarted(ScanKind::Update);
+    view_.SetStatusText(
+        wxString::Format("Starting update scan (resume): %s", wxString::FromUTF8(libraryName)), 0);
     return true;
 }
 
-void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event))
+void ScanController::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event))
 {
     try {
         BatchUpdateInputs in;
-        in.playing = Playback().Playing();
-        in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
-        in.batchRunning = scanBatch.batchScansActive || scanBatch.firstScanBatchActive;
-        const std::optional<LibraryDirectory> map = Libraries().Directory();
+        in.playing = frame_.Playback().Playing();
+        in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
+        in.batchRunning = session_.Batch().batchScansActive || session_.Batch().firstScanBatchActive;
+        const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const BatchUpdateCheck check = CheckBatchUpdate(in);
         if (check.refusal) {
@@ -200,32 +200,33 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(even
         if (plan.entries.empty()) {
             wxMessageBox(_("All libraries are up to date.\nNo new images were found."), _("Batch Update"),
                          wxOK | wxICON_INFORMATION);
-            SetStatusText(_("Batch update: nothing to do."), 0);
+            view_.SetStatusText(_("Batch update: nothing to do."), 0);
             return;
         }
         const int total = static_cast<int>(plan.entries.size());
         StartQueuedScanBatch(plan.entries);
         // The first step's own status ("Starting update scan (resume): ...") is replaced by the batch's.
-        if (scanBatch.batchScansActive)
-            SetStatusText(wxString::Format("Batch update started: %d library(ies).", total), 0);
+        if (session_.Batch().batchScansActive)
+            view_.SetStatusText(wxString::Format("Batch update started: %d library(ies).", total), 0);
     } catch (const std::exception& e) {
         // The pre-flight switches the data layer from library to library; afterwards it
         // follows the active library again, whatever happens.
-        Libraries().Reapply();
+        frame_.Libraries().Reapply();
         LoggerUtils::LogError(std::string("OnBatchUpdateLibrariesClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(std::string("Batch Update failed: ") + e.what()), _("Batch Update"),
                      wxOK | wxICON_ERROR);
     }
 }
 
-BatchUpdatePlan PictavoBaseFrame::PreflightBatchUpdate(const std::vector<BatchUpdateLibrary>& libraries)
+BatchUpdatePlan ScanController::PreflightBatchUpdate(const std::vector<BatchUpdateLibrary>& libraries)
 {
     auto dialog = std::make_unique<wxProgressDialog>(
-        _("Batch Update (Pre-flight)"), _("Scanning libraries for new images...\nPlease wait."), 100, this,
+        _("Batch Update (Pre-flight)"), _("Scanning libraries for new images...\nPlease wait."), 100, &view_,
         wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     wxProgressDialog* dlg = dialog.get();
     const BatchUpdatePlan plan = RunBatchUpdatePreflight(
-        *db, Prefs().databaseFolder, libraries, [dlg](std::size_t i, std::size_t n, const std::string& name) {
+        db_, frame_.Prefs().databaseFolder, libraries,
+        [dlg](std::size_t i, std::size_t n, const std::string& name) {
             const int value =
                 static_cast<int>(std::min<std::size_t>(99, i * 100 / std::max<std::size_t>(n, 1)));
             if (!dlg->Update(
@@ -235,9 +236,9 @@ BatchUpdatePlan PictavoBaseFrame::PreflightBatchUpdate(const std::vector<BatchUp
             return true;
         });
     // The pre-flight switched the data layer from library to library.
-    Libraries().Reapply();
+    frame_.Libraries().Reapply();
     if (plan.canceled) {
-        SetStatusText(_("Batch update pre-flight canceled."), 0);
+        view_.SetStatusText(_("Batch update pre-flight canceled."), 0);
         return plan;
     }
     dialog->Update(100, wxString::Format("Found %zu library(ies) with updates.", plan.entries.size()));

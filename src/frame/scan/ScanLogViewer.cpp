@@ -1,4 +1,6 @@
 // "View Scan Log": scan.log in its own viewer.
+#include "frame/scan/ScanController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LogText.h"
@@ -8,7 +10,7 @@
 
 #include <wx/msgdlg.h>
 
-void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& /*event*/)
+void ScanController::OnViewScanLogButtonClick(wxCommandEvent& /*event*/)
 {
     try {
         const std::string path = GetScanLogPath();
@@ -19,9 +21,9 @@ void PictavoBaseFrame::OnViewScanLogButtonClick(wxCommandEvent& /*event*/)
             return;
         }
         // A scan may have logged a name that is not UTF-8; it must not empty the whole view.
-        ScanLogViewerDialog dialog(this, wxString::FromUTF8(path),
+        ScanLogViewerDialog dialog(&view_, wxString::FromUTF8(path),
                                    wxString::FromUTF8(DecodeLogTextLeniently(text)));
-        const wxSize client = GetClientSize();
+        const wxSize client = view_.GetClientSize();
         const ViewerSize size = LogViewerSize(client.GetWidth(), client.GetHeight());
         dialog.SetSize(size.width, size.height);
         dialog.SetMinSize(wxSize(500, 300));

@@ -3,6 +3,8 @@
 // resuming one entry, queued-scan batches over several, and the resume record a scan start,
 // a cancel or a close writes. Which entries count and what an answer resumes is decided by
 // scan/ScanResume; the methods here gather, call and show.
+#include "frame/scan/ScanController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -22,18 +24,18 @@
 
 #include <algorithm>
 
-void PictavoBaseFrame::CheckScanResumeOnStartup()
+void ScanController::CheckScanResumeOnStartup()
 {
     try {
-        PruneInvalidScanQueueEntries(Prefs().databaseFolder);
+        PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
-        const std::optional<LibraryDirectory> map = Libraries().Directory();
+        const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
         const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, map ? &*map : nullptr);
         if (entries.empty()) return;
 
-        ResumeScansDialog dialog(this, entries);
-        const wxSize client = GetClientSize();
+        ResumeScansDialog dialog(&view_, entries);
+        const wxSize client = view_.GetClientSize();
         dialog.SetSize(std::max(600, 2 * client.GetWidth() / 3), std::max(400, 2 * client.GetHeight() / 3));
         dialog.CentreOnParent();
         if (dialog.ShowModal() != wxID_OK || dialog.entries.empty()) return;
@@ -50,75 +52,78 @@ void PictavoBaseFrame::CheckScanResumeOnStartup()
     }
 }
 
-void PictavoBaseFrame::PromptResumeForDatabase()
+void ScanController::PromptResumeForDatabase()
 {
     try {
         // A running scan is never replaced by a resumed one.
-        if (!db || imageScanActive || WorkerSet::IsAlive(workers.imageScanThread)) return;
-        const std::string name = Libraries().ActiveName();
+        if (session_.Running(WorkerSet::IsAlive(workers_.imageScanThread))) return;
+        const std::string name = frame_.Libraries().ActiveName();
         if (name.empty()) return;
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
         const std::optional<ScanQueueEntry> entry = FindResumeEntryFor(queue, name);
         if (!entry) return;
         const int answer = wxMessageBox(wxString::FromUTF8(ResumePromptText(*entry)), _("Resume Scan"),
-                                        wxYES_NO | wxICON_QUESTION, this);
+                                        wxYES_NO | wxICON_QUESTION, &view_);
         if (answer == wxYES) ResumeScanEntry(*entry);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("PromptResumeForDatabase: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::ResumeScanEntry(const ScanQueueEntry& entry)
+void ScanController::ResumeScanEntry(const ScanQueueEntry& entry)
 {
-    // A queued batch step that does not start leaves workers.imageScanThread null; the batch
+    // A queued batch step that does not start leaves workers_.imageScanThread null; the batch
     // then drops it and runs the next entry.
     TryResumeScanEntry(entry);
 }
 
-bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
+bool ScanController::TryResumeScanEntry(const ScanQueueEntry& entry)
 {
     const std::string& name = entry.db;
-    if (imageScanActive || WorkerSet::IsAlive(workers.imageScanThread)) return false;
+    if (session_.Running(WorkerSet::IsAlive(workers_.imageScanThread))) return false;
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
     const std::optional<LibraryDirectory> map =
-        IsValidLibraryName(name) ? Libraries().Directory() : std::optional<LibraryDirectory>();
+        IsValidLibraryName(name) ? frame_.Libraries().Directory() : std::optional<LibraryDirectory>();
     if (!map || !IsRegisteredLibrary(*map, name)) {
         const std::string line = "resume skipped: library '" + name + "' is not a registered library";
         LoggerUtils::LogWarning(line);
         AppendScanLog(line);
-        SetStatusText(wxString::FromUTF8("Cannot resume: library '" + name + "' no longer exists."), 0);
+        view_.SetStatusText(wxString::FromUTF8("Cannot resume: library '" + name + "' no longer exists."), 0);
         return false;
     }
-    Libraries().Follow(name);
-    ShowActiveLibrary();
+    links_.followLibrary(name);
 
-    const bool update = entry.scanType == "UpdateScan";
-    if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
-        currentScanType = update ? "UpdateScan" : "ImageScan";
-        cancelScanOnExit = false;
-        if (!StartScanWorker(name, entry.sourceFolder, update ? UpdateScan : ImageScan, &entry)) {
-            wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
-            return false;
-        }
-        imageScanActive = true;
-        SetControlsBusy(true);
-        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
-        SetStatusText(wxString::Format("Resuming %s: %s (from %d of %d)", wxString::FromUTF8(entry.scanType),
-                                       wxString::FromUTF8(name), entry.nextIndex,
-                                       static_cast<int>(entry.paths.size())),
-                      0);
-        return true;
-    }
+    if (!entry.paths.empty() && !entry.sourceFolder.empty()) return ResumeEntryKeys(entry);
     if (entry.scanType == "ImageScan") return TryStartImageScan(name, entry.sourceFolder, false);
-    if (update) return TryStartUpdateScan(name, entry.sourceFolder);
+    if (entry.scanType == "UpdateScan") return TryStartUpdateScan(name, entry.sourceFolder);
     return false;
 }
 
-void PictavoBaseFrame::StartQueuedScanBatch(const std::vector<ScanQueueEntry>& entries)
+bool ScanController::ResumeEntryKeys(const ScanQueueEntry& entry)
 {
-    const BatchStep step = BeginQueuedScanBatch(scanBatch, entries, std::chrono::steady_clock::now(),
+    const ScanKind kind = entry.scanType == "UpdateScan" ? ScanKind::Update : ScanKind::Image;
+    session_.SetKind(kind);
+    session_.Prepare();
+    if (!StartScanWorker(entry.db, entry.sourceFolder, kind == ScanKind::Update ? UpdateScan : ImageScan,
+                         &entry)) {
+        wxMessageBox(_("Failed to start resume scan thread."), _("Resume"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    session_.Start(kind);
+    frame_.SetControlsBusy(true);
+    if (view_.m_percentCompletedLabel) view_.m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
+    view_.SetStatusText(wxString::Format("Resuming %s: %s (from %d of %d)",
+                                         wxString::FromUTF8(entry.scanType), wxString::FromUTF8(entry.db),
+                                         entry.nextIndex, static_cast<int>(entry.paths.size())),
+                        0);
+    return true;
+}
+
+void ScanController::StartQueuedScanBatch(const std::vector<ScanQueueEntry>& entries)
+{
+    const BatchStep step = BeginQueuedScanBatch(session_.Batch(), entries, std::chrono::steady_clock::now(),
                                                 [this](const ScanQueueEntry& entry) {
                                                     if (entry.db.empty()) return false;
                                                     return TryResumeScanEntry(entry);
@@ -129,23 +134,18 @@ void PictavoBaseFrame::StartQueuedScanBatch(const std::vector<ScanQueueEntry>& e
     if (step.summary) {
         // Nothing could start: the batch is over before it began.
         wxMessageBox(wxString::FromUTF8(step.summary->text), wxString::FromUTF8(step.summary->caption),
-                     wxOK | wxICON_INFORMATION, this);
-        SetStatusText(wxString::FromUTF8(step.summary->status), 0);
+                     wxOK | wxICON_INFORMATION, &view_);
+        view_.SetStatusText(wxString::FromUTF8(step.summary->status), 0);
     }
 }
 
-void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery,
-                                           const std::string& reason)
+void ScanController::SaveScanResumeState(int nextIndex, int total, bool pendingDiscovery,
+                                         const std::string& reason)
 {
-    ScanResumeStateRequest request;
-    request.library = Libraries().ActiveName();
-    request.currentScanType = currentScanType;
-    request.next = nextIndex;
-    request.total = total;
-    request.pendingDiscovery = pendingDiscovery;
-    request.reason = reason;
-    request.scanTotalImages = g_scanTotalImages.load();
-    const std::optional<LibraryDirectory> map = Libraries().Directory();
+    const ScanResumeStateRequest request =
+        session_.ResumeRequest(frame_.Libraries().ActiveName(), nextIndex, total, pendingDiscovery, reason,
+                               g_scanTotalImages.load());
+    const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
     const ScanResumeStateResult result = RecordScanResumeState(request, map ? &*map : nullptr);
-    if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
+    if (!result.statusText.empty()) view_.SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }
