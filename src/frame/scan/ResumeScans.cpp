@@ -73,7 +73,7 @@ void ScanController::PromptResumeForDatabase()
 
 void ScanController::ResumeScanEntry(const ScanQueueEntry& entry)
 {
-    // A queued batch step that does not start leaves workers_.imageScanThread null; the batch
+    // A queued batch step that does not start leaves workers.imageScanThread null; the batch
     // then drops it and runs the next entry.
     TryResumeScanEntry(entry);
 }

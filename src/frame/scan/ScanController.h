@@ -81,7 +81,7 @@ private:
     void OnUpdateLibraryClick(wxCommandEvent& event);
     void OnBatchUpdateLibrariesClick(wxCommandEvent& event);
     void OnCancelScanClick(wxCommandEvent& event);
-    /// Shows scan.log in the scan-log viewer (ScanLog.cpp).
+    /// Shows scan.log in the scan-log viewer (ScanLogViewer.cpp).
     void OnViewScanLogButtonClick(wxCommandEvent& event);
 
     // ---- Start Scan's steps, after its checks (scan/UpdateLibrary's CheckStartScan)
