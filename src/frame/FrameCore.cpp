@@ -77,12 +77,13 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
             const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
             const std::vector<AudioTrack> picked =
                 audio.browser.SongsAt(SelectedListRows(m_availableAudioList));
-            return SelectPlaybackSongs(generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
+            return SelectPlaybackSongs(generatedShown ? generated_->Songs() : std::vector<AudioTrack>(),
                                        SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
                                        picked, EveryRow(picked.size()));
         },
         [this] { return IsAnyWorkerRunning(); }});
     shows_ = std::make_unique<ShowsController>(*this);
+    generated_ = std::make_unique<GeneratedListController>(*this, PrefsSession(), *this);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -254,7 +255,8 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
 {
     for (PageController* controller : {static_cast<PageController*>(settings_.get()),
                                        static_cast<PageController*>(playback_.get()),
-                                       static_cast<PageController*>(shows_.get())})
+                                       static_cast<PageController*>(shows_.get()),
+                                       static_cast<PageController*>(generated_.get())})
         controller->BindRoutes(page, eventRoutes);
 }
 
