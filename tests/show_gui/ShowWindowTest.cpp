@@ -288,7 +288,6 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
 {
     SelectFolders();
     SetVideoSeconds(9);
-    TrackManifestEntries = MakeTrackManifestEntries(songs, ""); // an earlier show's list
     frame->PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
@@ -323,7 +322,6 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), static_cast<int>(slides.size()));
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue() + 60 * frame->m_videoMinutesSpin->GetValue(),
               static_cast<int>(RoundedSeconds(SumTrackDurations(frame->Generated().Songs()))));
-    EXPECT_TRUE(TrackManifestEntries.empty());
     EXPECT_TRUE(Names(docs.file("audio-work")).empty());
     EXPECT_TRUE(Names(docs.file("image")).empty());
 }
@@ -578,7 +576,6 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
     for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
     ClickButton(frame->m_randomSelectAudioButton);
     EXPECT_DOUBLE_EQ(SumTrackDurations(frame->Generated().Songs()), 9.0);
-    EXPECT_EQ(TrackManifestEntries.size(), frame->Generated().Songs().size());
     EXPECT_EQ(
         frame->GetStatusBar()->GetStatusText(0).utf8_string().rfind("Random match: 2 songs, total 9 sec", 0),
         0u);

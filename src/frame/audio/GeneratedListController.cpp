@@ -14,7 +14,6 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "core/SettingsSession.h"
-#include "export/TrackManifest.h"
 #include "gui/BaseFrame.h"
 #include "gui/LabelText.h"
 #include "show/ShowDurations.h"
@@ -161,7 +160,6 @@ void GeneratedListController::RemoveFromGenerated(const std::vector<int>& rows)
     RemoveRows(songs_, rows);
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(songs_, settings_.Values().audioSourceFolder);
 }
 
 void GeneratedListController::OnAddSelectedAudioClick(wxCommandEvent&)
@@ -223,7 +221,6 @@ void GeneratedListController::OnClearGeneratedListClick(wxCommandEvent&)
         if (RefuseWhilePlaying("Stop audio playback before clearing the generated list.")) return;
         songs_.clear();
         ShowChangedList();
-        TrackManifestEntries.clear();
     } catch (const std::exception& e) {
         ReportHandlerError(&view_, "OnClearGeneratedListClick", e);
     }
@@ -297,7 +294,6 @@ void GeneratedListController::RandomSelectAudio()
         return;
     }
     Replace(result.songs);
-    BuildTrackManifestEntries(songs_, settings_.Values().audioSourceFolder);
     view_.SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }
 
