@@ -24,7 +24,6 @@ struct AudioPageModel {
     /// The loaded library and the available list's whole state (view, drill-down, genre
     /// mode, search, sort) with what stands behind each shown row.
     AudioBrowser browser;
-    std::vector<AudioTrack> generatedTracks;
     /// One read of every song with its genres, kept while a shared read is open so a genre
     /// refill and the library load that follows it query the library once, and only while
     /// the library file it was read from keeps the store revision it had then.

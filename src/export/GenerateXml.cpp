@@ -240,7 +240,6 @@ GenerateXmlResult WriteGenerateXml(const GenerateXmlInventory& inv, const Genera
                 WriteEdlWithSummary(baseFolder, projectName, audio, result.audioFrames, options.colorToken);
 
         // The folder is only described: its manifest stays where the user keeps it.
-        TrackManifestEntries.clear();
         result.status = GenerateXmlStatus::Exported;
     } catch (const std::exception& ex) {
         result.status = GenerateXmlStatus::Failed;

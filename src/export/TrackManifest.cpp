@@ -16,8 +16,6 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<TrackManifestEntry> TrackManifestEntries;
-
 namespace {
 
 bool HasSongExtension(const std::string& name, bool withFlac)
@@ -62,11 +60,6 @@ std::string MakeOrderPrefix(size_t position)
     return buf;
 }
 
-void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks, const std::string& musicFolder)
-{
-    TrackManifestEntries = MakeTrackManifestEntries(tracks, musicFolder);
-}
-
 std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks,
                                                          const std::string& musicFolder)
 {
@@ -96,11 +89,6 @@ std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<Audio
         entries.push_back(std::move(e));
     }
     return entries;
-}
-
-bool WriteTrackManifest(const std::string& folder)
-{
-    return WriteTrackManifestEntries(folder, TrackManifestEntries);
 }
 
 bool WriteTrackManifestEntries(const std::string& folder, const std::vector<TrackManifestEntry>& entries)

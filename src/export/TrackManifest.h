@@ -15,9 +15,6 @@ struct TrackManifestEntry {
     std::string display; // title, or "title - artist"
 };
 
-/// The songs of the show being prepared, in show order (user-interface thread only).
-extern std::vector<TrackManifestEntry> TrackManifestEntries;
-
 /// Name the manifest is written under; readers also accept kLegacyTrackManifestName.
 inline constexpr const char* kTrackManifestName = "ptv_tracks.json";
 inline constexpr const char* kLegacyTrackManifestName = "tracks.json";
@@ -30,9 +27,6 @@ std::string MakeOrderPrefix(size_t position);
 std::vector<TrackManifestEntry> MakeTrackManifestEntries(const std::vector<AudioTrack>& tracks,
                                                          const std::string& musicFolder);
 
-/// Rebuilds TrackManifestEntries from the songs in order, filling missing names.
-void BuildTrackManifestEntries(const std::vector<AudioTrack>& tracks, const std::string& musicFolder);
-
 /// Writes folder/ptv_tracks.json from entries (names get their order prefix; any thread).
 bool WriteTrackManifestEntries(const std::string& folder, const std::vector<TrackManifestEntry>& entries);
 
@@ -40,9 +34,6 @@ bool WriteTrackManifestEntries(const std::string& folder, const std::vector<Trac
 /// it, as given (any thread).
 bool WriteTrackManifestNamedEntries(const std::string& folder,
                                     const std::vector<std::pair<std::string, TrackManifestEntry>>& files);
-
-/// Writes folder/ptv_tracks.json from TrackManifestEntries (names get their order prefix).
-bool WriteTrackManifest(const std::string& folder);
 
 /// Writes folder/ptv_tracks.json for (stored name, source path) pairs, names unchanged.
 bool WriteTrackManifestForFiles(const std::string& folder,

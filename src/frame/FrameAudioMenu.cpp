@@ -101,11 +101,11 @@ void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
             if (m_availableAudioList)
                 for (unsigned i = 0; i < m_availableAudioList->GetCount(); ++i)
                     m_availableAudioList->SetSelection(static_cast<int>(i), true);
-            UpdateSelectedAudioDuration();
+            Generated().UpdateSelectedAudioDuration();
             break;
         case kMenuDeselectAll:
             if (m_availableAudioList) m_availableAudioList->DeselectAll();
-            UpdateSelectedAudioDuration();
+            Generated().UpdateSelectedAudioDuration();
             break;
         case kMenuPlaySong: PlaySelectedAvailableSongs(); break;
         case kMenuAddToUsed: AddSelectionToUsedSongs(); break;

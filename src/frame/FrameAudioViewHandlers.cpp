@@ -163,7 +163,7 @@ void PictavoBaseFrame::OnClearAudioSearchClick(wxCommandEvent& event)
         audio.browser.Search(std::string());
         ShowAvailableList(false);
         if (m_availableAudioList) m_availableAudioList->SetSelection(wxNOT_FOUND);
-        UpdateSelectedAudioDuration();
+        Generated().UpdateSelectedAudioDuration();
         SetStatusText(_("Search cleared: showing all songs."), 0);
         m_audioSearchText->SetFocus();
     });
@@ -255,7 +255,7 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
             }
             // Double-clicked songs go to the generated list the way "Add Selected" takes them,
             // and the status bar says how many went.
-            AddSelectedSongs(true);
+            Generated().AddSelectedSongs(true);
             return;
         }
         // The group behind the row names the artist (and album) exactly, also one whose
@@ -275,27 +275,12 @@ void PictavoBaseFrame::OnAvailableAudioDoubleClick(wxCommandEvent& event)
 void PictavoBaseFrame::OnAvailableListBoxSelect(wxCommandEvent& event)
 {
     Guarded(this, "Selection", [&] {
-        UpdateSelectedAudioDuration();
+        Generated().UpdateSelectedAudioDuration();
         wxArrayInt selections;
         if (audio.browser.Mode() == AudioViewMode::Songs && m_availableAudioList &&
             m_availableAudioList->GetSelections(selections) == 0) {
             Playback().SetQueue({}, -1);
         }
-    });
-    event.Skip();
-}
-
-// The generated list's one selection handler: the durations, the play queue and the
-// remaining time all follow the selection.
-void PictavoBaseFrame::OnGeneratedListSelected(wxCommandEvent& event)
-{
-    Guarded(this, "Selection", [&] {
-        UpdateSelectedAudioDuration();
-        wxArrayInt selections;
-        if (m_generatedAudioList && m_generatedAudioList->GetSelections(selections) == 0) {
-            Playback().SetQueue({}, -1);
-        }
-        UpdateRemainingTimeLabel();
     });
     event.Skip();
 }

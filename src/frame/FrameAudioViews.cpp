@@ -119,7 +119,7 @@ void PictavoBaseFrame::ShowAvailableList(bool reloadLibrary)
             m_availableAudioList->SetRows(std::move(rows.texts));
     }
     if (rows.hasStatus) SetStatusText(wxString::FromUTF8(rows.status), 0);
-    UpdateSelectedAudioDuration();
+    Generated().UpdateSelectedAudioDuration();
     UpdateNoGenreButton();
 }
 

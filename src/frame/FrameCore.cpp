@@ -78,7 +78,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
             const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
             const std::vector<AudioTrack> picked =
                 audio.browser.SongsAt(SelectedListRows(m_availableAudioList));
-            return SelectPlaybackSongs(generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
+            return SelectPlaybackSongs(generatedShown ? generated_->Songs() : std::vector<AudioTrack>(),
                                        SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
                                        picked, EveryRow(picked.size()));
         },
@@ -92,6 +92,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                   },
                   [this](const std::string& library) { ShowScanningTree(library); },
                   [this](WorkerDoneEvent& event) { FinishUnknownTask(event); }});
+    generated_ = std::make_unique<GeneratedListController>(*this, PrefsSession(), *this);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.
     audio.browser.ShareSongRows(true);
@@ -264,7 +265,8 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
     for (PageController* controller : {static_cast<PageController*>(settings_.get()),
                                        static_cast<PageController*>(playback_.get()),
                                        static_cast<PageController*>(shows_.get()),
-                                       static_cast<PageController*>(scan_.get())})
+                                       static_cast<PageController*>(scan_.get()),
+                                       static_cast<PageController*>(generated_.get())})
         controller->BindRoutes(page, eventRoutes);
 }
 

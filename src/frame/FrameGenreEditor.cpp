@@ -29,7 +29,7 @@ void PictavoBaseFrame::RestoreAvailableSelection(const std::vector<std::string>&
         if (first < 0) first = r;
     }
     // Selecting from code raises no selection event: the selected-duration label follows here.
-    UpdateSelectedAudioDuration();
+    Generated().UpdateSelectedAudioDuration();
     if (first < 0) return;
     m_availableAudioList->SetFirstItem(first);
     m_availableAudioList->SetFocus();

@@ -106,9 +106,6 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
         PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
-        PICTAVO_ROUTE(m_generatedAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowGeneratedListMenu);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnGeneratedListMenuCommand, 9199, 9204);
-        // The generated list's selection has its handler in the view's table already.
         PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
         // The Settings page's controls take part in the busy state like the image page's.
         if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();

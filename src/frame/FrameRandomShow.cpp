@@ -1,5 +1,4 @@
-// Random Slide Show (one click from a tree selection and a genre to a finished project)
-// and Random Select Audio (the generated list fitted from the selected songs). The
+// Random Slide Show (one click from a tree selection and a genre to a finished project). The
 // choices, copies and files are made by the core in show/; the handlers gather the
 // window's state, ask what only the user can answer and show the outcome.
 #include "frame/PictavoBaseFrame.h"
@@ -29,7 +28,6 @@
 namespace {
 
 const wxString kRandomShowCaption = "Random Slide Show";
-const wxString kSelectAudioCaption = "Random Select Audio";
 
 } // namespace
 
@@ -83,58 +81,11 @@ void PictavoBaseFrame::ReadRandomShowSources(RandomShowCommandInput& in)
 
 void PictavoBaseFrame::ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount)
 {
-    audio.generatedTracks = songs;
-    RefreshGeneratedList();
-    UpdateSelectedAudioDuration();
-    Shows().ShowVideoDurationSpins(RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
+    Generated().Replace(songs);
+    Shows().ShowVideoDurationSpins(RoundedSeconds(SumTrackDurations(Generated().Songs())));
     UpdateImagesNeeded();
     // The slides cover the songs actually chosen, so the pictures never end first.
     Shows().ShowSlideCountSpins(slideCount);
     UpdateCalculatedDuration();
-    UpdateRemainingTimeLabel();
-}
-
-void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
-{
-    try {
-        if (Playback().Playing()) {
-            ShowBuilderBox("Stop audio playback before doing this operation..", "Audio",
-                           wxOK | wxICON_INFORMATION);
-            return;
-        }
-        RandomSelectAudio();
-    } catch (const std::exception& ex) {
-        ReportShowFault("OnRandomSelectAudioClick", kSelectAudioCaption, ex.what());
-    } catch (...) {
-        ReportShowFault("OnRandomSelectAudioClick", kSelectAudioCaption, "unknown error");
-    }
-}
-
-void PictavoBaseFrame::RandomSelectAudio()
-{
-    if (!m_availableAudioList) return;
-    AudioSelection selection;
-    selection.viewMode = audio.browser.ModeNumber();
-    selection.selectedRows = SelectedListRows(m_availableAudioList);
-    // A song row's song is looked up in the library: the selection becomes a list of its own.
-    const std::vector<AudioTrack> picked = audio.browser.SongsAt(selection.selectedRows);
-    if (audio.browser.Mode() == AudioViewMode::Songs && !selection.selectedRows.empty())
-        selection.selectedRows = EveryRow(picked.size());
-    selection.viewTracks = &picked;
-    selection.groupRows = &audio.browser.GroupRows();
-    selection.libraryTracks = &audio.browser.Library();
-    std::mt19937 generator{std::random_device{}()};
-    const SelectAudioResult result = ::RandomSelectAudio(
-        selection, Shows().VideoDurationSpinSeconds(), Prefs().useUniqueSongs,
-        [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
-    if (!result.ok) {
-        ShowBuilderBox(result.message, kSelectAudioCaption,
-                       wxOK | (result.errorIcon ? wxICON_ERROR : wxICON_WARNING));
-        return;
-    }
-    audio.generatedTracks = result.songs;
-    RefreshGeneratedList();
-    UpdateSelectedAudioDuration();
-    BuildTrackManifestEntries(audio.generatedTracks, Prefs().audioSourceFolder);
-    SetStatusText(wxString::FromUTF8(result.statusText), 0);
+    Generated().UpdateRemainingTimeLabel();
 }

@@ -103,8 +103,8 @@ bool PictavoBaseFrame::RefuseSingleSong()
 
 bool PictavoBaseFrame::BeginSingleSongBatch()
 {
-    if (!audio.generatedTracks.empty()) {
-        singleSongBatch.Start(audio.generatedTracks, true);
+    if (!Generated().Songs().empty()) {
+        singleSongBatch.Start(Generated().Songs(), true);
         return true;
     }
     LoadAudioForSelectedGenre();
@@ -158,9 +158,7 @@ void PictavoBaseFrame::FinishSingleSongBatch()
     ResetSingleSongBatch();
     if (!fromGenerated) return;
     // The generated list was the batch's queue: its songs are exported now.
-    audio.generatedTracks.clear();
-    RefreshGeneratedList();
-    UpdateSelectedAudioDuration();
+    Generated().Replace({});
 }
 
 bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,

@@ -121,7 +121,7 @@ void PictavoBaseFrame::SyncVideoDurationFromSpins()
     VideoDurationSeconds = std::max(0, m_videoSecondsSpin->GetValue());
     UpdateImagesNeeded();
     UpdateVideoDurationLabel();
-    UpdateRemainingTimeLabel();
+    Generated().UpdateRemainingTimeLabel();
 }
 
 // Every field of the video duration, by arrow, typing or Enter, takes effect the same way.
@@ -234,7 +234,7 @@ bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
     if (SpinDurationSeconds(shown) < d) status += " | longer than the duration spins can show";
     SetStatusText(status, 0);
     UpdateCalculatedDuration();
-    UpdateRemainingTimeLabel();
+    Generated().UpdateRemainingTimeLabel();
     return true;
 }
 
@@ -271,7 +271,7 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         // After "Use Generated Audio" the list is empty but the songs are in the work folder:
         // their length still counts.
         const AudioLengthForVideo songs =
-            AudioLengthForVideoDuration(audio.generatedTracks, Prefs().audioDestinationFolder);
+            AudioLengthForVideoDuration(Generated().Songs(), Prefs().audioDestinationFolder);
         if (!(songs.seconds > 0)) {
             wxMessageBox("Generated audio list is empty. Add audio to the generated list first.",
                          "Adjust Video Duration", wxOK | wxICON_INFORMATION, this);
@@ -292,8 +292,8 @@ void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         if (songs.fromCopiedSongs)
             status += wxString::Format(" from the %zu song(s) copied to the audio work folder", songs.songs);
         SetStatusText(status, 0);
-        UpdateGeneratedDurationLabel();
-        UpdateRemainingTimeLabel();
+        Generated().UpdateGeneratedDurationLabel();
+        Generated().UpdateRemainingTimeLabel();
     } catch (const std::exception& e) {
         ReportHandlerError(this, "OnAdjustVideoDurationForAudioClick", e);
     }
@@ -312,7 +312,7 @@ void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
         PutSpin(m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         UpdateCalculatedDuration();
-        UpdateRemainingTimeLabel();
+        Generated().UpdateRemainingTimeLabel();
         const long long wanted =
             SpinDurationSeconds({Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
                                  Prefs().defaultVideoDurationSeconds});

@@ -219,11 +219,8 @@ void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const st
     const AudioCopyReport report = DescribeAudioCopyCompletion(outcome, elapsed);
     // The songs now live in the work folder; a list with songs that did not arrive stays.
     if (report.everySongArrived &&
-        (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0))) {
-        audio.generatedTracks.clear();
-        RefreshGeneratedList();
-        UpdateSelectedAudioDuration();
-    }
+        (!Generated().Songs().empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)))
+        Generated().Replace({});
     ShowBox(wxString::FromUTF8(report.box), _("Audio Copy"),
             wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));
     SetStatusText(wxString::FromUTF8(report.status), 0);
@@ -270,10 +267,7 @@ void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, cons
     // serves both).
     const SharedLibraryRead oneRead(this);
     try {
-        if (db && DropTrashedSongs(audio.generatedTracks, *ReadAllAudioRows()) > 0) {
-            RefreshGeneratedList();
-            UpdateRemainingTimeLabel();
-        }
+        if (db) Generated().DropTrashedSongs(*ReadAllAudioRows());
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
     }
@@ -373,7 +367,7 @@ void PictavoBaseFrame::FinishAudioScan(WorkerDoneEvent& event)
         audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
     }
     RefreshAudioViews();
-    UpdateSelectedAudioDuration();
+    Generated().UpdateSelectedAudioDuration();
 
     // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
     if (audio.usedSongStore.ReconcilePending()) ReconcileUsedSongsAfterRebuild();

@@ -11,11 +11,12 @@
 //   scans: their controller, scan/ScanController.h (Start Scan, Update Library, resuming,
 //     the batches, a scan's end, the scan log), and FrameMusicScan.cpp;
 //   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
-//     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp, FrameGeneratedList.cpp,
-//     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (the generated list's menu),
+//     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp,
+//     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (playback's refusal),
 //     FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
 //   page controllers, each a page's state and routes, on the base in PageController.h: in
-//     audio/ the playback controller (the transport and the output device);
+//     audio/ the playback controller (the transport and the output device) and the
+//     generated list's controller;
 //   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp, and their controller shows/ShowsController.cpp (what a build
@@ -40,6 +41,7 @@
 #include "frame/ClickOrDoubleClick.h"
 #include "frame/FrameJobs.h"
 #include "frame/WindowBoxes.h"
+#include "frame/audio/GeneratedListController.h"
 #include "frame/audio/PlaybackController.h"
 #include "frame/scan/ScanController.h"
 #include "frame/settings/SettingsController.h"
@@ -391,26 +393,13 @@ public:
     /// refusals (FrameMusicScan.cpp).
     void StartMusicUpdate();
 
-    // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
-    /// Appends these songs (picked in the available list's songs view) to the generated list;
-    /// returns how many were appended.
-    int AddSelectionToGenerated(const std::vector<AudioTrack>& songs);
-    /// ">> Add Selected >>" and the double-click on songs: adds the selected songs, then
-    /// offers to switch "Unique Songs" off for those it left out. reportAdded: the status
-    /// bar says how many were added before that question.
-    void AddSelectedSongs(bool reportAdded);
-    /// Removes these rows of the generated list.
-    void RemoveFromGenerated(const std::vector<int>& rows);
-    /// The image page's "Audio Selected:" value: the generated list's total.
-    void UpdateGeneratedDurationLabel();
-    /// The audio page's "Remaining Time:" label: video duration less the generated list.
-    void UpdateRemainingTimeLabel();
+    // ---- the generated list: its controller (audio/GeneratedListController.h)
+    GeneratedListController& Generated() { return *generated_; }
     /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
     void StartAudioCopy();
 
     // ---- audio page: genre choice (FrameAudioGenres.cpp),
-    // loading (FrameAudioViews.cpp), generated-list labels (FrameGeneratedList.cpp), genre
-    // editor (FrameGenreEditor.cpp)
+    // loading (FrameAudioViews.cpp), genre editor (FrameGenreEditor.cpp)
     void PopulateGenreChoice();
     /// Fills the genre box with a choice and remembers the genre it chooses.
     void ShowGenreChoice(const GenreChoice& choice);
@@ -419,14 +408,10 @@ public:
     void UpdateNoGenreButton();
     void EnsureAudioDataLoaded();
     void RefreshAudioViews();
-    void UpdateSelectedAudioDuration();
-    void RefreshGeneratedList();
     void LaunchGenreEditorDialog();
-    // ---- the generated list's menu (FramePlayback.cpp, rules in audio/PlaybackQueue)
+    // ---- playback's refusal while the library is written (FramePlayback.cpp)
     /// Whether an image or update scan, the audio scan or the audio copy runs.
     bool IsAnyWorkerRunning() const;
-    /// Reorders the generated list's selected songs: 0 top, 1 bottom, 2 up, 3 down.
-    void MoveGeneratedItems(int mode);
 
     // ---- audio trash, audio database delete, file-name fixer (FrameAudioTrash.cpp)
     /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".
@@ -463,10 +448,7 @@ public:
     void RefreshAfterGenreEdit(const std::vector<std::string>& selectionKeys);
     /// "Used Songs: ... of ..." in the status bar, counted against the stored library.
     void ShowUsedSongsStatus();
-    void ShowGeneratedListMenu(wxContextMenuEvent& event);
-    void OnGeneratedListMenuCommand(wxCommandEvent& event);
     void OnAvailableListBoxSelect(wxCommandEvent& event);
-    void OnGeneratedListSelected(wxCommandEvent& event) override;
     void OnSongsViewClick(wxCommandEvent& event) override;
     void OnArtistsViewClick(wxCommandEvent& event) override;
     void OnAlbumsViewClick(wxCommandEvent& event) override;
@@ -481,15 +463,11 @@ public:
     void OnAvailableAudioDoubleClick(wxCommandEvent& event) override;
     void OnEmptyAudioTrashClick(wxCommandEvent& event) override;
     void OnOpenAudioSourceFolderClick(wxCommandEvent& event) override;
-    void OnAddSelectedAudioClick(wxCommandEvent& event) override;
-    void OnRemoveSelectedAudioClick(wxCommandEvent& event) override;
     void OnUseGeneratedAudioClick(wxCommandEvent& event) override;
     void OnOpenAudioWorkFolderClick(wxCommandEvent& event) override;
     void OnViewUsedSongsButtonClick(wxCommandEvent& event) override;
     void OnDeleteAudioDBClick(wxCommandEvent& event) override;
-    void OnClearGeneratedListClick(wxCommandEvent& event) override;
     void OnFixAudioFilenamesClick(wxCommandEvent& event) override;
-    void OnUniqueSongsChanged(wxCommandEvent& event) override;
 
     // ---- the available list: loading, views and their handlers (FrameAudioViews.cpp,
     //      FrameAudioViewHandlers.cpp, FrameAudioGenres.cpp)
@@ -560,7 +538,6 @@ public:
     void OnOpenAssetExportFolderClick(wxCommandEvent& event) override;
     void onRandomSingleSongButtonClick(wxCommandEvent& event) override;
     void OnRandomSlideShowClick(wxCommandEvent& event) override;
-    void OnRandomSelectAudioClick(wxCommandEvent& event) override;
     void OnEdlHelperClick(wxCommandEvent& event) override;
 
     // ---- show builders (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp,
@@ -581,8 +558,6 @@ public:
     void ShowContinueNextSongButton();
     /// Ends the batch and gives the button its own look back.
     void ResetSingleSongBatch();
-    /// Random Select Audio: the generated list becomes a fitted subset of the selected songs.
-    void RandomSelectAudio();
 
 private:
     // ---- the show builders' steps (FrameRandomShow.cpp, FrameSingleSong.cpp)
@@ -619,6 +594,8 @@ private:
     std::unique_ptr<PlaybackController> playback_;
     /// The image-side scans; made with the library session they read the active library from.
     std::unique_ptr<ScanController> scan_;
+    /// The generated list; made with the other audio page state.
+    std::unique_ptr<GeneratedListController> generated_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
@@ -728,10 +705,6 @@ public:
 private:
     PictavoBaseFrame* frame_;
 };
-/// Asks whether to switch "Unique Songs" off and add the songs it left out (FrameGeneratedList.cpp);
-/// true when the user chose to.
-bool ConfirmDisableUniqueSongs(wxWindow* parent, int skippedCount, int selectedCount,
-                               const std::vector<AudioTrack>& view, const std::vector<int>& skipped);
 
 // ---- show helpers of the window (FrameShow.cpp)
 /// The DaVinci Resolve marker token for the marker colour choice's selected text.

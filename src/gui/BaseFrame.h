@@ -338,19 +338,13 @@ protected:
     virtual void OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAddSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnRemoveSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenerateTriviaLibraryClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnResetAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }

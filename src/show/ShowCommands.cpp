@@ -2,7 +2,6 @@
 
 #include "core/LoggerUtils.h"
 #include "core/TextUtil.h"
-#include "export/TrackManifest.h"
 #include "show/SlideList.h"
 
 #include <algorithm>
@@ -143,12 +142,6 @@ CommandResult RandomShowCommand::Act(CommandPrompt& prompt, const ProtectedFolde
                   "Random Slide Show complete.");
 }
 
-void RandomShowCommand::Record(CommandResult& /*result*/)
-{
-    // The songs were marked used just before the project went into place; the show's list is done.
-    TrackManifestEntries.clear();
-}
-
 // ---- Random Single Song
 
 CommandPlan SingleSongBatchPlan(const std::string& busyReason, bool playing, const std::string& exportFolder,
@@ -243,11 +236,6 @@ CommandResult SingleSongCommand::Act(CommandPrompt& prompt, const ProtectedFolde
     CommandMessage done;
     if (in_.showCompletionBox) done = {"Export created in:\n" + built.projectFolder, Caption(), kInfo};
     return Result(CommandEnd::Done, done, "Random Single Song export complete: " + built.folderName);
-}
-
-void SingleSongCommand::Record(CommandResult& /*result*/)
-{
-    TrackManifestEntries.clear();
 }
 
 // ---- Create a Slide Show

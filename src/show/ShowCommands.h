@@ -44,7 +44,6 @@ public:
     void Take(const std::string& input) override;
     bool Answered(CommandAnswer answer) override;
     CommandResult Act(CommandPrompt& prompt, const ProtectedFolders& guard) override;
-    void Record(CommandResult& result) override;
 
 private:
     RandomShowCommandInput in_;
@@ -85,7 +84,6 @@ public:
     CommandPlan Plan() override;
     bool Answered(CommandAnswer answer) override;
     CommandResult Act(CommandPrompt& prompt, const ProtectedFolders& guard) override;
-    void Record(CommandResult& result) override;
 
 private:
     SingleSongCommandInput in_;

@@ -135,7 +135,7 @@ struct ShowBuildResult {
 /// project, writes <N>.fcpxml (and with exportEdl <N>.EDL and <N>-sum.txt), and swaps the
 /// project into place, replacing an earlier one only now (the songs are marked used just
 /// before, through request.marking). Never throws. Touches no state of the window but through
-/// the marking callbacks (TrackManifestEntries included: the caller empties it after a show).
+/// the marking callbacks.
 /// The builders run it on the user-interface thread, inside their progress dialog: the progress
 /// callback is where the dialog moves, the event loop runs and Cancel is seen.
 ShowBuildResult BuildShowProject(const ShowBuildRequest& request);

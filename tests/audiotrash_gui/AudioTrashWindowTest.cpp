@@ -76,8 +76,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     AddSong("b.mp3");
     AddSong("c.mp3");
     ShowSongs();
-    frame->audio.generatedTracks = ShownSongs(); // all three waiting to be copied
-    frame->RefreshGeneratedList();
+    frame->Generated().Replace(ShownSongs()); // all three waiting to be copied
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
     frame->DeleteSelectedAudio();
@@ -100,7 +99,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
         for (const AudioTrack& t : tracks) out.push_back(t.fileName);
         return out;
     };
-    EXPECT_EQ(names(frame->audio.generatedTracks), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->Generated().Songs()), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(frame->m_generatedAudioList->GetCount(), 1u);
     EXPECT_EQ(names(frame->audio.browser.Library()), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(names(ShownSongs()), std::vector<std::string>{"b.mp3"});

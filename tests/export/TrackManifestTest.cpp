@@ -24,11 +24,7 @@ protected:
             };
         });
     }
-    void TearDown() override
-    {
-        SetLibraryRowsLoader(nullptr);
-        TrackManifestEntries.clear();
-    }
+    void TearDown() override { SetLibraryRowsLoader(nullptr); }
 };
 
 AudioTrack Song(const std::string& path, const std::string& name, const std::string& artist,
@@ -47,7 +43,7 @@ AudioTrack Song(const std::string& path, const std::string& name, const std::str
 TEST_F(Manifest, LayoutIsExactAndWrittenThroughARename)
 {
     TempDir dir;
-    BuildTrackManifestEntries(
+    const std::vector<TrackManifestEntry> entries = MakeTrackManifestEntries(
         {
             Song("/m/Band/A/one.mp3", "one.mp3", "Band", "One \"Live\""),
             Song("/m/known.mp3", "known.mp3", "Some Artist", ""), // library fills both
@@ -56,7 +52,7 @@ TEST_F(Manifest, LayoutIsExactAndWrittenThroughARename)
             Song("/m/x/y/caf\xC3\xA9.wav", "caf\xC3\xA9.wav", "", "Caf\xC3\xA9\\Bar"),
         },
         "");
-    ASSERT_TRUE(WriteTrackManifest(dir.path()));
+    ASSERT_TRUE(WriteTrackManifestEntries(dir.path(), entries));
     const std::string expected = "{\n"
                                  "  \"files\": [\n"
                                  "    {\n"
@@ -100,8 +96,7 @@ TEST_F(Manifest, LayoutIsExactAndWrittenThroughARename)
     EXPECT_EQ(ReadFile(dir.file("ptv_tracks.json")), expected);
     EXPECT_FALSE(fs::exists(dir.file("ptv_tracks.json.tmp")));
 
-    TrackManifestEntries.clear();
-    ASSERT_TRUE(WriteTrackManifest(dir.path()));
+    ASSERT_TRUE(WriteTrackManifestEntries(dir.path(), {}));
     EXPECT_EQ(ReadFile(dir.file("ptv_tracks.json")), "{\n  \"files\": [],\n  \"version\": 1\n}");
     EXPECT_EQ(MakeOrderPrefix(10000), "10000_");
 }
@@ -110,21 +105,20 @@ TEST_F(Manifest, FailedWriteKeepsTheOldFile)
 {
     TempDir dir;
     WriteFile(dir.file("ptv_tracks.json"), "old");
-    TrackManifestEntries = {{"", "bad\xFF.mp3", "", "t", "t"}}; // not UTF-8: refused
-    EXPECT_FALSE(WriteTrackManifest(dir.path()));
+    const std::vector<TrackManifestEntry> bad = {{"", "bad\xFF.mp3", "", "t", "t"}}; // not UTF-8: refused
+    EXPECT_FALSE(WriteTrackManifestEntries(dir.path(), bad));
     EXPECT_EQ(ReadFile(dir.file("ptv_tracks.json")), "old");
 
     TempDir blocked; // the rename cannot replace a folder: nothing half-written stays behind
     WriteFile(blocked.file("ptv_tracks.json/keep"), "x");
-    TrackManifestEntries = {{"", "ok.mp3", "", "t", "t"}};
-    EXPECT_FALSE(WriteTrackManifest(blocked.path()));
+    const std::vector<TrackManifestEntry> ok = {{"", "ok.mp3", "", "t", "t"}};
+    EXPECT_FALSE(WriteTrackManifestEntries(blocked.path(), ok));
     EXPECT_FALSE(fs::exists(blocked.file("ptv_tracks.json.tmp")));
     EXPECT_EQ(ReadFile(blocked.file("ptv_tracks.json/keep")), "x");
 
     chmod(dir.path().c_str(), 0500);
-    TrackManifestEntries = {{"", "ok.mp3", "", "t", "t"}};
     if (access(dir.path().c_str(), W_OK) != 0) { // not when running as root
-        EXPECT_FALSE(WriteTrackManifest(dir.path()));
+        EXPECT_FALSE(WriteTrackManifestEntries(dir.path(), ok));
         EXPECT_EQ(ReadFile(dir.file("ptv_tracks.json")), "old");
     }
     chmod(dir.path().c_str(), 0700);

@@ -191,9 +191,9 @@ TEST_F(EventRoutingTest, ASecondBindingOfAnEventIsSeen)
     EXPECT_EQ(ReadBindings(*frame).outsideTheTable.size(), 1u);
     frame->m_pauseButton->Unbind(wxEVT_BUTTON, &StrayController::OnStray, &stray);
     EXPECT_TRUE(ReadBindings(*frame).outsideTheTable.empty());
-    frame->m_pauseButton->Bind(wxEVT_BUTTON, &PictavoBaseFrame::OnClearGeneratedListClick, frame);
+    frame->m_pauseButton->Bind(wxEVT_SIZE, &PictavoBaseFrame::OnSize, frame);
     EXPECT_EQ(ReadBindings(*frame).outsideTheTable.size(), 1u);
-    frame->m_pauseButton->Unbind(wxEVT_BUTTON, &PictavoBaseFrame::OnClearGeneratedListClick, frame);
+    frame->m_pauseButton->Unbind(wxEVT_SIZE, &PictavoBaseFrame::OnSize, frame);
     EXPECT_TRUE(ReadBindings(*frame).outsideTheTable.empty());
 }
 

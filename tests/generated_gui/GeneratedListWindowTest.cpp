@@ -147,8 +147,8 @@ TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(1);
     Click(frame->m_addSelectedButton);
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
-    frame->UpdateSelectedAudioDuration();                           // as the list's selection event does
+    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
+    frame->Generated().UpdateSelectedAudioDuration();                           // as the list's selection event does
     EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "03:00"); // every song of both artists
 }
 
@@ -167,12 +167,12 @@ TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
     wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_NO));
     EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
     EXPECT_EQ(seen.message.rfind("1 of 3 selected song(s) were skipped", 0), 0u) << seen.message;
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 2u);
+    EXPECT_EQ(frame->Generated().Songs().size(), 2u);
     EXPECT_TRUE(frame->Prefs().useUniqueSongs);
 
     wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_YES));
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 5u);
-    EXPECT_EQ(frame->audio.generatedTracks.back().title, "Two");
+    EXPECT_EQ(frame->Generated().Songs().size(), 5u);
+    EXPECT_EQ(frame->Generated().Songs().back().title, "Two");
     EXPECT_FALSE(frame->Prefs().useUniqueSongs);
     EXPECT_FALSE(frame->m_uniqueSongsCheck->GetValue());
     EXPECT_EQ(Status(), "Unique Songs disabled; added 1 previously skipped song.");
@@ -190,7 +190,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     pointer.MouseMove(list->ClientToScreen(wxPoint(40, 6)));
     pictavo_test::PumpFor(50);
     pointer.MouseDblClick();
-    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->audio.generatedTracks.empty(); }));
+    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Generated().Songs().empty(); }));
     EXPECT_EQ(GeneratedRows(), (std::vector<std::string>{"Alpha - One (01:00)"}));
     EXPECT_EQ(Status(), "Added 1 song to generated list.");
 
@@ -203,7 +203,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     };
     SelectAvailable({"Two", "Three"});
     doubleClick();
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
     EXPECT_EQ(Status(), "Added 2 songs to generated list.");
 
     // Nothing added when "Unique Songs" leaves out the only song; the question follows.
@@ -213,7 +213,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     SeenMessageBox seen;
     wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&seen, wxID_NO));
     EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
     EXPECT_EQ(Status(), "No songs added (unique filter or invalid selection).");
 }
 
@@ -231,7 +231,7 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
     EXPECT_EQ(seen.caption, "Audio");
     wxTEST_DIALOG(Click(frame->m_clearGeneratedListButton), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Stop audio playback before clearing the generated list.");
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
 
     frame->Playback().Stop(false);
     Click(frame->m_removeSelectedButton);
@@ -289,7 +289,7 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
                   pictavo_test::ExpectMessageBox(&done));
     EXPECT_NE(done.message.find("Copied: 2\nFailed: 1"), std::string::npos) << done.message;
     // Not every song arrived: the list stays for another try.
-    EXPECT_EQ(frame->audio.generatedTracks.size(), 3u);
+    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
     // The copies take their numbered names in list order.
     std::vector<std::string> copied;
     for (const auto& entry : std::filesystem::directory_iterator(frame->Prefs().audioDestinationFolder))
@@ -332,7 +332,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
             EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->jobs.audioCopy.Running(); }));
         },
         pictavo_test::ExpectMessageBox(&copied));
-    ASSERT_TRUE(frame->audio.generatedTracks.empty()) << copied.message; // every song arrived
+    ASSERT_TRUE(frame->Generated().Songs().empty()) << copied.message; // every song arrived
 
     // The user changed the duration meanwhile, then asks for the music's length again.
     frame->m_videoMinutesSpin->SetValue(10);

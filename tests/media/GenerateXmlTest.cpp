@@ -127,7 +127,6 @@ TEST_F(GenerateXml, ManifestOrderRealSongsAndNothingElseChanges)
         "{\"file\":\"0001_a.wav\",\"display\":\"Ay\"},{\"file\":\"0001_a.wav\",\"display\":\"Ay\"},"
         "{\"file\":\"0001_A.WAV\",\"display\":\"case differs\"},{\"file\":\"missing.mp3\"}],\"version\":1}";
     WriteFile(base + "/ptv_tracks.json", manifest);
-    TrackManifestEntries = {{"", "x", "", "", ""}};
 
     GenerateXmlOptions o;
     o.readSongLength = MakeSongLengthReader();
@@ -172,7 +171,6 @@ TEST_F(GenerateXml, ManifestOrderRealSongsAndNothingElseChanges)
 
     // The folder is described, not changed: the manifest stays as it was.
     EXPECT_EQ(ReadFile(base + "/ptv_tracks.json"), manifest);
-    EXPECT_TRUE(TrackManifestEntries.empty());
 
     // A second run replaces the outputs in place.
     o.exportEdl = false;

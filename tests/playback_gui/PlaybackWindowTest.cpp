@@ -52,7 +52,7 @@ protected:
 
     void SetGenerated(const std::vector<AudioTrack>& songs)
     {
-        frame->audio.generatedTracks = songs;
+        frame->Generated().Replace(songs);
         frame->m_generatedAudioList->Clear();
         for (const auto& s : songs) frame->m_generatedAudioList->Append(wxString::FromUTF8(s.fileName));
     }
@@ -179,7 +179,7 @@ TEST_F(PlaybackWindowTest, SpaceInAListDoesWhatPlayDoesOnce)
 TEST_F(PlaybackWindowTest, ASelectionChangeInTheGeneratedListUpdatesTimesAndQueue)
 {
     SetGenerated({Tone("a.wav", 0.2), Tone("b.wav", 0.2)});
-    frame->Playback().SetQueue(frame->audio.generatedTracks, 1);
+    frame->Playback().SetQueue(frame->Generated().Songs(), 1);
     frame->m_listDurationValue->SetLabel("stale");
     frame->m_audioRemainingTimeLabel->SetLabel("stale");
 
@@ -221,7 +221,7 @@ TEST_F(PlaybackWindowTest, GeneratedMenuMovesTheSelectedSongs)
     frame->m_generatedAudioList->SetSelection(3);
     MenuCommand(9201); // Move Up
     std::string order;
-    for (const auto& t : frame->audio.generatedTracks) order += t.fileName;
+    for (const auto& t : frame->Generated().Songs()) order += t.fileName;
     EXPECT_EQ(order, "BCDAE");
 
     SetGenerated(songs);

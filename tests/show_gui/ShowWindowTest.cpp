@@ -282,15 +282,12 @@ protected:
         frame->m_videoMinutesSpin->SetValue((seconds % 3600) / 60);
         frame->m_videoSecondsSpin->SetValue(seconds % 60);
     }
-
-    static wxCommandEvent Click() { return wxCommandEvent(wxEVT_BUTTON); }
 };
 
 TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibrary)
 {
     SelectFolders();
     SetVideoSeconds(9);
-    TrackManifestEntries = MakeTrackManifestEntries(songs, ""); // an earlier show's list
     frame->PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
@@ -304,14 +301,14 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_EQ(root, (std::vector<std::string>{"My Show-sum.txt", "My Show.EDL", "My Show.fcpxml", "audio",
                                               "image"}));
     const auto audioFiles = Names(project + "/audio");
-    ASSERT_FALSE(frame->audio.generatedTracks.empty());
-    const std::size_t n = frame->audio.generatedTracks.size();
+    ASSERT_FALSE(frame->Generated().Songs().empty());
+    const std::size_t n = frame->Generated().Songs().size();
     EXPECT_EQ(audioFiles.size(), n + 1);
     EXPECT_EQ(audioFiles.front().substr(0, 5), "0001_");
     EXPECT_EQ(std::count(audioFiles.begin(), audioFiles.end(), std::string(kTrackManifestName)), 1);
     EXPECT_TRUE(pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
     // With unique songs on, the songs that reached the project count as used from now on.
-    for (const AudioTrack& song : frame->audio.generatedTracks)
+    for (const AudioTrack& song : frame->Generated().Songs())
         EXPECT_TRUE(frame->IsSongUsed(song)) << song.title;
 
     // The slides follow the songs chosen: enough of them to last the music.
@@ -321,11 +318,10 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     timeline.imageSeconds = 2;
     timeline.transitionSeconds = 0.5;
     EXPECT_EQ(static_cast<int>(slides.size()),
-              SlidesToCover(SumTrackDurations(frame->audio.generatedTracks), ComputeShowTiming(timeline)));
+              SlidesToCover(SumTrackDurations(frame->Generated().Songs()), ComputeShowTiming(timeline)));
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), static_cast<int>(slides.size()));
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue() + 60 * frame->m_videoMinutesSpin->GetValue(),
-              static_cast<int>(RoundedSeconds(SumTrackDurations(frame->audio.generatedTracks))));
-    EXPECT_TRUE(TrackManifestEntries.empty());
+              static_cast<int>(RoundedSeconds(SumTrackDurations(frame->Generated().Songs()))));
     EXPECT_TRUE(Names(docs.file("audio-work")).empty());
     EXPECT_TRUE(Names(docs.file("image")).empty());
 }
@@ -350,7 +346,7 @@ TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
         EXPECT_EQ(refused.caption, "Random Slide Show");
         EXPECT_TRUE(refused.style & wxICON_ERROR);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(frame->audio.generatedTracks.empty());
+        EXPECT_TRUE(frame->Generated().Songs().empty());
     }
 }
 
@@ -399,7 +395,7 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
 TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
 {
     SelectFolders();
-    frame->audio.generatedTracks = songs;
+    frame->Generated().Replace(songs);
     const wxString ownLabel = frame->m_randomSingleSongButton->GetLabel();
 
     SeenMessageBox first;
@@ -420,7 +416,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     EXPECT_EQ(last.message, "Export created in:\n" + docs.file("export") + "/Third Time");
     EXPECT_FALSE(frame->singleSongBatch.active);
     EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), ownLabel);
-    EXPECT_TRUE(frame->audio.generatedTracks.empty());
+    EXPECT_TRUE(frame->Generated().Songs().empty());
 
     for (int i = 0; i < 3; ++i) {
         const std::string project = docs.file("export") + "/" + songs[i].title;
@@ -438,7 +434,7 @@ TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
 {
     SelectFolders();
     pictavo_test::WriteFile(docs.file("export") + "/First Light/p1.jpg", "the user's picture");
-    frame->audio.generatedTracks = {songs[0]};
+    frame->Generated().Replace({songs[0]});
 
     // Cancel stops; OK builds the song's project in a folder of its own.
     SeenMessageBox refused, offered, done;
@@ -447,7 +443,7 @@ TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
         refused.message.rfind("The folder \"" + docs.file("export") + "/First Light\" already exists", 0), 0u)
         << refused.message;
     EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"First Light"}));
-    frame->audio.generatedTracks = {songs[0]};
+    frame->Generated().Replace({songs[0]});
     wxTEST_DIALOG(ClickButton(frame->m_randomSingleSongButton), ExpectMessageBox(&offered, wxID_OK),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Export created in:\n" + docs.file("export") + "/First Light_2");
@@ -562,7 +558,6 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
          "Songs "
          "in Settings."},
     };
-    wxCommandEvent click = Click();
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.message);
         SetVideoSeconds(r.seconds);
@@ -570,18 +565,17 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
         if (r.select)
             for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
         SeenMessageBox box;
-        wxTEST_DIALOG(frame->OnRandomSelectAudioClick(click), ExpectMessageBox(&box));
+        wxTEST_DIALOG(ClickButton(frame->m_randomSelectAudioButton), ExpectMessageBox(&box));
         EXPECT_EQ(box.caption, "Random Select Audio");
         EXPECT_EQ(box.message, r.message);
-        EXPECT_TRUE(frame->audio.generatedTracks.empty());
+        EXPECT_TRUE(frame->Generated().Songs().empty());
     }
 
     // 4 + 5 s is the only pair that meets 9 s exactly; the search finds it.
     SetVideoSeconds(9);
     for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
-    frame->OnRandomSelectAudioClick(click);
-    EXPECT_DOUBLE_EQ(SumTrackDurations(frame->audio.generatedTracks), 9.0);
-    EXPECT_EQ(TrackManifestEntries.size(), frame->audio.generatedTracks.size());
+    ClickButton(frame->m_randomSelectAudioButton);
+    EXPECT_DOUBLE_EQ(SumTrackDurations(frame->Generated().Songs()), 9.0);
     EXPECT_EQ(
         frame->GetStatusBar()->GetStatusText(0).utf8_string().rfind("Random match: 2 songs, total 9 sec", 0),
         0u);
@@ -663,7 +657,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     SelectFolders();
     SetVideoSeconds(9);
     frame->m_imagesNeededSpin->SetValue(3);
-    frame->audio.generatedTracks = songs;
+    frame->Generated().Replace(songs);
     // An audio copy still writing into the audio work folder.
     std::atomic<bool> release{false};
     ASSERT_TRUE(frame->jobs.audioCopy.Start(
@@ -691,7 +685,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
         EXPECT_EQ(Tree(docs.file("export")), before);
     }
     EXPECT_FALSE(frame->singleSongBatch.active);
-    EXPECT_EQ(frame->audio.generatedTracks.size(), songs.size());
+    EXPECT_EQ(frame->Generated().Songs().size(), songs.size());
     release = true;
     frame->jobs.audioCopy.Cancel();
 }

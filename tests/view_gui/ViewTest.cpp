@@ -81,19 +81,13 @@ namespace {
     X(OnUpdateMusicClick, wxCommandEvent)                                                                    \
     X(OnEmptyAudioTrashClick, wxCommandEvent)                                                                \
     X(OnOpenAudioSourceFolderClick, wxCommandEvent)                                                          \
-    X(OnAddSelectedAudioClick, wxCommandEvent)                                                               \
-    X(OnRemoveSelectedAudioClick, wxCommandEvent)                                                            \
-    X(OnRandomSelectAudioClick, wxCommandEvent)                                                              \
     X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
     X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
     X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
     X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
     X(OnEdlHelperClick, wxCommandEvent)                                                                      \
-    X(OnGeneratedListSelected, wxCommandEvent)                                                               \
-    X(OnClearGeneratedListClick, wxCommandEvent)                                                             \
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
     X(OnGenreEditorClick, wxCommandEvent)                                                                    \
-    X(OnUniqueSongsChanged, wxCommandEvent)                                                                  \
     X(OnGenerateTriviaLibraryClick, wxCommandEvent)                                                          \
     X(OnRemoveAllDatabasesClick, wxCommandEvent)                                                             \
     X(OnResetAllDatabasesClick, wxCommandEvent)
@@ -824,19 +818,13 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnUpdateMusicClick", f.m_updateMusicButton, wxEVT_BUTTON},
         {"OnEmptyAudioTrashClick", f.m_emptyAudioTrashButton, wxEVT_BUTTON},
         {"OnOpenAudioSourceFolderClick", f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
-        {"OnAddSelectedAudioClick", f.m_addSelectedButton, wxEVT_BUTTON},
-        {"OnRemoveSelectedAudioClick", f.m_removeSelectedButton, wxEVT_BUTTON},
-        {"OnRandomSelectAudioClick", f.m_randomSelectAudioButton, wxEVT_BUTTON},
         {"OnUseGeneratedAudioClick", f.m_useGeneratedAudioButton, wxEVT_BUTTON},
         {"OnOpenAudioWorkFolderClick", f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
         {"OnViewUsedSongsButtonClick", f.m_viewUsedSongsButton, wxEVT_BUTTON},
         {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
         {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
-        {"OnGeneratedListSelected", f.m_generatedAudioList, wxEVT_LISTBOX},
-        {"OnClearGeneratedListClick", f.m_clearGeneratedListButton, wxEVT_BUTTON},
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
         {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
-        {"OnUniqueSongsChanged", f.m_uniqueSongsCheck, wxEVT_CHECKBOX},
         {"OnGenerateTriviaLibraryClick", f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
         {"OnRemoveAllDatabasesClick", f.m_removeAllDatabasesButton, wxEVT_BUTTON},
         {"OnResetAllDatabasesClick", f.m_resetAllDatabasesButton, wxEVT_BUTTON},
@@ -865,7 +853,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 79);
+    EXPECT_EQ(connections, 73);
 
     // The Settings page's own settings are bound by its controller, which a bare view has
     // not: their events reach none of the view's handlers.
