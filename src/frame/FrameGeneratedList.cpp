@@ -74,13 +74,12 @@ void PictavoBaseFrame::UpdateSelectedAudioDuration()
     }
     if (m_listDurationValue)
         m_listDurationValue->SetLabel(FormatDurationCompact(SumTrackDurations(audio.generatedTracks)));
-    UpdateVideoDurationLabel();
+    Shows().UpdateVideoDurationLabel();
 }
 
 void PictavoBaseFrame::UpdateRemainingTimeLabel()
 {
-    const long long video =
-        SpinDurationSeconds({VideoDurationHours, VideoDurationMinutes, VideoDurationSeconds});
+    const long long video = Shows().VideoDurationTakenSeconds();
     const long long remaining = RemainingVideoSeconds(video, SumTrackDurations(audio.generatedTracks));
     if (m_audioRemainingTimeLabel) m_audioRemainingTimeLabel->SetLabel(FormatRemainingTime(remaining));
 }
@@ -198,8 +197,8 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
         const double xf = Prefs().EffectiveTransitionSeconds();
         if (img > 0 && total > 0) {
             const int n = ComputeImagesNeeded(total, img, xf);
-            SetSlideCount(n);
-            UpdateCalculatedDuration();
+            Shows().SetSlideCount(n);
+            Shows().UpdateCalculatedDuration();
             SetStatusText(wxString::Format("Auto sync: %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
                                            total / 3600, (total % 3600) / 60, total % 60, img, xf,
                                            xf > 0 ? "ON" : "OFF"),

@@ -1,7 +1,5 @@
-// Random Slide Show (one click from a tree selection and a genre to a finished project)
-// and Random Select Audio (the generated list fitted from the selected songs). The
-// choices, copies and files are made by the core in show/; the handlers gather the
-// window's state, ask what only the user can answer and show the outcome.
+// Random Select Audio (the generated list fitted from the selected songs). The choice is
+// made by the core in show/; the handler gathers the window's state and shows the outcome.
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
 
@@ -28,71 +26,9 @@
 
 namespace {
 
-const wxString kRandomShowCaption = "Random Slide Show";
 const wxString kSelectAudioCaption = "Random Select Audio";
 
 } // namespace
-
-void PictavoBaseFrame::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
-{
-    try {
-        RandomShowCommand command(RandomShowInputFromPage(), std::random_device{}());
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
-    } catch (const std::exception& ex) {
-        ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, ex.what());
-    } catch (...) {
-        ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, "unknown error");
-    }
-}
-
-RandomShowCommandInput PictavoBaseFrame::RandomShowInputFromPage()
-{
-    RandomShowCommandInput in;
-    in.busyReason = Shows().BuilderBusyReason();
-    in.playing = Playback().Playing();
-    in.treeAvailable = m_imageTree != nullptr;
-    wxArrayTreeItemIds selected;
-    in.anythingSelected = m_imageTree && m_imageTree->GetSelections(selected) > 0;
-    // The pictures and songs are read only for a show that can start.
-    if (in.busyReason.empty() && !in.playing && in.anythingSelected) ReadRandomShowSources(in);
-    RandomShowRequest& request = in.request;
-    request.targetSeconds = Shows().VideoDurationSpinSeconds();
-    request.uniqueSongs = Prefs().useUniqueSongs;
-    request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
-    request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
-        ShowChosenShowSongs(fit.songs, slideCount);
-    };
-    request.build = Shows().CurrentBuildRequest();
-    in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
-    return in;
-}
-
-void PictavoBaseFrame::ReadRandomShowSources(RandomShowCommandInput& in)
-{
-    RandomShowRequest& request = in.request;
-    std::string problem;
-    if (!Shows().ActiveSourceFolder(request.librarySourceFolder, problem))
-        in.sourceFolderProblem = problem;
-    request.selection = SelectedTreePicturePaths(m_imageTree, false);
-    const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
-    request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
-    // The songs of the chosen genre as stored now, not as the list last loaded them.
-    LoadAudioForSelectedGenre();
-    request.pool = audio.browser.Library();
-}
-
-void PictavoBaseFrame::ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount)
-{
-    audio.generatedTracks = songs;
-    RefreshGeneratedList();
-    UpdateSelectedAudioDuration();
-    Shows().ShowVideoDurationSpins(RoundedSeconds(SumTrackDurations(audio.generatedTracks)));
-    UpdateImagesNeeded();
-    // The slides cover the songs actually chosen, so the pictures never end first.
-    Shows().ShowSlideCountSpins(slideCount);
-    UpdateCalculatedDuration();
-    UpdateRemainingTimeLabel();
-}
 
 void PictavoBaseFrame::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
 {
