@@ -95,6 +95,8 @@ private:
     void TakeBackUsedMarks(const std::vector<std::string>& keys);
 
     // ---- the duration spins' handlers (DurationSpins.cpp)
+    /// The routes of the duration spins and their buttons (ShowsRoutes.cpp).
+    void BindDurationRoutes(EventRoutes& eventRoutes);
     /// SyncVideoDurationFromSpins for a field's handler: a failure is reported under its name.
     void SyncVideoDurationReporting(const char* handler);
     void OnVideoHoursSpin(wxSpinEvent& event);
@@ -155,7 +157,7 @@ private:
     void OnOpenAssetExportFolderClick(wxCommandEvent& event);
     void OnOpenImageWorkFolderClick(wxCommandEvent& event);
 
-    // ---- Generate XML, the EDL helper, trivia (GenerateXml.cpp)
+    // ---- Generate XML and the EDL helper (GenerateXml.cpp), trivia (Trivia.cpp)
     void OnGenerateXmlClick(wxCommandEvent& event);
     void OnEdlHelperClick(wxCommandEvent& event);
     void OnGenerateTriviaLibraryClick(wxCommandEvent& event);
