@@ -53,8 +53,8 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
         const double xf = Prefs().EffectiveTransitionSeconds();
         if (img > 0 && total > 0) {
             const int n = ComputeImagesNeeded(total, img, xf);
-            SetSlideCount(n);
-            UpdateCalculatedDuration();
+            Shows().SetSlideCount(n);
+            Shows().UpdateCalculatedDuration();
             SetStatusText(wxString::Format("Auto sync: %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
                                            total / 3600, (total % 3600) / 60, total % 60, img, xf,
                                            xf > 0 ? "ON" : "OFF"),

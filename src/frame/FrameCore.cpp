@@ -205,10 +205,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                m_imageCountSpin;
     };
     CallAfter([this, durationControlsExist] {
-        if (durationControlsExist()) UpdateImagesNeeded(false);
+        if (durationControlsExist()) Shows().UpdateImagesNeeded(false);
     });
     CallAfter([this, durationControlsExist] {
-        if (durationControlsExist()) UpdateImagesNeeded(false);
+        if (durationControlsExist()) Shows().UpdateImagesNeeded(false);
     });
     if (m_pauseScanButton) m_pauseScanButton->Hide();
 

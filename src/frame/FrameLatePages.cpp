@@ -135,7 +135,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         // A list being prepared brings its genre box with it.
         if (!SongListPending()) PopulateGenreChoice();
         UpdateNoGenreButton();
-        UpdateVideoDurationLabel();
+        Shows().UpdateVideoDurationLabel();
     });
     playback_->AddLateParts(ViewPage::Audio, parts);
     playback_->AddLateParts(ViewPage::Settings, parts);

@@ -1,6 +1,5 @@
-// The notebook's page change, which fills each page from what it shows, the image page's
-// work-folder button, and the links the Settings page's controller reaches the rest of the
-// window through.
+// The notebook's page change, which fills each page from what it shows, and the links the
+// Settings page's controller reaches the rest of the window through.
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/AppFolders.h"
@@ -72,7 +71,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         if (m_defaultImageDurationSpin &&
             m_defaultImageDurationSpin->GetValue() != Prefs().defaultImageDuration)
             m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
-        UpdateCalculatedDuration();
+        Shows().UpdateCalculatedDuration();
         // A running image or update scan writes into the active library: it stays active,
         // and its tree is not read until the scan has ended.
         const bool scanRunning = Scan().Session().Active() || WorkerSet::IsAlive(workers.imageScanThread);
@@ -121,36 +120,6 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
     event.Skip();
 }
 
-// ---------------------------------------------------------------- image page
-
-void PictavoBaseFrame::OnOpenImageWorkFolderClick(wxCommandEvent&)
-{
-    const std::string path = Prefs().imageDestinationFolder;
-    std::error_code ec;
-    if (path.empty() || !fs::exists(fs::u8path(path), ec)) {
-        Box(_("The image destination folder does not exist or is not set."), _("Open Image Folder"),
-            wxOK | wxICON_ERROR);
-        return;
-    }
-    const auto failed = [path](const std::string& reason) {
-        LoggerUtils::LogError("Failed to open the image destination folder: " + path + reason);
-        Box(_("Failed to open the image destination folder."), _("Open Image Folder"), wxOK | wxICON_ERROR);
-    };
-    if (!IsExistingDirectory(path)) {
-        failed(std::string());
-        return;
-    }
-    // Success is said only once the opener has taken the folder.
-    desktopOpener_.Open(path, [this, path, failed](const platform::OpenOutcome& outcome) {
-        if (outcome.result != platform::OpenOutcome::Result::Opened) {
-            failed(" | reason=" + platform::DescribeOpenFailure(outcome));
-            return;
-        }
-        SetStatusText(wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)),
-                      0);
-    });
-}
-
 // ---------------------------------------------------------------- the Settings page's links
 
 SettingsLinks PictavoBaseFrame::LinksForSettings()
@@ -190,7 +159,7 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
             }
         }
     };
-    links.durationSettingsChanged = [this] { UpdateCalculatedDuration(); };
+    links.durationSettingsChanged = [this] { Shows().UpdateCalculatedDuration(); };
     links.windowBuilt = [this] { return !constructing; };
     links.fontsChanging = [this] {
         if (IsShown()) gtkMeasuredFont = GetFont();

@@ -2,9 +2,11 @@
 #include "frame/ShowWindowHelpers.h"
 
 #include "core/LoggerUtils.h"
+#include "export/EdlWriter.h"
 #include "frame/PictavoBaseFrame.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -101,4 +103,10 @@ int ShowBuilderBox(const std::string& text, const wxString& caption, long style)
 {
     wxMessageDialog box(nullptr, wxString::FromUTF8(text), caption, style);
     return box.ShowModal();
+}
+
+std::string MarkerColorToken(wxChoice* choice)
+{
+    if (!choice) return MarkerColorTokenForText(std::string());
+    return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
 }

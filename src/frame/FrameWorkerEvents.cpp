@@ -174,16 +174,26 @@ void PictavoBaseFrame::FlushProgressStatus(wxTimerEvent& WXUNUSED(event))
 
 PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode)
 {
+    // An image scan and an update scan end alike.
+    static constexpr CompletionFinisher imageSideScan = [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
+        frame.FinishImageSideScan(event);
+    };
     static const struct {
         std::int32_t code;
         CompletionFinisher finish;
     } kRoutes[] = {
-        {WorkerTaskCode::ImageScan, &PictavoBaseFrame::FinishImageSideScan},
-        {WorkerTaskCode::UpdateScan, &PictavoBaseFrame::FinishImageSideScan},
-        {WorkerTaskCode::AudioScan, &PictavoBaseFrame::FinishAudioScan},
-        {WorkerTaskCode::ResolveAssetsMoveCode, &PictavoBaseFrame::FinishResolveAssetsMove},
-        {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
-        {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
+        {WorkerTaskCode::ImageScan, imageSideScan},
+        {WorkerTaskCode::UpdateScan, imageSideScan},
+        {WorkerTaskCode::AudioScan,
+         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.FinishAudioScan(event); }},
+        {WorkerTaskCode::ResolveAssetsMoveCode,
+         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
+             frame.Shows().FinishResolveAssetsMove(event);
+         }},
+        {WorkerTaskCode::PlaybackFinished,
+         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.FinishPlayback(event); }},
+        {WorkerTaskCode::SlideCopy,
+         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.Shows().FinishSlideCopy(event); }},
     };
     for (const auto& route : kRoutes)
         if (route.code == taskCode) return route.finish;
@@ -195,7 +205,7 @@ void PictavoBaseFrame::OnWorkerCompleted(WorkerDoneEvent& event)
     // Progress texts still waiting land first, so what the completion writes stays.
     FlushProgressLabels();
     if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong()))
-        (this->*finish)(event);
+        finish(*this, event);
     else
         FinishUnknownTask(event);
 }
@@ -226,33 +236,12 @@ void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const st
     SetStatusText(wxString::FromUTF8(report.status), 0);
 }
 
-void PictavoBaseFrame::FinishResolveAssetsMove(WorkerDoneEvent& event)
-{
-    CompleteResolveAssetsMove(event.GetString());
-}
-
 void PictavoBaseFrame::FinishPlayback(WorkerDoneEvent& event)
 {
     // A completion of a playback that was replaced by another changes nothing: the
     // controller compares the run.
     const std::uint64_t* run = event.Result<std::uint64_t>();
     Playback().FinishPlayback(run ? std::optional<std::uint64_t>(*run) : std::nullopt, event.GetString());
-}
-
-void PictavoBaseFrame::FinishSlideCopy(WorkerDoneEvent& event)
-{
-    workers.ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
-    if (m_imageGauge) m_imageGauge->SetValue(0);
-    if (const SlideCopyFailure* failure = event.GetInt() == 0 ? event.Result<SlideCopyFailure>() : nullptr) {
-        const std::string& error = failure->error;
-        LoggerUtils::LogError("SlideShowWorkerThread error: " + error);
-        ShowBox(Utf8("Slide show creation failed:\n" + error), _("Slide Show"), wxOK | wxICON_ERROR);
-        SetStatusText(_("Slide show creation failed."), 0);
-        return;
-    }
-    ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString()),
-            _("Slide Show"), wxOK | wxICON_INFORMATION);
-    SetStatusText(_("Slide show creation complete. (100%)"), 0);
 }
 
 void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed)

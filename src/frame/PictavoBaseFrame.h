@@ -17,11 +17,8 @@
 //   page controllers, each a page's state and routes, on the base in PageController.h: in
 //     audio/ the playback controller (the transport and the output device) and the
 //     generated list's controller;
-//   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
-//     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
-//     FrameShowHelpers.cpp, and their controller shows/ShowsController.cpp (what a build
-//     starts from);
-//   trivia: FrameTrivia.cpp.
+//   shows: their controller in shows/ (the duration spins, the builders, Generate XML, the
+//     EDL helper, trivia), FrameShowHelpers.cpp.
 //   the pages built after the window opens: FrameLatePages.cpp, with the song list's first
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
@@ -45,8 +42,8 @@
 #include "frame/audio/PlaybackController.h"
 #include "frame/scan/ScanController.h"
 #include "frame/settings/SettingsController.h"
+#include "frame/shows/ShowsController.h"
 #include "library/LibrarySession.h"
-#include "show/SingleSongBatch.h"
 #include "gui/BackgroundResult.h"
 #include "gui/BaseFrame.h"
 #include "gui/DesktopOpener.h"
@@ -71,12 +68,10 @@
 #include <vector>
 
 class ImageTreeItems;
-class ShowsController;
 class DatabaseManager;
 class JobProgressEvent;
 class WorkerDoneEvent;
 struct AudioTrackRow;
-struct RandomShowCommandInput;
 struct TopLevelToggle;
 class wxChoice;
 
@@ -142,11 +137,10 @@ public:
         return songListRead_.Running() || preparedSongList_.has_value() || firstSongListDue_;
     }
     /// Whether a folder button still waits for the desktop opener's verdict.
-    bool FolderOpenPending() const { return desktopOpener_.Waiting(); }
+    bool FolderOpenPending() const { return desktopOpener_.Waiting() || shows_->FolderOpenPending(); }
     /// The transport and the output device; the rest of the window asks it through its link.
     PlaybackController& Playback() { return *playback_; }
     const PlaybackController& Playback() const { return *playback_; }
-    std::string lastMovedExportName;
     DatabaseManager* db = nullptr;
 
     // ---- construction, layout (FrameCore.cpp)
@@ -224,7 +218,7 @@ public:
     /// Hands a completion to the finisher of its task code (FinisherFor); a code without
     /// one only resets the image gauge and says "Background task complete.".
     void OnWorkerCompleted(WorkerDoneEvent& event);
-    using CompletionFinisher = void (PictavoBaseFrame::*)(WorkerDoneEvent& event);
+    using CompletionFinisher = void (*)(PictavoBaseFrame& frame, WorkerDoneEvent& event);
     /// The finisher of a completion's task code; null for a code no finisher knows.
     static CompletionFinisher FinisherFor(long taskCode);
     /// Before a job's report or result is shown: the late pages are built (a worker's event
@@ -258,11 +252,10 @@ public:
     bool progressStatusPendingSet = false;
     wxTimer progressStatusTimer;
 
-    // ---- the notebook's page change, and the image page's work-folder button (FrameSettingsPage.cpp)
+    // ---- the notebook's page change (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
     void RefreshPageFromSettings();
     void OnNotebookPageChanged(wxBookCtrlEvent& event) override;
-    void OnOpenImageWorkFolderClick(wxCommandEvent& event) override;
     /// The Settings page's Genre Editor button (FrameGenreEditor.cpp).
     void OnGenreEditorClick(wxCommandEvent& event) override;
 
@@ -495,95 +488,6 @@ public:
     /// The view-button work shared by the three buttons.
     void ShowAudioView(AudioViewMode mode);
 
-    // ---- video duration and images needed (FrameVideoDuration.cpp, logic in show/)
-    /// Computes the slides needed for the video duration and shows them; announce writes
-    /// the count into the status bar (the start-up refresh keeps what start-up reported there).
-    void UpdateImagesNeeded(bool announce = true);
-    /// Shows the video length that the images needed give.
-    void UpdateCalculatedDuration();
-    /// Takes the duration spins into the current video duration and shows it on the audio page.
-    void UpdateVideoDurationLabel();
-    /// The step the duration spins' handlers share.
-    void SyncVideoDurationFromSpins();
-    /// SyncVideoDurationFromSpins for a field's handler: a failure is reported under its name.
-    void SyncVideoDurationReporting(const char* handler);
-    /// Puts a slide count into both slide-count spins (raising their maximum when the
-    /// count needs it) and into ImagesNeeded.
-    void SetSlideCount(int count);
-    enum class SlideCountSource { Button, ImagesNeededSpin, ImageCountSpin };
-    /// Sets the duration spins to what the slide count (taken from source) lasts; false
-    /// after the "image duration must be greater than zero" box.
-    bool DurationFromSlideCount(SlideCountSource source);
-
-    // ---- the image page's duration and show handlers: durations (FrameVideoDuration.cpp),
-    // the builders (their files below), Generate XML and the EDL helper (FrameShow.cpp)
-    void OnVideoHoursSpin(wxSpinEvent& event) override;
-    void OnVideoHoursText(wxCommandEvent& event) override;
-    void OnVideoHoursTextEnter(wxCommandEvent& event) override;
-    void OnVideoMinutesSpin(wxSpinEvent& event) override;
-    void OnVideoMinutesText(wxCommandEvent& event) override;
-    void OnVideoMinutesTextEnter(wxCommandEvent& event) override;
-    void OnVideoSecondsSpin(wxSpinEvent& event) override;
-    void OnVideoSecondsText(wxCommandEvent& event) override;
-    void OnVideoSecondsTextEnter(wxCommandEvent& event) override;
-    void OnCalculateImagesFromDurationClick(wxCommandEvent& event) override;
-    void OnImagesNeededSpin(wxSpinEvent& event) override;
-    void OnAdjustVideoDurationForAudioClick(wxCommandEvent& event) override;
-    void OnImageCountSpin(wxSpinEvent& event) override;
-    void OnCalculateDurationFromImagesClick(wxCommandEvent& event) override;
-    void OnResetVideoDurationToDefaultClick(wxCommandEvent& event) override;
-    void OnCreateSlideShowClick(wxCommandEvent& event) override;
-    void OnMoveToExportFolderClick(wxCommandEvent& event) override;
-    void OnGenerateXmlClick(wxCommandEvent& event) override;
-    void OnOpenAssetExportFolderClick(wxCommandEvent& event) override;
-    void onRandomSingleSongButtonClick(wxCommandEvent& event) override;
-    void OnRandomSlideShowClick(wxCommandEvent& event) override;
-    void OnEdlHelperClick(wxCommandEvent& event) override;
-
-    // ---- show builders (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp,
-    // FrameExportMove.cpp; logic in show/)
-    /// The Random Single Song batch; it lives on between clicks while paused.
-    SingleSongBatchState singleSongBatch;
-    /// The Random Single Song button's own look, kept while it reads "Continue Next Song".
-    struct SavedButtonLook {
-        wxString label;
-        wxColour background;
-        wxColour foreground;
-        bool saved = false;
-    } singleSongButtonLook;
-    /// Exports one song of the batch into its own project; false when refused, failed or cancelled.
-    bool ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
-                          bool showCompletionBox);
-    /// Relabels the Random Single Song button "Continue Next Song" on yellow.
-    void ShowContinueNextSongButton();
-    /// Ends the batch and gives the button its own look back.
-    void ResetSingleSongBatch();
-
-private:
-    // ---- the show builders' steps (FrameRandomShow.cpp, FrameSingleSong.cpp)
-    /// What a Random Slide Show starts from: the window's state, the page's choices, the
-    /// build settings of the moment.
-    RandomShowCommandInput RandomShowInputFromPage();
-    /// The source folder, the tree's pictures, the genre and its songs as stored now.
-    void ReadRandomShowSources(RandomShowCommandInput& in);
-    /// The songs a Random Slide Show chose become the generated list; the spins follow them.
-    void ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount);
-    /// Random Single Song's refusals (busy, playing, folders, guard) and the export folder
-    /// made; true after the box that says why it cannot start.
-    bool RefuseSingleSong();
-    /// The batch's queue: the generated list, else one song drawn from the genre; false
-    /// after the box that says there is none.
-    bool BeginSingleSongBatch();
-    /// Exports the batch's songs from where it stands, asking between songs; true once the
-    /// queue is done, false when the batch stopped, failed or paused.
-    bool ExportSingleSongBatch(const std::string& librarySourceFolder);
-    /// Ends a finished batch; a generated list it exported is emptied.
-    void FinishSingleSongBatch();
-
-public:
-
-    // ---- trivia (FrameTrivia.cpp)
-    void OnGenerateTriviaLibraryClick(wxCommandEvent& event) override;
 
 private:
     /// Made first: everything the window builds follows the settings.
@@ -599,15 +503,8 @@ private:
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
-    /// The completion of Move to Export Folder (task code 8194): CompleteResolveAssetsMove.
-    void FinishResolveAssetsMove(WorkerDoneEvent& event);
-    /// The end of a Move to Export Folder told through the completion event (FrameExportMove.cpp):
-    /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
-    /// project's songs used before the project goes into place.
-    void CompleteResolveAssetsMove(const wxString& elapsed);
     /// Hands a playback run's end to the playback controller.
     void FinishPlayback(WorkerDoneEvent& event);
-    void FinishSlideCopy(WorkerDoneEvent& event);
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
     /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);
@@ -705,7 +602,3 @@ public:
 private:
     PictavoBaseFrame* frame_;
 };
-
-// ---- show helpers of the window (FrameShow.cpp)
-/// The DaVinci Resolve marker token for the marker colour choice's selected text.
-std::string MarkerColorToken(wxChoice* choice);

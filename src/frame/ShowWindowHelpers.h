@@ -1,7 +1,7 @@
 #pragma once
 // What the show builders' handlers share on the window side and that needs no window:
-// the progress dialog the builders run in, the tree selection, the export folder and
-// their message boxes.
+// the progress dialog the builders run in, the tree selection, the export folder, the
+// marker colour choice and their message boxes.
 #include "show/ShowProject.h"
 
 #include <wx/progdlg.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class wxChoice;
 class wxTreeCtrl;
 
 /// A modal progress dialog with Cancel that a builder's progress callback moves. The
@@ -60,3 +61,6 @@ void ReportShowFault(const char* handler, const wxString& caption, const std::st
 
 /// A message box of the show builders (no parent window, like the rest of their boxes).
 int ShowBuilderBox(const std::string& text, const wxString& caption, long style);
+
+/// The DaVinci Resolve marker token for the marker colour choice's selected text.
+std::string MarkerColorToken(wxChoice* choice);

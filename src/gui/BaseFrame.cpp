@@ -1075,37 +1075,10 @@ void BaseFrame::ConnectImagePageEvents()
     PICTAVO_ROUTE(m_emptyImageTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyImageTrashClick);
     PICTAVO_ROUTE(m_openLibraryFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenLibraryFolderClick);
     PICTAVO_ROUTE(m_pauseScanButton, wxEVT_BUTTON, BaseFrame::OnPauseScanClick);
-    PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoHoursSpin);
-    PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_TEXT, BaseFrame::OnVideoHoursText);
-    PICTAVO_ROUTE(m_videoHoursSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoHoursTextEnter);
-    PICTAVO_ROUTE(m_videoMinutesSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoMinutesSpin);
-    PICTAVO_ROUTE(m_videoMinutesSpin, wxEVT_TEXT, BaseFrame::OnVideoMinutesText);
-    PICTAVO_ROUTE(m_videoMinutesSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoMinutesTextEnter);
-    PICTAVO_ROUTE(m_videoSecondsSpin, wxEVT_SPINCTRL, BaseFrame::OnVideoSecondsSpin);
-    PICTAVO_ROUTE(m_videoSecondsSpin, wxEVT_TEXT, BaseFrame::OnVideoSecondsText);
-    PICTAVO_ROUTE(m_videoSecondsSpin, wxEVT_TEXT_ENTER, BaseFrame::OnVideoSecondsTextEnter);
-    PICTAVO_ROUTE(m_calculateImagesFromDurationButton, wxEVT_BUTTON,
-                  BaseFrame::OnCalculateImagesFromDurationClick);
     PICTAVO_ROUTE(m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK,
                   BaseFrame::OnCalculateImagesFromDurationDClick);
-    PICTAVO_ROUTE(m_imagesNeededSpin, wxEVT_SPINCTRL, BaseFrame::OnImagesNeededSpin);
-    PICTAVO_ROUTE(m_adjustVideoDurationForAudioButton, wxEVT_BUTTON,
-                  BaseFrame::OnAdjustVideoDurationForAudioClick);
-    PICTAVO_ROUTE(m_imageCountSpin, wxEVT_SPINCTRL, BaseFrame::OnImageCountSpin);
-    PICTAVO_ROUTE(m_calculateDurationFromImagesButton, wxEVT_BUTTON,
-                  BaseFrame::OnCalculateDurationFromImagesClick);
     PICTAVO_ROUTE(m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK,
                   BaseFrame::OnCalculateDurationFromImagesDClick);
-    PICTAVO_ROUTE(m_resetVideoDurationButton, wxEVT_BUTTON,
-                  BaseFrame::OnResetVideoDurationToDefaultClick);
-    PICTAVO_ROUTE(m_createSlideShowButton, wxEVT_BUTTON, BaseFrame::OnCreateSlideShowClick);
-    PICTAVO_ROUTE(m_moveToExportFolderButton, wxEVT_BUTTON, BaseFrame::OnMoveToExportFolderClick);
-    PICTAVO_ROUTE(m_generateXmlButton, wxEVT_BUTTON, BaseFrame::OnGenerateXmlClick);
-    PICTAVO_ROUTE(m_openImageWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenImageWorkFolderClick);
-    PICTAVO_ROUTE(m_openAssetExportFolderButton, wxEVT_BUTTON,
-                  BaseFrame::OnOpenAssetExportFolderClick);
-    PICTAVO_ROUTE(m_randomSingleSongButton, wxEVT_BUTTON, BaseFrame::onRandomSingleSongButtonClick);
-    PICTAVO_ROUTE(m_randomSlideShowButton, wxEVT_BUTTON, BaseFrame::OnRandomSlideShowClick);
     PICTAVO_ROUTE(m_reloadLibraryButton, wxEVT_BUTTON, BaseFrame::OnReloadLibraryClick);
     PICTAVO_ROUTE(m_selectAllFoldersButton, wxEVT_BUTTON, BaseFrame::OnSelectAllFoldersClick);
     PICTAVO_ROUTE(m_expandAllButton, wxEVT_BUTTON, BaseFrame::OnExpandAllClick);
@@ -1145,15 +1118,12 @@ void BaseFrame::ConnectAudioPageEvents()
     PICTAVO_ROUTE(m_openAudioWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenAudioWorkFolderClick);
     PICTAVO_ROUTE(m_viewUsedSongsButton, wxEVT_BUTTON, BaseFrame::OnViewUsedSongsButtonClick);
     PICTAVO_ROUTE(m_deleteAudioDbButton, wxEVT_BUTTON, BaseFrame::OnDeleteAudioDBClick);
-    PICTAVO_ROUTE(m_edlHelperButton, wxEVT_BUTTON, BaseFrame::OnEdlHelperClick);
 }
 
 void BaseFrame::ConnectSettingsPageEvents()
 {
     PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
     PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
-    PICTAVO_ROUTE(m_generateTriviaLibraryButton, wxEVT_BUTTON,
-                  BaseFrame::OnGenerateTriviaLibraryClick);
     PICTAVO_ROUTE(m_removeAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnRemoveAllDatabasesClick);
     PICTAVO_ROUTE(m_resetAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnResetAllDatabasesClick);
 }

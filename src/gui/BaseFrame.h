@@ -285,30 +285,8 @@ protected:
     virtual void OnEmptyImageTrashClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenLibraryFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPauseScanClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVideoHoursSpin(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnVideoHoursText(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVideoHoursTextEnter(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVideoMinutesSpin(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnVideoMinutesText(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVideoMinutesTextEnter(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVideoSecondsSpin(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnVideoSecondsText(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnVideoSecondsTextEnter(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCalculateImagesFromDurationClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCalculateImagesFromDurationDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnImagesNeededSpin(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnAdjustVideoDurationForAudioClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnImageCountSpin(wxSpinEvent& event) { event.Skip(); }
-    virtual void OnCalculateDurationFromImagesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCalculateDurationFromImagesDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnResetVideoDurationToDefaultClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCreateSlideShowClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnMoveToExportFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGenerateXmlClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenImageWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenAssetExportFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void onRandomSingleSongButtonClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnRandomSlideShowClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnReloadLibraryClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSelectAllFoldersClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExpandAllClick(wxCommandEvent& event) { event.Skip(); }
@@ -342,10 +320,8 @@ protected:
     virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGenerateTriviaLibraryClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnResetAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
 

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-int VideoDurationHours = 0;
-int VideoDurationMinutes = 0;
-int VideoDurationSeconds = 0;
-int ImagesNeeded = 0;
-
 long long SpinDurationSeconds(const SpinDuration& d)
 {
     return std::max(0, d.hours) * 3600LL + std::max(0, d.minutes) * 60LL + std::max(0, d.seconds);

@@ -1,13 +1,6 @@
 #pragma once
-// The image page's video length: the process-wide current duration and slide count, and
-// the steps between whole seconds and the three duration spins.
-
-/// The video duration as last taken from the three duration spins, and the slide count
-/// the show builders read. Process-wide, zero at start, never saved.
-extern int VideoDurationHours;
-extern int VideoDurationMinutes;
-extern int VideoDurationSeconds;
-extern int ImagesNeeded;
+// The image page's video length: the steps between whole seconds and the three duration
+// spins.
 
 /// A duration as the three spins show it.
 struct SpinDuration {

@@ -6,6 +6,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "frame/PictavoBaseFrame.h"
+#include "frame/ShowWindowHelpers.h"
 #include "platform/PlatformPaths.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxExpect.h"
@@ -88,12 +89,6 @@ public:
         PictavoBaseFrame::Handler(event);                                                                    \
         event.Skip();                                                                                        \
     }
-    PICTAVO_COUNTED(OnVideoHoursText, wxCommandEvent)
-    PICTAVO_COUNTED(OnVideoHoursTextEnter, wxCommandEvent)
-    PICTAVO_COUNTED(OnVideoMinutesText, wxCommandEvent)
-    PICTAVO_COUNTED(OnVideoMinutesTextEnter, wxCommandEvent)
-    PICTAVO_COUNTED(OnVideoSecondsText, wxCommandEvent)
-    PICTAVO_COUNTED(OnVideoSecondsTextEnter, wxCommandEvent)
     PICTAVO_COUNTED(OnFolderSearchEnter, wxCommandEvent)
 #undef PICTAVO_COUNTED
 
@@ -337,22 +332,30 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
         wxWindow* control;
         wxEventType type;
         const char* handler;
+        bool byController; ///< a page controller's handler, counted by its route
     } events[] = {
-        {frame->m_videoHoursSpin, wxEVT_TEXT, "OnVideoHoursText"},
-        {frame->m_videoHoursSpin, wxEVT_TEXT_ENTER, "OnVideoHoursTextEnter"},
-        {frame->m_videoMinutesSpin, wxEVT_TEXT, "OnVideoMinutesText"},
-        {frame->m_videoMinutesSpin, wxEVT_TEXT_ENTER, "OnVideoMinutesTextEnter"},
-        {frame->m_videoSecondsSpin, wxEVT_TEXT, "OnVideoSecondsText"},
-        {frame->m_videoSecondsSpin, wxEVT_TEXT_ENTER, "OnVideoSecondsTextEnter"},
-        {frame->m_folderSearchText, wxEVT_TEXT_ENTER, "OnFolderSearchEnter"},
+        {frame->m_videoHoursSpin, wxEVT_TEXT, "OnVideoHoursText", true},
+        {frame->m_videoHoursSpin, wxEVT_TEXT_ENTER, "OnVideoHoursTextEnter", true},
+        {frame->m_videoMinutesSpin, wxEVT_TEXT, "OnVideoMinutesText", true},
+        {frame->m_videoMinutesSpin, wxEVT_TEXT_ENTER, "OnVideoMinutesTextEnter", true},
+        {frame->m_videoSecondsSpin, wxEVT_TEXT, "OnVideoSecondsText", true},
+        {frame->m_videoSecondsSpin, wxEVT_TEXT_ENTER, "OnVideoSecondsTextEnter", true},
+        {frame->m_folderSearchText, wxEVT_TEXT_ENTER, "OnFolderSearchEnter", false},
+    };
+    const auto runsOf = [&](const char* handler, bool byController) {
+        if (!byController) return frame->runs[handler];
+        int routeRuns = 0;
+        for (const EventRoutes::Route* r : frame->eventRoutes.All())
+            if (r->handler == handler) routeRuns += r->runs;
+        return routeRuns;
     };
     for (const auto& e : events) {
         SCOPED_TRACE(e.handler);
         wxCommandEvent event(e.type, e.control->GetId());
         event.SetEventObject(e.control);
-        const int before = frame->runs[e.handler];
+        const int before = runsOf(e.handler, e.byController);
         e.control->ProcessWindowEvent(event);
-        EXPECT_EQ(frame->runs[e.handler] - before, 1);
+        EXPECT_EQ(runsOf(e.handler, e.byController) - before, 1);
     }
     // The Settings page's controller handles the transition spin: its route counts the runs.
     frame->eventRoutes.ResetRuns();

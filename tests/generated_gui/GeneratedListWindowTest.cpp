@@ -239,7 +239,7 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
     EXPECT_EQ(Label(frame->m_listDurationValue), "02:00");
 
     frame->m_videoMinutesSpin->SetValue(5);
-    frame->SyncVideoDurationFromSpins();
+    frame->Shows().SyncVideoDurationFromSpins();
     EXPECT_EQ(Label(frame->m_audioRemainingTimeLabel), "Remaining Time: 00:03:00");
     EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "05:00");
 
@@ -278,7 +278,7 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
-    EXPECT_EQ(ImagesNeeded, 373);
+    EXPECT_EQ(frame->Shows().ImagesNeeded(), 373);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 373);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 373);
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "01:02:10");
@@ -361,7 +361,7 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     Click(frame->m_resetVideoDurationButton);
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 0);
-    EXPECT_EQ(ImagesNeeded, 360);
+    EXPECT_EQ(frame->Shows().ImagesNeeded(), 360);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 360);
     EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "1:00:00");
 
@@ -384,7 +384,7 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     frame->m_videoMinutesSpin->SetValue(3);
     frame->m_videoSecondsSpin->SetValue(0);
     Click(frame->m_calculateImagesFromDurationButton);
-    EXPECT_EQ(ImagesNeeded, 19);
+    EXPECT_EQ(frame->Shows().ImagesNeeded(), 19);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 19);
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "00:03:01");
     settings.SetTransitionMode(0);
@@ -403,8 +403,8 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     frame->m_videoHoursSpin->SetValue(24);
     frame->m_videoMinutesSpin->SetValue(59);
     frame->m_videoSecondsSpin->SetValue(59);
-    frame->SyncVideoDurationFromSpins();
-    EXPECT_EQ(ImagesNeeded, 89999);
+    frame->Shows().SyncVideoDurationFromSpins();
+    EXPECT_EQ(frame->Shows().ImagesNeeded(), 89999);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 89999);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 89999);
 
@@ -412,7 +412,7 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     SeenMessageBox seen;
     wxTEST_DIALOG(Click(frame->m_calculateImagesFromDurationButton), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image duration must be greater than zero.");
-    frame->UpdateCalculatedDuration();
+    frame->Shows().UpdateCalculatedDuration();
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "Invalid settings");
 }
 

@@ -406,7 +406,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     const std::string paused = frame->GetStatusBar()->GetStatusText(0).utf8_string();
     EXPECT_EQ(paused.rfind("Paused. Next: Second Wind - Band | Dur: 00:05 | Images: ", 0), 0u) << paused;
     EXPECT_NE(paused.find("Remaining: 2 of 3 (66%)"), std::string::npos) << paused;
-    EXPECT_TRUE(frame->singleSongBatch.active);
+    EXPECT_TRUE(frame->Shows().SingleSongBatch().active);
 
     // Finish with Selected: the rest goes without questions, only the last song's box shows.
     SeenMessageBox second, last;
@@ -414,7 +414,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
                   ExpectNextAction(wxID_NO), ExpectMessageBox(&last));
     EXPECT_EQ(second.message, "Export created in:\n" + docs.file("export") + "/Second Wind");
     EXPECT_EQ(last.message, "Export created in:\n" + docs.file("export") + "/Third Time");
-    EXPECT_FALSE(frame->singleSongBatch.active);
+    EXPECT_FALSE(frame->Shows().SingleSongBatch().active);
     EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), ownLabel);
     EXPECT_TRUE(frame->Generated().Songs().empty());
 
@@ -488,7 +488,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
         ExpectTextEntry("Manual/Set One"), ExpectMessageBox(&moved));
     const std::string project = docs.file("export") + "/Manual/Set One";
     EXPECT_EQ(moved.caption, "Resolve Assets");
-    EXPECT_EQ(frame->lastMovedExportName, "Manual/Set One");
+    EXPECT_EQ(frame->Shows().LastMovedExportName(), "Manual/Set One");
     EXPECT_EQ(Names(project), (std::vector<std::string>{"audio", "image"}));
     EXPECT_EQ(Names(project + "/audio"),
               (std::vector<std::string>{"0001_" + songs[1].fileName, std::string(kTrackManifestName)}));
@@ -684,7 +684,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
         EXPECT_EQ(box.message, "Please wait for active scans or copy operations to finish.");
         EXPECT_EQ(Tree(docs.file("export")), before);
     }
-    EXPECT_FALSE(frame->singleSongBatch.active);
+    EXPECT_FALSE(frame->Shows().SingleSongBatch().active);
     EXPECT_EQ(frame->Generated().Songs().size(), songs.size());
     release = true;
     frame->jobs.audioCopy.Cancel();
@@ -724,7 +724,7 @@ TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
     EXPECT_TRUE(markedWhileTheBoxWasOpen);
     EXPECT_TRUE(frame->IsSongUsed(songs[1]));
     EXPECT_FALSE(frame->IsSongUsed(songs[0]));
-    EXPECT_EQ(frame->lastMovedExportName, "Marked");
+    EXPECT_EQ(frame->Shows().LastMovedExportName(), "Marked");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 
     // Nothing left to move: refused before the name is asked, and no project is made.

@@ -28,30 +28,8 @@ namespace {
     X(OnEmptyImageTrashClick, wxCommandEvent)                                                                \
     X(OnOpenLibraryFolderClick, wxCommandEvent)                                                              \
     X(OnPauseScanClick, wxCommandEvent)                                                                      \
-    X(OnVideoHoursSpin, wxSpinEvent)                                                                         \
-    X(OnVideoHoursText, wxCommandEvent)                                                                      \
-    X(OnVideoHoursTextEnter, wxCommandEvent)                                                                 \
-    X(OnVideoMinutesSpin, wxSpinEvent)                                                                       \
-    X(OnVideoMinutesText, wxCommandEvent)                                                                    \
-    X(OnVideoMinutesTextEnter, wxCommandEvent)                                                               \
-    X(OnVideoSecondsSpin, wxSpinEvent)                                                                       \
-    X(OnVideoSecondsText, wxCommandEvent)                                                                    \
-    X(OnVideoSecondsTextEnter, wxCommandEvent)                                                               \
-    X(OnCalculateImagesFromDurationClick, wxCommandEvent)                                                    \
     X(OnCalculateImagesFromDurationDClick, wxMouseEvent)                                                     \
-    X(OnImagesNeededSpin, wxSpinEvent)                                                                       \
-    X(OnAdjustVideoDurationForAudioClick, wxCommandEvent)                                                    \
-    X(OnImageCountSpin, wxSpinEvent)                                                                         \
-    X(OnCalculateDurationFromImagesClick, wxCommandEvent)                                                    \
     X(OnCalculateDurationFromImagesDClick, wxMouseEvent)                                                     \
-    X(OnResetVideoDurationToDefaultClick, wxCommandEvent)                                                    \
-    X(OnCreateSlideShowClick, wxCommandEvent)                                                                \
-    X(OnMoveToExportFolderClick, wxCommandEvent)                                                             \
-    X(OnGenerateXmlClick, wxCommandEvent)                                                                    \
-    X(OnOpenImageWorkFolderClick, wxCommandEvent)                                                            \
-    X(OnOpenAssetExportFolderClick, wxCommandEvent)                                                          \
-    X(onRandomSingleSongButtonClick, wxCommandEvent)                                                         \
-    X(OnRandomSlideShowClick, wxCommandEvent)                                                                \
     X(OnReloadLibraryClick, wxCommandEvent)                                                                  \
     X(OnSelectAllFoldersClick, wxCommandEvent)                                                               \
     X(OnExpandAllClick, wxCommandEvent)                                                                      \
@@ -85,10 +63,8 @@ namespace {
     X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
     X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
     X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
-    X(OnEdlHelperClick, wxCommandEvent)                                                                      \
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
     X(OnGenreEditorClick, wxCommandEvent)                                                                    \
-    X(OnGenerateTriviaLibraryClick, wxCommandEvent)                                                          \
     X(OnRemoveAllDatabasesClick, wxCommandEvent)                                                             \
     X(OnResetAllDatabasesClick, wxCommandEvent)
 
@@ -765,30 +741,8 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnEmptyImageTrashClick", f.m_emptyImageTrashButton, wxEVT_BUTTON},
         {"OnOpenLibraryFolderClick", f.m_openLibraryFolderButton, wxEVT_BUTTON},
         {"OnPauseScanClick", f.m_pauseScanButton, wxEVT_BUTTON},
-        {"OnVideoHoursSpin", f.m_videoHoursSpin, wxEVT_SPINCTRL},
-        {"OnVideoHoursText", f.m_videoHoursSpin, wxEVT_TEXT},
-        {"OnVideoHoursTextEnter", f.m_videoHoursSpin, wxEVT_TEXT_ENTER},
-        {"OnVideoMinutesSpin", f.m_videoMinutesSpin, wxEVT_SPINCTRL},
-        {"OnVideoMinutesText", f.m_videoMinutesSpin, wxEVT_TEXT},
-        {"OnVideoMinutesTextEnter", f.m_videoMinutesSpin, wxEVT_TEXT_ENTER},
-        {"OnVideoSecondsSpin", f.m_videoSecondsSpin, wxEVT_SPINCTRL},
-        {"OnVideoSecondsText", f.m_videoSecondsSpin, wxEVT_TEXT},
-        {"OnVideoSecondsTextEnter", f.m_videoSecondsSpin, wxEVT_TEXT_ENTER},
-        {"OnCalculateImagesFromDurationClick", f.m_calculateImagesFromDurationButton, wxEVT_BUTTON},
         {"OnCalculateImagesFromDurationDClick", f.m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK},
-        {"OnImagesNeededSpin", f.m_imagesNeededSpin, wxEVT_SPINCTRL},
-        {"OnAdjustVideoDurationForAudioClick", f.m_adjustVideoDurationForAudioButton, wxEVT_BUTTON},
-        {"OnImageCountSpin", f.m_imageCountSpin, wxEVT_SPINCTRL},
-        {"OnCalculateDurationFromImagesClick", f.m_calculateDurationFromImagesButton, wxEVT_BUTTON},
         {"OnCalculateDurationFromImagesDClick", f.m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK},
-        {"OnResetVideoDurationToDefaultClick", f.m_resetVideoDurationButton, wxEVT_BUTTON},
-        {"OnCreateSlideShowClick", f.m_createSlideShowButton, wxEVT_BUTTON},
-        {"OnMoveToExportFolderClick", f.m_moveToExportFolderButton, wxEVT_BUTTON},
-        {"OnGenerateXmlClick", f.m_generateXmlButton, wxEVT_BUTTON},
-        {"OnOpenImageWorkFolderClick", f.m_openImageWorkFolderButton, wxEVT_BUTTON},
-        {"OnOpenAssetExportFolderClick", f.m_openAssetExportFolderButton, wxEVT_BUTTON},
-        {"onRandomSingleSongButtonClick", f.m_randomSingleSongButton, wxEVT_BUTTON},
-        {"OnRandomSlideShowClick", f.m_randomSlideShowButton, wxEVT_BUTTON},
         {"OnReloadLibraryClick", f.m_reloadLibraryButton, wxEVT_BUTTON},
         {"OnSelectAllFoldersClick", f.m_selectAllFoldersButton, wxEVT_BUTTON},
         {"OnExpandAllClick", f.m_expandAllButton, wxEVT_BUTTON},
@@ -822,10 +776,8 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnOpenAudioWorkFolderClick", f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
         {"OnViewUsedSongsButtonClick", f.m_viewUsedSongsButton, wxEVT_BUTTON},
         {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
-        {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
         {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
-        {"OnGenerateTriviaLibraryClick", f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
         {"OnRemoveAllDatabasesClick", f.m_removeAllDatabasesButton, wxEVT_BUTTON},
         {"OnResetAllDatabasesClick", f.m_resetAllDatabasesButton, wxEVT_BUTTON},
     };
@@ -853,11 +805,36 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 73);
+    EXPECT_EQ(connections, 49);
 
-    // The Settings page's own settings are bound by its controller, which a bare view has
-    // not: their events reach none of the view's handlers.
+    // The Settings page's own settings, the duration spins and the show builders are bound
+    // by their controllers, which a bare view has not: their events reach none of the view's
+    // handlers.
     const std::vector<std::pair<wxWindow*, wxEventType>> controllerRoutes = {
+        {f.m_videoHoursSpin, wxEVT_SPINCTRL},
+        {f.m_videoHoursSpin, wxEVT_TEXT},
+        {f.m_videoHoursSpin, wxEVT_TEXT_ENTER},
+        {f.m_videoMinutesSpin, wxEVT_SPINCTRL},
+        {f.m_videoMinutesSpin, wxEVT_TEXT},
+        {f.m_videoMinutesSpin, wxEVT_TEXT_ENTER},
+        {f.m_videoSecondsSpin, wxEVT_SPINCTRL},
+        {f.m_videoSecondsSpin, wxEVT_TEXT},
+        {f.m_videoSecondsSpin, wxEVT_TEXT_ENTER},
+        {f.m_calculateImagesFromDurationButton, wxEVT_BUTTON},
+        {f.m_imagesNeededSpin, wxEVT_SPINCTRL},
+        {f.m_adjustVideoDurationForAudioButton, wxEVT_BUTTON},
+        {f.m_imageCountSpin, wxEVT_SPINCTRL},
+        {f.m_calculateDurationFromImagesButton, wxEVT_BUTTON},
+        {f.m_resetVideoDurationButton, wxEVT_BUTTON},
+        {f.m_createSlideShowButton, wxEVT_BUTTON},
+        {f.m_moveToExportFolderButton, wxEVT_BUTTON},
+        {f.m_generateXmlButton, wxEVT_BUTTON},
+        {f.m_openImageWorkFolderButton, wxEVT_BUTTON},
+        {f.m_openAssetExportFolderButton, wxEVT_BUTTON},
+        {f.m_randomSingleSongButton, wxEVT_BUTTON},
+        {f.m_randomSlideShowButton, wxEVT_BUTTON},
+        {f.m_edlHelperButton, wxEVT_BUTTON},
+        {f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
         {f.m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
         {f.m_checkForUpdateButton, wxEVT_BUTTON},
         {f.m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},

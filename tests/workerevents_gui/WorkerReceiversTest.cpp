@@ -294,7 +294,6 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
          "Resolve Assets", "Resolve Assets move complete."},
     };
     frame->PrefsSession().SetUniqueSongs(true);
-    frame->lastMovedExportName = "Show";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         frame->SetStatusText("before", 0);

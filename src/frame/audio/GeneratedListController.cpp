@@ -131,13 +131,12 @@ void GeneratedListController::UpdateSelectedAudioDuration()
     }
     if (view_.m_listDurationValue)
         view_.m_listDurationValue->SetLabel(FormatDurationCompact(SumTrackDurations(songs_)));
-    frame_.UpdateVideoDurationLabel();
+    frame_.Shows().UpdateVideoDurationLabel();
 }
 
 void GeneratedListController::UpdateRemainingTimeLabel()
 {
-    const long long video =
-        SpinDurationSeconds({VideoDurationHours, VideoDurationMinutes, VideoDurationSeconds});
+    const long long video = frame_.Shows().VideoDurationTakenSeconds();
     const long long remaining = RemainingVideoSeconds(video, SumTrackDurations(songs_));
     if (view_.m_audioRemainingTimeLabel)
         view_.m_audioRemainingTimeLabel->SetLabel(FormatRemainingTime(remaining));

@@ -1,3 +1,4 @@
+// What every show build starts from, and the clean-up of killed builds.
 #include "frame/shows/ShowsController.h"
 
 #include "core/LoggerUtils.h"
@@ -14,11 +15,14 @@
 
 ShowsController::ShowsController(PictavoBaseFrame& frame) : frame_(frame) {}
 
-void ShowsController::BindRoutes(ViewPage /*page*/, EventRoutes& /*eventRoutes*/) {}
+const Settings& ShowsController::Prefs() const
+{
+    return frame_.Prefs();
+}
 
 ShowTimelineSettings ShowsController::TimelineSettings() const
 {
-    const Settings& prefs = frame_.Prefs();
+    const Settings& prefs = Prefs();
     ShowTimelineSettings s;
     s.imageSeconds = prefs.defaultImageDuration;
     s.useTransitions = prefs.useTransitions;
@@ -50,14 +54,9 @@ void ShowsController::ShowVideoDurationSpins(long long seconds)
 {
     seconds = std::max<long long>(seconds, 0);
     if (frame_.m_videoHoursSpin) frame_.m_videoHoursSpin->SetValue(static_cast<int>(seconds / 3600));
-    if (frame_.m_videoMinutesSpin) frame_.m_videoMinutesSpin->SetValue(static_cast<int>((seconds % 3600) / 60));
+    if (frame_.m_videoMinutesSpin)
+        frame_.m_videoMinutesSpin->SetValue(static_cast<int>((seconds % 3600) / 60));
     if (frame_.m_videoSecondsSpin) frame_.m_videoSecondsSpin->SetValue(static_cast<int>(seconds % 60));
-}
-
-void ShowsController::ShowSlideCountSpins(int count)
-{
-    // The spins, their label and ImagesNeeded hold one value.
-    frame_.SetSlideCount(count);
 }
 
 int ShowsController::CurrentSlideCount() const
@@ -82,7 +81,7 @@ void ShowsController::TakeBackUsedMarks(const std::vector<std::string>& keys)
 ShowUsedMarking ShowsController::BuildUsedMarking()
 {
     ShowUsedMarking marking;
-    if (!frame_.Prefs().useUniqueSongs) return marking;
+    if (!Prefs().useUniqueSongs) return marking;
     marking.keysToMark = [this](const std::vector<AudioTrack>& songs) {
         return frame_.audio.usedSongStore.KeysMarkWouldAdd(songs);
     };
@@ -94,9 +93,9 @@ ShowUsedMarking ShowsController::BuildUsedMarking()
 ShowBuildRequest ShowsController::CurrentBuildRequest()
 {
     ShowBuildRequest build;
-    build.exportFolder = frame_.Prefs().exportFolder;
-    build.audioWorkFolder = frame_.Prefs().audioDestinationFolder;
-    build.imageWorkFolder = frame_.Prefs().imageDestinationFolder;
+    build.exportFolder = Prefs().exportFolder;
+    build.audioWorkFolder = Prefs().audioDestinationFolder;
+    build.imageWorkFolder = Prefs().imageDestinationFolder;
     build.timeline = TimelineSettings();
     build.journalPath = ShowBuildJournalPath();
     build.marking = BuildUsedMarking();
@@ -106,9 +105,9 @@ ShowBuildRequest ShowsController::CurrentBuildRequest()
 void ShowsController::CleanUpLeftovers()
 {
     try {
-        const StagingCleanup done = CleanUpShowStaging(
-            frame_.Prefs().exportFolder, CurrentProtectedFolders(frame_.Prefs()), ShowBuildJournalPath(),
-            [this](const std::vector<std::string>& keys) { TakeBackUsedMarks(keys); });
+        const StagingCleanup done =
+            CleanUpShowStaging(Prefs().exportFolder, CurrentProtectedFolders(Prefs()), ShowBuildJournalPath(),
+                               [this](const std::vector<std::string>& keys) { TakeBackUsedMarks(keys); });
         for (const std::string& problem : done.problems) LoggerUtils::LogWarning("Show clean-up: " + problem);
         if (done.buildingRemoved + done.replacedRestored + done.replacedRemoved > 0 ||
             !done.usedKeysToTakeBack.empty())

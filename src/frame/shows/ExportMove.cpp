@@ -1,17 +1,22 @@
 // Move to Export Folder (both work folders become a named project, its songs marked used
-// before it goes into place, then its end is told) and Open Asset Export Folder.
-#include "frame/PictavoBaseFrame.h"
+// before it goes into place, then its end is told), and the buttons that open the export
+// folder and the image work folder.
+#include "frame/shows/ShowsController.h"
 
 #include "core/LoggerUtils.h"
+#include "core/PathHelpers.h"
 #include "core/Settings.h"
+#include "core/WorkFolderGuard.h"
+#include "frame/PictavoBaseFrame.h"
 #include "frame/ShowWindowHelpers.h"
-#include "frame/shows/ShowsController.h"
 #include "frame/WindowCommandPrompt.h"
 #include "platform/Shell.h"
 #include "show/ShowCommands.h"
 #include "show/ShowProject.h"
 #include "show/ShowStaging.h"
+#include "threads/BaseWorkerThread.h"
 
+#include <wx/gauge.h>
 #include <wx/msgdlg.h>
 
 #include <exception>
@@ -20,27 +25,27 @@
 
 namespace fs = std::filesystem;
 
-void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
+void ShowsController::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
 {
     try {
         MoveToExportCommandInput in;
         // A copy still writing into a work folder would be split between the folder and the project.
-        in.busyReason = Shows().BuilderBusyReason();
+        in.busyReason = BuilderBusyReason();
         ProjectMoveRequest& rq = in.request;
         rq.exportFolder = Prefs().exportFolder;
         rq.audioWorkFolder = Prefs().audioDestinationFolder;
         rq.imageWorkFolder = Prefs().imageDestinationFolder;
         rq.journalPath = ShowBuildJournalPath();
         // The project's songs are marked used before it goes into place, not after its box.
-        rq.marking = Shows().BuildUsedMarking();
-        if (rq.marking.mark) rq.library = audio.browser.Library();
-        in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
+        rq.marking = BuildUsedMarking();
+        if (rq.marking.mark) rq.library = frame_.audio.browser.Library();
+        in.beforeAct = [this] { CleanUpLeftovers(); };
         in.onMoved = [this](const ProjectMoveResult& moved) {
-            lastMovedExportName = moved.name;
-            if (m_imageGauge) m_imageGauge->SetValue(0);
+            lastMovedExportName_ = moved.name;
+            if (frame_.m_imageGauge) frame_.m_imageGauge->SetValue(0);
         };
         MoveToExportCommand command(std::move(in));
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_);
     } catch (const std::exception& ex) {
         ReportShowFault("OnMoveToExportFolderClick", "Move to Resolve", ex.what());
     } catch (...) {
@@ -48,16 +53,17 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
     }
 }
 
-void PictavoBaseFrame::CompleteResolveAssetsMove(const wxString& elapsed)
+void ShowsController::FinishResolveAssetsMove(WorkerDoneEvent& event)
 {
+    const wxString elapsed = event.GetString();
     // A move marks its project's songs used itself, before the project goes into place.
-    if (m_imageGauge) m_imageGauge->SetValue(0);
+    if (frame_.m_imageGauge) frame_.m_imageGauge->SetValue(0);
     ShowBuilderBox("Resolve Assets move complete!\n\nElapsed Time: " + elapsed.utf8_string(),
                    "Resolve Assets", wxOK | wxICON_INFORMATION);
-    SetStatusText(_("Resolve Assets move complete."), 0);
+    frame_.SetStatusText(_("Resolve Assets move complete."), 0);
 }
 
-void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
+void ShowsController::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
 {
     const wxString caption = "Error";
     try {
@@ -75,4 +81,33 @@ void PictavoBaseFrame::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
     } catch (...) {
         ReportShowFault("OnOpenAssetExportFolderClick", caption, "unknown error");
     }
+}
+
+void ShowsController::OnOpenImageWorkFolderClick(wxCommandEvent&)
+{
+    const std::string path = Prefs().imageDestinationFolder;
+    const wxString caption = _("Open Image Folder");
+    std::error_code ec;
+    if (path.empty() || !fs::exists(fs::u8path(path), ec)) {
+        wxMessageBox(_("The image destination folder does not exist or is not set."), caption,
+                     wxOK | wxICON_ERROR);
+        return;
+    }
+    const auto failed = [path, caption](const std::string& reason) {
+        LoggerUtils::LogError("Failed to open the image destination folder: " + path + reason);
+        wxMessageBox(_("Failed to open the image destination folder."), caption, wxOK | wxICON_ERROR);
+    };
+    if (!IsExistingDirectory(path)) {
+        failed(std::string());
+        return;
+    }
+    // Success is said only once the opener has taken the folder.
+    desktopOpener_.Open(path, [this, path, failed](const platform::OpenOutcome& outcome) {
+        if (outcome.result != platform::OpenOutcome::Result::Opened) {
+            failed(" | reason=" + platform::DescribeOpenFailure(outcome));
+            return;
+        }
+        frame_.SetStatusText(
+            wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)), 0);
+    });
 }

@@ -1,11 +1,12 @@
 // Generate XML (the timeline, and with Export EDL the EDL and summary, of an assets folder
-// already on disk) and the EDL Edit Helper. The show builders have their own files
-// (FrameRandomShow.cpp, FrameSingleSong.cpp, FrameSlideShow.cpp, FrameExportMove.cpp), the
-// image page's duration arithmetic is in FrameVideoDuration.cpp.
+// already on disk) and the EDL Edit Helper.
+#include "frame/shows/ShowsController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "core/WorkFolderGuard.h"
 #include "dialogs/EDLHelperDialog.h"
 #include "export/EdlHelper.h"
 #include "export/EdlWriter.h"
@@ -13,25 +14,13 @@
 #include "frame/WindowCommandPrompt.h"
 #include "media/AudioLength.h"
 
-#include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/msgdlg.h>
 
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-#include <algorithm>
-#include <cctype>
-
-std::string MarkerColorToken(wxChoice* choice)
-{
-    if (!choice) return MarkerColorTokenForText(std::string());
-    return MarkerColorTokenForText(choice->GetStringSelection().utf8_string());
-}
-
-
-void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
+void ShowsController::OnGenerateXmlClick(wxCommandEvent&)
 {
     const wxString caption = "Export XML";
     try {
@@ -48,18 +37,18 @@ void PictavoBaseFrame::OnGenerateXmlClick(wxCommandEvent&)
         options.colorToken = MarkerColorTokenForText(Prefs().edlMarkerColor);
         options.readSongLength = MakeSongLengthReader();
         GenerateXmlCommand command(std::move(in));
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_);
     } catch (const std::exception& ex) {
         LoggerUtils::LogError(std::string("OnGenerateXmlClick: ") + ex.what());
         wxMessageBox(wxString::FromUTF8(std::string("Export failed: ") + ex.what()), caption,
-                     wxOK | wxICON_ERROR, this);
+                     wxOK | wxICON_ERROR, &frame_);
     } catch (...) {
         LoggerUtils::LogError("OnGenerateXmlClick: unknown error");
-        wxMessageBox("Export failed: unknown error", caption, wxOK | wxICON_ERROR, this);
+        wxMessageBox("Export failed: unknown error", caption, wxOK | wxICON_ERROR, &frame_);
     }
 }
 
-void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent&)
+void ShowsController::OnEdlHelperClick(wxCommandEvent&)
 {
     const wxString caption = "EDL Edit Helper";
     try {
@@ -68,22 +57,23 @@ void PictavoBaseFrame::OnEdlHelperClick(wxCommandEvent&)
             !std::filesystem::exists(std::filesystem::u8path(Prefs().exportFolder), ec)) {
             wxMessageBox(
                 "The export folder is not set or does not exist.\nSet it in Settings and export first.",
-                caption, wxOK | wxICON_WARNING, this);
+                caption, wxOK | wxICON_WARNING, &frame_);
             return;
         }
         if (!ExportFolderHasExports(Prefs().exportFolder)) {
-            wxMessageBox("No exports found in the export folder.", caption, wxOK | wxICON_INFORMATION, this);
+            wxMessageBox("No exports found in the export folder.", caption, wxOK | wxICON_INFORMATION,
+                         &frame_);
             return;
         }
-        EDLHelperDialog dialog(this, Prefs().exportFolder);
+        EDLHelperDialog dialog(&frame_, Prefs().exportFolder);
         dialog.ShowModal();
-        SetStatusText("EDL Helper dialog closed.", 0);
+        frame_.SetStatusText("EDL Helper dialog closed.", 0);
     } catch (const std::exception& ex) {
         LoggerUtils::LogError(std::string("OnEdlHelperClick: ") + ex.what());
         wxMessageBox(wxString::FromUTF8(std::string("EDL Helper failed: ") + ex.what()), caption,
-                     wxOK | wxICON_ERROR, this);
+                     wxOK | wxICON_ERROR, &frame_);
     } catch (...) {
         LoggerUtils::LogError("OnEdlHelperClick: unknown error");
-        wxMessageBox("EDL Helper failed: unknown error", caption, wxOK | wxICON_ERROR, this);
+        wxMessageBox("EDL Helper failed: unknown error", caption, wxOK | wxICON_ERROR, &frame_);
     }
 }

@@ -2,6 +2,8 @@
 // the genre), asking between songs whether to pause, finish without asking or stop. A
 // paused batch waits for the button, relabelled "Continue Next Song". The batch's rules
 // live in show/SingleSongBatch, the export itself in show/ShowProject.
+#include "frame/shows/ShowsController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
@@ -10,7 +12,6 @@
 #include "dialogs/BatchNextActionDialog.h"
 #include "export/TrackManifest.h"
 #include "frame/ShowWindowHelpers.h"
-#include "frame/shows/ShowsController.h"
 #include "frame/WindowCommandPrompt.h"
 #include "show/ProjectNames.h"
 #include "show/ShowCommands.h"
@@ -33,15 +34,15 @@ void Box(const std::string& text, long icon)
 }
 } // namespace
 
-void PictavoBaseFrame::ShowContinueNextSongButton()
+void ShowsController::ShowContinueNextSongButton()
 {
-    wxButton* button = m_randomSingleSongButton;
+    wxButton* button = frame_.m_randomSingleSongButton;
     if (!button) return;
-    if (!singleSongButtonLook.saved) {
-        singleSongButtonLook.label = button->GetLabel();
-        singleSongButtonLook.background = button->GetBackgroundColour();
-        singleSongButtonLook.foreground = button->GetForegroundColour();
-        singleSongButtonLook.saved = true;
+    if (!singleSongButtonLook_.saved) {
+        singleSongButtonLook_.label = button->GetLabel();
+        singleSongButtonLook_.background = button->GetBackgroundColour();
+        singleSongButtonLook_.foreground = button->GetForegroundColour();
+        singleSongButtonLook_.saved = true;
     }
     button->SetLabel("Continue Next Song");
     button->SetBackgroundColour(wxColour(255, 255, 0));
@@ -49,26 +50,26 @@ void PictavoBaseFrame::ShowContinueNextSongButton()
     button->Refresh();
 }
 
-void PictavoBaseFrame::ResetSingleSongBatch()
+void ShowsController::ResetSingleSongBatch()
 {
-    singleSongBatch.Reset();
-    if (m_randomSingleSongButton && singleSongButtonLook.saved) {
-        m_randomSingleSongButton->SetLabel(singleSongButtonLook.label);
-        m_randomSingleSongButton->SetBackgroundColour(singleSongButtonLook.background);
-        m_randomSingleSongButton->SetForegroundColour(singleSongButtonLook.foreground);
-        m_randomSingleSongButton->Refresh();
+    singleSongBatch_.Reset();
+    if (frame_.m_randomSingleSongButton && singleSongButtonLook_.saved) {
+        frame_.m_randomSingleSongButton->SetLabel(singleSongButtonLook_.label);
+        frame_.m_randomSingleSongButton->SetBackgroundColour(singleSongButtonLook_.background);
+        frame_.m_randomSingleSongButton->SetForegroundColour(singleSongButtonLook_.foreground);
+        frame_.m_randomSingleSongButton->Refresh();
     }
-    singleSongButtonLook.saved = false;
+    singleSongButtonLook_.saved = false;
 }
 
-void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
+void ShowsController::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 {
     try {
         // Refusals before the batch is touched leave a paused batch paused.
         if (RefuseSingleSong()) return;
-        if (!singleSongBatch.active && !BeginSingleSongBatch()) return;
+        if (!singleSongBatch_.active && !BeginSingleSongBatch()) return;
         std::string source, error;
-        if (!Shows().ActiveSourceFolder(source, error)) {
+        if (!ActiveSourceFolder(source, error)) {
             Box(error, wxICON_ERROR);
             ResetSingleSongBatch();
             return;
@@ -83,10 +84,10 @@ void PictavoBaseFrame::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
     }
 }
 
-bool PictavoBaseFrame::RefuseSingleSong()
+bool ShowsController::RefuseSingleSong()
 {
     const CommandPlan batch =
-        SingleSongBatchPlan(Shows().BuilderBusyReason(), Playback().Playing(), Prefs().exportFolder,
+        SingleSongBatchPlan(BuilderBusyReason(), frame_.Playback().Playing(), Prefs().exportFolder,
                             Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
     if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
         Box(why.text, CommandIconStyle(why.icon));
@@ -101,20 +102,20 @@ bool PictavoBaseFrame::RefuseSingleSong()
     return false;
 }
 
-bool PictavoBaseFrame::BeginSingleSongBatch()
+bool ShowsController::BeginSingleSongBatch()
 {
-    if (!Generated().Songs().empty()) {
-        singleSongBatch.Start(Generated().Songs(), true);
+    if (!frame_.Generated().Songs().empty()) {
+        singleSongBatch_.Start(frame_.Generated().Songs(), true);
         return true;
     }
-    LoadAudioForSelectedGenre();
-    const std::vector<AudioTrack> pool = audio.browser.Library();
+    frame_.LoadAudioForSelectedGenre();
+    const std::vector<AudioTrack> pool = frame_.audio.browser.Library();
     if (pool.empty()) {
         Box("No audio tracks available. Scan music or change genre and try again.", wxICON_WARNING);
         return false;
     }
     std::vector<AudioTrack> candidates = SingleSongCandidates(
-        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return IsSongUsed(song); });
+        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return frame_.IsSongUsed(song); });
     if (candidates.empty()) {
         Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
             "songs from Used, change genre, or disable Unique Songs.",
@@ -122,65 +123,65 @@ bool PictavoBaseFrame::BeginSingleSongBatch()
         return false;
     }
     std::mt19937 generator{std::random_device{}()};
-    singleSongBatch.Start(DrawSingleSong(std::move(candidates), generator), false);
+    singleSongBatch_.Start(DrawSingleSong(std::move(candidates), generator), false);
     return true;
 }
 
-bool PictavoBaseFrame::ExportSingleSongBatch(const std::string& librarySourceFolder)
+bool ShowsController::ExportSingleSongBatch(const std::string& librarySourceFolder)
 {
-    while (singleSongBatch.position < singleSongBatch.queue.size()) {
-        const AudioTrack song = singleSongBatch.queue[singleSongBatch.position];
-        if (!ExportSingleSong(song, librarySourceFolder, singleSongBatch.ShowsCompletionBox())) {
+    while (singleSongBatch_.position < singleSongBatch_.queue.size()) {
+        const AudioTrack song = singleSongBatch_.queue[singleSongBatch_.position];
+        if (!ExportSingleSong(song, librarySourceFolder, singleSongBatch_.ShowsCompletionBox())) {
             ResetSingleSongBatch();
             return false;
         }
-        ++singleSongBatch.position;
-        if (singleSongBatch.position >= singleSongBatch.queue.size()) break;
-        if (singleSongBatch.finishWithSelected) continue;
-        switch (AskBatchNextAction(this)) {
+        ++singleSongBatch_.position;
+        if (singleSongBatch_.position >= singleSongBatch_.queue.size()) break;
+        if (singleSongBatch_.finishWithSelected) continue;
+        switch (AskBatchNextAction(&frame_)) {
         case NextAction::Stop: ResetSingleSongBatch(); return false;
-        case NextAction::FinishWithSelected: singleSongBatch.finishWithSelected = true; break;
+        case NextAction::FinishWithSelected: singleSongBatch_.finishWithSelected = true; break;
         case NextAction::Pause:
             ShowContinueNextSongButton();
-            SetStatusText(wxString::FromUTF8(PausedStatusText(singleSongBatch, Prefs().defaultImageDuration,
-                                                              Prefs().useTransitions,
-                                                              Prefs().transitionDurationSecondsSetting)),
-                          0);
+            frame_.SetStatusText(wxString::FromUTF8(PausedStatusText(
+                                     singleSongBatch_, Prefs().defaultImageDuration, Prefs().useTransitions,
+                                     Prefs().transitionDurationSecondsSetting)),
+                                 0);
             return false;
         }
     }
     return true;
 }
 
-void PictavoBaseFrame::FinishSingleSongBatch()
+void ShowsController::FinishSingleSongBatch()
 {
-    const bool fromGenerated = singleSongBatch.fromGeneratedList;
+    const bool fromGenerated = singleSongBatch_.fromGeneratedList;
     ResetSingleSongBatch();
     if (!fromGenerated) return;
     // The generated list was the batch's queue: its songs are exported now.
-    Generated().Replace({});
+    frame_.Generated().Replace({});
 }
 
-bool PictavoBaseFrame::ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
-                                        bool showCompletionBox)
+bool ShowsController::ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
+                                       bool showCompletionBox)
 {
     SingleSongCommandInput in;
     in.song = song;
     in.librarySourceFolder = librarySourceFolder;
-    in.treeAvailable = m_imageTree != nullptr;
-    in.treeHasRoot = m_imageTree && m_imageTree->GetRootItem().IsOk();
-    if (m_imageTree) in.selection = SelectedTreePicturePaths(m_imageTree, true);
-    in.folderNameUses = &singleSongBatch.folderNameUses;
+    in.treeAvailable = frame_.m_imageTree != nullptr;
+    in.treeHasRoot = frame_.m_imageTree && frame_.m_imageTree->GetRootItem().IsOk();
+    if (frame_.m_imageTree) in.selection = SelectedTreePicturePaths(frame_.m_imageTree, true);
+    in.folderNameUses = &singleSongBatch_.folderNameUses;
     in.showCompletionBox = showCompletionBox;
-    in.build = Shows().CurrentBuildRequest();
+    in.build = CurrentBuildRequest();
     in.build.guard = CurrentProtectedFolders(Prefs());
     in.showDuration = [this](long long seconds, int slideCount) {
-        Shows().ShowVideoDurationSpins(seconds);
+        ShowVideoDurationSpins(seconds);
         UpdateImagesNeeded();
-        Shows().ShowSlideCountSpins(slideCount);
+        SetSlideCount(slideCount);
         UpdateCalculatedDuration();
     };
-    in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
+    in.beforeAct = [this] { CleanUpLeftovers(); };
     SingleSongCommand command(std::move(in), std::random_device{}());
-    return RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done;
+    return RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_).end == CommandEnd::Done;
 }

@@ -2,6 +2,8 @@
 // them ("Images Needed:" and its mirror "Image Count:") and the "Calculated Duration"
 // those slides really last. The arithmetic is in show/ShowDurations and
 // show/VideoDuration; these methods move values between the spins and show results.
+#include "frame/shows/ShowsController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/GeneratedList.h"
@@ -50,172 +52,180 @@ void ImageDurationError(wxWindow* parent)
 
 } // namespace
 
-void PictavoBaseFrame::SetSlideCount(int count)
+void ShowsController::SetSlideCount(int count)
 {
     if (count < 0) count = 0;
     // The spins must be able to show every count a duration can need, so the two
-    // controls and ImagesNeeded never disagree.
-    for (wxSpinCtrl* spin : {m_imagesNeededSpin, m_imageCountSpin}) {
+    // controls and the builders' slide count never disagree.
+    for (wxSpinCtrl* spin : {frame_.m_imagesNeededSpin, frame_.m_imageCountSpin}) {
         if (!spin) continue;
         if (count > spin->GetMax()) spin->SetRange(spin->GetMin(), count);
         spin->SetValue(count);
     }
-    if (m_imagesNeededValue) m_imagesNeededValue->SetLabel(wxString::Format("%d", count));
-    ImagesNeeded = count;
+    if (frame_.m_imagesNeededValue) frame_.m_imagesNeededValue->SetLabel(wxString::Format("%d", count));
+    imagesNeeded_ = count;
 }
 
-void PictavoBaseFrame::UpdateVideoDurationLabel()
+void ShowsController::UpdateVideoDurationLabel()
 {
-    if (!m_audioVideoDurationValue || !m_videoHoursSpin || !m_videoMinutesSpin || !m_videoSecondsSpin) return;
-    VideoDurationHours = m_videoHoursSpin->GetValue();
-    VideoDurationMinutes = m_videoMinutesSpin->GetValue();
-    VideoDurationSeconds = m_videoSecondsSpin->GetValue();
-    if (VideoDurationHours < 1)
-        m_audioVideoDurationValue->SetLabel(
-            wxString::Format("%02d:%02d", VideoDurationMinutes, VideoDurationSeconds));
+    if (!frame_.m_audioVideoDurationValue || !frame_.m_videoHoursSpin || !frame_.m_videoMinutesSpin ||
+        !frame_.m_videoSecondsSpin)
+        return;
+    videoHours_ = frame_.m_videoHoursSpin->GetValue();
+    videoMinutes_ = frame_.m_videoMinutesSpin->GetValue();
+    videoSeconds_ = frame_.m_videoSecondsSpin->GetValue();
+    if (videoHours_ < 1)
+        frame_.m_audioVideoDurationValue->SetLabel(
+            wxString::Format("%02d:%02d", videoMinutes_, videoSeconds_));
     else
-        m_audioVideoDurationValue->SetLabel(
-            wxString::Format("%d:%02d:%02d", VideoDurationHours, VideoDurationMinutes, VideoDurationSeconds));
+        frame_.m_audioVideoDurationValue->SetLabel(
+            wxString::Format("%d:%02d:%02d", videoHours_, videoMinutes_, videoSeconds_));
 }
 
-void PictavoBaseFrame::UpdateImagesNeeded(bool announce)
+long long ShowsController::VideoDurationTakenSeconds() const
 {
-    const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
-              s = SpinValue(m_videoSecondsSpin);
+    return SpinDurationSeconds({videoHours_, videoMinutes_, videoSeconds_});
+}
+
+void ShowsController::UpdateImagesNeeded(bool announce)
+{
+    const int h = SpinValue(frame_.m_videoHoursSpin), m = SpinValue(frame_.m_videoMinutesSpin),
+              s = SpinValue(frame_.m_videoSecondsSpin);
     const long long total = SpinDurationSeconds({h, m, s});
     const double xf = Prefs().EffectiveTransitionSeconds();
     const int n = ComputeImagesNeeded(static_cast<int>(std::min<long long>(total, INT_MAX)),
                                       Prefs().defaultImageDuration, xf);
     SetSlideCount(n);
     if (announce)
-        SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h, m,
-                                       s, Prefs().defaultImageDuration, xf, OnOff(xf)),
-                      0);
+        frame_.SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
+                                              h, m, s, Prefs().defaultImageDuration, xf, OnOff(xf)),
+                             0);
     UpdateVideoDurationLabel();
     UpdateCalculatedDuration();
 }
 
-void PictavoBaseFrame::UpdateCalculatedDuration()
+void ShowsController::UpdateCalculatedDuration()
 {
-    const int n = SpinValue(m_imagesNeededSpin);
+    const int n = SpinValue(frame_.m_imagesNeededSpin);
     const int img = Prefs().defaultImageDuration;
-    if (m_calculatedDurationValue) {
+    if (frame_.m_calculatedDurationValue) {
         if (img <= 0) {
-            m_calculatedDurationValue->SetLabel("Invalid settings");
+            frame_.m_calculatedDurationValue->SetLabel("Invalid settings");
         } else {
             const long long d =
                 CalculatedDurationSeconds(n, img, Prefs().EffectiveTransitionSeconds(),
                                           Prefs().useTransitions || Prefs().CrossFadeEnabled());
-            m_calculatedDurationValue->SetLabel(
+            frame_.m_calculatedDurationValue->SetLabel(
                 wxString::Format("%02lld:%02lld:%02lld", d / 3600, (d % 3600) / 60, d % 60));
         }
     }
     UpdateVideoDurationLabel();
 }
 
-void PictavoBaseFrame::SyncVideoDurationFromSpins()
+void ShowsController::SyncVideoDurationFromSpins()
 {
-    if (!m_videoHoursSpin || !m_videoMinutesSpin || !m_videoSecondsSpin) return;
-    VideoDurationHours = std::max(0, m_videoHoursSpin->GetValue());
-    VideoDurationMinutes = std::max(0, m_videoMinutesSpin->GetValue());
-    VideoDurationSeconds = std::max(0, m_videoSecondsSpin->GetValue());
+    if (!frame_.m_videoHoursSpin || !frame_.m_videoMinutesSpin || !frame_.m_videoSecondsSpin) return;
+    videoHours_ = std::max(0, frame_.m_videoHoursSpin->GetValue());
+    videoMinutes_ = std::max(0, frame_.m_videoMinutesSpin->GetValue());
+    videoSeconds_ = std::max(0, frame_.m_videoSecondsSpin->GetValue());
     UpdateImagesNeeded();
     UpdateVideoDurationLabel();
-    Generated().UpdateRemainingTimeLabel();
+    frame_.Generated().UpdateRemainingTimeLabel();
 }
 
 // Every field of the video duration, by arrow, typing or Enter, takes effect the same way.
-void PictavoBaseFrame::SyncVideoDurationReporting(const char* handler)
+void ShowsController::SyncVideoDurationReporting(const char* handler)
 {
     try {
         SyncVideoDurationFromSpins();
     } catch (const std::exception& e) {
-        ReportHandlerError(this, handler, e);
+        ReportHandlerError(&frame_, handler, e);
     }
 }
 
-void PictavoBaseFrame::OnVideoHoursSpin(wxSpinEvent& event)
+void ShowsController::OnVideoHoursSpin(wxSpinEvent& event)
 {
     SyncVideoDurationReporting("OnVideoHoursSpin");
     event.Skip();
 }
-void PictavoBaseFrame::OnVideoMinutesSpin(wxSpinEvent& event)
+void ShowsController::OnVideoMinutesSpin(wxSpinEvent& event)
 {
     SyncVideoDurationReporting("OnVideoMinutesSpin");
     event.Skip();
 }
-void PictavoBaseFrame::OnVideoSecondsSpin(wxSpinEvent& event)
+void ShowsController::OnVideoSecondsSpin(wxSpinEvent& event)
 {
     SyncVideoDurationReporting("OnVideoSecondsSpin");
     event.Skip();
 }
-void PictavoBaseFrame::OnVideoHoursText(wxCommandEvent& event)
+void ShowsController::OnVideoHoursText(wxCommandEvent& event)
 {
     SyncVideoDurationReporting("OnVideoHoursText");
     event.Skip();
 }
-void PictavoBaseFrame::OnVideoHoursTextEnter(wxCommandEvent& event)
+void ShowsController::OnVideoHoursTextEnter(wxCommandEvent& event)
 {
     SyncVideoDurationReporting("OnVideoHoursTextEnter");
     event.Skip();
 }
-void PictavoBaseFrame::OnVideoMinutesText(wxCommandEvent& event)
+void ShowsController::OnVideoMinutesText(wxCommandEvent& event)
 {
     SyncVideoDurationReporting("OnVideoMinutesText");
     event.Skip();
 }
-void PictavoBaseFrame::OnVideoMinutesTextEnter(wxCommandEvent& event)
+void ShowsController::OnVideoMinutesTextEnter(wxCommandEvent& event)
 {
     SyncVideoDurationReporting("OnVideoMinutesTextEnter");
     event.Skip();
 }
 // Typing in the seconds field takes effect through its spin event; the text events go
 // no further.
-void PictavoBaseFrame::OnVideoSecondsText(wxCommandEvent&) {}
-void PictavoBaseFrame::OnVideoSecondsTextEnter(wxCommandEvent&) {}
+void ShowsController::OnVideoSecondsText(wxCommandEvent&) {}
+void ShowsController::OnVideoSecondsTextEnter(wxCommandEvent&) {}
 
-void PictavoBaseFrame::OnCalculateImagesFromDurationClick(wxCommandEvent&)
+void ShowsController::OnCalculateImagesFromDurationClick(wxCommandEvent&)
 {
     try {
-        const int h = SpinValue(m_videoHoursSpin), m = SpinValue(m_videoMinutesSpin),
-                  s = SpinValue(m_videoSecondsSpin);
+        const int h = SpinValue(frame_.m_videoHoursSpin), m = SpinValue(frame_.m_videoMinutesSpin),
+                  s = SpinValue(frame_.m_videoSecondsSpin);
         const int img = Prefs().defaultImageDuration;
         if (img <= 0) {
-            ImageDurationError(this);
+            ImageDurationError(&frame_);
             return;
         }
         const double xf = Prefs().EffectiveTransitionSeconds();
         const int n = ComputeImagesNeeded(static_cast<int>(SpinDurationSeconds({h, m, s})), img, xf);
         SetSlideCount(n);
-        SetStatusText(wxString::Format("Calculated %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, h,
-                                       m, s, img, xf, OnOff(xf)),
-                      0);
+        frame_.SetStatusText(wxString::Format("Calculated %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)",
+                                              n, h, m, s, img, xf, OnOff(xf)),
+                             0);
         UpdateCalculatedDuration();
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnCalculateImagesFromDurationClick", e);
+        ReportHandlerError(&frame_, "OnCalculateImagesFromDurationClick", e);
     }
 }
 
 // The three ways of turning a slide count into a video duration differ only in where the
 // count comes from and in their status text.
-bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
+bool ShowsController::DurationFromSlideCount(SlideCountSource source)
 {
-    wxSpinCtrl* from = source == SlideCountSource::ImageCountSpin ? m_imageCountSpin : m_imagesNeededSpin;
+    wxSpinCtrl* from =
+        source == SlideCountSource::ImageCountSpin ? frame_.m_imageCountSpin : frame_.m_imagesNeededSpin;
     const int n = SpinValue(from);
     SetSlideCount(n);
     const int img = Prefs().defaultImageDuration;
     if (img <= 0) {
-        ImageDurationError(this);
+        ImageDurationError(&frame_);
         return false;
     }
     const double xf = Prefs().EffectiveTransitionSeconds();
     const long long d =
         CalculatedDurationSeconds(n, img, xf, Prefs().useTransitions || Prefs().CrossFadeEnabled());
-    const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
+    const int maxHours = frame_.m_videoHoursSpin ? frame_.m_videoHoursSpin->GetMax() : 24;
     const SpinDuration shown = SplitForSpins(d, maxHours);
-    PutSpin(m_videoHoursSpin, shown.hours);
-    PutSpin(m_videoMinutesSpin, shown.minutes);
-    PutSpin(m_videoSecondsSpin, shown.seconds);
+    PutSpin(frame_.m_videoHoursSpin, shown.hours);
+    PutSpin(frame_.m_videoMinutesSpin, shown.minutes);
+    PutSpin(frame_.m_videoSecondsSpin, shown.seconds);
     wxString status;
     switch (source) {
     case SlideCountSource::Button:
@@ -232,96 +242,97 @@ bool PictavoBaseFrame::DurationFromSlideCount(SlideCountSource source)
         break;
     }
     if (SpinDurationSeconds(shown) < d) status += " | longer than the duration spins can show";
-    SetStatusText(status, 0);
+    frame_.SetStatusText(status, 0);
     UpdateCalculatedDuration();
-    Generated().UpdateRemainingTimeLabel();
+    frame_.Generated().UpdateRemainingTimeLabel();
     return true;
 }
 
-void PictavoBaseFrame::OnCalculateDurationFromImagesClick(wxCommandEvent&)
+void ShowsController::OnCalculateDurationFromImagesClick(wxCommandEvent&)
 {
     try {
         DurationFromSlideCount(SlideCountSource::Button);
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnCalculateDurationFromImagesClick", e);
+        ReportHandlerError(&frame_, "OnCalculateDurationFromImagesClick", e);
     }
 }
 
-void PictavoBaseFrame::OnImagesNeededSpin(wxSpinEvent& event)
+void ShowsController::OnImagesNeededSpin(wxSpinEvent& event)
 {
     try {
         if (DurationFromSlideCount(SlideCountSource::ImagesNeededSpin)) event.Skip();
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnImagesNeededSpin", e);
+        ReportHandlerError(&frame_, "OnImagesNeededSpin", e);
     }
 }
 
-void PictavoBaseFrame::OnImageCountSpin(wxSpinEvent&)
+void ShowsController::OnImageCountSpin(wxSpinEvent&)
 {
     try {
         DurationFromSlideCount(SlideCountSource::ImageCountSpin);
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnImageCountSpin", e);
+        ReportHandlerError(&frame_, "OnImageCountSpin", e);
     }
 }
 
-void PictavoBaseFrame::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
+void ShowsController::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
 {
     try {
         // After "Use Generated Audio" the list is empty but the songs are in the work folder:
         // their length still counts.
         const AudioLengthForVideo songs =
-            AudioLengthForVideoDuration(Generated().Songs(), Prefs().audioDestinationFolder);
+            AudioLengthForVideoDuration(frame_.Generated().Songs(), Prefs().audioDestinationFolder);
         if (!(songs.seconds > 0)) {
             wxMessageBox("Generated audio list is empty. Add audio to the generated list first.",
-                         "Adjust Video Duration", wxOK | wxICON_INFORMATION, this);
+                         "Adjust Video Duration", wxOK | wxICON_INFORMATION, &frame_);
             return;
         }
-        const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
+        const int maxHours = frame_.m_videoHoursSpin ? frame_.m_videoHoursSpin->GetMax() : 24;
         const SpinDuration d = SplitForSpins(RoundSecondsHalfAway(songs.seconds), maxHours);
-        PutSpin(m_videoHoursSpin, d.hours);
-        PutSpin(m_videoMinutesSpin, d.minutes);
-        PutSpin(m_videoSecondsSpin, d.seconds);
+        PutSpin(frame_.m_videoHoursSpin, d.hours);
+        PutSpin(frame_.m_videoMinutesSpin, d.minutes);
+        PutSpin(frame_.m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         const int img = Prefs().defaultImageDuration;
         const double xf = Prefs().EffectiveTransitionSeconds();
         wxString status = wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
                                            "(img=%ds xf=%.2fs %s)",
-                                           d.hours, d.minutes, d.seconds, SpinValue(m_imagesNeededSpin), img,
-                                           xf, OnOff(xf));
+                                           d.hours, d.minutes, d.seconds,
+                                           SpinValue(frame_.m_imagesNeededSpin), img, xf, OnOff(xf));
         if (songs.fromCopiedSongs)
             status += wxString::Format(" from the %zu song(s) copied to the audio work folder", songs.songs);
-        SetStatusText(status, 0);
-        Generated().UpdateGeneratedDurationLabel();
-        Generated().UpdateRemainingTimeLabel();
+        frame_.SetStatusText(status, 0);
+        frame_.Generated().UpdateGeneratedDurationLabel();
+        frame_.Generated().UpdateRemainingTimeLabel();
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnAdjustVideoDurationForAudioClick", e);
+        ReportHandlerError(&frame_, "OnAdjustVideoDurationForAudioClick", e);
     }
 }
 
-void PictavoBaseFrame::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
+void ShowsController::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
 {
     try {
-        const int maxHours = m_videoHoursSpin ? m_videoHoursSpin->GetMax() : 24;
+        const int maxHours = frame_.m_videoHoursSpin ? frame_.m_videoHoursSpin->GetMax() : 24;
         // A default of 70 minutes means 1 h 10 min, not the minute spin's 60.
         const SpinDuration d =
             CarryIntoSpins(Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
                            Prefs().defaultVideoDurationSeconds, maxHours);
-        PutSpin(m_videoHoursSpin, d.hours);
-        PutSpin(m_videoMinutesSpin, d.minutes);
-        PutSpin(m_videoSecondsSpin, d.seconds);
+        PutSpin(frame_.m_videoHoursSpin, d.hours);
+        PutSpin(frame_.m_videoMinutesSpin, d.minutes);
+        PutSpin(frame_.m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         UpdateCalculatedDuration();
-        Generated().UpdateRemainingTimeLabel();
+        frame_.Generated().UpdateRemainingTimeLabel();
         const long long wanted =
             SpinDurationSeconds({Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
                                  Prefs().defaultVideoDurationSeconds});
         if (SpinDurationSeconds(d) < wanted)
-            SetStatusText(wxString::Format("Default video duration is longer than the spins allow; set to "
-                                           "%d:%02d:%02d.",
-                                           d.hours, d.minutes, d.seconds),
-                          0);
+            frame_.SetStatusText(
+                wxString::Format("Default video duration is longer than the spins allow; set to "
+                                 "%d:%02d:%02d.",
+                                 d.hours, d.minutes, d.seconds),
+                0);
     } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnResetVideoDurationToDefaultClick", e);
+        ReportHandlerError(&frame_, "OnResetVideoDurationToDefaultClick", e);
     }
 }
