@@ -81,7 +81,12 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                                        SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
                                        picked, EveryRow(picked.size()));
         },
-        [this] { return IsAnyWorkerRunning(); }});
+        [this] { return IsAnyWorkerRunning(); },
+        [this](const JobProgress& progress) {
+            BeforeJobDelivery(false);
+            ShowJobProgress(JobKind::Playback, progress);
+        },
+        [this] { BeforeJobDelivery(true); }});
     shows_ = std::make_unique<ShowsController>(*this);
     // The song list shows rows by position in the texts prepared at load: a keystroke in the
     // search box then copies no row text.

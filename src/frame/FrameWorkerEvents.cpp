@@ -200,7 +200,6 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
         {WorkerTaskCode::UpdateScan, &PictavoBaseFrame::FinishImageSideScan},
         {WorkerTaskCode::AudioScan, &PictavoBaseFrame::FinishAudioScan},
         {WorkerTaskCode::ResolveAssetsMoveCode, &PictavoBaseFrame::FinishResolveAssetsMove},
-        {WorkerTaskCode::PlaybackFinished, &PictavoBaseFrame::FinishPlayback},
         {WorkerTaskCode::SlideCopy, &PictavoBaseFrame::FinishSlideCopy},
     };
     for (const auto& route : kRoutes)
@@ -250,14 +249,6 @@ void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const st
 void PictavoBaseFrame::FinishResolveAssetsMove(WorkerDoneEvent& event)
 {
     CompleteResolveAssetsMove(event.GetString());
-}
-
-void PictavoBaseFrame::FinishPlayback(WorkerDoneEvent& event)
-{
-    // A completion of a playback that was replaced by another changes nothing: the
-    // controller compares the run.
-    const std::uint64_t* run = event.Result<std::uint64_t>();
-    Playback().FinishPlayback(run ? std::optional<std::uint64_t>(*run) : std::nullopt, event.GetString());
 }
 
 void PictavoBaseFrame::FinishSlideCopy(WorkerDoneEvent& event)

@@ -662,8 +662,6 @@ private:
     /// the gauge reset, the box with the elapsed time, the status. The move itself marks the
     /// project's songs used before the project goes into place.
     void CompleteResolveAssetsMove(const wxString& elapsed);
-    /// Hands a playback run's end to the playback controller.
-    void FinishPlayback(WorkerDoneEvent& event);
     void FinishSlideCopy(WorkerDoneEvent& event);
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
     /// when most of it goes.
