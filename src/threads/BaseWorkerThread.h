@@ -131,3 +131,22 @@ private:
     std::int32_t m_cancelCode = 0;
     wxEventType m_cancelType = wxEVT_NULL;
 };
+
+/// What a job's body sees of the worker thread that runs it: Cancelled when the thread's
+/// cancel request arrived (cancelFlag, when given), Ending when the thread is asked to end,
+/// and its reports posted as progress of kind. Used on the worker's own thread only.
+class WorkerThreadControl : public JobControl {
+public:
+    WorkerThreadControl(BaseWorkerThread& worker, JobKind kind, const std::atomic<bool>* cancelFlag = nullptr)
+        : worker_(worker), kind_(kind), cancelFlag_(cancelFlag)
+    {
+    }
+    bool Cancelled() const override { return cancelFlag_ && cancelFlag_->load(); }
+    bool Ending() const override { return worker_.TestDestroy(); }
+    void Report(const JobProgress& progress) override { worker_.PostProgress(kind_, progress); }
+
+private:
+    BaseWorkerThread& worker_;
+    JobKind kind_;
+    const std::atomic<bool>* cancelFlag_;
+};
