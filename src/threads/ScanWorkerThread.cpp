@@ -4,34 +4,6 @@
 #include "scan/ScanJobs.h"
 #include "threads/ImageDecodePool.h"
 
-#include <memory>
-
-namespace {
-
-// Thumbnails decoded ahead of the import on ImageDecodePool's threads (wxImage).
-class DecodePoolThumbnailer : public ScanThumbnailer {
-public:
-    void Begin(std::vector<ScanThumbnailJob> jobs, std::size_t first) override
-    {
-        EnsureScanImageHandlers();
-        std::size_t threads = ScanDecodeThreads();
-        const std::size_t remaining = jobs.size() > first ? jobs.size() - first : 0;
-        if (threads > remaining) threads = remaining;
-        pool_ = std::make_unique<ImageDecodePool>(std::move(jobs), first, threads);
-    }
-    ThumbnailResult Take(std::size_t index) override { return pool_->Take(index); }
-    void End() override
-    {
-        if (pool_) pool_->Stop();
-        pool_.reset();
-    }
-
-private:
-    std::unique_ptr<ImageDecodePool> pool_;
-};
-
-} // namespace
-
 // ---- the worker ----------------------------------------------------------------------------
 
 ScanWorkerThread::ScanWorkerThread(wxEvtHandler* target, const std::string& sourceFolder_, int scanType_,
