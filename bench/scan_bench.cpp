@@ -9,7 +9,7 @@
 #include "support/ImageFixtures.h"
 #include "support/TestEnv.h"
 #include "threads/ImageDecodePool.h"
-#include "threads/ScanWorkerThread.h"
+#include "scan/ScanJobs.h"
 
 #include "BenchSupport.h"
 
@@ -74,7 +74,6 @@ void BM_ImageScan300x8MP(benchmark::State& state)
     const std::size_t threads = DecodeThreads(state);
     SetScanDecodeThreads(threads);
     SetFusedJpegThumbnails(state.range(1) == 1);
-    wxEvtHandler sink;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,14 +82,18 @@ void BM_ImageScan300x8MP(benchmark::State& state)
         DatabaseManager* db = FreshImageLibrary(dbDir.path(), library);
         state.ResumeTiming();
 
-        auto* worker = new ScanWorkerThread(&sink, env.images, ImageScan, db, library);
-        worker->Run();
-        worker->Wait();
-        const int added = worker->GetImageResult().addedCount;
-        delete worker;
+        // The scan worker's body: the scan with its paced reports, thumbnails on the pool.
+        ImageScanRequest request;
+        request.sourceFolder = env.images;
+        request.dbName = library;
+        request.scanType = ImageScan;
+        request.db = db;
+        request.startNanos = ScanClockNanos();
+        FunctionJobControl control;
+        DecodePoolThumbnailer thumbnails;
+        const int added = RunImageSideScan(request, control, thumbnails).addedCount;
 
         state.PauseTiming();
-        sink.DeletePendingEvents();
         if (added != static_cast<int>(kPictures)) state.SkipWithError("not every picture was stored");
         state.ResumeTiming();
     }

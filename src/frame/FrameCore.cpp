@@ -82,7 +82,12 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
                                        SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
                                        picked, EveryRow(picked.size()));
         },
-        [this] { return IsAnyWorkerRunning(); }});
+        [this] { return IsAnyWorkerRunning(); },
+        [this](const JobProgress& progress) {
+            BeforeJobDelivery(false);
+            ShowJobProgress(JobKind::Playback, progress);
+        },
+        [this] { BeforeJobDelivery(true); }});
     shows_ = std::make_unique<ShowsController>(*this);
     scan_ = std::make_unique<ScanController>(
         *this, *this, *db, workers,

@@ -190,8 +190,6 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
          [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
              frame.Shows().FinishResolveAssetsMove(event);
          }},
-        {WorkerTaskCode::PlaybackFinished,
-         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.FinishPlayback(event); }},
         {WorkerTaskCode::SlideCopy,
          [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.Shows().FinishSlideCopy(event); }},
     };
@@ -234,14 +232,6 @@ void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const st
     ShowBox(wxString::FromUTF8(report.box), _("Audio Copy"),
             wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));
     SetStatusText(wxString::FromUTF8(report.status), 0);
-}
-
-void PictavoBaseFrame::FinishPlayback(WorkerDoneEvent& event)
-{
-    // A completion of a playback that was replaced by another changes nothing: the
-    // controller compares the run.
-    const std::uint64_t* run = event.Result<std::uint64_t>();
-    Playback().FinishPlayback(run ? std::optional<std::uint64_t>(*run) : std::nullopt, event.GetString());
 }
 
 void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed)

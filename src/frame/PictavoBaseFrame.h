@@ -503,8 +503,6 @@ private:
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
-    /// Hands a playback run's end to the playback controller.
-    void FinishPlayback(WorkerDoneEvent& event);
     /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
     /// when most of it goes.
     void RemoveDeletedFromTree(const std::vector<std::string>& paths);

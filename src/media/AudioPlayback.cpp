@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace audio_playback {
 
@@ -21,20 +23,24 @@ void Sleep()
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
 }
 
-float Gain(const PlaybackControls& c)
-{
-    return static_cast<float>(ClampVolume(c.volume ? c.volume->load() : 0.0));
-}
+/// The shared state and the job's control, as one pass of the loop reads them.
+struct Loop {
+    const PlaybackControls& shared;
+    JobControl& control;
 
-bool StopRequested(const PlaybackControls& c)
-{
-    return c.stopRequested && c.stopRequested->load();
-}
-
-bool Paused(const PlaybackControls& c)
-{
-    return c.paused && c.paused->load();
-}
+    bool StopRequested() const { return control.Cancelled() || control.Ending(); }
+    bool Paused() const { return shared.paused && shared.paused->load(); }
+    float Gain() const { return static_cast<float>(ClampVolume(shared.volume ? shared.volume->load() : 0.0)); }
+    void Report(int percent, std::string text) const
+    {
+        JobProgress progress;
+        progress.phase = JobPhase::Playing;
+        progress.percent = percent;
+        progress.elapsed = progress.estimatedTotal = progress.remaining = "00:00:00";
+        progress.text = std::move(text);
+        control.Report(progress);
+    }
+};
 
 double PositionSeconds(juce::AudioTransportSource& transport, double sampleRate)
 {
@@ -44,46 +50,44 @@ double PositionSeconds(juce::AudioTransportSource& transport, double sampleRate)
 
 // Holds the transport while paused, reporting the frozen position; false when a stop
 // arrived meanwhile.
-bool WaitWhilePaused(juce::AudioTransportSource& transport, const PlaybackControls& c,
-                     const ProgressFn& progress, int percent)
+bool WaitWhilePaused(juce::AudioTransportSource& transport, const Loop& c, int percent)
 {
-    if (!Paused(c)) return true;
+    if (!c.Paused()) return true;
     if (transport.isPlaying()) transport.stop();
-    while (Paused(c) && !StopRequested(c)) {
-        progress(percent, "audio playback: paused");
+    while (c.Paused() && !c.StopRequested()) {
+        c.Report(percent, "audio playback: paused");
         Sleep();
     }
-    if (StopRequested(c)) return false;
+    if (c.StopRequested()) return false;
     if (!transport.isPlaying()) transport.start();
     return true;
 }
 
 void PlaySong(juce::AudioTransportSource& transport, juce::AudioFormatReaderSource& source, double sampleRate,
-              const std::string& fileName, int index, int queueSize, const PlaybackControls& c,
-              const ProgressFn& progress)
+              const std::string& fileName, int index, int queueSize, const Loop& c)
 {
-    transport.setGain(Gain(c));
+    transport.setGain(c.Gain());
     if (sampleRate > 0.0) transport.setPosition(0.0);
     transport.start();
 
     const double length =
         sampleRate > 0.0 ? static_cast<double>(transport.getTotalLength()) / sampleRate : 0.0;
     if (length > 0.0) {
-        while (!StopRequested(c)) {
+        while (!c.StopRequested()) {
             const int percent = PlaybackPercent(PositionSeconds(transport, sampleRate), length);
-            if (!WaitWhilePaused(transport, c, progress, percent)) break;
-            transport.setGain(Gain(c));
-            progress(PlaybackPercent(PositionSeconds(transport, sampleRate), length),
+            if (!WaitWhilePaused(transport, c, percent)) break;
+            transport.setGain(c.Gain());
+            c.Report(PlaybackPercent(PositionSeconds(transport, sampleRate), length),
                      PlaybackProgressText(fileName, index, queueSize));
             if (!transport.isPlaying()) break;
             if (!source.isLooping() && source.getNextReadPosition() > source.getTotalLength() + 1) break;
             Sleep();
         }
     } else {
-        while (!StopRequested(c)) {
-            if (!WaitWhilePaused(transport, c, progress, transport.isPlaying() ? 50 : 0)) break;
-            transport.setGain(Gain(c));
-            progress(0, "audio playback: playing (unknown length)");
+        while (!c.StopRequested()) {
+            if (!WaitWhilePaused(transport, c, transport.isPlaying() ? 50 : 0)) break;
+            transport.setGain(c.Gain());
+            c.Report(0, "audio playback: playing (unknown length)");
             if (!transport.isPlaying()) break;
             Sleep();
         }
@@ -99,9 +103,11 @@ std::string FileNameOf(const AudioTrack& track)
 
 } // namespace
 
-void PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioTrack>& queue, int startIndex,
-               const PlaybackControls& c, const ProgressFn& progress)
+PlaybackEnd PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioTrack>& queue,
+                      int startIndex, const PlaybackControls& c, JobControl& control)
 {
+    const auto start = std::chrono::steady_clock::now();
+    const Loop loop{c, control};
     if (c.playing) c.playing->store(true);
     if (c.paused) c.paused->store(false);
 
@@ -117,7 +123,7 @@ void PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioT
         readAhead.startThread();
 
         const int size = static_cast<int>(queue.size());
-        for (int index = startIndex; index >= 0 && index < size && !StopRequested(c); ++index) {
+        for (int index = startIndex; index >= 0 && index < size && !loop.StopRequested(); ++index) {
             const AudioTrack& track = queue[static_cast<std::size_t>(index)];
             if (track.filePath.empty()) continue;
             const juce::File file(juce::String::fromUTF8(track.filePath.c_str()));
@@ -137,7 +143,7 @@ void PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioT
             transport.setSource(source.get(), 0x8000, &readAhead, sampleRate);
             player.setSource(&transport);
             try {
-                PlaySong(transport, *source, sampleRate, FileNameOf(track), index, size, c, progress);
+                PlaySong(transport, *source, sampleRate, FileNameOf(track), index, size, loop);
             } catch (...) {
                 // Detach before the transport goes, then end the whole playback.
                 transport.stop();
@@ -163,6 +169,10 @@ void PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioT
     }
     if (c.playing) c.playing->store(false);
     if (c.paused) c.paused->store(false);
+    PlaybackEnd end;
+    end.elapsedSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    return end;
 }
 
 } // namespace audio_playback

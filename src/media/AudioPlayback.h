@@ -1,13 +1,13 @@
 #pragma once
 // Plays a list of songs one after the other on the device manager's open output,
-// following the shared pause, stop and volume controls. The playback worker runs it;
-// it never touches a window and reports only through the progress callback.
+// following the shared pause and volume controls. It is the body of the playback job: it
+// never touches a window, stops when its job is cancelled or its holder goes, and reports
+// only through the job's control.
 
 #include "audio/AudioTrack.h"
+#include "core/JobProgress.h"
 
 #include <atomic>
-#include <functional>
-#include <string>
 #include <vector>
 
 namespace juce {
@@ -18,7 +18,6 @@ namespace audio_playback {
 
 /// State shared with the user-interface thread, polled every pass of the play loop.
 struct PlaybackControls {
-    std::atomic<bool>* stopRequested = nullptr;
     std::atomic<bool>* paused = nullptr;
     std::atomic<bool>* playing = nullptr;
     std::atomic<double>* volume = nullptr;
@@ -26,15 +25,20 @@ struct PlaybackControls {
     std::atomic<int>* playingIndex = nullptr;
 };
 
-using ProgressFn = std::function<void(int percent, const std::string& message)>;
+/// How a playback run ended.
+struct PlaybackEnd {
+    /// Seconds from the start of the run to its end.
+    long long elapsedSeconds = 0;
+};
 
 /// Time between two passes of the play loop, and so between two progress reports.
 inline constexpr int kPollMilliseconds = 50;
 
-/// Plays queue from startIndex to its end or until a stop is requested. Songs whose file
-/// is missing, is a folder or cannot be read are skipped silently. Sets the playing flag
-/// at the start and clears both flags before it returns; never throws.
-void PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioTrack>& queue, int startIndex,
-               const PlaybackControls& controls, const ProgressFn& progress);
+/// Plays queue from startIndex to its end, or until control is cancelled or its holder goes.
+/// Songs whose file is missing, is a folder or cannot be read are skipped silently. Every
+/// pass reports the song's percent and its line ("audio playback: name (i/n)") to control.
+/// Sets the playing flag at the start and clears both flags before it returns; never throws.
+PlaybackEnd PlayQueue(juce::AudioDeviceManager& deviceManager, const std::vector<AudioTrack>& queue,
+                      int startIndex, const PlaybackControls& controls, JobControl& control);
 
 } // namespace audio_playback

@@ -4,6 +4,7 @@
 #include "export/TrackManifest.h"
 
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -177,41 +178,50 @@ SlideCopyPlan PlanSlideCopies(std::vector<std::string> candidates,
 }
 
 SlideCopyOutcome CopySlidesIntoFolder(const std::vector<std::string>& slides, const std::string& destination,
-                                      int limit, const std::function<void(int, const std::string&)>& progress,
-                                      const std::function<bool()>& stop)
+                                      int limit, JobControl& control)
 {
     SlideCopyOutcome out;
     const auto started = std::chrono::steady_clock::now();
     const long long total = std::min<long long>(static_cast<long long>(slides.size()), limit);
     auto report = [&](long long percent, const char* format, long long i, const std::string& extra = {}) {
-        if (!progress) return;
         char line[160];
         std::snprintf(line, sizeof line, format, static_cast<int>(i + 1), static_cast<int>(total));
-        progress(static_cast<int>(percent), line + extra);
+        JobProgress progress;
+        progress.phase = JobPhase::Copying;
+        progress.percent = static_cast<int>(percent);
+        progress.elapsed = progress.estimatedTotal = progress.remaining = "00:00:00";
+        progress.text = line + extra;
+        control.Report(progress);
     };
-    for (long long i = 0; i < total; ++i) {
-        if (stop && stop()) {
-            out.stopped = true;
-            break;
+    try {
+        for (long long i = 0; i < total; ++i) {
+            if (control.Cancelled() || control.Ending()) {
+                out.stopped = true;
+                break;
+            }
+            const fs::path source = fs::u8path(slides[static_cast<std::size_t>(i)]);
+            std::error_code ec;
+            if (!fs::exists(source, ec) || ec) {
+                ++out.missing;
+                report(i * 100 / total, "slideshow: missing source (%d/%d)", i);
+                continue;
+            }
+            // Under a temporary name until complete: a slide cut short never reaches a project.
+            std::string error;
+            if (CopyThroughUnfinishedName(source.u8string(), destination,
+                                          WorkerSlideName(static_cast<std::size_t>(i + 1), source.u8string()),
+                                          error) != WorkCopyOutcome::Copied) {
+                ++out.failed;
+                report(i * 100 / total, "slideshow: copy failed (%d/%d): ", i, error);
+                continue;
+            }
+            ++out.copied;
+            report((i + 1) * 100 / total, "slideshow: copying image %d of %d", i);
         }
-        const fs::path source = fs::u8path(slides[static_cast<std::size_t>(i)]);
-        std::error_code ec;
-        if (!fs::exists(source, ec) || ec) {
-            ++out.missing;
-            report(i * 100 / total, "slideshow: missing source (%d/%d)", i);
-            continue;
-        }
-        // Under a temporary name until complete: a slide cut short never reaches a project.
-        std::string error;
-        if (CopyThroughUnfinishedName(source.u8string(), destination,
-                                      WorkerSlideName(static_cast<std::size_t>(i + 1), source.u8string()),
-                                      error) != WorkCopyOutcome::Copied) {
-            ++out.failed;
-            report(i * 100 / total, "slideshow: copy failed (%d/%d): ", i, error);
-            continue;
-        }
-        ++out.copied;
-        report((i + 1) * 100 / total, "slideshow: copying image %d of %d", i);
+    } catch (const std::exception& e) {
+        out.failure = e.what();
+    } catch (...) {
+        out.failure = "unknown error";
     }
     out.elapsedSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();

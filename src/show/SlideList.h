@@ -3,6 +3,7 @@
 // keeps a picture from following itself, the sizing to a slide count, and the names the
 // copies take.
 
+#include "core/JobProgress.h"
 #include "audio/AudioTrack.h"
 #include "core/FileMoves.h" // UnfinishedCopyName, for the users of the copy names
 
@@ -69,18 +70,20 @@ SlideCopyPlan PlanSlideCopies(std::vector<std::string> candidates,
                               const std::function<std::string(const std::string&)>& resolve, int imagesNeeded,
                               std::mt19937& generator);
 
-/// What the slide-copy worker did.
+/// What a slide copy did.
 struct SlideCopyOutcome {
     std::size_t copied = 0;
     std::size_t missing = 0;
     std::size_t failed = 0;
     bool stopped = false;
     long long elapsedSeconds = 0;
+    /// Why the copy ended on a fault ("" when it did not); the slides before it stay copied.
+    std::string failure;
 };
 
-/// The slide-copy worker's body: copies min(slides, limit) files into destination as
-/// slide-01.jpg ..., replacing files of those names. progress gets percent and the
-/// "slideshow: ..." line; stop (optional) is asked before each file.
+/// The slide copy as background work: copies min(slides, limit) files into destination as
+/// slide-01.jpg ..., replacing files of those names. Reports each file to control (phase
+/// Copying, its percent and the "slideshow: ..." line) and stops before the next file once
+/// control is cancelled or its holder goes. Never throws: a fault ends it with its text.
 SlideCopyOutcome CopySlidesIntoFolder(const std::vector<std::string>& slides, const std::string& destination,
-                                      int limit, const std::function<void(int, const std::string&)>& progress,
-                                      const std::function<bool()>& stop = {});
+                                      int limit, JobControl& control);

@@ -60,7 +60,7 @@ wxDECLARE_EVENT(EVT_WORKER_DONE, WorkerDoneEvent);
 /// Cancel request; extra long = the WorkerTaskCode of the worker it is meant for.
 wxDECLARE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
 
-/// Packs a four-letter code with its first letter in the highest byte ("UPDT" -> 0x55504454).
+/// Packs a four-letter code with its first letter in the highest byte ("SLID" -> 0x534C4944).
 constexpr std::int32_t MakeTaskCode(const char (&code)[5])
 {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
@@ -75,9 +75,7 @@ inline constexpr std::int32_t ImageScan = 0;
 inline constexpr std::int32_t AudioScan = 1;
 inline constexpr std::int32_t UpdateScan = 2;
 inline constexpr std::int32_t ResolveAssetsMoveCode = 8194;
-inline constexpr std::int32_t PlaybackFinished = MakeTaskCode("AUDP");
 inline constexpr std::int32_t SlideCopy = MakeTaskCode("SLID");
-inline constexpr std::int32_t UpdateCheck = MakeTaskCode("UPDT");
 } // namespace WorkerTaskCode
 
 /// Queues a cancel request for the worker whose task code is targetCode.
@@ -132,4 +130,23 @@ private:
     std::atomic<bool>* m_cancelFlag = nullptr;
     std::int32_t m_cancelCode = 0;
     wxEventType m_cancelType = wxEVT_NULL;
+};
+
+/// What a job's body sees of the worker thread that runs it: Cancelled when the thread's
+/// cancel request arrived (cancelFlag, when given), Ending when the thread is asked to end,
+/// and its reports posted as progress of kind. Used on the worker's own thread only.
+class WorkerThreadControl : public JobControl {
+public:
+    WorkerThreadControl(BaseWorkerThread& worker, JobKind kind, const std::atomic<bool>* cancelFlag = nullptr)
+        : worker_(worker), kind_(kind), cancelFlag_(cancelFlag)
+    {
+    }
+    bool Cancelled() const override { return cancelFlag_ && cancelFlag_->load(); }
+    bool Ending() const override { return worker_.TestDestroy(); }
+    void Report(const JobProgress& progress) override { worker_.PostProgress(kind_, progress); }
+
+private:
+    BaseWorkerThread& worker_;
+    JobKind kind_;
+    const std::atomic<bool>* cancelFlag_;
 };

@@ -188,3 +188,18 @@ ThumbnailResult ImageDecodePool::Take(std::size_t index)
     spaceCv_.notify_all();
     return r;
 }
+
+void DecodePoolThumbnailer::Begin(std::vector<ScanThumbnailJob> jobs, std::size_t first)
+{
+    EnsureScanImageHandlers();
+    std::size_t threads = ScanDecodeThreads();
+    const std::size_t remaining = jobs.size() > first ? jobs.size() - first : 0;
+    if (threads > remaining) threads = remaining;
+    pool_ = std::make_unique<ImageDecodePool>(std::move(jobs), first, threads);
+}
+
+void DecodePoolThumbnailer::End()
+{
+    if (pool_) pool_->Stop();
+    pool_.reset();
+}

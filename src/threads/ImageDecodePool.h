@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -74,4 +75,16 @@ private:
     std::condition_variable readyCv_; ///< a result became ready
     std::condition_variable spaceCv_; ///< the consumer moved on
     std::vector<std::thread> threads_;
+};
+
+/// A scan's thumbnails decoded ahead of its import on an ImageDecodePool of
+/// ScanDecodeThreads() threads (no more than there are pictures left).
+class DecodePoolThumbnailer : public ScanThumbnailer {
+public:
+    void Begin(std::vector<ScanThumbnailJob> jobs, std::size_t first) override;
+    ThumbnailResult Take(std::size_t index) override { return pool_->Take(index); }
+    void End() override;
+
+private:
+    std::unique_ptr<ImageDecodePool> pool_;
 };

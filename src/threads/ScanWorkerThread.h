@@ -1,11 +1,10 @@
 #pragma once
 // The worker that runs one library scan: an image scan (fills an image library from its
 // picture folder), an update scan (adds the pictures the library does not hold yet) or an
-// audio scan. It reports only through queued EVT_WORKER_PROGRESS / EVT_WORKER_DONE events;
-// its completion carries the scan's own result (an ImageScanResult, or an AudioScanResult
-// for the audio scan) for the window's finisher. The scans themselves are scan/ImageScan's
-// and scan/AudioScan's; the thread hands them its cancel flag, turns their progress into
-// events and makes thumbnails on ImageDecodePool.
+// audio scan. Its body is one call into scan/ScanJobs (RunImageSideScan, with thumbnails made
+// on ImageDecodePool, or RunAudioLibraryScan); it reports only through queued
+// EVT_WORKER_PROGRESS / EVT_WORKER_DONE events, its completion carrying the scan's own result
+// (an ImageScanResult, or an AudioScanResult for the audio scan) for the window's finisher.
 
 #include "scan/AudioScan.h"
 #include "scan/ImageScan.h"
@@ -35,36 +34,21 @@ public:
     int resumeNextIndex = 0;              ///< first key to import (clamped by the scan)
     bool resumeEnabled = false;           ///< import resumePaths instead of what the walk finds
 
-    /// How the image or update scan ended (valid after completion).
-    const ImageScanResult& GetImageResult() const { return imageResult; }
-    /// How the audio scan ended (valid after completion).
-    const AudioScanResult& GetAudioResult() const { return audioResult; }
     /// The kind of scan.
     int GetScanType() const { return scanType; }
     /// The image library the scan writes into.
     const std::string& GetDbName() const { return dbName; }
 
-    /// Runs the image scan (normally called by Entry).
-    void performImageScan(std::int64_t startNanos);
-    /// Runs the update scan (normally called by Entry).
-    void performUpdateScan(std::int64_t startNanos);
-    /// Runs the audio scan (normally called by Entry).
-    void performAudioScan();
-
 protected:
     ExitCode Entry() override;
 
 private:
-    void postCompletion();
-    /// Runs an image or update scan (RunLibraryScan) and keeps its result.
-    void runLibraryScan(int type, std::int64_t startNanos);
+    /// Runs the image or update scan and returns its result.
+    ImageScanResult RunImageSide(std::int64_t startNanos);
 
-    ImageScanResult imageResult;
-    AudioScanResult audioResult;
     std::string sourceFolder;
     int scanType;
     DatabaseManager* db;
     std::string dbName;
-    std::int64_t startTime = 0;
     std::atomic<bool> cancelRequested{false};
 };

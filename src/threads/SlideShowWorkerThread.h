@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-/// Copies the slides of Create a Slide Show into the image work folder off the window's
-/// thread, as slide-01, slide-02 ...; reports "slideshow: ..." progress and one "SLID"
-/// completion. A run that meets an error still completes: integer 0 and the error text as
-/// payload, so the window always resets.
+/// Runs the slide copy of Create a Slide Show (show/SlideList's CopySlidesIntoFolder) into
+/// the image work folder off the window's thread; reports "slideshow: ..." progress and one
+/// "SLID" completion. A run that meets an error still completes: integer 0 and the error
+/// text as payload, so the window always resets.
 class SlideShowWorkerThread : public BaseWorkerThread {
 public:
     SlideShowWorkerThread(wxEvtHandler* handler, std::vector<std::string> slides, std::string destination,

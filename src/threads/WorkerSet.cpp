@@ -18,9 +18,9 @@ WorkerSet::~WorkerSet()
     EndAllWorkers();
 }
 
-std::array<BaseWorkerThread**, 4> WorkerSet::Slots()
+std::array<BaseWorkerThread**, 2> WorkerSet::Slots()
 {
-    return {&imageScanThread, &audioScanThread, &audioCopyThread, &updateCheckThread};
+    return {&imageScanThread, &audioScanThread};
 }
 
 bool WorkerSet::IsAlive(const BaseWorkerThread* worker)
@@ -82,8 +82,7 @@ BaseWorkerThread* WorkerSet::FindTrackedWorker(long taskCode, bool runningOnly) 
 
 bool WorkerSet::AnyRunning() const
 {
-    for (const BaseWorkerThread* held :
-         {imageScanThread, audioScanThread, audioCopyThread, updateCheckThread})
+    for (const BaseWorkerThread* held : {imageScanThread, audioScanThread})
         if (IsAlive(held)) return true;
     for (const auto& tracked : tracked_)
         if (IsAlive(tracked.worker)) return true;
@@ -95,7 +94,7 @@ bool WorkerSet::AnyRunning() const
 void WorkerSet::AskAllToEnd()
 {
     for (BaseWorkerThread** held : Slots()) {
-        if (held == &updateCheckThread || !*held) continue;
+        if (!*held) continue;
         if ((*held)->IsRunning())
             AskToEnd(*held); // the slot stays set for the reaping
         else

@@ -1,8 +1,8 @@
 #pragma once
 // The workers the main window holds: one named slot for each worker a feature keeps
-// (image or update scan, audio scan, update check), a registry of the others (slide show)
-// under the task code of their completion, and the jobs that hand their typed result over
-// themselves (image delete, audio delete, audio copy). Workers queue their events to the
+// (image or update scan, audio scan), a registry of the others (slide show) under the task
+// code of their completion, and the jobs that hand their typed result over themselves
+// (image delete, audio delete, audio copy, update check). Workers queue their events to the
 // window, so none may outlive it: the window ends them through this set when it closes.
 //
 // Everything here belongs to the user-interface thread.
@@ -26,10 +26,6 @@ public:
     // feature casts to its own type.
     BaseWorkerThread* imageScanThread = nullptr;
     BaseWorkerThread* audioScanThread = nullptr;
-    /// No worker fills it any more (the audio copy is a job); kept null for the readers
-    /// that still look at it.
-    BaseWorkerThread* audioCopyThread = nullptr;
-    BaseWorkerThread* updateCheckThread = nullptr;
 
     /// Registers a started worker under the task code of its completion event.
     void TrackWorker(long taskCode, BaseWorkerThread* worker);
@@ -44,7 +40,8 @@ public:
     std::size_t TrackedWorkerCount() const;
 
     /// Registers a job for the whole life of the set (or until EndAllWorkers): the shutdown
-    /// asks it to end and waits for it like for a worker.
+    /// asks it to end and waits for it like for a worker. A job that cannot end early (the
+    /// update check) is simply waited for.
     void TrackJob(JobHandle& job);
 
     /// Whether a worker exists and runs.
@@ -54,9 +51,8 @@ public:
 
     /// Whether any held or registered worker runs.
     bool AnyRunning() const;
-    /// The start of a shutdown: asks every running worker to end, except the update check
-    /// (it cannot be interrupted and is waited for), and releases the held ones that ended.
-    /// The slots of running workers stay set for ReapFinishedWorkers.
+    /// The start of a shutdown: asks every running worker and job to end and releases the
+    /// held workers that ended. The slots of running workers stay set for ReapFinishedWorkers.
     void AskAllToEnd();
     /// True when no worker runs any more; each one is then waited for and deleted.
     bool ReapFinishedWorkers();
@@ -71,6 +67,6 @@ private:
     std::vector<TrackedWorker> tracked_;
     std::vector<JobHandle*> jobs_;
 
-    /// The held slots. (The playback worker is its controller's, ended before these.)
-    std::array<BaseWorkerThread**, 4> Slots();
+    /// The held slots. (The playback job is its controller's, ended before these.)
+    std::array<BaseWorkerThread**, 2> Slots();
 };

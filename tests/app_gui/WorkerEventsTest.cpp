@@ -17,10 +17,12 @@ static_assert(MakeTaskCode("AUDP") == 0x41554450);
 static_assert(MakeTaskCode("DELT") == 0x44454C54);
 static_assert(MakeTaskCode("SLID") == 0x534C4944);
 static_assert(MakeTaskCode("UPDT") == 0x55504454);
-static_assert(WorkerTaskCode::UpdateCheck == 0x55504454);
 static_assert(WorkerTaskCode::ResolveAssetsMoveCode == 8194);
 
 namespace {
+
+/// A task of this test whose completion carries a result of another type than a scan's.
+constexpr std::int32_t kPayloadTask = MakeTaskCode("TEST");
 
 struct Received {
     wxEventType type;
@@ -53,7 +55,7 @@ private:
     {
         Received r{
             ev.GetEventType(), ev.GetInt(), ev.GetExtraLong(), ev.GetString().utf8_string(), {}, {}, {}, {}};
-        if (ev.GetExtraLong() == WorkerTaskCode::UpdateCheck)
+        if (ev.GetExtraLong() == kPayloadTask)
             r.update =
                 ev.Result<UpdateCheckPayload>() ? *ev.Result<UpdateCheckPayload>() : UpdateCheckPayload();
         else if (const ImageScanResult* result = ev.Result<ImageScanResult>())
@@ -84,7 +86,7 @@ protected:
         second.text = "more";
         second.resumeSaved = ResumePoint{"Trips", "UpdateScan", 4, 10};
         PostProgress(JobKind::UpdateScan, second);
-        if (code_ == WorkerTaskCode::UpdateCheck) {
+        if (code_ == kPayloadTask) {
             UpdateCheckPayload p;
             p.ok = true;
             p.updateAvailable = true;
@@ -130,7 +132,7 @@ void Pump(wxEvtHandler& h)
 
 TEST(WorkerEventsTest, ProgressAndCompletionArriveInOrderWithTheirPayloads)
 {
-    for (int code : {int(WorkerTaskCode::ImageScan), int(WorkerTaskCode::UpdateCheck)}) {
+    for (int code : {int(WorkerTaskCode::ImageScan), int(kPayloadTask)}) {
         Recorder window;
         auto* worker = new ScriptedWorker(&window, code);
         ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
@@ -155,7 +157,7 @@ TEST(WorkerEventsTest, ProgressAndCompletionArriveInOrderWithTheirPayloads)
         EXPECT_EQ(window.got[2].type, EVT_WORKER_DONE);
         EXPECT_EQ(window.got[2].value, 100);
         EXPECT_EQ(window.got[2].code, code);
-        if (code == WorkerTaskCode::UpdateCheck) {
+        if (code == kPayloadTask) {
             EXPECT_EQ(window.got[2].text, "00:00:00");
             EXPECT_TRUE(window.got[2].update.ok && window.got[2].update.updateAvailable);
             EXPECT_EQ(window.got[2].update.manifest.version, "9.9.9");

@@ -1,6 +1,6 @@
 // The play loop on a device that pulls audio as fast as it can: songs play to their
-// end one after the other, the playing index and progress follow, pause holds, stop
-// ends at once, and songs that cannot be read are skipped silently.
+// end one after the other, the playing index and progress follow, pause holds, a cancel
+// of its job ends it at once, and songs that cannot be read are skipped silently.
 #include "media/AudioOutput.h"
 #include "media/AudioPlayback.h"
 #include "support/AudioFixtures.h"
@@ -21,13 +21,19 @@
 
 namespace {
 
-struct Recorder {
+/// The job's control: records every report, and cancels once stop is set.
+struct Recorder : JobControl {
     std::mutex mutex;
     std::vector<std::pair<int, std::string>> events;
-    void operator()(int percent, const std::string& message)
+    std::vector<JobPhase> phases;
+    std::atomic<bool> stop{false};
+    bool Cancelled() const override { return stop.load(); }
+    bool Ending() const override { return false; }
+    void Report(const JobProgress& progress) override
     {
         std::lock_guard<std::mutex> lock(mutex);
-        events.emplace_back(percent, message);
+        events.emplace_back(progress.percent, progress.text);
+        phases.push_back(progress.phase);
     }
     bool Saw(const std::string& message)
     {
@@ -39,10 +45,10 @@ struct Recorder {
 };
 
 struct Controls {
-    std::atomic<bool> stop{false}, paused{false}, playing{false};
+    std::atomic<bool> paused{false}, playing{false};
     std::atomic<double> volume{0.5};
     std::atomic<int> index{-1};
-    audio_playback::PlaybackControls view() { return {&stop, &paused, &playing, &volume, &index}; }
+    audio_playback::PlaybackControls view() { return {&paused, &playing, &volume, &index}; }
 };
 
 AudioTrack Song(const std::string& path)
@@ -80,9 +86,11 @@ TEST_F(AudioPlaybackTest, PlaysEverySongToItsEndAndSkipsUnreadableOnes)
     Controls c;
     Recorder progress;
     const auto start = std::chrono::steady_clock::now();
-    audio_playback::PlayQueue(*manager, queue, 0, c.view(), std::ref(progress));
+    const audio_playback::PlaybackEnd end = audio_playback::PlayQueue(*manager, queue, 0, c.view(), progress);
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(end.elapsedSeconds, 20);
+    for (JobPhase phase : progress.phases) EXPECT_EQ(phase, JobPhase::Playing);
     EXPECT_TRUE(progress.Saw("audio playback: first.wav (2/5)"));
     EXPECT_TRUE(progress.Saw("audio playback: second.wav (5/5)"));
     EXPECT_FALSE(progress.Saw("audio playback: noise.wav (4/5)"));
@@ -99,7 +107,7 @@ TEST_F(AudioPlaybackTest, PauseHoldsAndStopEndsAtOnce)
     c.paused = false;
     Recorder progress;
     auto done = std::async(std::launch::async, [&] {
-        audio_playback::PlayQueue(*manager, {Song(longSong)}, 0, c.view(), std::ref(progress));
+        audio_playback::PlayQueue(*manager, {Song(longSong)}, 0, c.view(), progress);
     });
     auto waitFor = [&](const std::string& message) {
         for (int i = 0; i < 200 && !progress.Saw(message); ++i)
@@ -110,7 +118,7 @@ TEST_F(AudioPlaybackTest, PauseHoldsAndStopEndsAtOnce)
     EXPECT_TRUE(c.playing.load());
     c.paused = true;
     EXPECT_TRUE(waitFor("audio playback: paused"));
-    c.stop = true;
+    progress.stop = true;
     EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(c.playing.load());
     EXPECT_FALSE(c.paused.load());
@@ -121,7 +129,7 @@ TEST(AudioPlaybackNoDevice, AQueueWithoutAPlayableSongEndsAtOnce)
     auto manager = audio_output::CreateDeviceManager();
     Controls c;
     Recorder progress;
-    audio_playback::PlayQueue(*manager, {Song("/nowhere/a.mp3"), Song("")}, 0, c.view(), std::ref(progress));
+    audio_playback::PlayQueue(*manager, {Song("/nowhere/a.mp3"), Song("")}, 0, c.view(), progress);
     EXPECT_TRUE(progress.events.empty());
     EXPECT_FALSE(c.playing.load());
     EXPECT_EQ(c.index.load(), -1);

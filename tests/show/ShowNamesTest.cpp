@@ -198,10 +198,15 @@ TEST(SlideList, SlideCopiesComeFromTheFilesOnDisk)
     fs::create_directories(dest);
     std::vector<std::pair<int, std::string>> lines;
     plan.slides[4] = lib + "/Trip/vanished.jpg";
-    const SlideCopyOutcome out = CopySlidesIntoFolder(
-        plan.slides, dest, 7, [&](int p, const std::string& m) { lines.emplace_back(p, m); });
+    FunctionJobControl job({}, [&](const JobProgress& p) {
+        EXPECT_EQ(p.phase, JobPhase::Copying);
+        lines.emplace_back(p.percent, p.text);
+    });
+    const SlideCopyOutcome out = CopySlidesIntoFolder(plan.slides, dest, 7, job);
     EXPECT_EQ(out.copied, 6u);
     EXPECT_EQ(out.missing, 1u);
+    EXPECT_FALSE(out.stopped);
+    EXPECT_EQ(out.failure, "");
     EXPECT_FALSE(fs::exists(dest + "/slide-05.jpg"));
     std::size_t found = 0;
     for (const auto& e : fs::directory_iterator(dest)) {
@@ -213,6 +218,16 @@ TEST(SlideList, SlideCopiesComeFromTheFilesOnDisk)
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].second, "slideshow: copying image 1 of 7");
     EXPECT_EQ(lines[4], (std::pair<int, std::string>{57, "slideshow: missing source (5/7)"}));
+
+    // A cancel stops the copy before its next slide.
+    const std::string again = dir.file("again");
+    fs::create_directories(again);
+    int reports = 0;
+    FunctionJobControl stopping([&] { return reports >= 2; }, [&](const JobProgress&) { ++reports; });
+    const SlideCopyOutcome stopped = CopySlidesIntoFolder(plan.slides, again, 7, stopping);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.copied, 2u);
+    EXPECT_EQ(reports, 2);
 
     // One picture for two slides is refused; nothing resolvable is refused.
     EXPECT_FALSE(PlanSlideCopies({"Trip/A.JPG", "Trip/A.JPG"}, resolve, 2, random).ok);

@@ -5,7 +5,8 @@
 #include "support/MainWindowFixture.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
-#include "threads/BaseWorkerThread.h"
+#include "support/MessageBoxExpect.h"
+#include "frame/settings/SettingsController.h"
 #include "update/UpdateClient.h"
 #include "update/UpdateOutcome.h"
 #include "update/UpdateTypes.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -66,16 +68,6 @@ private:
     bool prefix_;
 };
 
-WorkerDoneEvent Completion(const UpdateCheckPayload* payload)
-{
-    WorkerDoneEvent ev(EVT_WORKER_DONE);
-    ev.SetExtraLong(WorkerTaskCode::UpdateCheck);
-    ev.SetString("00:00:00");
-    ev.SetInt(payload ? 100 : 0);
-    if (payload) ev.SetResult(*payload);
-    return ev;
-}
-
 UpdateCheckPayload Trusted(bool newer, const std::string& url)
 {
     UpdateCheckPayload p;
@@ -103,9 +95,11 @@ protected:
     }
     void TearDown() override { pictavo_test::DisposeWindow(frame); }
     void ClickCheckForUpdate() { pictavo_test::Press(frame->m_checkForUpdateButton); }
-    /// Hands a completion to the Settings page as the check's worker does: to the page's
-    /// controller, through the route it bound for it.
-    void Complete(wxThreadEvent& done) { frame->SettingsPage().ProcessEvent(done); }
+    /// Ends a check with this answer (nothing: the check failed in itself), as its job does.
+    void Complete(std::optional<UpdateCheckPayload> answer)
+    {
+        frame->SettingsPage().FinishUpdateCheck(std::move(answer));
+    }
 };
 
 TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
@@ -113,68 +107,49 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     ASSERT_NE(frame->m_checkForUpdateButton, nullptr);
     EXPECT_EQ(frame->m_checkForUpdateButton->GetLabel(), "Check For Update");
 
-    // Hold the completion here, so the test decides when the outcome is shown.
-    std::unique_ptr<WorkerDoneEvent> completion;
-    // The completion held goes on to the page when the test hands it over.
-    auto hold = [&](WorkerDoneEvent& ev) {
-        if (ev.GetExtraLong() != WorkerTaskCode::UpdateCheck || completion) {
-            ev.Skip();
-            return;
-        }
-        completion.reset(static_cast<WorkerDoneEvent*>(ev.Clone()));
-    };
-    frame->SettingsPage().Bind(EVT_WORKER_DONE, hold);
-
     ClickCheckForUpdate();
     wxProgressDialog* dialog = frame->SettingsPage().UpdateCheckDialog();
-    BaseWorkerThread* worker = frame->workers.updateCheckThread;
     ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(worker, nullptr);
+    ASSERT_TRUE(frame->SettingsPage().UpdateCheckRunning());
     EXPECT_EQ(dialog->GetTitle(), "Check for Update");
     EXPECT_TRUE(frame->SettingsPage().UpdateCheckTimer().IsRunning());
     EXPECT_EQ(frame->SettingsPage().UpdateCheckTimer().GetInterval(), 120);
+    // The shutdown counts it with the other work.
+    EXPECT_GE(frame->workers.TrackedWorkerCount(), 1u);
 
     // A second click while the check runs changes nothing.
     ClickCheckForUpdate();
     EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), dialog);
-    EXPECT_EQ(frame->workers.updateCheckThread, worker);
+    EXPECT_TRUE(frame->SettingsPage().UpdateCheckRunning());
 
-    // No update server answers this test: the check ends as a failure (here the name
-    // does not resolve; elsewhere the transport or the answer fails).
-    ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
-    EXPECT_EQ(completion->GetInt(), 100);
-    EXPECT_EQ(completion->GetString(), "00:00:00");
-    ASSERT_NE(completion->Result<UpdateCheckPayload>(), nullptr);
-    const UpdateCheckPayload failed = *completion->Result<UpdateCheckPayload>();
-    EXPECT_FALSE(failed.ok);
-    // The box says what happened in words; the transfer's own text is for the log.
-    const UpdateOutcomeMessage said = DescribeUpdateOutcome(&failed, kPictavoRunningVersion);
-    EXPECT_EQ(said.text.find("HTTP GET"), std::string::npos) << said.text;
-    wxTEST_DIALOG(Complete(*completion),
-                  ExpectBox(wxID_OK, "Check for Update", wxString::FromUTF8(said.text), wxICON_ERROR));
+    // No update server answers this test: the check ends as a failure (here the name does
+    // not resolve; elsewhere the transport or the answer fails), told in words; the
+    // transfer's own text is for the log.
+    pictavo_test::SeenMessageBox said;
+    auto ended = [&] { return !frame->SettingsPage().UpdateCheckRunning(); };
+    wxTEST_DIALOG(ASSERT_TRUE(PumpUntil(ended, 40000)), pictavo_test::ExpectMessageBox(&said));
+    EXPECT_EQ(said.caption, "Check for Update");
+    EXPECT_EQ(said.style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_EQ(said.message.rfind("Unable to check for updates right now.", 0), 0u) << said.message;
+    EXPECT_EQ(said.message.find("HTTP GET"), std::string::npos) << said.message;
     EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), nullptr);
-    EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
     EXPECT_FALSE(frame->SettingsPage().UpdateCheckTimer().IsRunning());
 
-    // Idle again: the next click starts a new check.
-    completion.reset();
+    // Idle again: the next click starts a new check, which ends the same way.
     ClickCheckForUpdate();
     EXPECT_NE(frame->SettingsPage().UpdateCheckDialog(), nullptr);
-    EXPECT_NE(frame->workers.updateCheckThread, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return completion != nullptr; }, 40000));
-    wxTEST_DIALOG(
-        Complete(*completion),
-        ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.", wxICON_ERROR, true));
-    EXPECT_EQ(frame->workers.updateCheckThread, nullptr);
-    frame->SettingsPage().Unbind(EVT_WORKER_DONE, hold);
+    EXPECT_TRUE(frame->SettingsPage().UpdateCheckRunning());
+    wxTEST_DIALOG(ASSERT_TRUE(PumpUntil(ended, 40000)),
+                  ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.",
+                            wxICON_ERROR, true));
+    EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), nullptr);
 }
 
 TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
 {
-    // The worker's fallback completion carries no payload; the status line is left alone.
+    // A check that failed in itself hands over nothing; the status line is left alone.
     frame->SetStatusText("before", 0);
-    WorkerDoneEvent none = Completion(nullptr);
-    wxTEST_DIALOG(Complete(none), ExpectBox(wxID_OK, "Check for Update",
+    wxTEST_DIALOG(Complete(std::nullopt), ExpectBox(wxID_OK, "Check for Update",
                                             "Unable to check for updates right now.", wxICON_ERROR));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
 
@@ -182,9 +157,8 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     failed.ok = true;
     failed.failure = UpdateFailure::Unverified;
     failed.message = "Update check failed: missing signature";
-    WorkerDoneEvent failedEvent = Completion(&failed);
     wxTEST_DIALOG(
-        Complete(failedEvent),
+        Complete(failed),
         ExpectBox(wxID_OK, "Check for Update",
                   "Unable to check for updates right now.\n\nThe update server's answer could not be "
                   "verified, so it was not used.",
@@ -196,30 +170,26 @@ TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
     unverified.unverifiedNewerVersion = true;
     unverified.manifest.version = "2.10.28";
     unverified.manifest.url = "https://evil.example/x";
-    WorkerDoneEvent unverifiedEvent = Completion(&unverified);
     wxTEST_DIALOG(
-        Complete(unverifiedEvent),
+        Complete(unverified),
         ExpectBox(wxID_OK, "Check for Update",
                   "The update server names version 2.10.28 (current version: 2.10.27), but its answer "
                   "could not be verified.\n\nNo download link is opened from an unverified answer.",
                   wxICON_WARNING));
 
     const UpdateCheckPayload same = Trusted(false, "https://dl.pictavo.app/x.zip");
-    WorkerDoneEvent sameEvent = Completion(&same);
-    wxTEST_DIALOG(Complete(sameEvent), ExpectBox(wxID_OK, "Check for Update",
+    wxTEST_DIALOG(Complete(same), ExpectBox(wxID_OK, "Check for Update",
                                                  "You already have the latest version.", wxICON_INFORMATION));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/x.zip");
-    WorkerDoneEvent newerEvent = Completion(&newer);
-    wxTEST_DIALOG(Complete(newerEvent),
+    wxTEST_DIALOG(Complete(newer),
                   ExpectBox(wxID_NO, "Update Available", kNewerText, wxICON_INFORMATION));
 
     // Yes on an empty or non-https link opens nothing and says so.
     for (const std::string link : {"", "http://dl.pictavo.app/x.zip"}) {
         const UpdateCheckPayload p = Trusted(true, link);
-        WorkerDoneEvent ev = Completion(&p);
-        wxTEST_DIALOG(
-            Complete(ev), ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
+            wxTEST_DIALOG(
+            Complete(p), ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
             ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
     }
 }
@@ -237,15 +207,13 @@ TEST_F(CheckForUpdateTest, YesHandsTheLinkToTheOpenerAsOneArgument)
 
     const std::string link = "https://dl.pictavo.app/ptv 2.10.28.zip;touch /tmp/x";
     const UpdateCheckPayload unsafe = Trusted(true, link);
-    WorkerDoneEvent unsafeEvent = Completion(&unsafe);
     // White space makes it no plain https link: refused before any opener runs.
-    wxTEST_DIALOG(Complete(unsafeEvent),
+    wxTEST_DIALOG(Complete(unsafe),
                   ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION),
                   ExpectBox(wxID_OK, "Update Available", "Failed to open the download link.", wxICON_ERROR));
 
     const UpdateCheckPayload newer = Trusted(true, "https://dl.pictavo.app/ptv-2.10.28.zip?a=1&b=$(id)");
-    WorkerDoneEvent newerEvent = Completion(&newer);
-    wxTEST_DIALOG(Complete(newerEvent),
+    wxTEST_DIALOG(Complete(newer),
                   ExpectBox(wxID_YES, "Update Available", kNewerText, wxICON_INFORMATION));
     EXPECT_TRUE(PumpUntil([&] { return !pictavo_test::ReadFile(record).empty(); }, 5000));
     setenv("PATH", oldPath.c_str(), 1);
@@ -323,8 +291,7 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         ASSERT_NE(frame->SettingsPage().UpdateCheckDialog(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
         PumpFor(300); // a few pulses of the dialog
-        ASSERT_NE(frame->workers.updateCheckThread, nullptr);
-        ASSERT_TRUE(frame->workers.updateCheckThread->IsRunning());
+        ASSERT_TRUE(frame->SettingsPage().UpdateCheckRunning());
 
         wxWeakRef<PictavoBaseFrame> window(frame);
         wxWeakRef<wxProgressDialog> dialog(frame->SettingsPage().UpdateCheckDialog());

@@ -15,7 +15,6 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
         WorkerTaskCode::AudioScan,
         WorkerTaskCode::UpdateScan,
         WorkerTaskCode::ResolveAssetsMoveCode,
-        WorkerTaskCode::PlaybackFinished,
         WorkerTaskCode::SlideCopy,
     };
     std::vector<PictavoBaseFrame::CompletionFinisher> distinct;
@@ -29,8 +28,6 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
               PictavoBaseFrame::FinisherFor(WorkerTaskCode::UpdateScan));
     EXPECT_EQ(distinct.size(), std::size(codes) - 1);
 
-    // The update check's completion goes to the Settings page, never through this table.
-    for (long unknown : {12345L, 3L, -1L, static_cast<long>(MakeTaskCode("XXXX")),
-                         static_cast<long>(WorkerTaskCode::UpdateCheck)})
+    for (long unknown : {12345L, 3L, -1L, static_cast<long>(MakeTaskCode("XXXX"))})
         EXPECT_EQ(PictavoBaseFrame::FinisherFor(unknown), nullptr) << unknown;
 }

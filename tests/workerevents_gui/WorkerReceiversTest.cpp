@@ -364,40 +364,44 @@ TEST_F(WorkerReceiversTest, TheJobsEndsSayWhatTheirOutcomesHold)
 
 TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
 {
-    // Two real runs on the stand-in device: the first replaced by the second, which is short.
+    // Two real runs on the stand-in device: the first replaced by the second.
     ASSERT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("long.wav")));
     const std::uint64_t replaced = frame->Playback().CurrentRun();
     AudioTrack song;
-    song.filePath = docs.file("short.wav");
-    song.fileName = "short.wav";
-    ASSERT_TRUE(pictavo_test::WriteWavTone(song.filePath, 0.2));
+    song.filePath = docs.file("second.wav");
+    song.fileName = "second.wav";
+    ASSERT_TRUE(pictavo_test::WriteWavTone(song.filePath, 600, 8000));
     frame->Playback().Play({song}, 0);
     const std::uint64_t run = frame->Playback().CurrentRun();
     ASSERT_NE(run, replaced);
     ASSERT_TRUE(frame->Playback().HoldsWorker());
 
-    frame->m_audioGauge->SetValue(40);
-    WorkerDoneEvent stale = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    stale.SetResult<std::uint64_t>(replaced);
-    frame->SetStatusText("playing", 0);
-    Complete(stale);
-    EXPECT_EQ(frame->m_audioGauge->GetValue(), 40); // not even the gauge
+    // Whatever the replaced run left queued is handled before the current run's reports:
+    // once one of those is shown, the replaced run has told nothing.
+    bool toldAnEnd = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            toldAnEnd = toldAnEnd || Status().rfind("Audio playback complete", 0) == 0;
+            return Status().find("second.wav (1/1)") != std::string::npos;
+        },
+        10000))
+        << Status();
+    EXPECT_FALSE(toldAnEnd);
     EXPECT_TRUE(frame->Playback().HoldsWorker());
-    EXPECT_EQ(Status(), "playing");
+    EXPECT_TRUE(frame->Playback().Playing());
 
-    // The short song ends by itself; its completion is the current run's. (The loop is not
-    // run meanwhile: the worker's own completion waits in the queue until the test ends.)
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (frame->Playback().WorkerRunning() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(frame->Playback().WorkerRunning());
-    WorkerDoneEvent current = Done(WorkerTaskCode::PlaybackFinished, "00:00:30");
-    current.SetResult<std::uint64_t>(run);
-    Complete(current);
+    // The current run, stopped, tells its end once.
+    frame->m_audioGauge->SetValue(40);
+    frame->Playback().Stop(true);
+    EXPECT_EQ(Status(), "Audio stopped.");
     EXPECT_FALSE(frame->Playback().HoldsWorker());
     EXPECT_FALSE(frame->Playback().Playing());
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
-    EXPECT_EQ(Status(), "Audio playback complete. Elapsed: 00:00:30");
+    ASSERT_TRUE(PumpUntil([&] { return Status().rfind("Audio playback complete. Elapsed: 00:00:", 0) == 0; }))
+        << Status();
+    frame->SetStatusText("after", 0);
+    PumpFor(100);
+    EXPECT_EQ(Status(), "after");
 }
 
 TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)

@@ -1,5 +1,6 @@
 // The window's set of workers: which run, what a shutdown asks of them, and that every
 // one is waited for and deleted in the end.
+#include "gui/BackgroundResult.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/WorkerSet.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -55,8 +57,7 @@ protected:
 };
 
 using Slot = BaseWorkerThread* WorkerSet::*;
-const Slot kSlots[] = {&WorkerSet::imageScanThread, &WorkerSet::audioScanThread, &WorkerSet::audioCopyThread,
-                       &WorkerSet::updateCheckThread};
+const Slot kSlots[] = {&WorkerSet::imageScanThread, &WorkerSet::audioScanThread};
 
 } // namespace
 
@@ -84,33 +85,53 @@ TEST_F(WorkerSetTest, ARunningWorkerInAnySlotOrTheRegistryCounts)
     EXPECT_EQ(set.TrackedWorkerCount(), 0u);
 }
 
-TEST_F(WorkerSetTest, AShutdownAsksEveryWorkerButTheUpdateCheck)
+TEST_F(WorkerSetTest, AShutdownAsksEveryWorkerToEndAndWaitsForAJobThatCannot)
 {
     WorkerSet set;
     auto* scan = LoopWorker::Started();
-    auto* check = LoopWorker::Started();
-    auto* copy = new LoopWorker; // ended before the shutdown
-    copy->Run();
-    copy->FinishAndWaitForEnd();
+    auto* audio = new LoopWorker; // ended before the shutdown
+    audio->Run();
+    audio->FinishAndWaitForEnd();
     auto* remover = LoopWorker::Started();
     set.imageScanThread = scan;
-    set.updateCheckThread = check;
-    set.audioCopyThread = copy;
+    set.audioScanThread = audio;
     set.TrackWorker(3, remover);
+    // Like an update check: told that its holder goes, it cannot stop and is waited for.
+    std::atomic<bool> letGo{false};
+    std::atomic<bool> sawEnding{false};
+    BackgroundResult<int> check;
+    set.TrackJob(check);
+    ASSERT_TRUE(check.Start(
+        [&](JobControl& control) {
+            while (!letGo) {
+                if (control.Ending()) sawEnding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return 1;
+        },
+        [](std::optional<int>) {}, nullptr));
 
     set.AskAllToEnd();
     EXPECT_TRUE(scan->askedToEnd);
     EXPECT_TRUE(remover->askedToEnd);
     EXPECT_EQ(set.imageScanThread, scan); // kept for the reaping
-    EXPECT_EQ(set.audioCopyThread, nullptr);
-    EXPECT_TRUE(check->IsRunning());
-    EXPECT_FALSE(set.ReapFinishedWorkers()); // the update check is waited for
+    EXPECT_EQ(set.audioScanThread, nullptr);
+    scan->FinishAndWaitForEnd();
+    remover->FinishAndWaitForEnd();
+    EXPECT_TRUE(check.WorkerAlive());
+    EXPECT_FALSE(set.ReapFinishedWorkers()); // the job is waited for
 
-    check->FinishAndWaitForEnd();
-    EXPECT_FALSE(check->askedToEnd);
+    // It was told that its holder goes, and still runs until it is done.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!sawEnding && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(sawEnding);
+    EXPECT_TRUE(check.WorkerAlive());
+    letGo = true;
+    while (check.WorkerAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(set.ReapFinishedWorkers());
     EXPECT_EQ(set.imageScanThread, nullptr);
-    EXPECT_EQ(set.updateCheckThread, nullptr);
+    EXPECT_FALSE(check.Running()); // its result, still queued, is dropped
     EXPECT_EQ(set.TrackedWorkerCount(), 0u);
 }
 
@@ -131,10 +152,10 @@ TEST_F(WorkerSetTest, ACompletionReleasesAFinishedWorkerOfItsCodeFirst)
     EXPECT_TRUE(set.AnyRunning()); // the running one is still held
 
     // The end of the window: every worker is asked to end, waited for and deleted.
-    auto* copy = LoopWorker::Started();
-    set.audioCopyThread = copy;
+    auto* scan = LoopWorker::Started();
+    set.audioScanThread = scan;
     set.EndAllWorkers();
-    EXPECT_EQ(set.audioCopyThread, nullptr);
+    EXPECT_EQ(set.audioScanThread, nullptr);
     EXPECT_EQ(set.TrackedWorkerCount(), 0u);
     EXPECT_FALSE(set.AnyRunning());
 }

@@ -1,5 +1,5 @@
 // The transport: building the play queue from the lists, starting and stopping the playback
-// worker, pause, volume, next and previous, the Space toggle; and the output device: opening
+// job, pause, volume, next and previous, the Space toggle; and the output device: opening
 // the saved device (or the first one) once the Settings page exists, the device choice's
 // entries and switching to another device. Its routes are in PlaybackRoutes.cpp.
 #include "frame/audio/PlaybackController.h"
@@ -7,9 +7,9 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "core/SettingsSession.h"
+#include "core/TextUtil.h"
 #include "gui/BaseFrame.h"
 #include "media/AudioOutput.h"
-#include "threads/AudioPlaybackThread.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -101,62 +102,63 @@ void PlaybackController::PlayFromIndex(int start)
             return;
         }
     }
-    const std::uint64_t run = runs_.Begin();
+    runs_.Begin();
+    runStarted_ = std::chrono::steady_clock::now();
     volume_ = ClampVolume(host_.settings.Values().audioVolume);
     isPaused_ = false;
     isPlaying_ = true;
     queueIndex_ = start;
     playingIndex_ = start;
 
-    auto* worker = new AudioPlaybackThread(&host_.view, deviceManager_.get(), queue_, start, &isPaused_,
-                                           &isPlaying_, &volume_, &playingIndex_, run);
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
-        delete worker;
+    const audio_playback::PlaybackControls shared{&isPaused_, &isPlaying_, &volume_, &playingIndex_};
+    // The job plays its own copy: the window may rebuild its queue while this one plays.
+    const bool started = job_.Start(
+        [device = deviceManager_.get(), queue = queue_, start, shared](JobControl& control) {
+            return audio_playback::PlayQueue(*device, queue, start, shared, control);
+        },
+        [this](std::optional<audio_playback::PlaybackEnd> end) { FinishPlayback(end); },
+        [this](const JobProgress& progress) { host_.showProgress(progress); });
+    if (!started) {
         isPlaying_ = false;
         Say(_("Failed to start audio playback thread."));
         return;
     }
-    worker_ = worker;
     Say(wxString::Format(_("Playing %d track(s)..."), static_cast<int>(queue_.size())));
 }
 
 void PlaybackController::StopPlayback(bool announce)
 {
-    if (!worker_) return;
-    worker_->RequestStop();
-    worker_->Wait();
-    delete worker_;
-    worker_ = nullptr;
+    if (!job_.Running()) return;
+    job_.Cancel(); // the play loop ends within one pass; the job's own end is dropped
     isPaused_ = false;
     isPlaying_ = false;
     if (host_.view.m_audioGauge) host_.view.m_audioGauge->SetValue(0);
     if (announce) Say(_("Audio stopped."));
+    // A stopped run still tells its end, as one that ends by itself does, once the window is
+    // idle again; by then another run may have begun, and then it tells nothing.
+    const std::uint64_t run = runs_.Current();
+    audio_playback::PlaybackEnd end;
+    end.elapsedSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - runStarted_).count();
+    CallAfter([this, run, end] {
+        if (runs_.IsCurrent(run) && !job_.Running()) FinishPlayback(end);
+    });
 }
 
-void PlaybackController::FinishPlayback(std::optional<std::uint64_t> run, const wxString& elapsed)
+void PlaybackController::FinishPlayback(std::optional<audio_playback::PlaybackEnd> end)
 {
-    // A completion of a playback that was replaced by another changes nothing.
-    if (!run || !runs_.IsCurrent(*run)) return;
+    host_.beforeFinish();
     if (host_.view.m_audioGauge) host_.view.m_audioGauge->SetValue(0);
-    if (worker_) {
-        worker_->Wait();
-        delete worker_;
-        worker_ = nullptr;
-    }
     isPlaying_ = false;
     isPaused_ = false;
-    Say(wxString::Format(_("Audio playback complete. Elapsed: %s"), elapsed));
-}
-
-bool PlaybackController::WorkerRunning() const
-{
-    return worker_ && worker_->IsRunning();
+    const std::string elapsed = FormatHms(end ? end->elapsedSeconds : 0);
+    Say(wxString::Format(_("Audio playback complete. Elapsed: %s"), wxString::FromUTF8(elapsed)));
 }
 
 int PlaybackController::CurrentPlaybackIndex() const
 {
     // While a playback runs, next and previous count from the song it has reached.
-    if (worker_ && isPlaying_) return playingIndex_.load();
+    if (job_.Running() && isPlaying_) return playingIndex_.load();
     return queueIndex_;
 }
 
@@ -166,7 +168,7 @@ void PlaybackController::PlayOrResume()
         ShowAudioBox(_("Cannot play audio during scans or copy processes."));
         return;
     }
-    if (worker_ && isPlaying_ && isPaused_) {
+    if (job_.Running() && isPlaying_ && isPaused_) {
         isPaused_ = false;
         Say(_("Audio resumed."));
         return;
@@ -187,7 +189,7 @@ void PlaybackController::OnPlayClick(wxCommandEvent&)
 
 void PlaybackController::OnPauseClick(wxCommandEvent&)
 {
-    if (!isPlaying_ || !worker_) return;
+    if (!isPlaying_ || !job_.Running()) return;
     isPaused_ = !isPaused_;
     Say(isPaused_ ? _("Audio paused.") : _("Audio resumed."));
 }

@@ -8,10 +8,13 @@
 #include "audio/PlaybackQueue.h"
 #include "frame/PageController.h"
 #include "frame/audio/PlaybackLink.h"
+#include "gui/BackgroundResult.h"
+#include "media/AudioPlayback.h"
 
 #include <wx/string.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-class AudioPlaybackThread;
 class BaseFrame;
 class SettingsSession;
 class wxKeyEvent;
@@ -32,7 +34,7 @@ class AudioDeviceManager;
 
 /// What the window hands the playback controller.
 struct PlaybackHost {
-    /// The controls, the status bar, and the window the playback worker reports to.
+    /// The controls and the status bar.
     BaseFrame& view;
     /// The music folder, the output device and the volume.
     SettingsSession& settings;
@@ -40,12 +42,16 @@ struct PlaybackHost {
     std::function<std::vector<AudioTrack>()> selectedSongs;
     /// Whether a scan or an audio copy runs: playback is refused meanwhile.
     std::function<bool()> libraryWorkRunning;
+    /// Shows a playback's report where the window shows background progress.
+    std::function<void(const JobProgress&)> showProgress;
+    /// Readies the window for what a playback's end writes (reports still waiting land first).
+    std::function<void()> beforeFinish;
 };
 
 class PlaybackController final : public PageController, public PlaybackLink {
 public:
     explicit PlaybackController(PlaybackHost host);
-    /// Stops the worker (it shares this object's state) and releases the device manager.
+    /// Stops the playback (it shares this object's state) and releases the device manager.
     ~PlaybackController() override;
     PlaybackController(const PlaybackController&) = delete;
     PlaybackController& operator=(const PlaybackController&) = delete;
@@ -63,24 +69,22 @@ public:
     /// What "Play" and Space in a list do: resume a paused playback, or play the selection
     /// (refused while a scan or copy runs or when nothing is selected).
     void PlayOrResume();
-    /// The end of a playback run as its worker tells it; only the current run's end counts.
-    void FinishPlayback(std::optional<std::uint64_t> run, const wxString& elapsed);
 
     // ---- read by tests
     bool Paused() const { return isPaused_.load(); }
-    /// Queue index of the song the worker plays now (-1 before the first).
+    /// Queue index of the song the playback plays now (-1 before the first).
     int PlayingIndex() const { return playingIndex_.load(); }
     /// Where next and previous count from when nothing plays: where the last run started.
     int QueueIndex() const { return queueIndex_; }
     const std::vector<AudioTrack>& Queue() const { return queue_; }
-    /// The gain the worker applies, 0..1.
+    /// The gain the playback applies, 0..1.
     double Volume() const { return volume_.load(); }
-    /// The number of the latest run; a completion carrying another changes nothing.
+    /// The number of the latest run (a resumed pause is the same run).
     std::uint64_t CurrentRun() const { return runs_.Current(); }
-    /// Whether a worker is held (playing, or ended and awaiting its completion).
-    bool HoldsWorker() const { return worker_ != nullptr; }
-    /// Whether the held worker still runs.
-    bool WorkerRunning() const;
+    /// Whether a playback is held (playing, or ended and its end not yet handed over).
+    bool HoldsWorker() const { return job_.Running(); }
+    /// Whether the held playback's thread still runs.
+    bool WorkerRunning() const { return job_.WorkerAlive(); }
     /// Null until the Settings page is built.
     juce::AudioDeviceManager* DeviceManager() const { return deviceManager_.get(); }
     /// The output devices found, as (device type, device name).
@@ -97,8 +101,10 @@ private:
     /// Space in either list: stops a playback, else plays as "Play" does.
     void OnAudioListKeyDown(wxKeyEvent& event);
 
-    /// Stops and releases the playback worker, if any.
+    /// Stops the playback, if any, and drops its end.
     void StopPlayback(bool announce);
+    /// The end of a playback run as its job hands it over (nothing when the run failed).
+    void FinishPlayback(std::optional<audio_playback::PlaybackEnd> end);
     /// Replaces the play queue from the list selections and resolves moved songs.
     void BuildPlaybackQueue();
     /// Starts a playback of the play queue at start (stopping any running one).
@@ -120,15 +126,18 @@ private:
     std::vector<std::pair<std::string, std::string>> devices_;
     std::vector<AudioTrack> queue_;
     int queueIndex_ = -1;
-    // Shared with the playback worker, which reads and clears them on its own thread.
+    // Shared with the playback, which reads and clears them on its own thread.
     std::atomic<bool> isPlaying_{false};
     std::atomic<bool> isPaused_{false};
-    /// Gain the playback worker applies, 0..1; follows the volume slider at once.
+    /// Gain the playback applies, 0..1; follows the volume slider at once.
     std::atomic<double> volume_{0.8};
-    /// Queue index of the song the playback worker plays now (it moves on by itself).
+    /// Queue index of the song the playback plays now (it moves on by itself).
     std::atomic<int> playingIndex_{-1};
-    /// The runs' numbers: only the current run's completion ends the playback.
+    /// The runs' numbers: a stopped run's end is told only while no other run has begun.
     PlaybackRuns runs_;
-    /// The running worker, or the ended one until its completion arrives; owned.
-    AudioPlaybackThread* worker_ = nullptr;
+    std::chrono::steady_clock::time_point runStarted_;
+    /// The running playback, or the ended one until its end is handed over; a new run or a
+    /// stop drops the end of the one before, so only the current run's end is ever shown.
+    /// Declared after the state it shares, so that it goes first.
+    BackgroundResult<audio_playback::PlaybackEnd> job_;
 };

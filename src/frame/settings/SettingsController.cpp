@@ -49,6 +49,7 @@ SettingsController::SettingsController(BaseFrame& view, const std::string& folde
     : view_(view), db_(db), workers_(workers), links_(std::move(links)),
       session_(std::make_unique<SettingsSession>(folder, std::move(start), workingDir))
 {
+    workers_.TrackJob(updateCheck_);
     const SessionOutcome loaded = session_->Load();
     if (!loaded.message.text.empty()) CallAfter([loaded] { ShowSessionOutcome(loaded); });
 }

@@ -11,11 +11,14 @@
 // and trivia folders), Appearance.cpp (fonts and colours), UpdateCheck.cpp (Check For Update).
 #include "core/SettingsSession.h"
 #include "frame/PageController.h"
+#include "gui/BackgroundResult.h"
+#include "update/UpdateTypes.h"
 
 #include <wx/timer.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class BaseFrame;
@@ -26,7 +29,6 @@ class wxFileDirPickerEvent;
 class wxProgressDialog;
 class wxSpinDoubleEvent;
 class wxSpinEvent;
-class WorkerDoneEvent;
 class wxWindow;
 
 /// What the Settings page needs of the rest of the window, wired by the window.
@@ -87,7 +89,13 @@ public:
     /// Colours the panels within a window (by default every panel and the pages' tabs).
     void ApplyBackgroundColors(wxWindow* within = nullptr);
 
-    // ---- the update check, for tests of its dialog (UpdateCheck.cpp)
+    // ---- the update check (UpdateCheck.cpp)
+    /// The end of a check as its job hands it over (nothing when the check itself failed):
+    /// ends the dialog and its timer, then shows what the check found.
+    void FinishUpdateCheck(std::optional<UpdateCheckPayload> payload);
+    /// Whether a check runs (started, its outcome not yet shown).
+    bool UpdateCheckRunning() const { return updateCheck_.Running(); }
+    // For tests of its dialog.
     wxProgressDialog* UpdateCheckDialog() const { return updateCheckProgress_; }
     const wxTimer& UpdateCheckTimer() const { return updateCheckTimer_; }
 
@@ -134,9 +142,7 @@ private:
     void OnCheckForUpdateClick(wxCommandEvent& event);
     /// Pulses the check's progress dialog while the check runs.
     void OnUpdateCheckPulse(wxTimerEvent& event);
-    /// The check's completion: ends its dialog, timer and worker, then shows its outcome.
-    void OnUpdateCheckDone(WorkerDoneEvent& event);
-    /// Stops the pulse timer and closes the check's progress dialog; the worker is left alone.
+    /// Stops the pulse timer and closes the check's progress dialog; the check is left alone.
     void CloseUpdateCheckDialog();
 
     BaseFrame& view_;
@@ -147,6 +153,8 @@ private:
     std::unique_ptr<SettingsSession> session_;
     wxProgressDialog* updateCheckProgress_ = nullptr;
     wxTimer updateCheckTimer_;
+    /// The check runs here; the window's shutdown waits for it through the worker set.
+    BackgroundResult<UpdateCheckPayload> updateCheck_;
     /// Set once the window goes: an outcome found after that is shown to nobody.
     bool closing_ = false;
 };

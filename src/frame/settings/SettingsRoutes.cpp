@@ -2,15 +2,12 @@
 // handles, bound through the window's route table once the page has its controls.
 #include "frame/settings/SettingsController.h"
 
-#include "threads/BaseWorkerThread.h"
-
 void SettingsController::BindRoutes(ViewPage page, EventRoutes& eventRoutes)
 {
     if (page == ViewPage::Image) {
         // The image page is built with the window: with it go this controller's own sources,
         // bound for the window's life (a handler that finds nothing to do returns).
         PICTAVO_ROUTE(&updateCheckTimer_, wxEVT_TIMER, SettingsController::OnUpdateCheckPulse);
-        PICTAVO_ROUTE(this, EVT_WORKER_DONE, SettingsController::OnUpdateCheckDone);
         return;
     }
     if (page != ViewPage::Settings) return;

@@ -1,13 +1,11 @@
-// Check For Update on the Settings page: the button starts one check on a worker behind a
-// pulsing progress dialog; the worker's completion comes back to this controller, which
-// shows what the check found.
+// Check For Update on the Settings page: the button starts one check as a background job
+// behind a pulsing progress dialog; the job hands the check's answer back to this controller
+// on the window's thread, which shows what the check found.
 #include "frame/settings/SettingsController.h"
 
 #include "frame/WindowBoxes.h"
 #include "gui/BaseFrame.h"
 #include "platform/Shell.h"
-#include "threads/UpdateCheckWorkerThread.h"
-#include "threads/WorkerSet.h"
 #include "update/UpdateClient.h"
 #include "update/UpdateOutcome.h"
 
@@ -33,7 +31,7 @@ long IconStyle(UpdateOutcomeIcon icon)
 void SettingsController::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
 {
     // One check at a time; the modal dialog normally prevents a second click anyway.
-    if (workers_.updateCheckThread || updateCheckProgress_) return;
+    if (updateCheck_.Running() || updateCheckProgress_) return;
 
     EnsureActiveEventLoop();
     updateCheckProgress_ =
@@ -44,11 +42,10 @@ void SettingsController::OnCheckForUpdateClick(wxCommandEvent& WXUNUSED(event))
     updateCheckTimer_.Stop();
     updateCheckTimer_.Start(kUpdatePulseMs, wxTIMER_CONTINUOUS);
 
-    auto* worker = new UpdateCheckWorkerThread(this, UpdateCheckUrl(), kPictavoRunningVersion);
-    workers_.updateCheckThread = worker;
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
-        delete worker;
-        workers_.updateCheckThread = nullptr;
+    const bool started = updateCheck_.Start(
+        [url = UpdateCheckUrl()] { return UpdateClient::checkForUpdate(url, kPictavoRunningVersion); },
+        [this](std::optional<UpdateCheckPayload> payload) { FinishUpdateCheck(std::move(payload)); });
+    if (!started) {
         CloseUpdateCheckDialog();
         wxMessageBox(_("Failed to start update check thread."), _("Check for Update"), wxOK | wxICON_ERROR,
                      &view_);
@@ -74,20 +71,15 @@ void SettingsController::CloseUpdateCheckDialog()
     }
 }
 
-void SettingsController::OnUpdateCheckDone(WorkerDoneEvent& event)
+void SettingsController::FinishUpdateCheck(std::optional<UpdateCheckPayload> payload)
 {
-    if (event.GetExtraLong() != WorkerTaskCode::UpdateCheck) {
-        event.Skip();
-        return;
-    }
     CloseUpdateCheckDialog();
-    WorkerSet::Release(workers_.updateCheckThread);
     // The window is closing: nobody is there to read the outcome.
     if (closing_) return;
 
-    // The fallback completion carries no result.
+    // A check that failed in itself hands over nothing.
     const UpdateOutcomeMessage outcome =
-        DescribeUpdateOutcome(event.Result<UpdateCheckPayload>(), kPictavoRunningVersion);
+        DescribeUpdateOutcome(payload ? &*payload : nullptr, kPictavoRunningVersion);
 
     const wxString caption = wxString::FromUTF8(outcome.caption);
     const wxString text = wxString::FromUTF8(outcome.text);
