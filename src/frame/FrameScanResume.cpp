@@ -28,7 +28,7 @@ void PictavoBaseFrame::CheckScanResumeOnStartup()
         PruneInvalidScanQueueEntries(Prefs().databaseFolder);
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
-        const std::optional<LibraryDirectory> map = Libraries().Directory();
+        const std::optional<LibraryDirectory> map = Image().Directory();
         const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, map ? &*map : nullptr);
         if (entries.empty()) return;
 
@@ -55,7 +55,7 @@ void PictavoBaseFrame::PromptResumeForDatabase()
     try {
         // A running scan is never replaced by a resumed one.
         if (!db || imageScanActive || WorkerSet::IsAlive(workers.imageScanThread)) return;
-        const std::string name = Libraries().ActiveName();
+        const std::string name = Image().ActiveLibrary();
         if (name.empty()) return;
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
@@ -83,7 +83,7 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
     const std::optional<LibraryDirectory> map =
-        IsValidLibraryName(name) ? Libraries().Directory() : std::optional<LibraryDirectory>();
+        IsValidLibraryName(name) ? Image().Directory() : std::optional<LibraryDirectory>();
     if (!map || !IsRegisteredLibrary(*map, name)) {
         const std::string line = "resume skipped: library '" + name + "' is not a registered library";
         LoggerUtils::LogWarning(line);
@@ -91,8 +91,7 @@ bool PictavoBaseFrame::TryResumeScanEntry(const ScanQueueEntry& entry)
         SetStatusText(wxString::FromUTF8("Cannot resume: library '" + name + "' no longer exists."), 0);
         return false;
     }
-    Libraries().Follow(name);
-    ShowActiveLibrary();
+    Image().FollowLibrary(name);
 
     const bool update = entry.scanType == "UpdateScan";
     if (!entry.paths.empty() && !entry.sourceFolder.empty()) {
@@ -138,14 +137,14 @@ void PictavoBaseFrame::SaveScanResumeState(int nextIndex, int total, bool pendin
                                            const std::string& reason)
 {
     ScanResumeStateRequest request;
-    request.library = Libraries().ActiveName();
+    request.library = Image().ActiveLibrary();
     request.currentScanType = currentScanType;
     request.next = nextIndex;
     request.total = total;
     request.pendingDiscovery = pendingDiscovery;
     request.reason = reason;
     request.scanTotalImages = g_scanTotalImages.load();
-    const std::optional<LibraryDirectory> map = Libraries().Directory();
+    const std::optional<LibraryDirectory> map = Image().Directory();
     const ScanResumeStateResult result = RecordScanResumeState(request, map ? &*map : nullptr);
     if (!result.statusText.empty()) SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

@@ -87,8 +87,8 @@ void PictavoBaseFrame::OnStartScanClick(wxCommandEvent& /*event*/)
     StartScanInputs in;
     in.playing = Playback().Playing();
     in.scanRunning = WorkerSet::IsAlive(workers.imageScanThread);
-    in.library = Libraries().ActiveName();
-    in.readDirectory = [this] { return Libraries().Directory(); };
+    in.library = Image().ActiveLibrary();
+    in.readDirectory = [this] { return Image().Directory(); };
     const StartScanCheck check = CheckStartScan(in);
     if (check.refusal) {
         ShowScanRefusal(*check.refusal);
@@ -148,7 +148,7 @@ void PictavoBaseFrame::CountAndStartImageScan(const std::string& name, const std
         return;
     }
     MarkImageScanRunning("ImageScan", images, "start");
-    ShowScanningTree(name);
+    Image().ShowScanningTree(name);
     SetStatusText(wxString::Format("Starting image scan: %s (images=%d folders=%d)",
                                    wxString::FromUTF8(source), images, folders),
                   0);
@@ -214,8 +214,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
                                          bool batch)
 {
     if (RefuseImageScanStep(libraryName, sourceFolder)) return false;
-    Libraries().Follow(libraryName);
-    ShowActiveLibrary();
+    Image().FollowLibrary(libraryName);
 
     ScanSourceCount counted;
     RunCountingPass(this, batch ? _("Preparing Batch Image Scan") : _("Preparing Image Scan"), sourceFolder,
@@ -229,7 +228,7 @@ bool PictavoBaseFrame::TryStartImageScan(const std::string& libraryName, const s
         return false;
     ShowScanTotals(images, folders);
     cancelScanOnExit = false;
-    ShowScanningTree(libraryName);
+    Image().ShowScanningTree(libraryName);
 
     if (!StartScanWorker(libraryName, sourceFolder, ImageScan, nullptr)) {
         LoggerUtils::LogError("Failed to start batch scan thread.");
@@ -323,7 +322,7 @@ void PictavoBaseFrame::SkipUnstartableFirstScanSteps(const std::string& failedLi
     imageScanActive = false;
     cancelScanOnExit = false;
     SetControlsBusy(false);
-    if (!Libraries().ActiveName().empty()) RebuildImageTreeAfterScan(Libraries().ActiveName());
+    if (!Image().ActiveLibrary().empty()) Image().RebuildImageTreeAfterScan(Image().ActiveLibrary());
     wxMessageBox(wxString::FromUTF8(summary), _("Batch Image Scans"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Initial batch image scans complete."), 0);
     scanBatch.firstScanBatchTotal = 0;
@@ -338,7 +337,7 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
     try {
         // The button is enabled for an image delete and an audio delete too; a delete leaves
         // no resume state. One press reaches every worker it can stop.
-        if (RequestImageDeleteCancel()) {
+        if (Image().RequestImageDeleteCancel()) {
             RequestAudioDeleteCancel();
             SetStatusText(_("Delete cancellation requested."), 0);
             return;

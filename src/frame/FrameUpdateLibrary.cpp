@@ -63,8 +63,8 @@ void PictavoBaseFrame::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         UpdateLibraryInputs in;
         in.playing = Playback().Playing();
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
-        in.selection = Libraries().ActiveName();
-        const std::optional<LibraryDirectory> map = Libraries().Directory();
+        in.selection = Image().ActiveLibrary();
+        const std::optional<LibraryDirectory> map = Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const UpdateLibraryCheck check = CheckUpdateLibrary(in);
         if (check.refusal) {
@@ -160,8 +160,7 @@ bool PictavoBaseFrame::TryStartUpdateScan(const std::string& libraryName, const 
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return false;
     }
-    Libraries().Follow(libraryName);
-    ShowActiveLibrary();
+    Image().FollowLibrary(libraryName);
     if (!IsExistingDirectory(sourceFolder)) {
         wxMessageBox(_("Source folder for update scan is invalid."), _("Update Scan"), wxOK | wxICON_ERROR);
         return false;
@@ -188,7 +187,7 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(even
         in.playing = Playback().Playing();
         in.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread);
         in.batchRunning = scanBatch.batchScansActive || scanBatch.firstScanBatchActive;
-        const std::optional<LibraryDirectory> map = Libraries().Directory();
+        const std::optional<LibraryDirectory> map = Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const BatchUpdateCheck check = CheckBatchUpdate(in);
         if (check.refusal) {
@@ -211,7 +210,7 @@ void PictavoBaseFrame::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(even
     } catch (const std::exception& e) {
         // The pre-flight switches the data layer from library to library; afterwards it
         // follows the active library again, whatever happens.
-        Libraries().Reapply();
+        Image().ReapplyActiveLibrary();
         LoggerUtils::LogError(std::string("OnBatchUpdateLibrariesClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(std::string("Batch Update failed: ") + e.what()), _("Batch Update"),
                      wxOK | wxICON_ERROR);
@@ -235,7 +234,7 @@ BatchUpdatePlan PictavoBaseFrame::PreflightBatchUpdate(const std::vector<BatchUp
             return true;
         });
     // The pre-flight switched the data layer from library to library.
-    Libraries().Reapply();
+    Image().ReapplyActiveLibrary();
     if (plan.canceled) {
         SetStatusText(_("Batch update pre-flight canceled."), 0);
         return plan;
