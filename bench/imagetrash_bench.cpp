@@ -5,7 +5,7 @@
 // The tree cases need a display; without one they report an error instead of a time.
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ImageTrashView.h"
+#include "frame/image/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "library/ImageTrash.h"
 #include "library/ImageTreeModel.h"

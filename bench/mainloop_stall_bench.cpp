@@ -261,8 +261,8 @@ std::string ScanPictureFolder()
 /// reach: the cases that change libraries go back to the 100,000-picture one through it.
 void ShowLibrary(PictavoBaseFrame* frame, const std::string& name)
 {
-    frame->Libraries().Select(name);
-    frame->PopulateImageTree(name);
+    frame->Image().SelectLibrary(name);
+    frame->Image().PopulateImageTree(name);
 }
 
 /// The main window with a registered library of 100,000 pictures made active, built once.
@@ -291,7 +291,7 @@ struct StallWindow {
         frame = new PictavoBaseFrame(nullptr);
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
-        frame->InitializeDatabaseSelection();
+        frame->Image().InitializeDatabaseSelection();
         ShowLibrary(frame, "Bench");
         for (int i = 0; i < 5; ++i) {
             wxTheApp->ProcessPendingEvents();
@@ -711,10 +711,10 @@ void BM_StallScanCompletionTree100k(benchmark::State& state)
         bool done = false;
         longest = std::max(longest, LongestStallMs(
                                         [&] {
-                                            frame->RebuildImageTreeAfterScan("Bench");
+                                            frame->Image().RebuildImageTreeAfterScan("Bench");
                                             done = true;
                                         },
-                                        [&] { return done && !frame->ImageTreeRebuilding(); }));
+                                        [&] { return done && !frame->Image().ImageTreeRebuilding(); }));
         if (frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
     }
     run.Report(longest);
@@ -803,7 +803,7 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
     map["Scan100k"] = {{"filename", "Scan100k.db"}, {"source_folder", pictures}};
     SaveDatabaseMap(map);
     db->initImageDB("Scan100k");
-    frame->Libraries().Select("Scan100k");
+    frame->Image().SelectLibrary("Scan100k");
 
     double longest = 0, scanning = 0;
     for (auto _ : state) {
@@ -814,7 +814,7 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
             loop,
             [frame, &clicked] {
                 return clicked && !frame->Scan().Session().Active() && !frame->workers.imageScanThread &&
-                       !frame->ImageTreeRebuilding();
+                       !frame->Image().ImageTreeRebuilding();
             },
             [frame] { return frame->Scan().Session().Active(); }, std::chrono::seconds(600));
         probe.Start(10);

@@ -64,15 +64,15 @@ bool PictavoApp::OnInit()
 
         // The window read settings.json and applied it while it was built; reading it again
         // here would apply every font and colour a second time and lay out every page again.
-        frame->Libraries().RecordDatabaseFolder(frame->Prefs().databaseFolder);
+        frame->Image().RecordDatabaseFolder(frame->Prefs().databaseFolder);
 
         if (FolderHasFilesWithExtension(frame->Prefs().databaseFolder, ".db")) {
-            frame->InitializeDatabaseSelection();
+            frame->Image().InitializeDatabaseSelection();
             frame->RefreshPageFromSettings();
-            frame->ActivateSelectedDatabase();
+            frame->Image().ActivateSelectedDatabase();
         } else {
             try {
-                frame->Libraries().UseDefaultLibrary();
+                frame->Image().UseDefaultLibrary();
                 LoggerUtils::LogInfo("Default database created and set as active.");
             } catch (const std::exception& e) {
                 LoggerUtils::LogError(std::string("Failed to create default database: ") + e.what());
@@ -82,7 +82,7 @@ bool PictavoApp::OnInit()
             }
         }
 
-        frame->ShowSelectedLibraryOnStartup();
+        frame->Image().ShowSelectedLibraryOnStartup();
         frame->Show(true);
         return true;
     } catch (const std::exception& e) {

@@ -71,7 +71,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
     }
-    libraries_ = std::make_unique<LibrarySession>(db, Prefs());
+    image_ = std::make_unique<ImageController>(*this, db, desktopOpener_);
     playback_ = std::make_unique<PlaybackController>(PlaybackHost{
         *this, PrefsSession(),
         [this] {
@@ -127,49 +127,12 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     SetTitle(wxString("Pictavo v") + kPictavoVersionText);
     LayoutStatusBarFields();
 
-    if (m_imageTree) {
-        PICTAVO_ROUTE(m_imageTree, wxEVT_CONTEXT_MENU, PictavoBaseFrame::OnImageTreeContextMenu);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnImageTreeMenuCommand, 8199, 8200);
-    }
     SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
 
     // The preview sits in a scrolled panel so that large images can be scrolled.
-    // The panel's own minimum is a client area of the preview's size, so that a
-    // preview that fits shows without scroll bars; it grows with the tree's row.
-    if (m_imagePreview) {
-        m_imagePreview->SetMinSize(wxSize(400, 400));
-        m_imagePreview->SetSize(wxSize(400, 400));
-        wxWindow* previewParent = m_imagePreview->GetParent();
-        wxSizer* holder = m_imagePreview->GetContainingSizer();
-        if (previewParent && holder && !previewScroll) {
-            previewScroll = new wxScrolledWindow(previewParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                                 wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxBORDER_THEME);
-            previewScroll->SetScrollRate(10, 10);
-            previewScroll->SetMinClientSize(wxSize(400, 400));
-            if (holder->Replace(m_imagePreview, previewScroll, false)) {
-                m_imagePreview->Reparent(previewScroll);
-                auto* inner = new wxBoxSizer(wxVERTICAL);
-                inner->Add(m_imagePreview, 0, wxALIGN_CENTER_HORIZONTAL, 0);
-                previewScroll->SetSizer(inner);
-                inner->FitInside(previewScroll);
-                if (wxSizer* outer = previewParent->GetSizer())
-                    outer->Layout();
-                else
-                    holder->Layout();
-            } else {
-                previewScroll->Destroy();
-                previewScroll = nullptr;
-            }
-        }
-        m_imagePreview->SetScaleMode(wxStaticBitmap::Scale_AspectFit);
-        // The viewer opens on a right-button double-click alone, which nothing else shows.
-        const wxString howToOpen = _("Double-click the picture with the right mouse button to open it in the "
-                                     "Image Viewer, where it can be turned and zoomed.");
-        m_imagePreview->SetToolTip(howToOpen);
-        if (previewScroll) previewScroll->SetToolTip(howToOpen);
-    }
+    image_->BuildPreviewPanel();
 
-    InitializeDatabaseSelection();
+    image_->InitializeDatabaseSelection();
     if (m_notebook) m_notebook->ChangeSelection(0);
 
     if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
@@ -269,6 +232,7 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
 {
     for (PageController* controller : {static_cast<PageController*>(settings_.get()),
                                        static_cast<PageController*>(playback_.get()),
+                                       static_cast<PageController*>(image_.get()),
                                        static_cast<PageController*>(shows_.get()),
                                        static_cast<PageController*>(scan_.get()),
                                        static_cast<PageController*>(generated_.get())})

@@ -72,31 +72,7 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
             m_defaultImageDurationSpin->GetValue() != Prefs().defaultImageDuration)
             m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
         Shows().UpdateCalculatedDuration();
-        // A running image or update scan writes into the active library: it stays active,
-        // and its tree is not read until the scan has ended.
-        const bool scanRunning = Scan().Session().Active() || WorkerSet::IsAlive(workers.imageScanThread);
-        const std::optional<std::vector<std::string>> names =
-            m_databaseChoice && m_databaseChoice->GetCount() > 0 ? Libraries().LibraryNames() : std::nullopt;
-        if (names && !names->empty()) {
-            // Without a registered library active, the first one becomes active.
-            const bool listed =
-                std::find(names->begin(), names->end(), Libraries().ActiveName()) != names->end();
-            if (!listed && !scanRunning) {
-                const SessionOutcome chosen = Libraries().Select(names->front());
-                if (!chosen.ok)
-                    LoggerUtils::LogError("Failed to re-set active database: " + chosen.message.text);
-            }
-            SyncLibrarySelector();
-            const std::string& active = Libraries().ActiveName();
-            const std::string scanLibrary = scanRunning ? active : std::string();
-            if (m_imageTree && !active.empty()) {
-                switch (TreeOnPageReturn(ImageTreeShows(), active, scanLibrary)) {
-                case TreeOnReturn::Keep: break;
-                case TreeOnReturn::Rebuild: PopulateImageTree(active); break;
-                case TreeOnReturn::ShowScanning: ShowScanningTree(active); break;
-                }
-            }
-        }
+        image_->OnPageShown(ViewPage::Image);
     } else if (page == 1) {
         const SharedLibraryRead oneRead(this);
         EnsureAudioDataLoaded();
@@ -142,22 +118,7 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
         if (!moved) return;
         audio.browser.ResetView(lastAudioViewMode);
         ShowAvailableList(true);
-        // The registry records the new folder; the active library stays active when it still
-        // lists it, and the selector and the tree follow.
-        const bool stillActive = Libraries().ReconcileAfterFolderMove(Prefs().databaseFolder);
-        try {
-            InitializeDatabaseSelection();
-        } catch (const std::exception& e) {
-            LoggerUtils::LogError(std::string("Failed to refill the library selector: ") + e.what());
-        }
-        SyncLibrarySelector();
-        if (stillActive) {
-            try {
-                PopulateImageTree(Libraries().ActiveName());
-            } catch (const std::exception& e) {
-                LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
-            }
-        }
+        Image().DatabaseFolderMoved(Prefs().databaseFolder);
     };
     links.durationSettingsChanged = [this] { Shows().UpdateCalculatedDuration(); };
     links.windowBuilt = [this] { return !constructing; };

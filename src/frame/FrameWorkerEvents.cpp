@@ -18,8 +18,6 @@
 #include "scan/ProgressRules.h"
 #include "scan/ScanBatch.h"
 #include "scan/ScanOutcome.h"
-#include "frame/ImageTrashView.h"
-#include "frame/ImageTreeFill.h"
 #include "scan/ScanResume.h"
 #include "threads/BaseWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
@@ -254,69 +252,6 @@ void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, cons
     const AudioDeleteReport report = DescribeAudioDeleteCompletion(outcome, elapsed);
     ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
     SetStatusText(wxString::FromUTF8(report.status), 0);
-}
-
-void PictavoBaseFrame::FinishImageDelete(const TrashOutcome& result, const std::string& deletedFrom,
-                                         bool listedBefore)
-{
-    const std::string library = deletedFrom.empty() ? Libraries().ActiveName() : deletedFrom;
-    SetControlsBusy(false);
-    if (m_imageGauge) m_imageGauge->SetValue(0);
-
-    if (result.restoredOnCancel || result.markedCount <= 0) {
-        // Nothing of this run stayed in the trash: the list and the button show what was there before.
-        if (!listedBefore) PrefsSession().ClearImageTrash(library);
-        PaintImageTrashButton(m_emptyImageTrashButton, PrefsSession().ImageTrashHolds(library));
-        if (result.restoredOnCancel)
-            SetStatusText(_("Delete canceled: nothing was moved to the trash."), 0);
-        else
-            ShowBox(_("No matching records were found to mark as deleted.\n\nCheck the log for preflight "
-                      "counts and sample paths."),
-                    _("Delete"), wxOK | wxICON_WARNING);
-    } else {
-        PrefsSession().MarkImageTrash(library);
-        PaintImageTrashButton(m_emptyImageTrashButton, true);
-        RemoveDeletedFromTree(result.deletedRelPaths);
-        SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
-                                       result.markedCount),
-                      0);
-    }
-
-    // The selection is gone with the count, and a trashed picture must not stay on show.
-    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
-    ClearImagePreview();
-    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
-}
-
-void PictavoBaseFrame::RemoveDeletedFromTree(const std::vector<std::string>& paths)
-{
-    if (!m_imageTree || paths.empty()) return;
-    // Dropping the nodes is several times cheaper than reading the library again and rebuilding
-    // (10,000 of 100,000: about 60 ms against 450 ms) and keeps the folders the user had open;
-    // only when most of the tree goes is a rebuild from what is left the quicker way.
-    if (paths.size() >= kDeleteTreeRebuildThreshold && paths.size() * 2 > m_imageTree->GetCount()) {
-        const std::string library = Libraries().ActiveName();
-        if (library.empty()) return;
-        try {
-            PopulateImageTree(library);
-        } catch (...) {
-            // The tree keeps what it shows; the next rebuild brings it up to date.
-        }
-        return;
-    }
-
-    // A tree still filled in the background is not all in yet: it is built anew instead.
-    if (TreeItems().RemoveFiles(paths)) {
-        ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, CountImageTree(m_imageTree));
-        return;
-    }
-    const std::string library = Libraries().ActiveName();
-    if (library.empty()) return;
-    try {
-        PopulateImageTree(library);
-    } catch (...) {
-        // As above: the next rebuild brings the tree up to date.
-    }
 }
 
 // ---------------------------------------------------------------- scan completions

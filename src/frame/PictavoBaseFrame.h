@@ -6,8 +6,8 @@
 //     progress and completions, and the ends of the jobs held in FrameJobs.h);
 //   Settings page: its controller, settings/SettingsController.h, which owns the settings
 //     session; FrameSettingsPage.cpp keeps the notebook's page change;
-//   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
-//     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
+//   image page: its controller, image/ImageController.h, which owns the image libraries'
+//     session, the tree, the preview, the image trash and the library removal;
 //   scans: their controller, scan/ScanController.h (Start Scan, Update Library, resuming,
 //     the batches, a scan's end, the scan log), and FrameMusicScan.cpp;
 //   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
@@ -21,8 +21,7 @@
 //     EDL helper, trivia), FrameShowHelpers.cpp.
 //   the pages built after the window opens: FrameLatePages.cpp, with the song list's first
 //     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
-//   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
-// Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
+// Window-side helpers shared by those files: HandlerGuard.h,
 // ListSelection.h, ShowWindowHelpers.h,
 // FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
@@ -41,6 +40,7 @@
 #include "frame/audio/GeneratedListController.h"
 #include "frame/audio/PlaybackController.h"
 #include "frame/scan/ScanController.h"
+#include "frame/image/ImageController.h"
 #include "frame/settings/SettingsController.h"
 #include "frame/shows/ShowsController.h"
 #include "library/LibrarySession.h"
@@ -82,23 +82,6 @@ inline constexpr const char* kPictavoVersionText = PICTAVO_VERSION_STRING;
 /// The size the window opens at where its pages need no more (and the screen has it).
 inline const wxSize kWindowOpeningSize(1400, 775);
 
-/// Payload of every folder and image node of the image tree.
-class CustomTreeItemData : public wxTreeItemData {
-public:
-    CustomTreeItemData(std::string path, bool isFile) : path_(std::move(path)), isFile_(isFile) {}
-    /// An image's library-relative path ("/" separators) or a folder key ending in "/".
-    const std::string& GetPath() const { return path_; }
-    bool IsFile() const { return isFile_; }
-
-private:
-    std::string path_;
-    bool isFile_;
-};
-
-/// Depth-first search below start for the file node whose path equals relPath;
-/// an invalid id when there is none.
-wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, const std::string& relPath);
-
 /// Invalidates the cached best size of a window and of every descendant, depth first.
 void InvalidateBestSizeRecursive(wxWindow* window);
 
@@ -110,7 +93,6 @@ public:
     ~PictavoBaseFrame() override;
 
     // ---- state shared by the features (declaration order matters for destruction)
-    wxScrolledWindow* previewScroll = nullptr;
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
     /// Answers, unseen, every box that would open once the window has hidden itself to close.
@@ -227,9 +209,6 @@ public:
     /// The ends of the three jobs, on the window's thread; elapsed is "HH:MM:SS".
     void FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed);
     void FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed);
-    /// library: the one the delete wrote into; listedBefore: whether it was on the trash list
-    /// before the delete began.
-    void FinishImageDelete(const TrashOutcome& outcome, const std::string& library, bool listedBefore);
     /// Writes the newest progress texts (status and labels) that are still waiting (see
     /// OnWorkerProgress).
     void FlushProgressStatus(wxTimerEvent& event);
@@ -259,97 +238,13 @@ public:
     /// The Settings page's Genre Editor button (FrameGenreEditor.cpp).
     void OnGenreEditorClick(wxCommandEvent& event) override;
 
-    // ---- image library (FrameImageLibrary.cpp)
-    /// The image libraries and the active one; the selector, the tree and the data layer
-    /// follow it.
-    LibrarySession& Libraries() { return *libraries_; }
+    /// The image page: the libraries, the tree, the preview, the image trash.
+    ImageController& Image() { return *image_; }
+    const ImageController& Image() const { return *image_; }
     /// The show builders' controller.
     ShowsController& Shows() { return *shows_; }
-    const LibrarySession& Libraries() const { return *libraries_; }
-    /// Makes the database folder exist and fills the library selector from databases.json.
-    void InitializeDatabaseSelection();
-    /// Start-up: the first registered library becomes active; shows it and builds its tree.
-    void ActivateSelectedDatabase();
-    /// Start-up: makes sure the first registered library is active and its tree built.
-    void ShowSelectedLibraryOnStartup();
-    /// Rebuilds the image tree from the library's stored image paths.
-    void PopulateImageTree(const std::string& libraryName);
-    /// Rebuilds the image tree after a scan: a small library as PopulateImageTree does, a
-    /// large one read and built on a worker and filled in slices, so that the window keeps
-    /// answering; the tree ends the same either way.
-    void RebuildImageTreeAfterScan(const std::string& libraryName);
-    /// Whether a rebuild of the image tree is still under way in the background.
-    bool ImageTreeRebuilding() const;
-    /// Shows the active library's source folder in the library path label.
-    void UpdateLibraryPathDisplay();
-    /// Shows a library's source folder (databases.json) in the library path label.
-    void UpdateLibraryPathDisplay(const std::string& libraryName);
-    void OnImageTreeContextMenu(wxContextMenuEvent& event);
-    void OnImageTreeMenuCommand(wxCommandEvent& event);
-
-    // ---- image trash and library removal (FrameImageTrash.cpp, FrameLibraryRemoval.cpp)
-    /// Shows the first selected tree node in the file manager (or opens its folder).
-    void OpenImageTreeLocation();
-    /// Confirms, estimates and starts the delete worker for the selected tree nodes.
-    void MoveTreeSelectionToTrash();
-    /// Asks the running image delete to stop (and restore what it marked); false when none runs.
-    bool RequestImageDeleteCancel();
     /// Asks the running audio delete to stop before its next batch; false when none runs.
     bool RequestAudioDeleteCancel();
-    /// The library a running image delete writes into ("" when none runs).
-    std::string RunningDeleteLibrary() const;
-
-    void OnDatabaseSelected(wxCommandEvent& event) override;
-    void OnAddNewDatabaseClick(wxCommandEvent& event) override;
-    void OnRemoveDatabaseClick(wxCommandEvent& event) override;
-    /// A click of "Delete Image Database": resets the library once the double-click time
-    /// has passed without a double-click.
-    void OnResetDatabaseClick(wxCommandEvent& event) override;
-    /// A double-click of "Delete Image Database": drops the waiting reset and deletes the
-    /// library's database file when the second press is released.
-    void OnDeleteDatabaseFileDClick(wxMouseEvent& event) override;
-    /// Empties the selected library after the user confirmed ("Confirm Reset").
-    void ResetSelectedLibrary();
-    /// Deletes the selected library's database file after the user confirmed ("Confirm Deletion").
-    void DeleteSelectedLibraryFile();
-    /// Tells the two actions of "Delete Image Database" apart.
-    ClickOrDoubleClick libraryDatabaseClicks{m_deleteImageDatabaseButton, [this] { ResetSelectedLibrary(); },
-                                             [this] { DeleteSelectedLibraryFile(); }};
-    void OnEmptyImageTrashClick(wxCommandEvent& event) override;
-    void OnOpenLibraryFolderClick(wxCommandEvent& event) override;
-    void OnReloadLibraryClick(wxCommandEvent& event) override;
-    void OnSelectAllFoldersClick(wxCommandEvent& event) override;
-    void OnRemoveAllDatabasesClick(wxCommandEvent& event) override;
-    void OnResetAllDatabasesClick(wxCommandEvent& event) override;
-
-    // ---- tree navigation and folder search (FrameTreeNavigation.cpp)
-    /// Unselects the tree, zeroes the count, empties the preview and disables Random Slide Show.
-    void ResetTreeSelectionAfterNavigation();
-    /// Find Next (forward) or Find Prev from the first selected item.
-    void FindFolderFromSelection(bool forward);
-    void OnExpandAllClick(wxCommandEvent& event) override;
-    void OnCollapseAllClick(wxCommandEvent& event) override;
-    void OnExpandOneLevelClick(wxCommandEvent& event) override;
-    void OnCollapseOneLevelClick(wxCommandEvent& event) override;
-    void OnFolderSearchText(wxCommandEvent& event) override;
-    void OnFolderSearchEnter(wxCommandEvent& event) override;
-    void OnFindPrevClick(wxCommandEvent& event) override;
-    void OnFindNextClick(wxCommandEvent& event) override;
-    void OnClearSearchClick(wxCommandEvent& event) override;
-
-    // ---- image preview and image viewer (FrameImagePreview.cpp)
-    /// Shows one picture in the preview, fitted to it: the stored thumbnail, else the file;
-    /// turned by orientation, or by the stored rotation when orientation is negative.
-    void ShowImagePreview(const std::string& filePath, int orientation = -1);
-    /// Empties the preview and shrinks its panel back.
-    void ClearImagePreview();
-    /// What the last preview was drawn from (PreviewPictureSource: 0 nothing, 1 thumbnail, 2 file).
-    int lastPreviewSource = 0;
-    void OnImageTreeSelectionChanged(wxTreeEvent& event) override;
-    /// Counts the distinct pictures the tree's selection covers into the label, enables the
-    /// show buttons and previews the picture when there is exactly one.
-    void ShowTreeSelection();
-    void OnPreviewRightDClick(wxMouseEvent& event) override;
 
     // ---- the image-side scans: their controller (scan/ScanController.h)
     /// Start Scan, Update Library, Batch Update, Cancel Scan, resuming, the batches, the scan log.
@@ -503,44 +398,13 @@ private:
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
-    /// Drops the deleted images (and the folders they leave empty) from the tree, or rebuilds it
-    /// when most of it goes.
-    void RemoveDeletedFromTree(const std::vector<std::string>& paths);
     /// Hands an image or update scan's end to the scan controller.
     void FinishImageSideScan(WorkerDoneEvent& event);
     /// An audio scan's end; without an audio scan held, an unknown task's.
     void FinishAudioScan(WorkerDoneEvent& event);
 
-    // ---- the active library on show (FrameImageLibrary.cpp)
-    /// The selector selects the active library (by its exact text; nothing when it is not
-    /// listed) and the library path label shows its folder.
-    void ShowActiveLibrary();
-    /// The selector selects the active library, nothing else changes.
-    void SyncLibrarySelector();
-    /// What the image tree shows: "" when it has no root.
-    std::string ImageTreeShows() const;
-    /// Replaces the tree by the placeholder of a library being scanned.
-    void ShowScanningTree(const std::string& libraryName);
-    /// Before another library is selected: no selection, no preview, no show buttons.
-    void ClearPageForLibraryChange();
-    /// A newly selected library: its folder, its tree and its picture count.
-    void ShowSelectedLibrary(const std::string& name);
-    /// Reminds of the active library's image trash when it holds anything.
-    void RemindOfImageTrash();
-    /// Selects the top-level items toggle names, or unselects every item.
-    void ApplyTopLevelToggle(const TopLevelToggle& toggle, const std::vector<wxTreeItemId>& children);
-
-    std::unique_ptr<LibrarySession> libraries_;
+    std::unique_ptr<ImageController> image_;
     std::unique_ptr<ShowsController> shows_;
-    /// The library (or scanning placeholder) the tree was last built for.
-    std::string imageTreeShows_;
-    /// Set while a handler changes the tree's selection item by item: the selection is shown
-    /// once at the end instead of after every item.
-    bool treeSelectionInBatch_ = false;
-    /// The image tree's items and their background rebuild: every clear or replacement of the
-    /// tree goes through it (made on first use; shared: the type is complete in its own file).
-    ImageTreeItems& TreeItems();
-    std::shared_ptr<ImageTreeItems> treeItems_;
 
     // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
     /// Keeps the worker's list until the late pages are built, or shows it when they are.
@@ -562,29 +426,6 @@ private:
     /// image work folder) opens a folder, so the window tells what really happened.
     DesktopOpener desktopOpener_;
 };
-
-// ---- image library helpers of the window (FrameImageLibrary.cpp)
-struct ImageTreeModel;
-/// Replaces the tree's items with the model's nodes inside one freeze, then expands as the
-/// model says (FrameImageTreeFill.cpp).
-void FillImageTree(wxTreeCtrl* tree, const ImageTreeModel& model);
-/// Collapses every node of the tree, each after its descendants, the root last.
-void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree);
-/// Expands every node of the tree that has children, each before its descendants
-/// (FrameTreeNavigation.cpp).
-void ExpandAllTreeItems(wxTreeCtrl* tree);
-/// Collapses every node of the tree that has children, each before its descendants, which
-/// keeps a large open tree fast to close (FrameTreeNavigation.cpp).
-void CollapseAllTreeItems(wxTreeCtrl* tree);
-/// Appends the path of every file node at or below item, in tree order.
-void CollectTreeFilePaths(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<std::string>& out);
-/// The pictures of the tree's selection, each counted once (a picture inside a selected
-/// folder is not counted again for being selected itself), and the path of one of them.
-struct TreeSelectionPictures {
-    std::size_t count = 0;
-    std::string firstPath;
-};
-TreeSelectionPictures CountSelectedTreePictures(wxTreeCtrl* tree);
 
 // ---- audio helpers of the window (FrameAudioViews.cpp)
 /// While one lives, the window's loads of the audio library share a single read of every

@@ -1066,32 +1066,11 @@ void BaseFrame::ConnectImagePageEvents()
 {
     PICTAVO_ROUTE(this, wxEVT_CLOSE_WINDOW, BaseFrame::OnClose);
     PICTAVO_ROUTE(m_notebook, wxEVT_NOTEBOOK_PAGE_CHANGED, BaseFrame::OnNotebookPageChanged);
-    PICTAVO_ROUTE(m_databaseChoice, wxEVT_CHOICE, BaseFrame::OnDatabaseSelected);
-    PICTAVO_ROUTE(m_addNewDatabaseButton, wxEVT_BUTTON, BaseFrame::OnAddNewDatabaseClick);
-    PICTAVO_ROUTE(m_removeDatabaseButton, wxEVT_BUTTON, BaseFrame::OnRemoveDatabaseClick);
-    PICTAVO_ROUTE(m_deleteImageDatabaseButton, wxEVT_BUTTON, BaseFrame::OnResetDatabaseClick);
-    PICTAVO_ROUTE(m_deleteImageDatabaseButton, wxEVT_LEFT_DCLICK,
-                  BaseFrame::OnDeleteDatabaseFileDClick);
-    PICTAVO_ROUTE(m_emptyImageTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyImageTrashClick);
-    PICTAVO_ROUTE(m_openLibraryFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenLibraryFolderClick);
     PICTAVO_ROUTE(m_pauseScanButton, wxEVT_BUTTON, BaseFrame::OnPauseScanClick);
     PICTAVO_ROUTE(m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK,
                   BaseFrame::OnCalculateImagesFromDurationDClick);
     PICTAVO_ROUTE(m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK,
                   BaseFrame::OnCalculateDurationFromImagesDClick);
-    PICTAVO_ROUTE(m_reloadLibraryButton, wxEVT_BUTTON, BaseFrame::OnReloadLibraryClick);
-    PICTAVO_ROUTE(m_selectAllFoldersButton, wxEVT_BUTTON, BaseFrame::OnSelectAllFoldersClick);
-    PICTAVO_ROUTE(m_expandAllButton, wxEVT_BUTTON, BaseFrame::OnExpandAllClick);
-    PICTAVO_ROUTE(m_collapseAllButton, wxEVT_BUTTON, BaseFrame::OnCollapseAllClick);
-    PICTAVO_ROUTE(m_expandOneLevelButton, wxEVT_BUTTON, BaseFrame::OnExpandOneLevelClick);
-    PICTAVO_ROUTE(m_collapseOneLevelButton, wxEVT_BUTTON, BaseFrame::OnCollapseOneLevelClick);
-    PICTAVO_ROUTE(m_folderSearchText, wxEVT_TEXT, BaseFrame::OnFolderSearchText);
-    PICTAVO_ROUTE(m_folderSearchText, wxEVT_TEXT_ENTER, BaseFrame::OnFolderSearchEnter);
-    PICTAVO_ROUTE(m_findPrevButton, wxEVT_BUTTON, BaseFrame::OnFindPrevClick);
-    PICTAVO_ROUTE(m_findNextButton, wxEVT_BUTTON, BaseFrame::OnFindNextClick);
-    PICTAVO_ROUTE(m_clearSearchButton, wxEVT_BUTTON, BaseFrame::OnClearSearchClick);
-    PICTAVO_ROUTE(m_imageTree, wxEVT_TREE_SEL_CHANGED, BaseFrame::OnImageTreeSelectionChanged);
-    PICTAVO_ROUTE(m_imagePreview, wxEVT_RIGHT_DCLICK, BaseFrame::OnPreviewRightDClick);
 }
 
 void BaseFrame::ConnectAudioPageEvents()
@@ -1124,6 +1103,4 @@ void BaseFrame::ConnectSettingsPageEvents()
 {
     PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
     PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
-    PICTAVO_ROUTE(m_removeAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnRemoveAllDatabasesClick);
-    PICTAVO_ROUTE(m_resetAllDatabasesButton, wxEVT_BUTTON, BaseFrame::OnResetAllDatabasesClick);
 }

@@ -277,29 +277,9 @@ protected:
     // Every default body only skips the event so the toolkit keeps looking.
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnNotebookPageChanged(wxBookCtrlEvent& event) { event.Skip(); }
-    virtual void OnDatabaseSelected(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAddNewDatabaseClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnRemoveDatabaseClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnResetDatabaseClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnDeleteDatabaseFileDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnEmptyImageTrashClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenLibraryFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPauseScanClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCalculateImagesFromDurationDClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnCalculateDurationFromImagesDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnReloadLibraryClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSelectAllFoldersClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnExpandAllClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCollapseAllClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnExpandOneLevelClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCollapseOneLevelClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFolderSearchText(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFolderSearchEnter(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFindPrevClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFindNextClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnClearSearchClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnImageTreeSelectionChanged(wxTreeEvent& event) { event.Skip(); }
-    virtual void OnPreviewRightDClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnSongsViewClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnArtistsViewClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAlbumsViewClick(wxCommandEvent& event) { event.Skip(); }
@@ -322,8 +302,6 @@ protected:
     virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnResetAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }
 
 private:
     void BuildImagePage();

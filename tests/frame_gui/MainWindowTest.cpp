@@ -89,7 +89,6 @@ public:
         PictavoBaseFrame::Handler(event);                                                                    \
         event.Skip();                                                                                        \
     }
-    PICTAVO_COUNTED(OnFolderSearchEnter, wxCommandEvent)
 #undef PICTAVO_COUNTED
 
     void OnClose(wxCloseEvent& event) override
@@ -149,8 +148,8 @@ TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
     }
 
     // The preview sits in its scrolled panel.
-    ASSERT_NE(frame->previewScroll, nullptr);
-    EXPECT_EQ(frame->m_imagePreview->GetParent(), frame->previewScroll);
+    ASSERT_NE(frame->Image().PreviewPanel(), nullptr);
+    EXPECT_EQ(frame->m_imagePreview->GetParent(), frame->Image().PreviewPanel());
     // The transition duration control got its range.
     EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMin(), 0.5);
     EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMax(), 4.0);
@@ -340,7 +339,6 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
         {frame->m_videoMinutesSpin, wxEVT_TEXT_ENTER, "OnVideoMinutesTextEnter", true},
         {frame->m_videoSecondsSpin, wxEVT_TEXT, "OnVideoSecondsText", true},
         {frame->m_videoSecondsSpin, wxEVT_TEXT_ENTER, "OnVideoSecondsTextEnter", true},
-        {frame->m_folderSearchText, wxEVT_TEXT_ENTER, "OnFolderSearchEnter", false},
     };
     const auto runsOf = [&](const char* handler, bool byController) {
         if (!byController) return frame->runs[handler];
@@ -357,15 +355,23 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
         e.control->ProcessWindowEvent(event);
         EXPECT_EQ(runsOf(e.handler, e.byController) - before, 1);
     }
-    // The Settings page's controller handles the transition spin: its route counts the runs.
+    // The page controllers' handlers run through their routes, which count the runs: the
+    // Settings page's transition spin and the image page's folder search Enter.
+    const auto routeRuns = [frame](const std::string& handler) {
+        int runs = 0;
+        for (const EventRoutes::Route* r : frame->eventRoutes.All())
+            if (r->handler == handler) runs += r->runs;
+        return runs;
+    };
     frame->eventRoutes.ResetRuns();
     wxSpinDoubleEvent transition(wxEVT_SPINCTRLDOUBLE, frame->m_transitionDurationSpin->GetId(), 1.5);
     transition.SetEventObject(frame->m_transitionDurationSpin);
     frame->m_transitionDurationSpin->ProcessWindowEvent(transition);
-    int transitionRuns = 0;
-    for (const EventRoutes::Route* r : frame->eventRoutes.All())
-        if (r->handler == "OnTransitionDurationChanged") transitionRuns += r->runs;
-    EXPECT_EQ(transitionRuns, 1);
+    EXPECT_EQ(routeRuns("OnTransitionDurationChanged"), 1);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, frame->m_folderSearchText->GetId());
+    enter.SetEventObject(frame->m_folderSearchText);
+    frame->m_folderSearchText->ProcessWindowEvent(enter);
+    EXPECT_EQ(routeRuns("OnFolderSearchEnter"), 1);
     EXPECT_DOUBLE_EQ(frame->Prefs().transitionDurationSecondsSetting, 1.5);
 
     // A close that proceeds runs the close procedure once, and the window goes.

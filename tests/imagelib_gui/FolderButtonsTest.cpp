@@ -69,7 +69,7 @@ TEST_F(FolderButtonsTest, AFolderIsSaidOpenedOnlyWhenTheOpenerTookIt)
     const std::string pictures = docs.file("Pictures/Trips");
     fs::create_directories(pictures);
     pictavo_test::RegisterImageLibrary(dbm, "Trips", pictures);
-    ASSERT_TRUE(frame->Libraries().Select("Trips").ok);
+    ASSERT_TRUE(frame->Image().SelectLibrary("Trips").ok);
     const std::string music = docs.file("music");
     fs::create_directories(music);
     ASSERT_TRUE(frame->PrefsSession().SetAudioSourceFolder(music).ok);

@@ -84,12 +84,12 @@ protected:
     /// Refills the selector and selects a library as the user would.
     void Select(const std::string& name)
     {
-        frame->InitializeDatabaseSelection();
+        frame->Image().InitializeDatabaseSelection();
         const int index = frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true);
         ASSERT_NE(index, wxNOT_FOUND) << name;
         frame->m_databaseChoice->SetSelection(index);
         wxCommandEvent event(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
-        frame->OnDatabaseSelected(event);
+        pictavo_test::Deliver(frame->m_databaseChoice, event);
     }
 
     /// Selects a library that has an unfinished scan: the window asks whether to resume it
@@ -104,7 +104,7 @@ protected:
     void AddNewDatabase()
     {
         wxCommandEvent click(wxEVT_BUTTON, frame->m_addNewDatabaseButton->GetId());
-        frame->OnAddNewDatabaseClick(click);
+        pictavo_test::Deliver(frame->m_addNewDatabaseButton, click);
     }
     void StartScan() { pictavo_test::Press(frame->m_startScanButton); }
 
@@ -137,7 +137,7 @@ TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesThe
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Holiday");
     EXPECT_EQ(Label(), "Library Path: " + pictures);
     EXPECT_EQ(dbm->getActiveDbName(), "Holiday");
-    EXPECT_EQ(frame->Libraries().ActiveName(), "Holiday");
+    EXPECT_EQ(frame->Image().ActiveLibrary(), "Holiday");
 
     const json queue = ReadJsonFile(ScanQueuePath());
     ASSERT_EQ(queue["entries"].size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
         EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty())
             << what;
         EXPECT_EQ(dbm->getActiveDbName(), "Zeta") << what;
-        EXPECT_EQ(frame->Libraries().ActiveName(), "Zeta") << what;
+        EXPECT_EQ(frame->Image().ActiveLibrary(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetCount(), 1u) << what;
     };
@@ -227,7 +227,7 @@ TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgr
     EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore);
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "holiday");
     EXPECT_EQ(dbm->getActiveDbName(), "holiday");
-    EXPECT_EQ(frame->Libraries().ActiveName(), "holiday");
+    EXPECT_EQ(frame->Image().ActiveLibrary(), "holiday");
 
     // A new name is selected by its exact text, even after a library whose name folds alike.
     SeenMessageBox success;
@@ -245,13 +245,13 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     fs::create_directories(b);
     Register("beta", b);
     Register("Alpha", a);
-    frame->InitializeDatabaseSelection();
+    frame->Image().InitializeDatabaseSelection();
     ASSERT_EQ(frame->m_databaseChoice->GetCount(), 2u);
     EXPECT_EQ(frame->m_databaseChoice->GetString(0), "Alpha"); // byte order, not creation order
 
     Select("beta");
     EXPECT_EQ(dbm->getActiveDbName(), "beta");
-    EXPECT_EQ(frame->Libraries().ActiveName(), "beta");
+    EXPECT_EQ(frame->Image().ActiveLibrary(), "beta");
     EXPECT_EQ(Label(), "Library Path: " + b);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Active library: beta | Images: 0");
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "beta");
@@ -278,7 +278,7 @@ TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheI
     Register("Alpha", a);
     Register("Beta", b);
     Select("Beta");
-    ASSERT_EQ(frame->Libraries().ActiveName(), "Beta");
+    ASSERT_EQ(frame->Image().ActiveLibrary(), "Beta");
 
     // The button's own event, as a click delivers it.
     wxCommandEvent click(wxEVT_BUTTON, frame->m_removeDatabaseButton->GetId());
@@ -288,7 +288,7 @@ TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheI
                   ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&done));
     EXPECT_EQ(confirm.message, "Are you sure you want to remove the database 'Beta'?");
     EXPECT_EQ(done.message, "Database deleted successfully.");
-    EXPECT_EQ(frame->Libraries().ActiveName(), "");
+    EXPECT_EQ(frame->Image().ActiveLibrary(), "");
     EXPECT_EQ(dbm->getActiveDbName(), "");
     EXPECT_EQ(frame->m_databaseChoice->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(frame->m_databaseChoice->FindString("Beta", true), wxNOT_FOUND);
@@ -298,7 +298,7 @@ TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheI
     wxBookCtrlEvent back(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 0, 2);
     back.SetEventObject(frame->m_notebook);
     frame->m_notebook->ProcessWindowEvent(back);
-    EXPECT_EQ(frame->Libraries().ActiveName(), "Alpha");
+    EXPECT_EQ(frame->Image().ActiveLibrary(), "Alpha");
     EXPECT_EQ(dbm->getActiveDbName(), "Alpha");
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Alpha");
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "Alpha");
@@ -337,7 +337,7 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
     for (const auto& p : stored) sawUpper = sawUpper || p.find("Day One/IMG_0001.JPG") != std::string::npos;
     EXPECT_TRUE(sawUpper);
 
-    frame->PopulateImageTree("Trip");
+    frame->Image().PopulateImageTree("Trip");
     wxTreeCtrl* tree = frame->m_imageTree;
     const wxTreeItemId root = tree->GetRootItem();
     EXPECT_EQ(tree->GetItemText(root), "Trip");
@@ -574,7 +574,7 @@ TEST_F(ImageLibraryWindowTest, SelectAllFoldersTogglesTheTopLevelFoldersWithTheR
     SeenMessageBox reloaded;
     ASSERT_TRUE(dbm->addImage("Mixed", root + "/2021/c.jpg", "c", "f", "c.jpg", {}));
     wxCommandEvent click(wxEVT_BUTTON, frame->m_reloadLibraryButton->GetId());
-    wxTEST_DIALOG(frame->OnReloadLibraryClick(click), ExpectMessageBox(&reloaded));
+    wxTEST_DIALOG(pictavo_test::Deliver(frame->m_reloadLibraryButton, click), ExpectMessageBox(&reloaded));
     EXPECT_EQ(reloaded.message, "Library reloaded successfully.");
     EXPECT_TRUE(ChildNamed(tree, tree->GetRootItem(), "2021").IsOk());
     EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());

@@ -125,12 +125,12 @@ protected:
 
     void Select(const std::string& name)
     {
-        frame->InitializeDatabaseSelection();
+        frame->Image().InitializeDatabaseSelection();
         const int index = frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true);
         ASSERT_NE(index, wxNOT_FOUND) << name;
         frame->m_databaseChoice->SetSelection(index);
         wxCommandEvent event(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
-        frame->OnDatabaseSelected(event);
+        pictavo_test::Deliver(frame->m_databaseChoice, event);
     }
 
     /// The item at a "/"-separated label path below the root ("" is the root).
@@ -161,7 +161,7 @@ protected:
         tree->UnselectAll();
         for (const wxTreeItemId& item : items) tree->SelectItem(item);
         wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, tree, *items.begin());
-        frame->OnImageTreeSelectionChanged(changed);
+        pictavo_test::Deliver(tree, changed);
     }
 
     std::string SelectedLabel() const
@@ -216,7 +216,7 @@ protected:
     void OpenViewer(std::function<void(ImageRotateDialog*)> inside)
     {
         wxMouseEvent click(wxEVT_RIGHT_DCLICK);
-        wxTEST_DIALOG(frame->OnPreviewRightDClick(click), ExpectViewer(std::move(inside)));
+        wxTEST_DIALOG(pictavo_test::Deliver(frame->m_imagePreview, click), ExpectViewer(std::move(inside)));
     }
 };
 
@@ -237,7 +237,7 @@ TEST_F(ImagePageToolsTest, PreviewFollowsTheSelectionAndTheViewerKeepsItsTurn)
     fs::remove(root + "/Day1/Wide.jpg"); // the thumbnail must be enough
     SelectOnly({Item("Day1/Wide.jpg")});
     EXPECT_EQ(Text(frame->m_selectedImagesValue), "1");
-    EXPECT_EQ(frame->lastPreviewSource, 1);
+    EXPECT_EQ(frame->Image().LastPreviewSource(), 1);
     ASSERT_TRUE(preview->GetBitmap().IsOk());
     EXPECT_GT(preview->GetBitmap().GetWidth(), preview->GetBitmap().GetHeight());
     EXPECT_TRUE(frame->m_randomSingleSongButton->IsEnabled());
@@ -263,7 +263,7 @@ TEST_F(ImagePageToolsTest, PreviewFollowsTheSelectionAndTheViewerKeepsItsTurn)
         SelectOnly(items);
         SeenMessageBox box;
         wxMouseEvent click(wxEVT_RIGHT_DCLICK);
-        wxTEST_DIALOG(frame->OnPreviewRightDClick(click), ExpectMessageBox(&box));
+        wxTEST_DIALOG(pictavo_test::Deliver(frame->m_imagePreview, click), ExpectMessageBox(&box));
         EXPECT_EQ(box.message, message);
         EXPECT_EQ(box.caption, "Image Viewer");
     }
@@ -409,7 +409,7 @@ TEST_F(ImagePageToolsTest, FolderSearchAndLevelButtons)
     EXPECT_TRUE(tree->IsExpanded(Item("2019")));
     EXPECT_EQ(SelectedLabel(), "<0>");
     wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
-    frame->OnFolderSearchEnter(enter);
+    pictavo_test::Deliver(box, enter);
     EXPECT_EQ(SelectedLabel(), "Summer");
 
     struct Step {

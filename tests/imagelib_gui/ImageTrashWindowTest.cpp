@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
 #include "frame/ClickOrDoubleClick.h"
-#include "frame/ImageTrashView.h"
+#include "frame/image/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ScanQueue.h"
 #include "support/ImageFixtures.h"
@@ -93,10 +93,10 @@ protected:
                 dbm->bulkInsertImage("trips", full, "c", folder, full.substr(full.rfind('/') + 1), {1}));
         }
         ASSERT_TRUE(dbm->commitImageBulkInsert());
-        frame->InitializeDatabaseSelection();
+        frame->Image().InitializeDatabaseSelection();
         frame->m_databaseChoice->SetSelection(frame->m_databaseChoice->FindString(kLibrary, true));
         wxCommandEvent event(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
-        frame->OnDatabaseSelected(event);
+        pictavo_test::Deliver(frame->m_databaseChoice, event);
     }
 
     /// The tree node whose payload path is path (a folder key ends in "/").
@@ -130,7 +130,8 @@ protected:
     void Menu(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
-        frame->OnImageTreeMenuCommand(event);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
     }
     /// Clicks or double-clicks "Delete Image Database" with the pointer, as a user does.
     void PressDeleteImageDatabase(bool twice)
@@ -149,11 +150,8 @@ protected:
         else
             pointer.MouseClick();
     }
-    void Click(void (PictavoBaseFrame::*handler)(wxCommandEvent&))
-    {
-        wxCommandEvent event(wxEVT_BUTTON);
-        (frame->*handler)(event);
-    }
+    /// Presses a button through its own routes.
+    void Click(wxButton* button) { EXPECT_TRUE(pictavo_test::Press(button)); }
     bool WaitForDelete()
     {
         return pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); }, 20000);
@@ -279,12 +277,12 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
 
     // No is no.
     SeenMessageBox box;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_NO));
+    wxTEST_DIALOG(Click(frame->m_emptyImageTrashButton), ExpectMessageBox(&box, wxID_NO));
     EXPECT_EQ(box.caption, "Empty Trash");
     EXPECT_EQ(dbm->getAllImagePaths().size(), 600u);
 
     SeenMessageBox done;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
+    wxTEST_DIALOG(Click(frame->m_emptyImageTrashButton), ExpectMessageBox(&box, wxID_YES),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Empty Trash complete. Deleted 301 record(s).");
     EXPECT_EQ(Status(), "Trash emptied: 301 record(s) removed.");
@@ -297,7 +295,7 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     PaintImageTrashButton(frame->m_emptyImageTrashButton, true);
     fs::remove(docs.file("database") + "/Trips.db");
     fs::create_directory(docs.file("database") + "/Trips.db");
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
+    wxTEST_DIALOG(Click(frame->m_emptyImageTrashButton), ExpectMessageBox(&box, wxID_YES),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Failed to purge deleted records.");
     EXPECT_TRUE(TrashListed());
@@ -327,16 +325,16 @@ TEST_F(ImageTrashWindowTest, TheCountersFollowTheLibraryThroughTheTrashAndAResta
     EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
 
     SeenMessageBox box, done;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnEmptyImageTrashClick), ExpectMessageBox(&box, wxID_YES),
+    wxTEST_DIALOG(Click(frame->m_emptyImageTrashButton), ExpectMessageBox(&box, wxID_YES),
                   ExpectMessageBox(&done));
     EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
 
     // The program started again shows the library it opens with, not the placeholder.
     pictavo_test::DisposeWindow(frame);
     frame = new PictavoBaseFrame(nullptr);
-    frame->InitializeDatabaseSelection();
-    frame->ActivateSelectedDatabase();
-    frame->ShowSelectedLibraryOnStartup();
+    frame->Image().InitializeDatabaseSelection();
+    frame->Image().ActivateSelectedDatabase();
+    frame->Image().ShowSelectedLibraryOnStartup();
     EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
 }
 
@@ -368,12 +366,12 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
     // Refused while a scan writes into it.
     frame->Scan().Session().SetActive(true);
     SeenMessageBox box;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveDatabaseClick), ExpectMessageBox(&box));
+    wxTEST_DIALOG(Click(frame->m_removeDatabaseButton), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Cannot remove the database while a scan is in progress.");
     frame->Scan().Session().SetActive(false);
 
     SeenMessageBox confirm;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveDatabaseClick), ExpectMessageBox(&confirm, wxID_YES),
+    wxTEST_DIALOG(Click(frame->m_removeDatabaseButton), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&box));
     EXPECT_EQ(confirm.message, "Are you sure you want to remove the database 'Trips'?");
     EXPECT_EQ(box.caption, "Remove Database");
@@ -458,7 +456,7 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
 {
     MakeLibrary();
     SeenMessageBox confirm, summary;
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnResetAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
+    wxTEST_DIALOG(Click(frame->m_resetAllDatabasesButton), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&summary));
     EXPECT_EQ(confirm.caption, "Confirm Reset All");
     EXPECT_TRUE(confirm.style & wxNO_DEFAULT);
@@ -470,10 +468,10 @@ TEST_F(ImageTrashWindowTest, RemoveAllAndResetAllAskFirstAndSummarise)
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].db, kLibrary);
 
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_NO));
+    wxTEST_DIALOG(Click(frame->m_removeAllDatabasesButton), ExpectMessageBox(&confirm, wxID_NO));
     EXPECT_TRUE(fs::exists(docs.file("database") + "/Trips.db"));
 
-    wxTEST_DIALOG(Click(&PictavoBaseFrame::OnRemoveAllDatabasesClick), ExpectMessageBox(&confirm, wxID_YES),
+    wxTEST_DIALOG(Click(frame->m_removeAllDatabasesButton), ExpectMessageBox(&confirm, wxID_YES),
                   ExpectMessageBox(&summary));
     EXPECT_EQ(summary.message,
               "Remove All complete.\n\nDatabases removed: 1\nFiles deleted: 1\nFiles missing: "

@@ -148,7 +148,7 @@ protected:
             if (i < stored)
                 dbm->addImageInto(name, name, file, name, folder, "img_" + std::to_string(i) + ".jpg", {});
         }
-        frame->InitializeDatabaseSelection();
+        frame->Image().InitializeDatabaseSelection();
         return folder;
     }
     void Select(const std::string& name)
@@ -156,7 +156,7 @@ protected:
         frame->m_databaseChoice->SetSelection(
             frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true));
         dbm->setActiveDatabase(name);
-        frame->Libraries().Follow(name);
+        frame->Image().FollowLibrary(name);
     }
     bool ScansDone()
     {
@@ -454,7 +454,7 @@ TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)
     wxTEST_DIALOG(
         {
             wxCommandEvent choice(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
-            frame->OnDatabaseSelected(choice);
+            pictavo_test::Deliver(frame->m_databaseChoice, choice);
             ASSERT_TRUE(ScansDone());
         },
         ExpectMessageBox(&prompt, wxID_YES), ExpectMessageBox(&done));

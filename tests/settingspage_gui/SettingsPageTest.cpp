@@ -301,7 +301,7 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     WriteFile(old + "/lib.db-wal", "wal");
     WriteFile(old + "/notes.txt", "stays");
     WriteFile(GetDatabaseMapPath(), R"({"lib": {"filename": "lib.db", "source_folder": "/pics"}})");
-    frame->Libraries().Follow("lib");
+    frame->Image().FollowLibrary("lib");
 
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
@@ -325,7 +325,7 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     EXPECT_EQ(registry["lib"], json({{"filename", "lib.db"}, {"source_folder", "/pics"}}));
     EXPECT_EQ(Status(), "Database folder moved to: " + neu);
     // The library active before the move is still the active one, and the selector shows it.
-    EXPECT_EQ(frame->Libraries().ActiveName(), "lib");
+    EXPECT_EQ(frame->Image().ActiveLibrary(), "lib");
     EXPECT_EQ(frame->db->getActiveDbName(), "lib");
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "lib");
 }
@@ -668,7 +668,7 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
     EXPECT_EQ(Prefs().tabsBgColor, "#AABBCC");
     EXPECT_EQ(Status(), "Tabs background updated.");
     EXPECT_EQ(frame->m_notebook->GetPage(0)->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
-    EXPECT_EQ(frame->previewScroll->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
+    EXPECT_EQ(frame->Image().PreviewPanel()->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
     // The window holding a late page's controls covers that page: it shows the page's colour.
     EXPECT_EQ(frame->m_settingsPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
     EXPECT_EQ(frame->m_audioPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));

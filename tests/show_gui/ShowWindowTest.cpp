@@ -224,8 +224,8 @@ protected:
     {
         pictavo_test::WriteMainSettings(settings);
         frame = pictavo_test::OpenMainWindow();
-        frame->Libraries().Follow("Shows");
-        frame->PopulateImageTree("Shows");
+        frame->Image().FollowLibrary("Shows");
+        frame->Image().PopulateImageTree("Shows");
         // The builders take the songs from the audio library as stored.
         DatabaseManager* db = DatabaseManager::getInstance();
         db->initAudioDB();

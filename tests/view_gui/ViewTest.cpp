@@ -20,29 +20,9 @@ namespace {
 #define PICTAVO_VIEW_HANDLERS(X)                                                                             \
     X(OnClose, wxCloseEvent)                                                                                 \
     X(OnNotebookPageChanged, wxBookCtrlEvent)                                                                \
-    X(OnDatabaseSelected, wxCommandEvent)                                                                    \
-    X(OnAddNewDatabaseClick, wxCommandEvent)                                                                 \
-    X(OnRemoveDatabaseClick, wxCommandEvent)                                                                 \
-    X(OnResetDatabaseClick, wxCommandEvent)                                                                  \
-    X(OnDeleteDatabaseFileDClick, wxMouseEvent)                                                              \
-    X(OnEmptyImageTrashClick, wxCommandEvent)                                                                \
-    X(OnOpenLibraryFolderClick, wxCommandEvent)                                                              \
     X(OnPauseScanClick, wxCommandEvent)                                                                      \
     X(OnCalculateImagesFromDurationDClick, wxMouseEvent)                                                     \
     X(OnCalculateDurationFromImagesDClick, wxMouseEvent)                                                     \
-    X(OnReloadLibraryClick, wxCommandEvent)                                                                  \
-    X(OnSelectAllFoldersClick, wxCommandEvent)                                                               \
-    X(OnExpandAllClick, wxCommandEvent)                                                                      \
-    X(OnCollapseAllClick, wxCommandEvent)                                                                    \
-    X(OnExpandOneLevelClick, wxCommandEvent)                                                                 \
-    X(OnCollapseOneLevelClick, wxCommandEvent)                                                               \
-    X(OnFolderSearchText, wxCommandEvent)                                                                    \
-    X(OnFolderSearchEnter, wxCommandEvent)                                                                   \
-    X(OnFindPrevClick, wxCommandEvent)                                                                       \
-    X(OnFindNextClick, wxCommandEvent)                                                                       \
-    X(OnClearSearchClick, wxCommandEvent)                                                                    \
-    X(OnImageTreeSelectionChanged, wxTreeEvent)                                                              \
-    X(OnPreviewRightDClick, wxMouseEvent)                                                                    \
     X(OnSongsViewClick, wxCommandEvent)                                                                      \
     X(OnArtistsViewClick, wxCommandEvent)                                                                    \
     X(OnAlbumsViewClick, wxCommandEvent)                                                                     \
@@ -65,8 +45,6 @@ namespace {
     X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
     X(OnGenreEditorClick, wxCommandEvent)                                                                    \
-    X(OnRemoveAllDatabasesClick, wxCommandEvent)                                                             \
-    X(OnResetAllDatabasesClick, wxCommandEvent)
 
 // Counts each handler call, then behaves like the default body (skips).
 class CountingFrame : public BaseFrame {
@@ -733,29 +711,9 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
     const std::vector<Route> routes = {
         {"OnClose", &f, wxEVT_CLOSE_WINDOW},
         {"OnNotebookPageChanged", f.m_notebook, wxEVT_NOTEBOOK_PAGE_CHANGED},
-        {"OnDatabaseSelected", f.m_databaseChoice, wxEVT_CHOICE},
-        {"OnAddNewDatabaseClick", f.m_addNewDatabaseButton, wxEVT_BUTTON},
-        {"OnRemoveDatabaseClick", f.m_removeDatabaseButton, wxEVT_BUTTON},
-        {"OnResetDatabaseClick", f.m_deleteImageDatabaseButton, wxEVT_BUTTON},
-        {"OnDeleteDatabaseFileDClick", f.m_deleteImageDatabaseButton, wxEVT_LEFT_DCLICK},
-        {"OnEmptyImageTrashClick", f.m_emptyImageTrashButton, wxEVT_BUTTON},
-        {"OnOpenLibraryFolderClick", f.m_openLibraryFolderButton, wxEVT_BUTTON},
         {"OnPauseScanClick", f.m_pauseScanButton, wxEVT_BUTTON},
         {"OnCalculateImagesFromDurationDClick", f.m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK},
         {"OnCalculateDurationFromImagesDClick", f.m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK},
-        {"OnReloadLibraryClick", f.m_reloadLibraryButton, wxEVT_BUTTON},
-        {"OnSelectAllFoldersClick", f.m_selectAllFoldersButton, wxEVT_BUTTON},
-        {"OnExpandAllClick", f.m_expandAllButton, wxEVT_BUTTON},
-        {"OnCollapseAllClick", f.m_collapseAllButton, wxEVT_BUTTON},
-        {"OnExpandOneLevelClick", f.m_expandOneLevelButton, wxEVT_BUTTON},
-        {"OnCollapseOneLevelClick", f.m_collapseOneLevelButton, wxEVT_BUTTON},
-        {"OnFolderSearchText", f.m_folderSearchText, wxEVT_TEXT},
-        {"OnFolderSearchEnter", f.m_folderSearchText, wxEVT_TEXT_ENTER},
-        {"OnFindPrevClick", f.m_findPrevButton, wxEVT_BUTTON},
-        {"OnFindNextClick", f.m_findNextButton, wxEVT_BUTTON},
-        {"OnClearSearchClick", f.m_clearSearchButton, wxEVT_BUTTON},
-        {"OnImageTreeSelectionChanged", f.m_imageTree, wxEVT_TREE_SEL_CHANGED},
-        {"OnPreviewRightDClick", f.m_imagePreview, wxEVT_RIGHT_DCLICK},
         {"OnSongsViewClick", f.m_songsViewButton, wxEVT_BUTTON},
         {"OnArtistsViewClick", f.m_artistsViewButton, wxEVT_BUTTON},
         {"OnAlbumsViewClick", f.m_albumsViewButton, wxEVT_BUTTON},
@@ -778,8 +736,6 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
         {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
-        {"OnRemoveAllDatabasesClick", f.m_removeAllDatabasesButton, wxEVT_BUTTON},
-        {"OnResetAllDatabasesClick", f.m_resetAllDatabasesButton, wxEVT_BUTTON},
     };
     ASSERT_EQ(routes.size(), AllHandlerNames().size());
     const std::vector<wxEventType> scrollTypes = {
@@ -805,11 +761,11 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 49);
+    EXPECT_EQ(connections, 27);
 
-    // The Settings page's own settings, the duration spins and the show builders are bound
-    // by their controllers, which a bare view has not: their events reach none of the view's
-    // handlers.
+    // The Settings page's own settings, the duration spins, the show builders and the image
+    // page's libraries, tree and preview are bound by their controllers, which a bare view has
+    // not: their events reach none of the view's handlers.
     const std::vector<std::pair<wxWindow*, wxEventType>> controllerRoutes = {
         {f.m_videoHoursSpin, wxEVT_SPINCTRL},
         {f.m_videoHoursSpin, wxEVT_TEXT},
@@ -835,6 +791,28 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {f.m_randomSlideShowButton, wxEVT_BUTTON},
         {f.m_edlHelperButton, wxEVT_BUTTON},
         {f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
+        {f.m_databaseChoice, wxEVT_CHOICE},
+        {f.m_addNewDatabaseButton, wxEVT_BUTTON},
+        {f.m_removeDatabaseButton, wxEVT_BUTTON},
+        {f.m_deleteImageDatabaseButton, wxEVT_BUTTON},
+        {f.m_deleteImageDatabaseButton, wxEVT_LEFT_DCLICK},
+        {f.m_emptyImageTrashButton, wxEVT_BUTTON},
+        {f.m_openLibraryFolderButton, wxEVT_BUTTON},
+        {f.m_reloadLibraryButton, wxEVT_BUTTON},
+        {f.m_selectAllFoldersButton, wxEVT_BUTTON},
+        {f.m_expandAllButton, wxEVT_BUTTON},
+        {f.m_collapseAllButton, wxEVT_BUTTON},
+        {f.m_expandOneLevelButton, wxEVT_BUTTON},
+        {f.m_collapseOneLevelButton, wxEVT_BUTTON},
+        {f.m_folderSearchText, wxEVT_TEXT},
+        {f.m_folderSearchText, wxEVT_TEXT_ENTER},
+        {f.m_findPrevButton, wxEVT_BUTTON},
+        {f.m_findNextButton, wxEVT_BUTTON},
+        {f.m_clearSearchButton, wxEVT_BUTTON},
+        {f.m_imageTree, wxEVT_TREE_SEL_CHANGED},
+        {f.m_imagePreview, wxEVT_RIGHT_DCLICK},
+        {f.m_removeAllDatabasesButton, wxEVT_BUTTON},
+        {f.m_resetAllDatabasesButton, wxEVT_BUTTON},
         {f.m_imageWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},
         {f.m_checkForUpdateButton, wxEVT_BUTTON},
         {f.m_audioWorkFolderPicker, wxEVT_DIRPICKER_CHANGED},

@@ -417,12 +417,12 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     tree->AppendItem(bc, "3.jpg", -1, -1, new CustomTreeItemData("b/c/3.jpg", true));
     frame->m_randomSlideShowButton->Enable();
     frame->m_selectedImagesValue->SetLabel(": 3");
-    frame->Libraries().Follow("Trips");
+    frame->Image().FollowLibrary("Trips");
 
     TrashOutcome done;
     done.deletedRelPaths = {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"};
     done.markedCount = 2;
-    frame->FinishImageDelete(done, "Trips", true);
+    frame->Image().FinishImageDelete(done, "Trips", true);
     EXPECT_EQ(tree->GetChildrenCount(root, false), 1u); // b and b/c emptied and removed
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(Status(), "Delete complete: marked 2 record(s). Use 'Empty Trash' to purge.");
@@ -438,7 +438,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
             for (const std::string& library : std::set<std::string>(frame->Prefs().imageTrashByDb))
                 frame->PrefsSession().ClearImageTrash(library);
         SeenMessageBox seen;
-        wxTEST_DIALOG(frame->FinishImageDelete(TrashOutcome(), "Trips", true), ExpectMessageBox(&seen));
+        wxTEST_DIALOG(frame->Image().FinishImageDelete(TrashOutcome(), "Trips", true), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, "Delete");
         EXPECT_EQ(
             seen.message,
@@ -454,7 +454,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     restored.restoredOnCancel = true;
     restored.markedCount = 1;
     restored.deletedRelPaths = {"a/2.jpg"};
-    frame->FinishImageDelete(restored, "Trips", true);
+    frame->Image().FinishImageDelete(restored, "Trips", true);
     EXPECT_EQ(Status(), "Delete canceled: nothing was moved to the trash.");
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");

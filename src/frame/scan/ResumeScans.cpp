@@ -30,7 +30,7 @@ void ScanController::CheckScanResumeOnStartup()
         PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
-        const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
+        const std::optional<LibraryDirectory> map = frame_.Image().Directory();
         const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, map ? &*map : nullptr);
         if (entries.empty()) return;
 
@@ -57,7 +57,7 @@ void ScanController::PromptResumeForDatabase()
     try {
         // A running scan is never replaced by a resumed one.
         if (session_.Running(WorkerSet::IsAlive(workers_.imageScanThread))) return;
-        const std::string name = frame_.Libraries().ActiveName();
+        const std::string name = frame_.Image().ActiveLibrary();
         if (name.empty()) return;
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
@@ -85,7 +85,7 @@ bool ScanController::TryResumeScanEntry(const ScanQueueEntry& entry)
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
     const std::optional<LibraryDirectory> map =
-        IsValidLibraryName(name) ? frame_.Libraries().Directory() : std::optional<LibraryDirectory>();
+        IsValidLibraryName(name) ? frame_.Image().Directory() : std::optional<LibraryDirectory>();
     if (!map || !IsRegisteredLibrary(*map, name)) {
         const std::string line = "resume skipped: library '" + name + "' is not a registered library";
         LoggerUtils::LogWarning(line);
@@ -143,9 +143,9 @@ void ScanController::SaveScanResumeState(int nextIndex, int total, bool pendingD
                                          const std::string& reason)
 {
     const ScanResumeStateRequest request =
-        session_.ResumeRequest(frame_.Libraries().ActiveName(), nextIndex, total, pendingDiscovery, reason,
+        session_.ResumeRequest(frame_.Image().ActiveLibrary(), nextIndex, total, pendingDiscovery, reason,
                                g_scanTotalImages.load());
-    const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
+    const std::optional<LibraryDirectory> map = frame_.Image().Directory();
     const ScanResumeStateResult result = RecordScanResumeState(request, map ? &*map : nullptr);
     if (!result.statusText.empty()) view_.SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

@@ -43,7 +43,7 @@ void LogDropped(const BatchStep& step, const char* batch)
 
 std::string ScanController::CurrentScanLibraryName() const
 {
-    return frame_.Libraries().ActiveName();
+    return frame_.Image().ActiveLibrary();
 }
 
 void ScanController::FinishImageSideScan(WorkerDoneEvent& event)
@@ -85,9 +85,9 @@ void ScanController::FinishImageSideScan(WorkerDoneEvent& event)
 void ScanController::ShowTreeAfterScan()
 {
     // A window that is closing shows no new tree.
-    if (frame_.shuttingDown || frame_.Libraries().ActiveName().empty()) return;
+    if (frame_.shuttingDown || frame_.Image().ActiveLibrary().empty()) return;
     try {
-        frame_.RebuildImageTreeAfterScan(frame_.Libraries().ActiveName());
+        frame_.Image().RebuildImageTreeAfterScan(frame_.Image().ActiveLibrary());
     } catch (...) {
         // A failed rebuild leaves the old tree; the scan itself is done.
     }

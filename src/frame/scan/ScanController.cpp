@@ -115,8 +115,8 @@ void ScanController::OnStartScanClick(wxCommandEvent& /*event*/)
     StartScanInputs in;
     in.playing = frame_.Playback().Playing();
     in.scanRunning = WorkerSet::IsAlive(workers_.imageScanThread);
-    in.library = frame_.Libraries().ActiveName();
-    in.readDirectory = [this] { return frame_.Libraries().Directory(); };
+    in.library = frame_.Image().ActiveLibrary();
+    in.readDirectory = [this] { return frame_.Image().Directory(); };
     const StartScanCheck check = CheckStartScan(in);
     if (check.refusal) {
         ShowScanRefusal(*check.refusal);
@@ -355,8 +355,8 @@ void ScanController::EndFirstScanBatchUnstarted()
     const BatchSummary summary = EndFirstScanBatch(session_.Batch(), false, std::chrono::steady_clock::now());
     session_.End();
     frame_.SetControlsBusy(false);
-    if (!frame_.Libraries().ActiveName().empty())
-        frame_.RebuildImageTreeAfterScan(frame_.Libraries().ActiveName());
+    if (!frame_.Image().ActiveLibrary().empty())
+        frame_.Image().RebuildImageTreeAfterScan(frame_.Image().ActiveLibrary());
     wxMessageBox(wxString::FromUTF8(summary.text), wxString::FromUTF8(summary.caption),
                  wxOK | wxICON_INFORMATION);
     view_.SetStatusText(wxString::FromUTF8(summary.status), 0);
@@ -367,7 +367,7 @@ void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
     try {
         // The button is enabled for an image delete and an audio delete too; a delete leaves
         // no resume state. One press reaches every worker it can stop.
-        if (frame_.RequestImageDeleteCancel()) {
+        if (frame_.Image().RequestImageDeleteCancel()) {
             frame_.RequestAudioDeleteCancel();
             view_.SetStatusText(_("Delete cancellation requested."), 0);
             return;

@@ -65,8 +65,8 @@ void ScanController::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         UpdateLibraryInputs in;
         in.playing = frame_.Playback().Playing();
         in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
-        in.selection = frame_.Libraries().ActiveName();
-        const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
+        in.selection = frame_.Image().ActiveLibrary();
+        const std::optional<LibraryDirectory> map = frame_.Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const UpdateLibraryCheck check = CheckUpdateLibrary(in);
         if (check.refusal) {
@@ -188,7 +188,7 @@ void ScanController::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event)
         in.playing = frame_.Playback().Playing();
         in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
         in.batchRunning = session_.Batch().batchScansActive || session_.Batch().firstScanBatchActive;
-        const std::optional<LibraryDirectory> map = frame_.Libraries().Directory();
+        const std::optional<LibraryDirectory> map = frame_.Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const BatchUpdateCheck check = CheckBatchUpdate(in);
         if (check.refusal) {
@@ -211,7 +211,7 @@ void ScanController::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event)
     } catch (const std::exception& e) {
         // The pre-flight switches the data layer from library to library; afterwards it
         // follows the active library again, whatever happens.
-        frame_.Libraries().Reapply();
+        frame_.Image().ReapplyActiveLibrary();
         LoggerUtils::LogError(std::string("OnBatchUpdateLibrariesClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(std::string("Batch Update failed: ") + e.what()), _("Batch Update"),
                      wxOK | wxICON_ERROR);
@@ -236,7 +236,7 @@ BatchUpdatePlan ScanController::PreflightBatchUpdate(const std::vector<BatchUpda
             return true;
         });
     // The pre-flight switched the data layer from library to library.
-    frame_.Libraries().Reapply();
+    frame_.Image().ReapplyActiveLibrary();
     if (plan.canceled) {
         view_.SetStatusText(_("Batch update pre-flight canceled."), 0);
         return plan;

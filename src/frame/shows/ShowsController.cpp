@@ -38,7 +38,7 @@ ShowTimelineSettings ShowsController::TimelineSettings() const
 
 bool ShowsController::ActiveSourceFolder(std::string& folder, std::string& message) const
 {
-    const SessionOutcome found = frame_.Libraries().ActiveSourceFolderFor(folder);
+    const SessionOutcome found = frame_.Image().ActiveSourceFolderFor(folder);
     message = found.message.text;
     return found.ok;
 }

@@ -1,14 +1,15 @@
-// Image library: the library selector, new libraries, the image tree and the
-// image trash. The libraries and the active one are the LibrarySession's; the
-// selector, the library path label and the tree follow it. The rules live in
-// LibrarySession, LibraryRules and ImageTreeModel; the handlers here read the
-// controls, call them and show the outcome.
+// The image page's controller and its library: the library selector, new libraries and the
+// image tree. The libraries and the active one are the LibrarySession's; the selector, the
+// library path label and the tree follow it. The rules live in LibrarySession, LibraryRules
+// and ImageTreeModel; the handlers here read the controls, call them and show the outcome.
+#include "frame/image/ImageController.h"
+
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ImageTreeFill.h"
+#include "frame/image/ImageTreeFill.h"
 #include "gui/FolderChoosers.h"
 #include "library/ImageTreeModel.h"
 #include "library/LibraryRules.h"
@@ -16,9 +17,12 @@
 
 #include <nlohmann/json.hpp>
 #include <wx/dirdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,10 +55,10 @@ std::vector<TopLevelNode> TopLevelNodesOf(wxTreeCtrl* tree, const wxTreeItemId& 
 }
 
 /// The active library's picture count; 0 when it cannot be read.
-unsigned long long ActiveImageCount(DatabaseManager* db)
+unsigned long long ActiveImageCount(DatabaseManager* db_)
 {
     try {
-        return db->getActiveImagePaths().size();
+        return db_->getActiveImagePaths().size();
     } catch (...) {
         return 0;
     }
@@ -78,10 +82,145 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
     return wxTreeItemId();
 }
 
-void PictavoBaseFrame::InitializeDatabaseSelection()
+ImageController::ImageController(PictavoBaseFrame& frame, DatabaseManager* db, DesktopOpener& opener)
+    : view_(frame), frame_(frame), db_(db), opener_(opener),
+      libraries_(std::make_unique<LibrarySession>(db, frame.Prefs())),
+      libraryDatabaseClicks_(view_.m_deleteImageDatabaseButton, [this] { ResetSelectedLibrary(); },
+                             [this] { DeleteSelectedLibraryFile(); })
+{
+}
+
+ImageController::~ImageController() = default;
+
+void ImageController::OnPageShown(ViewPage page)
+{
+    if (page != ViewPage::Image) return;
+    // A running image or update scan writes into the active library: it stays active,
+    // and its tree is not read until the scan has ended.
+    const bool scanRunning = frame_.Scan().Session().Active() || WorkerSet::IsAlive(frame_.workers.imageScanThread);
+    const std::optional<std::vector<std::string>> names =
+        view_.m_databaseChoice && view_.m_databaseChoice->GetCount() > 0 ? libraries_->LibraryNames()
+                                                                         : std::nullopt;
+    if (!names || names->empty()) return;
+    // Without a registered library active, the first one becomes active.
+    const bool listed = std::find(names->begin(), names->end(), libraries_->ActiveName()) != names->end();
+    if (!listed && !scanRunning) {
+        const SessionOutcome chosen = libraries_->Select(names->front());
+        if (!chosen.ok) LoggerUtils::LogError("Failed to re-set active database: " + chosen.message.text);
+    }
+    SyncLibrarySelector();
+    const std::string& active = libraries_->ActiveName();
+    const std::string scanLibrary = scanRunning ? active : std::string();
+    if (!view_.m_imageTree || active.empty()) return;
+    switch (TreeOnPageReturn(ImageTreeShows(), active, scanLibrary)) {
+    case TreeOnReturn::Keep: break;
+    case TreeOnReturn::Rebuild: PopulateImageTree(active); break;
+    case TreeOnReturn::ShowScanning: ShowScanningTree(active); break;
+    }
+}
+
+void ImageController::RecordDatabaseFolder(const std::string& folder)
+{
+    libraries_->RecordDatabaseFolder(folder);
+}
+
+void ImageController::UseDefaultLibrary()
+{
+    libraries_->UseDefaultLibrary();
+}
+
+void ImageController::BuildPreviewPanel()
+{
+    wxStaticBitmap* const preview = view_.m_imagePreview;
+    if (!preview) return;
+    // The panel's own minimum is a client area of the preview's size, so that a preview that
+    // fits shows without scroll bars; it grows with the tree's row.
+    preview->SetMinSize(wxSize(400, 400));
+    preview->SetSize(wxSize(400, 400));
+    wxWindow* previewParent = preview->GetParent();
+    wxSizer* holder = preview->GetContainingSizer();
+    if (previewParent && holder && !previewScroll_) {
+        previewScroll_ = new wxScrolledWindow(previewParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxBORDER_THEME);
+        previewScroll_->SetScrollRate(10, 10);
+        previewScroll_->SetMinClientSize(wxSize(400, 400));
+        if (holder->Replace(preview, previewScroll_, false)) {
+            preview->Reparent(previewScroll_);
+            auto* inner = new wxBoxSizer(wxVERTICAL);
+            inner->Add(preview, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+            previewScroll_->SetSizer(inner);
+            inner->FitInside(previewScroll_);
+            if (wxSizer* outer = previewParent->GetSizer())
+                outer->Layout();
+            else
+                holder->Layout();
+        } else {
+            previewScroll_->Destroy();
+            previewScroll_ = nullptr;
+        }
+    }
+    preview->SetScaleMode(wxStaticBitmap::Scale_AspectFit);
+    // The viewer opens on a right-button double-click alone, which nothing else shows.
+    const wxString howToOpen = _("Double-click the picture with the right mouse button to open it in the "
+                                 "Image Viewer, where it can be turned and zoomed.");
+    preview->SetToolTip(howToOpen);
+    if (previewScroll_) previewScroll_->SetToolTip(howToOpen);
+}
+
+const std::string& ImageController::ActiveLibrary() const
+{
+    return libraries_->ActiveName();
+}
+
+std::optional<LibraryDirectory> ImageController::Directory() const
+{
+    return libraries_->Directory();
+}
+
+SessionOutcome ImageController::ActiveSourceFolderFor(std::string& folder) const
+{
+    return libraries_->ActiveSourceFolderFor(folder);
+}
+
+SessionOutcome ImageController::SelectLibrary(const std::string& name)
+{
+    return libraries_->Select(name);
+}
+
+void ImageController::FollowLibrary(const std::string& name)
+{
+    libraries_->Follow(name);
+    ShowActiveLibrary();
+}
+
+void ImageController::ReapplyActiveLibrary()
+{
+    libraries_->Reapply();
+}
+
+void ImageController::DatabaseFolderMoved(const std::string& databaseFolder)
+{
+    // The registry records the new folder; the active library stays active when it still
+    // lists it, and the selector and the tree follow.
+    const bool stillActive = libraries_->ReconcileAfterFolderMove(databaseFolder);
+    try {
+        InitializeDatabaseSelection();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to refill the library selector: ") + e.what());
+    }
+    SyncLibrarySelector();
+    if (!stillActive) return;
+    try {
+        PopulateImageTree(libraries_->ActiveName());
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("Failed to re-select the active library: ") + e.what());
+    }
+}
+
+void ImageController::InitializeDatabaseSelection()
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::u8path(Prefs().databaseFolder);
+    const fs::path folder = fs::u8path(frame_.Prefs().databaseFolder);
     if (!fs::is_directory(folder)) { // a failing status query throws to the caller
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -98,13 +237,13 @@ void PictavoBaseFrame::InitializeDatabaseSelection()
             "InitializeDatabaseSelection: centralized databases.json not found or unreadable.");
         return;
     }
-    if (!m_databaseChoice) return;
-    m_databaseChoice->Clear();
-    for (const std::string& name : *names) m_databaseChoice->Append(wxString::FromUTF8(name));
+    if (!view_.m_databaseChoice) return;
+    view_.m_databaseChoice->Clear();
+    for (const std::string& name : *names) view_.m_databaseChoice->Append(wxString::FromUTF8(name));
     SyncLibrarySelector();
 }
 
-void PictavoBaseFrame::ActivateSelectedDatabase()
+void ImageController::ActivateSelectedDatabase()
 {
     const std::string name = libraries_->ChooseAtStartup();
     if (name.empty()) return;
@@ -113,7 +252,7 @@ void PictavoBaseFrame::ActivateSelectedDatabase()
     UpdateLibraryPathDisplay();
 }
 
-void PictavoBaseFrame::ShowSelectedLibraryOnStartup()
+void ImageController::ShowSelectedLibraryOnStartup()
 {
     const std::optional<std::vector<std::string>> names = libraries_->LibraryNames();
     if (!names || names->empty()) return;
@@ -125,36 +264,36 @@ void PictavoBaseFrame::ShowSelectedLibraryOnStartup()
     if (ImageTreeShows() != libraries_->ActiveName()) PopulateImageTree(libraries_->ActiveName());
 }
 
-void PictavoBaseFrame::SyncLibrarySelector()
+void ImageController::SyncLibrarySelector()
 {
-    if (!m_databaseChoice) return;
+    if (!view_.m_databaseChoice) return;
     const std::string& name = libraries_->ActiveName();
     // Exact text only: a library whose name differs in letter case is another library.
     const int index =
-        name.empty() ? wxNOT_FOUND : m_databaseChoice->FindString(wxString::FromUTF8(name), true);
-    m_databaseChoice->SetSelection(index);
+        name.empty() ? wxNOT_FOUND : view_.m_databaseChoice->FindString(wxString::FromUTF8(name), true);
+    view_.m_databaseChoice->SetSelection(index);
 }
 
-void PictavoBaseFrame::ShowActiveLibrary()
+void ImageController::ShowActiveLibrary()
 {
     SyncLibrarySelector();
     UpdateLibraryPathDisplay();
 }
 
-std::string PictavoBaseFrame::ImageTreeShows() const
+std::string ImageController::ImageTreeShows() const
 {
-    if (!m_imageTree || !m_imageTree->GetRootItem().IsOk()) return {};
+    if (!view_.m_imageTree || !view_.m_imageTree->GetRootItem().IsOk()) return {};
     return imageTreeShows_;
 }
 
-void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
+void ImageController::ShowScanningTree(const std::string& libraryName)
 {
     // Emptying a tree of 100,000 pictures at once holds the window for tens of milliseconds
     // just as the scan starts: a large tree is emptied a slice at a time (deepest folders
     // first) and then shows the scanning root, with the window's events in between.
     constexpr unsigned kSlicedClearItems = 20000;
-    if (!m_imageTree) return;
-    if (m_imageTree->GetCount() >= kSlicedClearItems) {
+    if (!view_.m_imageTree) return;
+    if (view_.m_imageTree->GetCount() >= kSlicedClearItems) {
         imageTreeShows_ = ScanningRootLabel(libraryName);
         ImageTreeModel scanning;
         scanning.nodes.push_back({imageTreeShows_, "", false, false, -1});
@@ -165,22 +304,22 @@ void PictavoBaseFrame::ShowScanningTree(const std::string& libraryName)
     TreeItems().ShowRootOnly(wxString::FromUTF8(imageTreeShows_));
 }
 
-ImageTreeItems& PictavoBaseFrame::TreeItems()
+ImageTreeItems& ImageController::TreeItems()
 {
-    if (!treeItems_) treeItems_ = std::make_shared<ImageTreeItems>(m_imageTree);
+    if (!treeItems_) treeItems_ = std::make_shared<ImageTreeItems>(view_.m_imageTree);
     return *treeItems_;
 }
 
-void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
+void ImageController::PopulateImageTree(const std::string& libraryName)
 {
-    if (!m_imageTree) return;
+    if (!view_.m_imageTree) return;
     // What is built now replaces whatever a background rebuild was bringing in; its reader
     // is done before this one reads.
     TreeItems().CancelRebuild();
     std::vector<std::string> issues;
     std::vector<std::string> paths;
     try {
-        if (db) paths = db->getActiveImagePaths();
+        if (db_) paths = db_->getActiveImagePaths();
     } catch (const std::exception& e) {
         issues.push_back(std::string("failed to fetch image paths: ") + e.what());
     }
@@ -191,23 +330,23 @@ void PictavoBaseFrame::PopulateImageTree(const std::string& libraryName)
     const ImageTreeModel model = BuildImageTreeModel(libraryName, root, paths);
     TreeItems().Fill(model);
     if (!model.nodes.empty()) imageTreeShows_ = libraryName;
-    ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
+    ShowLibraryCounters(view_.m_totalFilesLabel, view_.m_totalFoldersLabel, {model.fileCount, model.folderCount});
 
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
 }
 
-bool PictavoBaseFrame::ImageTreeRebuilding() const
+bool ImageController::ImageTreeRebuilding() const
 {
     return treeItems_ && treeItems_->Rebuilding();
 }
 
-void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
+void ImageController::RebuildImageTreeAfterScan(const std::string& libraryName)
 {
     // Below this many pictures the whole rebuild takes a few tens of milliseconds.
     constexpr std::size_t kBackgroundTreePictures = 20000;
-    if (!m_imageTree) return;
-    if (!db || db->countActiveImagesOf(libraryName) < kBackgroundTreePictures) {
+    if (!view_.m_imageTree) return;
+    if (!db_ || db_->countActiveImagesOf(libraryName) < kBackgroundTreePictures) {
         PopulateImageTree(libraryName);
         return;
     }
@@ -217,7 +356,7 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
     for (const std::string& issue : issues) LogTreeFolderIssue(issue);
     // Until the new tree is complete it shows no library: a page switch builds it at once.
     imageTreeShows_.clear();
-    DatabaseManager* library = db;
+    DatabaseManager* library = db_;
     TreeItems().StartRebuild(
         [library, libraryName, root] {
             std::vector<std::string> paths;
@@ -233,18 +372,18 @@ void PictavoBaseFrame::RebuildImageTreeAfterScan(const std::string& libraryName)
         },
         [this, libraryName](const ImageTreeModel& model) {
             if (!model.nodes.empty()) imageTreeShows_ = libraryName;
-            ShowLibraryCounters(m_totalFilesLabel, m_totalFoldersLabel, {model.fileCount, model.folderCount});
+            ShowLibraryCounters(view_.m_totalFilesLabel, view_.m_totalFoldersLabel, {model.fileCount, model.folderCount});
             for (const std::string& issue : model.issues) LogTreeFolderIssue(issue);
         });
 }
 
-void PictavoBaseFrame::UpdateLibraryPathDisplay()
+void ImageController::UpdateLibraryPathDisplay()
 {
     if (libraries_->ActiveName().empty()) return;
     UpdateLibraryPathDisplay(libraries_->ActiveName());
 }
 
-void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string& libraryName)
+void ImageController::UpdateLibraryPathDisplay(const std::string& libraryName)
 {
     const std::optional<LibraryDirectory> map = libraries_->Directory();
     if (!map) {
@@ -254,7 +393,7 @@ void PictavoBaseFrame::UpdateLibraryPathDisplay(const std::string& libraryName)
     std::string folder;
     // A library without a text "source_folder" keeps the label as it is.
     if (!LibrarySourceFolder(*map, libraryName, folder)) return;
-    if (m_libraryPathLabel) m_libraryPathLabel->SetLabelText(wxString::FromUTF8("Library Path: " + folder));
+    if (view_.m_libraryPathLabel) view_.m_libraryPathLabel->SetLabelText(wxString::FromUTF8("Library Path: " + folder));
 }
 
 void CollapseAllTreeItemsBottomUp(wxTreeCtrl* tree)
@@ -375,13 +514,13 @@ void ShowSessionOutcome(const SessionOutcome& outcome)
                  wxOK | SessionIconStyle(outcome.message.icon));
 }
 
-void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
+void ImageController::OnDatabaseSelected(wxCommandEvent& /*event*/)
 {
     ClearPageForLibraryChange();
     // The user's pick is the input; which library is active is the session's answer.
-    const int sel = m_databaseChoice ? m_databaseChoice->GetSelection() : wxNOT_FOUND;
+    const int sel = view_.m_databaseChoice ? view_.m_databaseChoice->GetSelection() : wxNOT_FOUND;
     const std::string name =
-        sel == wxNOT_FOUND ? std::string() : m_databaseChoice->GetString(sel).utf8_string();
+        sel == wxNOT_FOUND ? std::string() : view_.m_databaseChoice->GetString(sel).utf8_string();
     const SessionOutcome selected = libraries_->Select(name);
     if (!selected.ok) {
         ShowSessionOutcome(selected);
@@ -389,44 +528,44 @@ void PictavoBaseFrame::OnDatabaseSelected(wxCommandEvent& /*event*/)
         return;
     }
     ShowSelectedLibrary(name);
-    Scan().PromptResumeForDatabase();
+    frame_.Scan().PromptResumeForDatabase();
     RemindOfImageTrash();
 }
 
-void PictavoBaseFrame::ClearPageForLibraryChange()
+void ImageController::ClearPageForLibraryChange()
 {
-    PaintTrashButton(m_emptyImageTrashButton, false);
-    SetStatusText(_("Loading library, this may take a minute..."), 0);
-    if (m_imageTree) m_imageTree->UnselectAll();
-    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
-    ClearPreview(m_imagePreview);
-    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
-    if (m_randomSingleSongButton) m_randomSingleSongButton->Disable();
+    PaintTrashButton(view_.m_emptyImageTrashButton, false);
+    view_.SetStatusText(_("Loading library, this may take a minute..."), 0);
+    if (view_.m_imageTree) view_.m_imageTree->UnselectAll();
+    if (view_.m_selectedImagesValue) view_.m_selectedImagesValue->SetLabel(": 0");
+    ClearPreview(view_.m_imagePreview);
+    if (view_.m_randomSlideShowButton) view_.m_randomSlideShowButton->Disable();
+    if (view_.m_randomSingleSongButton) view_.m_randomSingleSongButton->Disable();
 }
 
-void PictavoBaseFrame::ShowSelectedLibrary(const std::string& name)
+void ImageController::ShowSelectedLibrary(const std::string& name)
 {
     UpdateLibraryPathDisplay(name);
     PopulateImageTree(name);
 
-    const unsigned long long count = ActiveImageCount(db);
-    SetStatusText(wxString::Format("Active library: %s | Images: %llu", wxString::FromUTF8(name), count), 0);
-    if (m_imageTree && count > 0) CollapseAllTreeItemsBottomUp(m_imageTree);
+    const unsigned long long count = ActiveImageCount(db_);
+    view_.SetStatusText(wxString::Format("Active library: %s | Images: %llu", wxString::FromUTF8(name), count), 0);
+    if (view_.m_imageTree && count > 0) CollapseAllTreeItemsBottomUp(view_.m_imageTree);
 }
 
-void PictavoBaseFrame::RemindOfImageTrash()
+void ImageController::RemindOfImageTrash()
 {
     const std::string& trashName = libraries_->ActiveName();
-    if (!PrefsSession().ImageTrashHolds(trashName)) return;
-    PaintTrashButton(m_emptyImageTrashButton, true);
+    if (!frame_.PrefsSession().ImageTrashHolds(trashName)) return;
+    PaintTrashButton(view_.m_emptyImageTrashButton, true);
     wxMessageBox(
         _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),
         _("Image Trash"), wxOK | wxICON_INFORMATION);
 }
 
-void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
+void ImageController::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
 {
-    wxTextEntryDialog nameDialog(this, _("Enter a name for the new image database:"), _("New Database"),
+    wxTextEntryDialog nameDialog(&view_, _("Enter a name for the new image database:"), _("New Database"),
                                  wxEmptyString, wxOK | wxCANCEL | wxCENTRE);
     nameDialog.CentreOnParent();
     if (nameDialog.ShowModal() != wxID_OK) return;
@@ -437,7 +576,7 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
         return;
     }
 
-    wxDirDialog folderDialog(this, _("Select a folder to scan for the new database:"),
+    wxDirDialog folderDialog(&view_, _("Select a folder to scan for the new database:"),
                              FolderChooserStartFor(std::string()), wxDD_DEFAULT_STYLE);
     const std::string folder =
         folderDialog.ShowModal() == wxID_OK ? folderDialog.GetPath().utf8_string() : std::string();
@@ -446,31 +585,31 @@ void PictavoBaseFrame::OnAddNewDatabaseClick(wxCommandEvent& /*event*/)
         ShowSessionOutcome(added);
         return;
     }
-    if (m_databaseChoice) m_databaseChoice->Append(wxString::FromUTF8(name));
+    if (view_.m_databaseChoice) view_.m_databaseChoice->Append(wxString::FromUTF8(name));
     ShowActiveLibrary();
     ShowSessionOutcome(added);
     PopulateImageTree(name);
 }
 
-void PictavoBaseFrame::OnReloadLibraryClick(wxCommandEvent& /*event*/)
+void ImageController::OnReloadLibraryClick(wxCommandEvent& /*event*/)
 {
     if (libraries_->ActiveName().empty()) {
         wxMessageBox(_("No database selected. Please select a database to reload."), _("Error"),
                      wxOK | wxICON_ERROR);
         return;
     }
-    ClearPreview(m_imagePreview);
+    ClearPreview(view_.m_imagePreview);
     PopulateImageTree(libraries_->ActiveName());
     wxArrayTreeItemIds selected;
-    const bool any = m_imageTree && m_imageTree->GetSelections(selected) > 0;
-    if (m_randomSlideShowButton) m_randomSlideShowButton->Enable(any);
-    if (m_randomSingleSongButton) m_randomSingleSongButton->Enable(any);
+    const bool any = view_.m_imageTree && view_.m_imageTree->GetSelections(selected) > 0;
+    if (view_.m_randomSlideShowButton) view_.m_randomSlideShowButton->Enable(any);
+    if (view_.m_randomSingleSongButton) view_.m_randomSingleSongButton->Enable(any);
     wxMessageBox(_("Library reloaded successfully."), _("Success"), wxOK | wxICON_INFORMATION);
 }
 
-void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
+void ImageController::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
 {
-    const wxTreeItemId root = m_imageTree ? m_imageTree->GetRootItem() : wxTreeItemId();
+    const wxTreeItemId root = view_.m_imageTree ? view_.m_imageTree->GetRootItem() : wxTreeItemId();
     if (!root.IsOk()) {
         wxMessageBox(_("The tree view is empty. Nothing to select."), _("Select Folders"),
                      wxOK | wxICON_ERROR);
@@ -478,7 +617,7 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     // The pictures lying in the library's own folder come with the folders.
     std::vector<wxTreeItemId> children;
-    const TopLevelToggle toggle = SelectAllFoldersToggle(TopLevelNodesOf(m_imageTree, root, children));
+    const TopLevelToggle toggle = SelectAllFoldersToggle(TopLevelNodesOf(view_.m_imageTree, root, children));
     if (toggle.nodes.empty()) {
         wxMessageBox(_("No immediate subfolders found under the root."), _("Select Folders"),
                      wxOK | wxICON_INFORMATION);
@@ -486,15 +625,15 @@ void PictavoBaseFrame::OnSelectAllFoldersClick(wxCommandEvent& /*event*/)
     }
     ApplyTopLevelToggle(toggle, children);
     if (toggle.select) {
-        SetStatusText(_("Selected all top-level folders."), 0);
+        view_.SetStatusText(_("Selected all top-level folders."), 0);
         wxMessageBox(_("All top-level folders selected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
     } else {
-        SetStatusText(_("Deselected all top-level folders."), 0);
+        view_.SetStatusText(_("Deselected all top-level folders."), 0);
         wxMessageBox(_("All top-level folders deselected."), _("Select Folders"), wxOK | wxICON_INFORMATION);
     }
 }
 
-void PictavoBaseFrame::ApplyTopLevelToggle(const TopLevelToggle& toggle,
+void ImageController::ApplyTopLevelToggle(const TopLevelToggle& toggle,
                                            const std::vector<wxTreeItemId>& children)
 {
     // Every item selected or unselected reports a change; the selection is shown once, after
@@ -503,9 +642,9 @@ void PictavoBaseFrame::ApplyTopLevelToggle(const TopLevelToggle& toggle,
     if (!toggle.select) {
         // Deselect All leaves nothing selected: a picture picked on its own before would
         // otherwise stay behind, counted and previewed.
-        m_imageTree->UnselectAll();
+        view_.m_imageTree->UnselectAll();
     } else {
-        for (int i : toggle.nodes) m_imageTree->SelectItem(children[static_cast<std::size_t>(i)], true);
+        for (int i : toggle.nodes) view_.m_imageTree->SelectItem(children[static_cast<std::size_t>(i)], true);
     }
     treeSelectionInBatch_ = false;
     ShowTreeSelection();

@@ -124,138 +124,138 @@ void CollapseAllTreeItems(wxTreeCtrl* tree)
     tree->ScrollTo(root);
 }
 
-void PictavoBaseFrame::ResetTreeSelectionAfterNavigation()
+void ImageController::ResetTreeSelectionAfterNavigation()
 {
-    m_imageTree->UnselectAll();
-    if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
+    view_.m_imageTree->UnselectAll();
+    if (view_.m_selectedImagesValue) view_.m_selectedImagesValue->SetLabel(": 0");
     ClearImagePreview();
-    if (m_imagePreview) m_imagePreview->Refresh();
-    if (m_randomSlideShowButton) m_randomSlideShowButton->Disable();
+    if (view_.m_imagePreview) view_.m_imagePreview->Refresh();
+    if (view_.m_randomSlideShowButton) view_.m_randomSlideShowButton->Disable();
 }
 
-void PictavoBaseFrame::OnExpandAllClick(wxCommandEvent& /*event*/)
+void ImageController::OnExpandAllClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (!m_imageTree || !m_imageTree->GetRootItem().IsOk()) {
+        if (!view_.m_imageTree || !view_.m_imageTree->GetRootItem().IsOk()) {
             wxMessageBox(_("The tree view is empty. Nothing to expand."), _("Error"), wxOK | wxICON_ERROR);
             return;
         }
-        ExpandAllTreeItems(m_imageTree);
+        ExpandAllTreeItems(view_.m_imageTree);
         ResetTreeSelectionAfterNavigation();
-        SetStatusText(_("All nodes expanded; selection cleared."), 0);
+        view_.SetStatusText(_("All nodes expanded; selection cleared."), 0);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnExpandAllClick: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::OnCollapseAllClick(wxCommandEvent& /*event*/)
+void ImageController::OnCollapseAllClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (!m_imageTree || !m_imageTree->GetRootItem().IsOk()) {
+        if (!view_.m_imageTree || !view_.m_imageTree->GetRootItem().IsOk()) {
             wxMessageBox(_("The tree view is empty. Nothing to collapse."), _("Error"), wxOK | wxICON_ERROR);
             return;
         }
-        CollapseAllTreeItems(m_imageTree);
+        CollapseAllTreeItems(view_.m_imageTree);
         ResetTreeSelectionAfterNavigation();
-        SetStatusText(_("All nodes collapsed; selection cleared."), 0);
+        view_.SetStatusText(_("All nodes collapsed; selection cleared."), 0);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnCollapseAllClick: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::OnExpandOneLevelClick(wxCommandEvent& /*event*/)
+void ImageController::OnExpandOneLevelClick(wxCommandEvent& /*event*/)
 {
     try {
-        const TreeSnapshot snap = SnapshotTree(m_imageTree);
+        const TreeSnapshot snap = SnapshotTree(view_.m_imageTree);
         if (snap.nodes.empty()) return;
         const std::vector<int> targets = ExpandOneLevelNodes(snap.nodes);
-        m_imageTree->Freeze();
-        for (int i : targets) m_imageTree->Expand(snap.ids[static_cast<std::size_t>(i)]);
-        m_imageTree->Thaw();
-        SetStatusText(wxString::FromUTF8(ExpandedOneLevelStatus(targets.size())), 0);
+        view_.m_imageTree->Freeze();
+        for (int i : targets) view_.m_imageTree->Expand(snap.ids[static_cast<std::size_t>(i)]);
+        view_.m_imageTree->Thaw();
+        view_.SetStatusText(wxString::FromUTF8(ExpandedOneLevelStatus(targets.size())), 0);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnExpandOneLevelClick: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::OnCollapseOneLevelClick(wxCommandEvent& /*event*/)
+void ImageController::OnCollapseOneLevelClick(wxCommandEvent& /*event*/)
 {
     try {
-        const TreeSnapshot snap = SnapshotTree(m_imageTree);
+        const TreeSnapshot snap = SnapshotTree(view_.m_imageTree);
         if (snap.nodes.empty()) return;
         const std::vector<int> targets = CollapseOneLevelNodes(snap.nodes);
-        m_imageTree->Freeze();
-        for (int i : targets) m_imageTree->Collapse(snap.ids[static_cast<std::size_t>(i)]);
-        m_imageTree->Thaw();
-        SetStatusText(wxString::FromUTF8(CollapsedOneLevelStatus(targets.size())), 0);
+        view_.m_imageTree->Freeze();
+        for (int i : targets) view_.m_imageTree->Collapse(snap.ids[static_cast<std::size_t>(i)]);
+        view_.m_imageTree->Thaw();
+        view_.SetStatusText(wxString::FromUTF8(CollapsedOneLevelStatus(targets.size())), 0);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnCollapseOneLevelClick: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::OnFolderSearchText(wxCommandEvent& event)
+void ImageController::OnFolderSearchText(wxCommandEvent& event)
 {
     try {
         const std::string text = SearchTextOf(event.GetString());
-        if (text.empty() || !m_imageTree) return;
-        const TreeSnapshot snap = SnapshotTree(m_imageTree);
+        if (text.empty() || !view_.m_imageTree) return;
+        const TreeSnapshot snap = SnapshotTree(view_.m_imageTree);
         const int found = FindFolderByText(snap.nodes, 0, text);
         if (found < 0) return;
-        ExpandNodeAndAncestors(m_imageTree, snap, found);
-        m_imageTree->EnsureVisible(snap.ids[static_cast<std::size_t>(found)]);
+        ExpandNodeAndAncestors(view_.m_imageTree, snap, found);
+        view_.m_imageTree->EnsureVisible(snap.ids[static_cast<std::size_t>(found)]);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnFolderSearchText: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::OnFolderSearchEnter(wxCommandEvent& /*event*/)
+void ImageController::OnFolderSearchEnter(wxCommandEvent& /*event*/)
 {
     try {
-        if (!m_folderSearchText || !m_imageTree) return;
-        const std::string text = SearchTextOf(m_folderSearchText->GetValue());
+        if (!view_.m_folderSearchText || !view_.m_imageTree) return;
+        const std::string text = SearchTextOf(view_.m_folderSearchText->GetValue());
         if (text.empty()) return;
-        const TreeSnapshot snap = SnapshotTree(m_imageTree);
+        const TreeSnapshot snap = SnapshotTree(view_.m_imageTree);
         if (snap.nodes.empty()) return;
         const int found = FindFolderByText(snap.nodes, 0, text);
         if (found < 0) {
-            m_folderSearchText->SetFocus();
-            m_folderSearchText->SetInsertionPointEnd();
+            view_.m_folderSearchText->SetFocus();
+            view_.m_folderSearchText->SetInsertionPointEnd();
             return;
         }
         const wxTreeItemId item = snap.ids[static_cast<std::size_t>(found)];
-        ExpandNodeAndAncestors(m_imageTree, snap, found);
+        ExpandNodeAndAncestors(view_.m_imageTree, snap, found);
         // A search picks the folder found, as a click in the tree does; with Ctrl held it is
         // added to the selection, as a Ctrl-click adds it.
-        if (!wxGetKeyState(WXK_CONTROL)) m_imageTree->UnselectAll();
-        m_imageTree->SelectItem(item);
+        if (!wxGetKeyState(WXK_CONTROL)) view_.m_imageTree->UnselectAll();
+        view_.m_imageTree->SelectItem(item);
         ShowTreeSelection();
-        m_imageTree->EnsureVisible(item);
-        m_imageTree->SetFocus();
+        view_.m_imageTree->EnsureVisible(item);
+        view_.m_imageTree->SetFocus();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnFolderSearchEnter: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::FindFolderFromSelection(bool forward)
+void ImageController::FindFolderFromSelection(bool forward)
 {
-    if (!m_folderSearchText || !m_imageTree) return;
-    const std::string text = SearchTextOf(m_folderSearchText->GetValue());
+    if (!view_.m_folderSearchText || !view_.m_imageTree) return;
+    const std::string text = SearchTextOf(view_.m_folderSearchText->GetValue());
     if (text.empty()) return;
-    const TreeSnapshot snap = SnapshotTree(m_imageTree);
+    const TreeSnapshot snap = SnapshotTree(view_.m_imageTree);
     if (snap.nodes.empty()) return;
     wxArrayTreeItemIds selection;
-    const int selected = m_imageTree->GetSelections(selection) > 0 ? snap.IndexOf(selection[0]) : -1;
+    const int selected = view_.m_imageTree->GetSelections(selection) > 0 ? snap.IndexOf(selection[0]) : -1;
     const int chosen = FindFolderMatchFrom(snap.nodes, selected, text, forward);
     if (chosen < 0) return;
     const wxTreeItemId item = snap.ids[static_cast<std::size_t>(chosen)];
-    ExpandNodeAndAncestors(m_imageTree, snap, chosen);
-    m_imageTree->UnselectAll();
-    m_imageTree->SelectItem(item);
-    m_imageTree->EnsureVisible(item);
-    m_imageTree->SetFocus();
+    ExpandNodeAndAncestors(view_.m_imageTree, snap, chosen);
+    view_.m_imageTree->UnselectAll();
+    view_.m_imageTree->SelectItem(item);
+    view_.m_imageTree->EnsureVisible(item);
+    view_.m_imageTree->SetFocus();
 }
 
-void PictavoBaseFrame::OnFindPrevClick(wxCommandEvent& /*event*/)
+void ImageController::OnFindPrevClick(wxCommandEvent& /*event*/)
 {
     try {
         FindFolderFromSelection(false);
@@ -264,7 +264,7 @@ void PictavoBaseFrame::OnFindPrevClick(wxCommandEvent& /*event*/)
     }
 }
 
-void PictavoBaseFrame::OnFindNextClick(wxCommandEvent& /*event*/)
+void ImageController::OnFindNextClick(wxCommandEvent& /*event*/)
 {
     try {
         FindFolderFromSelection(true);
@@ -273,9 +273,9 @@ void PictavoBaseFrame::OnFindNextClick(wxCommandEvent& /*event*/)
     }
 }
 
-void PictavoBaseFrame::OnClearSearchClick(wxCommandEvent& /*event*/)
+void ImageController::OnClearSearchClick(wxCommandEvent& /*event*/)
 {
-    if (!m_folderSearchText) return;
-    m_folderSearchText->ChangeValue(wxEmptyString);
-    m_folderSearchText->SetFocus();
+    if (!view_.m_folderSearchText) return;
+    view_.m_folderSearchText->ChangeValue(wxEmptyString);
+    view_.m_folderSearchText->SetFocus();
 }

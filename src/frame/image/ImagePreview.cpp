@@ -27,7 +27,7 @@ PixelSize PreviewArea(wxWindow* area)
 
 /// The picture the viewer opens: the one file selected in the tree, resolved against the
 /// active library's folder. "" with the reason to show when there is none.
-std::string ImageForViewer(wxTreeCtrl* tree, DatabaseManager* db, wxString& why)
+std::string ImageForViewer(wxTreeCtrl* tree, DatabaseManager* db_, wxString& why)
 {
     why = _("No image selected.");
     if (!tree) return {};
@@ -38,7 +38,7 @@ std::string ImageForViewer(wxTreeCtrl* tree, DatabaseManager* db, wxString& why)
     }
     auto* data = dynamic_cast<CustomTreeItemData*>(tree->GetItemData(selected[0]));
     if (!data || !data->IsFile()) return {};
-    const std::string resolved = ResolveLibraryImagePath(db, data->GetPath());
+    const std::string resolved = ResolveLibraryImagePath(db_, data->GetPath());
     return resolved.empty() ? data->GetPath() : resolved;
 }
 
@@ -54,11 +54,11 @@ std::optional<int> AskImageOrientation(wxWindow* parent, const std::string& imag
 }
 
 /// Stores the picture's turn in the library; a failure is said in a box.
-void StoreImageOrientation(DatabaseManager* db, const std::string& imagePath, int orientation)
+void StoreImageOrientation(DatabaseManager* db_, const std::string& imagePath, int orientation)
 {
-    if (!db) return;
+    if (!db_) return;
     try {
-        if (!db->setImageOrientation(imagePath, orientation))
+        if (!db_->setImageOrientation(imagePath, orientation))
             wxMessageBox(_("Failed to update image orientation in the database."), _("Image Viewer"),
                          wxOK | wxICON_WARNING);
     } catch (const std::exception& e) {
@@ -71,25 +71,25 @@ void StoreImageOrientation(DatabaseManager* db, const std::string& imagePath, in
 
 } // namespace
 
-void PictavoBaseFrame::ClearImagePreview()
+void ImageController::ClearImagePreview()
 {
-    if (!m_imagePreview) return;
-    m_imagePreview->SetBitmap(wxBitmap());
-    lastPreviewSource = 0;
-    if (!previewScroll) return;
-    m_imagePreview->SetMinSize(wxDefaultSize);
-    m_imagePreview->SetSize(wxDefaultSize);
-    previewScroll->SetVirtualSize(0, 0);
-    previewScroll->FitInside();
-    previewScroll->Refresh(false);
-    previewScroll->Update();
+    if (!view_.m_imagePreview) return;
+    view_.m_imagePreview->SetBitmap(wxBitmap());
+    lastPreviewSource_ = 0;
+    if (!previewScroll_) return;
+    view_.m_imagePreview->SetMinSize(wxDefaultSize);
+    view_.m_imagePreview->SetSize(wxDefaultSize);
+    previewScroll_->SetVirtualSize(0, 0);
+    previewScroll_->FitInside();
+    previewScroll_->Refresh(false);
+    previewScroll_->Update();
 }
 
-void PictavoBaseFrame::ShowImagePreview(const std::string& filePath, int orientation)
+void ImageController::ShowImagePreview(const std::string& filePath, int orientation)
 {
-    if (!m_imagePreview) return;
+    if (!view_.m_imagePreview) return;
     // The library may be unreadable (missing, locked by a worker): then the file is drawn.
-    StoredPreview stored = ReadStoredPreview(db, filePath, orientation < 0);
+    StoredPreview stored = ReadStoredPreview(db_, filePath, orientation < 0);
     if (orientation >= 0) stored.orientation = orientation;
     if (!stored.error.empty())
         LoggerUtils::LogWarning("ShowImagePreview: library not readable, drawing the file: " + stored.error);
@@ -97,45 +97,45 @@ void PictavoBaseFrame::ShowImagePreview(const std::string& filePath, int orienta
     PreviewPictureSource source = PreviewPictureSource::None;
     const wxImage picture =
         MakePreviewPicture(stored,
-                           PreviewArea(previewScroll ? static_cast<wxWindow*>(previewScroll)
-                                                     : static_cast<wxWindow*>(m_imagePreview)),
+                           PreviewArea(previewScroll_ ? static_cast<wxWindow*>(previewScroll_)
+                                                     : static_cast<wxWindow*>(view_.m_imagePreview)),
                            &source);
-    lastPreviewSource = static_cast<int>(source);
+    lastPreviewSource_ = static_cast<int>(source);
     if (!picture.IsOk()) {
         ClearImagePreview();
         return;
     }
     const wxBitmap bitmap(picture);
-    m_imagePreview->SetBitmap(bitmap);
-    if (!previewScroll) return;
-    m_imagePreview->SetMinSize(bitmap.GetSize());
-    m_imagePreview->SetSize(bitmap.GetSize());
-    previewScroll->SetVirtualSize(bitmap.GetSize());
-    previewScroll->FitInside();
-    previewScroll->Refresh(false);
-    previewScroll->Update();
+    view_.m_imagePreview->SetBitmap(bitmap);
+    if (!previewScroll_) return;
+    view_.m_imagePreview->SetMinSize(bitmap.GetSize());
+    view_.m_imagePreview->SetSize(bitmap.GetSize());
+    previewScroll_->SetVirtualSize(bitmap.GetSize());
+    previewScroll_->FitInside();
+    previewScroll_->Refresh(false);
+    previewScroll_->Update();
 }
 
-void PictavoBaseFrame::OnImageTreeSelectionChanged(wxTreeEvent& /*event*/)
+void ImageController::OnImageTreeSelectionChanged(wxTreeEvent& /*event*/)
 {
     if (treeSelectionInBatch_) return; // shown once when the batch ends
     ShowTreeSelection();
 }
 
-void PictavoBaseFrame::ShowTreeSelection()
+void ImageController::ShowTreeSelection()
 {
     try {
-        if (!m_imageTree) return;
+        if (!view_.m_imageTree) return;
         // The count is of pictures, not of selected nodes: a picture selected on its own and
         // again inside a selected folder is one picture.
-        const TreeSelectionPictures pictures = CountSelectedTreePictures(m_imageTree);
+        const TreeSelectionPictures pictures = CountSelectedTreePictures(view_.m_imageTree);
         // Selecting never disables the show buttons; other actions do.
-        if (pictures.count >= 2 && m_randomSlideShowButton) m_randomSlideShowButton->Enable();
-        if (m_randomSingleSongButton) m_randomSingleSongButton->Enable();
-        if (m_selectedImagesValue)
-            m_selectedImagesValue->SetLabel(wxString::Format("%d", static_cast<int>(pictures.count)));
+        if (pictures.count >= 2 && view_.m_randomSlideShowButton) view_.m_randomSlideShowButton->Enable();
+        if (view_.m_randomSingleSongButton) view_.m_randomSingleSongButton->Enable();
+        if (view_.m_selectedImagesValue)
+            view_.m_selectedImagesValue->SetLabel(wxString::Format("%d", static_cast<int>(pictures.count)));
         if (pictures.count == 1)
-            ShowImagePreview(ResolveLibraryImagePath(db, pictures.firstPath));
+            ShowImagePreview(ResolveLibraryImagePath(db_, pictures.firstPath));
         else
             ClearImagePreview();
     } catch (const std::exception& e) {
@@ -147,23 +147,23 @@ void PictavoBaseFrame::ShowTreeSelection()
     }
 }
 
-void PictavoBaseFrame::OnPreviewRightDClick(wxMouseEvent& /*event*/)
+void ImageController::OnPreviewRightDClick(wxMouseEvent& /*event*/)
 {
     try {
         wxString why;
-        const std::string imagePath = ImageForViewer(m_imageTree, db, why);
+        const std::string imagePath = ImageForViewer(view_.m_imageTree, db_, why);
         if (imagePath.empty()) {
             wxMessageBox(why, _("Image Viewer"), wxOK | wxICON_INFORMATION);
             return;
         }
-        const int stored = ReadStoredOrientation(db, imagePath);
-        const std::optional<int> chosen = AskImageOrientation(this, imagePath, stored);
+        const int stored = ReadStoredOrientation(db_, imagePath);
+        const std::optional<int> chosen = AskImageOrientation(&view_, imagePath, stored);
         if (!chosen) return;
-        if (*chosen != stored) StoreImageOrientation(db, imagePath, *chosen);
+        if (*chosen != stored) StoreImageOrientation(db_, imagePath, *chosen);
         // The preview shows the chosen turn even when storing it failed.
         ShowImagePreview(imagePath, *chosen);
-        Refresh(true);
-        Update();
+        view_.Refresh(true);
+        view_.Update();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnPreviewRightDClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(e.what()), _("Image Viewer"), wxOK | wxICON_ERROR);

@@ -2,9 +2,10 @@
 // file manager), the delete worker's start, Empty Trash and Open Library Folder. The rules live
 // in ImageTrash and LibraryLocations; the handlers read the controls, call them and show the
 // outcome.
-#include "frame/ImageTrashView.h"
+#include "frame/image/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "frame/WindowCommandPrompt.h"
+#include "frame/image/ImageTreeFill.h"
 
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
@@ -13,6 +14,7 @@
 #include "library/LibraryLocations.h"
 #include "library/LibraryRules.h"
 #include "platform/Shell.h"
+#include "scan/ProgressRules.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -83,14 +85,14 @@ void PaintImageTrashButton(wxButton* button, bool reminder)
     button->Refresh();
 }
 
-void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths)
+namespace {
+
+/// The file node of every wanted path, found in one depth-first walk (the first node of a path
+/// wins, as a search from the root would find it) instead of one walk per path.
+std::unordered_map<std::string, wxTreeItemId> FindFileNodes(wxTreeCtrl* tree, const wxTreeItemId& root,
+                                                           const std::vector<std::string>& paths)
 {
-    if (!tree || paths.empty()) return;
-    const wxTreeItemId root = tree->GetRootItem();
-    if (!root.IsOk()) return;
-    // One depth-first walk maps every file node to drop (the first node of a path wins, as a
-    // search from the root would find it), instead of one walk per path.
-    std::unordered_set<std::string> wanted(paths.begin(), paths.end());
+    const std::unordered_set<std::string> wanted(paths.begin(), paths.end());
     std::unordered_map<std::string, wxTreeItemId> found;
     found.reserve(wanted.size());
     std::vector<wxTreeItemId> stack{root};
@@ -112,6 +114,17 @@ void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& p
             children.push_back(child);
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
+    return found;
+}
+
+} // namespace
+
+void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& paths)
+{
+    if (!tree || paths.empty()) return;
+    const wxTreeItemId root = tree->GetRootItem();
+    if (!root.IsOk()) return;
+    std::unordered_map<std::string, wxTreeItemId> found = FindFileNodes(tree, root, paths);
 
     tree->Freeze();
     for (const std::string& path : paths) {
@@ -131,23 +144,23 @@ void RemoveFileNodesFromTree(wxTreeCtrl* tree, const std::vector<std::string>& p
     tree->Thaw();
 }
 
-void PictavoBaseFrame::OnImageTreeContextMenu(wxContextMenuEvent& event)
+void ImageController::OnImageTreeContextMenu(wxContextMenuEvent& event)
 {
-    if (!m_imageTree || event.GetEventObject() != m_imageTree) {
+    if (!view_.m_imageTree || event.GetEventObject() != view_.m_imageTree) {
         event.Skip();
         return;
     }
     try {
-        std::unique_ptr<wxMenu> menu(BuildImageTreeContextMenu(m_imageTree));
-        PopupMenu(menu.get());
+        std::unique_ptr<wxMenu> menu(BuildImageTreeContextMenu(view_.m_imageTree));
+        view_.PopupMenu(menu.get());
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnImageTreeContextMenu: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event)
+void ImageController::OnImageTreeMenuCommand(wxCommandEvent& event)
 {
-    if (!m_imageTree || !db) return;
+    if (!view_.m_imageTree || !db_) return;
     const int id = event.GetId();
     try {
         if (id == kTreeMenuOpenLocation)
@@ -161,19 +174,19 @@ void PictavoBaseFrame::OnImageTreeMenuCommand(wxCommandEvent& event)
     }
 }
 
-void PictavoBaseFrame::OpenImageTreeLocation()
+void ImageController::OpenImageTreeLocation()
 {
     wxArrayTreeItemIds selected;
-    if (m_imageTree->GetSelections(selected) == 0) {
+    if (view_.m_imageTree->GetSelections(selected) == 0) {
         Box(_("No items selected."), _("Open Location"), wxOK | wxICON_INFORMATION);
         return;
     }
-    const auto* data = dynamic_cast<CustomTreeItemData*>(m_imageTree->GetItemData(selected[0]));
+    const auto* data = dynamic_cast<CustomTreeItemData*>(view_.m_imageTree->GetItemData(selected[0]));
     if (!data) {
         Box(_("Selection has no file data."), _("Open Location"), wxOK | wxICON_WARNING);
         return;
     }
-    const OpenLocationPlan plan = PlanOpenLocation(Libraries().ActiveSourceFolder().value_or(std::string()),
+    const OpenLocationPlan plan = PlanOpenLocation(libraries_->ActiveSourceFolder().value_or(std::string()),
                                                    data->GetPath(), data->IsFile());
     bool started = false;
     switch (plan.action) {
@@ -189,104 +202,117 @@ void PictavoBaseFrame::OpenImageTreeLocation()
     }
 }
 
-void PictavoBaseFrame::MoveTreeSelectionToTrash()
+void ImageController::MoveTreeSelectionToTrash()
 {
-    if (Scan().Session().Active()) {
-        Box(_("Cannot delete items while a scan is in progress."), _("Delete"), wxOK | wxICON_WARNING);
+    std::optional<std::vector<std::string>> relPaths = ConfirmedTrashPaths();
+    if (!relPaths) return;
+
+    const TrashPreflight plan = PlanTrashPreflight(relPaths->size());
+    if (!RunDeletePreflight(&view_, plan)) {
+        view_.SetStatusText(_("Delete canceled before start."), 0);
         return;
     }
-    if (jobs.imageDelete.Running()) {
-        Box(_("A delete is already in progress."), _("Delete"), wxOK | wxICON_WARNING);
+    ShowDeleteEstimate(plan);
+    view_.SetStatusText(Utf8(TrashPreflightStatusText(plan)), 0);
+    if (!StartImageDelete(std::move(*relPaths))) {
+        Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
         return;
+    }
+    ShowDeleteEstimate(plan);
+    frame_.SetControlsBusy(true);
+    // Only a delete that runs can put anything in the trash; its completion takes the library
+    // off the list again when nothing stayed there.
+    // The reminder is on disk at once: a kill during the delete leaves the trash listed.
+    frame_.PrefsSession().MarkImageTrash(libraries_->ActiveName());
+    PaintImageTrashButton(view_.m_emptyImageTrashButton, true);
+}
+
+std::optional<std::vector<std::string>> ImageController::ConfirmedTrashPaths()
+{
+    if (frame_.Scan().Session().Active()) {
+        Box(_("Cannot delete items while a scan is in progress."), _("Delete"), wxOK | wxICON_WARNING);
+        return std::nullopt;
+    }
+    if (frame_.jobs.imageDelete.Running()) {
+        Box(_("A delete is already in progress."), _("Delete"), wxOK | wxICON_WARNING);
+        return std::nullopt;
     }
     wxArrayTreeItemIds selected;
-    if (m_imageTree->GetSelections(selected) == 0) {
+    if (view_.m_imageTree->GetSelections(selected) == 0) {
         Box(_("No items selected."), _("Delete"), wxOK | wxICON_INFORMATION);
-        return;
+        return std::nullopt;
     }
     const int answer =
         Box(_("Delete selected item(s) from the database?\n\nThis will move them to Trash "
               "(soft-delete). Use 'Empty Trash' to permanently remove the records.\n\nFiles on "
               "disk will not be deleted.\n\nA progress bar will be shown and you can cancel."),
             _("Confirm Delete"), wxYES_NO | wxICON_WARNING);
-    if (answer != wxYES) return;
-    SetStatusText(_("Deleting.. one moment please..."), 0);
+    if (answer != wxYES) return std::nullopt;
+    view_.SetStatusText(_("Deleting.. one moment please..."), 0);
 
     std::vector<std::string> relPaths;
     for (std::size_t i = 0; i < selected.size(); ++i)
-        CollectTreeFilePaths(m_imageTree, selected[i], relPaths);
+        CollectTreeFilePaths(view_.m_imageTree, selected[i], relPaths);
     if (relPaths.empty()) {
         Box(_("No image files found in the selection."), _("Delete"), wxOK | wxICON_INFORMATION);
-        return;
+        return std::nullopt;
     }
+    return relPaths;
+}
 
-    const TrashPreflight plan = PlanTrashPreflight(relPaths.size());
-    if (!RunDeletePreflight(this, plan)) {
-        SetStatusText(_("Delete canceled before start."), 0);
-        return;
-    }
+void ImageController::ShowDeleteEstimate(const TrashPreflight& plan)
+{
     const wxString estimate = Utf8(plan.estimate);
-    const auto showEstimate = [&] {
-        if (m_imageGauge) {
-            m_imageGauge->SetRange(100);
-            m_imageGauge->SetValue(0);
-        }
-        if (m_percentCompletedLabel) m_percentCompletedLabel->SetLabel(_("Percentage Complete: 0%"));
-        if (m_audioRemainingTimeLabel)
-            m_audioRemainingTimeLabel->SetLabel(wxString::Format(_("Estimated Delete Time: %s"), estimate));
-        if (m_estimatedTotalTimeValue) m_estimatedTotalTimeValue->SetLabel(estimate);
-    };
-    showEstimate();
-    SetStatusText(Utf8(TrashPreflightStatusText(plan)), 0);
+    if (view_.m_imageGauge) {
+        view_.m_imageGauge->SetRange(100);
+        view_.m_imageGauge->SetValue(0);
+    }
+    if (view_.m_percentCompletedLabel) view_.m_percentCompletedLabel->SetLabel(_("Percentage Complete: 0%"));
+    if (view_.m_audioRemainingTimeLabel)
+        view_.m_audioRemainingTimeLabel->SetLabel(wxString::Format(_("Estimated Delete Time: %s"), estimate));
+    if (view_.m_estimatedTotalTimeValue) view_.m_estimatedTotalTimeValue->SetLabel(estimate);
+}
 
+bool ImageController::StartImageDelete(std::vector<std::string> relPaths)
+{
     // The data layer's active library is the one written into, and whether it had trash
     // before decides what its end leaves on the list.
-    const std::string library = db ? db->getActiveDbName() : std::string();
-    const bool listedBefore = PrefsSession().ImageTrashHolds(Libraries().ActiveName());
-    jobs.imageDeleteLibrary = library;
-    const bool running = jobs.imageDelete.Start(
-        [db = db, root = ToGenericNormalPath(Libraries().ActiveSourceFolder().value_or(std::string())),
+    const std::string library = db_ ? db_->getActiveDbName() : std::string();
+    const bool listedBefore = frame_.PrefsSession().ImageTrashHolds(libraries_->ActiveName());
+    frame_.jobs.imageDeleteLibrary = library;
+    const bool running = frame_.jobs.imageDelete.Start(
+        [db = db_, root = ToGenericNormalPath(libraries_->ActiveSourceFolder().value_or(std::string())),
          paths = std::move(relPaths)](JobControl& control) {
             return db ? MoveImagesToTrash(*db, root, paths, control) : TrashOutcome();
         },
         [this, library, listedBefore](std::optional<TrashOutcome> outcome) {
-            BeforeJobDelivery(true);
-            jobs.imageDeleteLibrary.clear();
+            frame_.BeforeJobDelivery(true);
+            frame_.jobs.imageDeleteLibrary.clear();
             // A delete that threw counts as one that marked nothing.
             FinishImageDelete(outcome.value_or(TrashOutcome()), library, listedBefore);
         },
         [this](const JobProgress& progress) {
-            BeforeJobDelivery(false);
-            ShowJobProgress(JobKind::ImageDelete, progress);
+            frame_.BeforeJobDelivery(false);
+            frame_.ShowJobProgress(JobKind::ImageDelete, progress);
         });
-    if (!running) {
-        jobs.imageDeleteLibrary.clear();
-        Box(_("Failed to start delete thread."), _("Delete"), wxOK | wxICON_ERROR);
-        return;
-    }
-    showEstimate();
-    SetControlsBusy(true);
-    // Only a delete that runs can put anything in the trash; its completion takes the library
-    // off the list again when nothing stayed there.
-    // The reminder is on disk at once: a kill during the delete leaves the trash listed.
-    PrefsSession().MarkImageTrash(Libraries().ActiveName());
-    PaintImageTrashButton(m_emptyImageTrashButton, true);
+    if (!running) frame_.jobs.imageDeleteLibrary.clear();
+    return running;
 }
 
-bool PictavoBaseFrame::RequestImageDeleteCancel()
+bool ImageController::RequestImageDeleteCancel()
 {
-    return jobs.imageDelete.RequestCancel();
+    return frame_.jobs.imageDelete.RequestCancel();
 }
 
-void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
+void ImageController::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
 {
     try {
         EmptyImageTrashInput in;
-        in.db = db;
-        in.scanRunning = Scan().Session().Active();
-        in.deleteRunning = jobs.imageDelete.Running();
+        in.db = db_;
+        in.scanRunning = frame_.Scan().Session().Active();
+        in.deleteRunning = frame_.jobs.imageDelete.Running();
         in.refreshTree = [this] {
-            const std::string active = Libraries().ActiveName();
+            const std::string active = libraries_->ActiveName();
             if (active.empty()) return;
             try {
                 PopulateImageTree(active);
@@ -296,24 +322,24 @@ void PictavoBaseFrame::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
             }
         };
         in.clearReminder = [this] {
-            const std::string& library = Libraries().ActiveName();
-            PrefsSession().ClearImageTrash(library);
-            PaintImageTrashButton(m_emptyImageTrashButton, false);
+            const std::string& library = libraries_->ActiveName();
+            frame_.PrefsSession().ClearImageTrash(library);
+            PaintImageTrashButton(view_.m_emptyImageTrashButton, false);
         };
         EmptyImageTrashCommand command(std::move(in));
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
+        RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnEmptyImageTrashClick: ") + e.what());
         Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
     }
 }
 
-void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
+void ImageController::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
 {
     try {
-        const std::string& name = Libraries().ActiveName();
+        const std::string& name = libraries_->ActiveName();
         const std::optional<LibraryDirectory> map =
-            !name.empty() && name[0] != '_' ? Libraries().Directory() : std::optional<LibraryDirectory>();
+            !name.empty() && name[0] != '_' ? libraries_->Directory() : std::optional<LibraryDirectory>();
         // Without a usable name the plan refuses before it looks at the registry.
         const LibraryFolderPlan plan = PlanOpenLibraryFolder(name, map ? &*map : nullptr);
         if (!plan.ok) {
@@ -323,9 +349,9 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
         }
         // Success is said only once the opener has taken the folder.
         const std::string folder = plan.folder;
-        desktopOpener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
+        opener_.Open(folder, [this, folder](const platform::OpenOutcome& outcome) {
             if (outcome.result == platform::OpenOutcome::Result::Opened) {
-                SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(folder)), 0);
+                view_.SetStatusText(wxString::Format(_("Opened library folder: %s"), Utf8(folder)), 0);
                 return;
             }
             LoggerUtils::LogError("Failed to open the library folder: " + folder +
@@ -337,3 +363,67 @@ void PictavoBaseFrame::OnOpenLibraryFolderClick(wxCommandEvent& /*event*/)
         Box(_("Failed to open the library folder."), _("Open Library Folder"), wxOK | wxICON_ERROR);
     }
 }
+
+void ImageController::FinishImageDelete(const TrashOutcome& result, const std::string& deletedFrom,
+                                         bool listedBefore)
+{
+    const std::string library = deletedFrom.empty() ? libraries_->ActiveName() : deletedFrom;
+    frame_.SetControlsBusy(false);
+    if (view_.m_imageGauge) view_.m_imageGauge->SetValue(0);
+
+    if (result.restoredOnCancel || result.markedCount <= 0) {
+        // Nothing of this run stayed in the trash: the list and the button show what was there before.
+        if (!listedBefore) frame_.PrefsSession().ClearImageTrash(library);
+        PaintImageTrashButton(view_.m_emptyImageTrashButton, frame_.PrefsSession().ImageTrashHolds(library));
+        if (result.restoredOnCancel)
+            view_.SetStatusText(_("Delete canceled: nothing was moved to the trash."), 0);
+        else
+            Box(_("No matching records were found to mark as deleted.\n\nCheck the log for preflight "
+                      "counts and sample paths."),
+                    _("Delete"), wxOK | wxICON_WARNING);
+    } else {
+        frame_.PrefsSession().MarkImageTrash(library);
+        PaintImageTrashButton(view_.m_emptyImageTrashButton, true);
+        RemoveDeletedFromTree(result.deletedRelPaths);
+        view_.SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),
+                                       result.markedCount),
+                      0);
+    }
+
+    // The selection is gone with the count, and a trashed picture must not stay on show.
+    if (view_.m_selectedImagesValue) view_.m_selectedImagesValue->SetLabel(": 0");
+    ClearImagePreview();
+    if (view_.m_randomSlideShowButton) view_.m_randomSlideShowButton->Disable();
+}
+
+void ImageController::RemoveDeletedFromTree(const std::vector<std::string>& paths)
+{
+    if (!view_.m_imageTree || paths.empty()) return;
+    // Dropping the nodes is several times cheaper than reading the library again and rebuilding
+    // (10,000 of 100,000: about 60 ms against 450 ms) and keeps the folders the user had open;
+    // only when most of the tree goes is a rebuild from what is left the quicker way.
+    if (paths.size() >= kDeleteTreeRebuildThreshold && paths.size() * 2 > view_.m_imageTree->GetCount()) {
+        const std::string library = libraries_->ActiveName();
+        if (library.empty()) return;
+        try {
+            PopulateImageTree(library);
+        } catch (...) {
+            // The tree keeps what it shows; the next rebuild brings it up to date.
+        }
+        return;
+    }
+
+    // A tree still filled in the background is not all in yet: it is built anew instead.
+    if (TreeItems().RemoveFiles(paths)) {
+        ShowLibraryCounters(view_.m_totalFilesLabel, view_.m_totalFoldersLabel, CountImageTree(view_.m_imageTree));
+        return;
+    }
+    const std::string library = libraries_->ActiveName();
+    if (library.empty()) return;
+    try {
+        PopulateImageTree(library);
+    } catch (...) {
+        // As above: the next rebuild brings the tree up to date.
+    }
+}
+

@@ -1,8 +1,8 @@
 // The image tree filled from its model, at once or in slices; the background rebuild a
 // finished scan of a large library uses.
-#include "frame/ImageTreeFill.h"
+#include "frame/image/ImageTreeFill.h"
 
-#include "frame/ImageTrashView.h"
+#include "frame/image/ImageTrashView.h"
 #include "frame/PictavoBaseFrame.h"
 #include "scan/ProgressRules.h"
 

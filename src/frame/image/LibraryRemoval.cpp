@@ -10,7 +10,7 @@
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "database/DatabaseManager.h"
-#include "frame/ImageTreeFill.h"
+#include "frame/image/ImageTreeFill.h"
 #include "frame/WindowCommandPrompt.h"
 #include "library/LibraryCommands.h"
 #include "library/LibraryRemoval.h"
@@ -35,43 +35,43 @@ int Box(const wxString& text, const wxString& caption, long style)
 
 } // namespace
 
-std::string PictavoBaseFrame::RunningDeleteLibrary() const
+std::string ImageController::RunningDeleteLibrary() const
 {
-    return jobs.imageDelete.Running() ? jobs.imageDeleteLibrary : std::string();
+    return frame_.jobs.imageDelete.Running() ? frame_.jobs.imageDeleteLibrary : std::string();
 }
 
-void PictavoBaseFrame::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
+void ImageController::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
 {
     const std::string name = libraries_->ActiveName();
-    RemoveLibraryCommand command(*libraries_, name, Scan().RunningScanLibrary(), RunningDeleteLibrary(),
+    RemoveLibraryCommand command(*libraries_, name, frame_.Scan().RunningScanLibrary(), RunningDeleteLibrary(),
                                  [this, name] {
-                                     if (m_databaseChoice) {
-                                         const int index = m_databaseChoice->FindString(Utf8(name), true);
+                                     if (view_.m_databaseChoice) {
+                                         const int index = view_.m_databaseChoice->FindString(Utf8(name), true);
                                          if (index != wxNOT_FOUND)
-                                             m_databaseChoice->Delete(static_cast<unsigned>(index));
+                                             view_.m_databaseChoice->Delete(static_cast<unsigned>(index));
                                      }
                                      SyncLibrarySelector();
                                      TreeItems().Clear();
                                  });
-    RunInWindow(command, CurrentProtectedFolders(Prefs()), this);
+    RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_);
 }
 
-void PictavoBaseFrame::OnResetDatabaseClick(wxCommandEvent& /*event*/)
+void ImageController::OnResetDatabaseClick(wxCommandEvent& /*event*/)
 {
-    libraryDatabaseClicks.Click();
+    libraryDatabaseClicks_.Click();
 }
 
-void PictavoBaseFrame::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
+void ImageController::OnDeleteDatabaseFileDClick(wxMouseEvent& event)
 {
     event.Skip(); // the button keeps its own handling of the presses
-    libraryDatabaseClicks.DoubleClick();
+    libraryDatabaseClicks_.DoubleClick();
 }
 
-void PictavoBaseFrame::ResetSelectedLibrary()
+void ImageController::ResetSelectedLibrary()
 {
     try {
         const std::string name = libraries_->ActiveName();
-        ResetLibraryCommand command(*libraries_, name, Scan().Session().Active(), RunningDeleteLibrary(), [this] {
+        ResetLibraryCommand command(*libraries_, name, frame_.Scan().Session().Active(), RunningDeleteLibrary(), [this] {
             TreeItems().Clear();
             try {
                 if (!libraries_->ActiveName().empty()) PopulateImageTree(libraries_->ActiveName());
@@ -79,38 +79,38 @@ void PictavoBaseFrame::ResetSelectedLibrary()
                 // The tree stays empty; the next selection rebuilds it.
             }
         });
-        const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end;
+        const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end;
         if (end != CommandEnd::Done && end != CommandEnd::Failed) return;
-        if (m_imagePreview) m_imagePreview->SetBitmap(wxBitmap());
-        if (m_selectedImagesValue) m_selectedImagesValue->SetLabel(": 0");
+        if (view_.m_imagePreview) view_.m_imagePreview->SetBitmap(wxBitmap());
+        if (view_.m_selectedImagesValue) view_.m_selectedImagesValue->SetLabel(": 0");
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("ResetSelectedLibrary: ") + e.what());
         Box(_("Failed to reset the database."), _("Error"), wxOK | wxICON_ERROR);
     }
 }
 
-void PictavoBaseFrame::DeleteSelectedLibraryFile()
+void ImageController::DeleteSelectedLibraryFile()
 {
-    DeleteLibraryFileCommand command(*libraries_, Prefs().databaseFolder, libraries_->ActiveName(), Scan().Session().Active(),
+    DeleteLibraryFileCommand command(*libraries_, frame_.Prefs().databaseFolder, libraries_->ActiveName(), frame_.Scan().Session().Active(),
                                      RunningDeleteLibrary());
     // The tree is emptied whatever the outcome: its rebuild stops reading the file first.
     command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-    const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end;
+    const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end;
     if (end == CommandEnd::Done || end == CommandEnd::Failed) TreeItems().Clear();
 }
 
-void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
+void ImageController::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     try {
-        AllLibrariesCommand command(*libraries_, false, Scan().Session().Active() || workers.AnyRunning(), [this] {
-            if (m_databaseChoice) m_databaseChoice->Clear();
+        AllLibrariesCommand command(*libraries_, false, frame_.Scan().Session().Active() || frame_.workers.AnyRunning(), [this] {
+            if (view_.m_databaseChoice) view_.m_databaseChoice->Clear();
             InitializeDatabaseSelection();
             TreeItems().Clear();
         });
         // The loop lets the window's events run; a tree rebuild must not go on reading and
         // appending the libraries it changes.
         command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-        if (RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done) PruneInvalidScanQueueEntries(Prefs().databaseFolder);
+        if (RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end == CommandEnd::Done) PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnRemoveAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Remove All failed: ") + e.what()), _("Remove All Databases"),
@@ -118,16 +118,16 @@ void PictavoBaseFrame::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
     }
 }
 
-void PictavoBaseFrame::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
+void ImageController::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     try {
-        AllLibrariesCommand command(*libraries_, true, Scan().Session().Active() || workers.AnyRunning(), [this] {
+        AllLibrariesCommand command(*libraries_, true, frame_.Scan().Session().Active() || frame_.workers.AnyRunning(), [this] {
             TreeItems().Clear();
         });
         // The loop lets the window's events run; a tree rebuild must not go on reading and
         // appending the libraries it changes.
         command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-        if (RunInWindow(command, CurrentProtectedFolders(Prefs()), this).end == CommandEnd::Done) PruneInvalidScanQueueEntries(Prefs().databaseFolder);
+        if (RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end == CommandEnd::Done) PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnResetAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Reset All failed: ") + e.what()), _("Reset All Databases"),
