@@ -76,16 +76,14 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         [this] {
             const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
             const std::vector<AudioTrack> picked =
-                audio.browser.SongsAt(SelectedListRows(m_availableAudioList));
+                audio_->Browser().SongsAt(SelectedListRows(m_availableAudioList));
             return SelectPlaybackSongs(generatedShown ? audio.generatedTracks : std::vector<AudioTrack>(),
-                                       SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
+                                       SelectedListRows(m_generatedAudioList), audio_->Browser().ModeNumber(),
                                        picked, EveryRow(picked.size()));
         },
         [this] { return IsAnyWorkerRunning(); }});
     shows_ = std::make_unique<ShowsController>(*this);
-    // The song list shows rows by position in the texts prepared at load: a keystroke in the
-    // search box then copies no row text.
-    audio.browser.ShareSongRows(true);
+    audio_ = std::make_unique<AudioController>(*this, db, PrefsSession(), *this);
     // Workers keep their transactions open for a chunk at a time; the window only waits a
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
@@ -175,7 +173,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     // The window is fitted to the fonts once, below.
     ApplySettingsToWindow();
-    LoadUserGenres();
+    audio_->UsedSongs().LoadUserGenres();
 
     try {
         db->initAudioDB();
@@ -184,7 +182,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     }
     FinishInterruptedRenames();
 
-    LoadUsedSongs();
+    audio_->UsedSongs().LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
     Shows().CleanUpLeftovers();
@@ -234,7 +232,7 @@ PictavoBaseFrame::~PictavoBaseFrame()
 {
     shutdownTimer.Stop();
     latePagesTimer.Stop();
-    songListRead_.Cancel();
+    audio_->StopForClose();
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.
     settings_->StopForClose();
@@ -254,6 +252,7 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
 {
     for (PageController* controller : {static_cast<PageController*>(settings_.get()),
                                        static_cast<PageController*>(playback_.get()),
+                                       static_cast<PageController*>(audio_.get()),
                                        static_cast<PageController*>(shows_.get())})
         controller->BindRoutes(page, eventRoutes);
 }
@@ -261,7 +260,7 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
 void PictavoBaseFrame::ApplySettingsToWindow()
 {
     settings_->ApplyToWindow();
-    PopulateGenreChoice();
+    audio_->PopulateGenreChoice();
     if (Prefs().hasAudioTrash && m_emptyAudioTrashButton) {
         m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
         m_emptyAudioTrashButton->Refresh();
@@ -320,7 +319,7 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
 void PictavoBaseFrame::OnClose(wxCloseEvent& event)
 {
     settings_->SaveForClose();
-    SaveUsedSongs();
+    audio_->SaveForClose();
 
     if (shuttingDown) {
         if (event.CanVeto()) {

@@ -33,7 +33,7 @@ void PictavoBaseFrame::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
         rq.journalPath = ShowBuildJournalPath();
         // The project's songs are marked used before it goes into place, not after its box.
         rq.marking = Shows().BuildUsedMarking();
-        if (rq.marking.mark) rq.library = audio.browser.Library();
+        if (rq.marking.mark) rq.library = Audio().Browser().Library();
         in.beforeAct = [this] { Shows().CleanUpLeftovers(); };
         in.onMoved = [this](const ProjectMoveResult& moved) {
             lastMovedExportName = moved.name;

@@ -69,7 +69,7 @@ void PictavoBaseFrame::UpdateGeneratedDurationLabel()
 void PictavoBaseFrame::UpdateSelectedAudioDuration()
 {
     if (m_selectedAudioDurationValue) {
-        const double selected = audio.browser.SecondsAt(SelectedListRows(m_availableAudioList));
+        const double selected = Audio().Browser().SecondsAt(SelectedListRows(m_availableAudioList));
         m_selectedAudioDurationValue->SetLabel(FormatDurationCompact(selected));
     }
     if (m_listDurationValue)
@@ -90,7 +90,7 @@ int PictavoBaseFrame::AddSelectionToGenerated(const std::vector<AudioTrack>& son
     if (songs.empty()) return 0;
     const int added =
         AppendViewRows(audio.generatedTracks, songs, EveryRow(songs.size()), Prefs().useUniqueSongs,
-                       [this](const AudioTrack& t) { return IsSongUsed(t); });
+                       [this](const AudioTrack& t) { return Audio().UsedSongs().IsSongUsed(t); });
     RefreshGeneratedList();
     UpdateSelectedAudioDuration();
     UpdateRemainingTimeLabel();
@@ -115,11 +115,11 @@ void PictavoBaseFrame::AddSelectedSongs(bool reportAdded)
 {
     try {
         // Artist and album rows stand for many songs; only songs are added from the list.
-        if (!m_availableAudioList || audio.browser.Mode() != AudioViewMode::Songs) return;
+        if (!m_availableAudioList || Audio().Browser().Mode() != AudioViewMode::Songs) return;
         const std::vector<int> rows = SelectedListRows(m_availableAudioList);
         // The songs behind the selected rows, looked up in the library.
-        const std::vector<AudioTrack> picked = audio.browser.SongsAt(rows);
-        const auto isUsed = [this](const AudioTrack& t) { return IsSongUsed(t); };
+        const std::vector<AudioTrack> picked = Audio().Browser().SongsAt(rows);
+        const auto isUsed = [this](const AudioTrack& t) { return Audio().UsedSongs().IsSongUsed(t); };
         const std::vector<int> skipped = Prefs().useUniqueSongs
                                              ? UsedRowsInSelection(EveryRow(picked.size()), picked, isUsed)
                                              : std::vector<int>();

@@ -58,7 +58,7 @@ RandomShowCommandInput PictavoBaseFrame::RandomShowInputFromPage()
     RandomShowRequest& request = in.request;
     request.targetSeconds = Shows().VideoDurationSpinSeconds();
     request.uniqueSongs = Prefs().useUniqueSongs;
-    request.isUsed = [this](const AudioTrack& song) { return IsSongUsed(song); };
+    request.isUsed = [this](const AudioTrack& song) { return Audio().UsedSongs().IsSongUsed(song); };
     request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
         ShowChosenShowSongs(fit.songs, slideCount);
     };
@@ -77,8 +77,8 @@ void PictavoBaseFrame::ReadRandomShowSources(RandomShowCommandInput& in)
     const bool genreChosen = m_genreCombo && m_genreCombo->GetSelection() > 0;
     request.genreLabel = genreChosen ? m_genreCombo->GetStringSelection().utf8_string() : "All Genres";
     // The songs of the chosen genre as stored now, not as the list last loaded them.
-    LoadAudioForSelectedGenre();
-    request.pool = audio.browser.Library();
+    Audio().LoadAudioForSelectedGenre();
+    request.pool = Audio().Browser().Library();
 }
 
 void PictavoBaseFrame::ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount)
@@ -114,19 +114,19 @@ void PictavoBaseFrame::RandomSelectAudio()
 {
     if (!m_availableAudioList) return;
     AudioSelection selection;
-    selection.viewMode = audio.browser.ModeNumber();
+    selection.viewMode = Audio().Browser().ModeNumber();
     selection.selectedRows = SelectedListRows(m_availableAudioList);
     // A song row's song is looked up in the library: the selection becomes a list of its own.
-    const std::vector<AudioTrack> picked = audio.browser.SongsAt(selection.selectedRows);
-    if (audio.browser.Mode() == AudioViewMode::Songs && !selection.selectedRows.empty())
+    const std::vector<AudioTrack> picked = Audio().Browser().SongsAt(selection.selectedRows);
+    if (Audio().Browser().Mode() == AudioViewMode::Songs && !selection.selectedRows.empty())
         selection.selectedRows = EveryRow(picked.size());
     selection.viewTracks = &picked;
-    selection.groupRows = &audio.browser.GroupRows();
-    selection.libraryTracks = &audio.browser.Library();
+    selection.groupRows = &Audio().Browser().GroupRows();
+    selection.libraryTracks = &Audio().Browser().Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
         selection, Shows().VideoDurationSpinSeconds(), Prefs().useUniqueSongs,
-        [this](const AudioTrack& song) { return IsSongUsed(song); }, generator);
+        [this](const AudioTrack& song) { return Audio().UsedSongs().IsSongUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,
                        wxOK | (result.errorIcon ? wxICON_ERROR : wxICON_WARNING));

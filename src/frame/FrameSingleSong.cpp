@@ -107,14 +107,15 @@ bool PictavoBaseFrame::BeginSingleSongBatch()
         singleSongBatch.Start(audio.generatedTracks, true);
         return true;
     }
-    LoadAudioForSelectedGenre();
-    const std::vector<AudioTrack> pool = audio.browser.Library();
+    Audio().LoadAudioForSelectedGenre();
+    const std::vector<AudioTrack> pool = Audio().Browser().Library();
     if (pool.empty()) {
         Box("No audio tracks available. Scan music or change genre and try again.", wxICON_WARNING);
         return false;
     }
-    std::vector<AudioTrack> candidates = SingleSongCandidates(
-        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return IsSongUsed(song); });
+    std::vector<AudioTrack> candidates =
+        SingleSongCandidates(pool, Prefs().useUniqueSongs,
+                             [this](const AudioTrack& song) { return Audio().UsedSongs().IsSongUsed(song); });
     if (candidates.empty()) {
         Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
             "songs from Used, change genre, or disable Unique Songs.",

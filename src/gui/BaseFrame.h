@@ -327,18 +327,6 @@ protected:
     virtual void OnClearSearchClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnImageTreeSelectionChanged(wxTreeEvent& event) { event.Skip(); }
     virtual void OnPreviewRightDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnSongsViewClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnArtistsViewClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAlbumsViewClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSortByChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSortDirectionChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAudioSearchText(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAudioSearchTextEnter(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnClearAudioSearchClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGenreFilterChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnNoGenreModeClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnHideUsedSongsChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAvailableAudioDoubleClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
@@ -348,13 +336,10 @@ protected:
     virtual void OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenerateTriviaLibraryClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveAllDatabasesClick(wxCommandEvent& event) { event.Skip(); }

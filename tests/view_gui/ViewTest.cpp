@@ -70,18 +70,6 @@ namespace {
     X(OnClearSearchClick, wxCommandEvent)                                                                    \
     X(OnImageTreeSelectionChanged, wxTreeEvent)                                                              \
     X(OnPreviewRightDClick, wxMouseEvent)                                                                    \
-    X(OnSongsViewClick, wxCommandEvent)                                                                      \
-    X(OnArtistsViewClick, wxCommandEvent)                                                                    \
-    X(OnAlbumsViewClick, wxCommandEvent)                                                                     \
-    X(OnSortByChanged, wxCommandEvent)                                                                       \
-    X(OnSortDirectionChanged, wxCommandEvent)                                                                \
-    X(OnAudioSearchText, wxCommandEvent)                                                                     \
-    X(OnAudioSearchTextEnter, wxCommandEvent)                                                                \
-    X(OnClearAudioSearchClick, wxCommandEvent)                                                               \
-    X(OnGenreFilterChanged, wxCommandEvent)                                                                  \
-    X(OnNoGenreModeClick, wxCommandEvent)                                                                    \
-    X(OnHideUsedSongsChanged, wxCommandEvent)                                                                \
-    X(OnAvailableAudioDoubleClick, wxCommandEvent)                                                           \
     X(OnScanMusicClick, wxCommandEvent)                                                                      \
     X(OnUpdateMusicClick, wxCommandEvent)                                                                    \
     X(OnEmptyAudioTrashClick, wxCommandEvent)                                                                \
@@ -91,13 +79,10 @@ namespace {
     X(OnRandomSelectAudioClick, wxCommandEvent)                                                              \
     X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
     X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
-    X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
     X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
     X(OnEdlHelperClick, wxCommandEvent)                                                                      \
-    X(OnGeneratedListSelected, wxCommandEvent)                                                               \
     X(OnClearGeneratedListClick, wxCommandEvent)                                                             \
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
-    X(OnGenreEditorClick, wxCommandEvent)                                                                    \
     X(OnUniqueSongsChanged, wxCommandEvent)                                                                  \
     X(OnGenerateTriviaLibraryClick, wxCommandEvent)                                                          \
     X(OnRemoveAllDatabasesClick, wxCommandEvent)                                                             \
@@ -818,18 +803,6 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnClearSearchClick", f.m_clearSearchButton, wxEVT_BUTTON},
         {"OnImageTreeSelectionChanged", f.m_imageTree, wxEVT_TREE_SEL_CHANGED},
         {"OnPreviewRightDClick", f.m_imagePreview, wxEVT_RIGHT_DCLICK},
-        {"OnSongsViewClick", f.m_songsViewButton, wxEVT_BUTTON},
-        {"OnArtistsViewClick", f.m_artistsViewButton, wxEVT_BUTTON},
-        {"OnAlbumsViewClick", f.m_albumsViewButton, wxEVT_BUTTON},
-        {"OnSortByChanged", f.m_sortByRadio, wxEVT_RADIOBOX},
-        {"OnSortDirectionChanged", f.m_sortDirectionRadio, wxEVT_RADIOBOX},
-        {"OnAudioSearchText", f.m_audioSearchText, wxEVT_TEXT},
-        {"OnAudioSearchTextEnter", f.m_audioSearchText, wxEVT_TEXT_ENTER},
-        {"OnClearAudioSearchClick", f.m_clearAudioSearchButton, wxEVT_BUTTON},
-        {"OnGenreFilterChanged", f.m_genreCombo, wxEVT_COMBOBOX},
-        {"OnNoGenreModeClick", f.m_noGenreButton, wxEVT_BUTTON},
-        {"OnHideUsedSongsChanged", f.m_hideUsedSongsCheck, wxEVT_CHECKBOX},
-        {"OnAvailableAudioDoubleClick", f.m_availableAudioList, wxEVT_LISTBOX_DCLICK},
         {"OnScanMusicClick", f.m_scanMusicButton, wxEVT_BUTTON},
         {"OnUpdateMusicClick", f.m_updateMusicButton, wxEVT_BUTTON},
         {"OnEmptyAudioTrashClick", f.m_emptyAudioTrashButton, wxEVT_BUTTON},
@@ -839,13 +812,10 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnRandomSelectAudioClick", f.m_randomSelectAudioButton, wxEVT_BUTTON},
         {"OnUseGeneratedAudioClick", f.m_useGeneratedAudioButton, wxEVT_BUTTON},
         {"OnOpenAudioWorkFolderClick", f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
-        {"OnViewUsedSongsButtonClick", f.m_viewUsedSongsButton, wxEVT_BUTTON},
         {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
         {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
-        {"OnGeneratedListSelected", f.m_generatedAudioList, wxEVT_LISTBOX},
         {"OnClearGeneratedListClick", f.m_clearGeneratedListButton, wxEVT_BUTTON},
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
-        {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
         {"OnUniqueSongsChanged", f.m_uniqueSongsCheck, wxEVT_CHECKBOX},
         {"OnGenerateTriviaLibraryClick", f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
         {"OnRemoveAllDatabasesClick", f.m_removeAllDatabasesButton, wxEVT_BUTTON},
@@ -875,7 +845,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 84);
+    EXPECT_EQ(connections, 69);
 
     // The Settings page's own settings are bound by its controller, which a bare view has
     // not: their events reach none of the view's handlers.

@@ -1,12 +1,15 @@
 // The available list's context menu: building it from the menu rules, and the commands
 // that are not about genres (select, play, mark used, delete, show in the file manager).
 // The genre commands are in FrameGenreCommands.cpp and FrameGenreEditor.cpp.
+#include "frame/audio/AudioController.h"
+
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
 
 #include "audio/AvailableAudioMenu.h"
 #include "audio/PlaybackQueue.h"
 #include "core/Settings.h"
+#include "core/SettingsSession.h"
 #include "frame/HandlerGuard.h"
 #include "gui/LabelText.h"
 #include "platform/Shell.h"
@@ -48,68 +51,98 @@ void AppendItems(wxMenu& menu, const std::vector<AvailableMenuItem>& items)
     }
 }
 
-} // namespace
-
-std::vector<int> PictavoBaseFrame::SelectedAvailableRows() const
+/// Shows a located item in the file manager (a file) or opens it (a folder); false when
+/// there was nothing to open (a box said why where there is a reason to tell). Throws
+/// when the desktop's opener did not start.
+bool OpenItemLocation(wxWindow* parent, const ItemLocation& where, const wxString& caption)
 {
-    return SelectedListRows(m_availableAudioList);
+    switch (where.kind) {
+    case ItemLocation::Kind::Nothing: return false;
+    case ItemLocation::Kind::None:
+        wxMessageBox(_("Unable to resolve location for the selected item."), caption, wxOK | wxICON_WARNING,
+                     parent);
+        return false;
+    case ItemLocation::Kind::File: {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::u8path(where.path), ec)) {
+            wxMessageBox(_("File does not exist:\n") + wxString::FromUTF8(where.path), caption,
+                         wxOK | wxICON_WARNING, parent);
+            return false;
+        }
+        if (!platform::ShowInFileManager(where.path)) throw std::runtime_error("file manager did not start");
+        return true;
+    }
+    case ItemLocation::Kind::Folder:
+        // The folder is not tested first: the file manager reports a missing one itself.
+        if (!platform::OpenWithDefaultApp(where.path))
+            throw std::runtime_error("folder opener did not start");
+        return true;
+    }
+    return false;
 }
 
-void PictavoBaseFrame::CollectSelectedTrackIds(std::vector<int>& out)
+} // namespace
+
+std::vector<int> AudioController::SelectedAvailableRows() const
+{
+    return SelectedListRows(view_.m_availableAudioList);
+}
+
+void AudioController::CollectSelectedTrackIds(std::vector<int>& out)
 {
     out.clear();
     const std::vector<int> rows = SelectedAvailableRows();
     if (rows.empty()) return;
-    out = audio.browser.TrackIdsAt(rows);
+    out = browser_.TrackIdsAt(rows);
 }
 
-std::unique_ptr<wxMenu> PictavoBaseFrame::BuildAvailableAudioMenu()
+std::unique_ptr<wxMenu> AudioController::BuildAvailableAudioMenu()
 {
     AvailableMenuState state;
-    state.viewMode = audio.browser.ModeNumber();
-    state.rowCount = m_availableAudioList ? m_availableAudioList->GetCount() : 0;
+    state.viewMode = browser_.ModeNumber();
+    state.rowCount = view_.m_availableAudioList ? view_.m_availableAudioList->GetCount() : 0;
     state.selectedCount = SelectedAvailableRows().size();
-    state.workerRunning = IsAnyWorkerRunning();
-    audio.genreMenuNames = GenreMenuNames(BuiltInGenreNames(), audio.userGenres);
+    state.workerRunning = frame_.IsAnyWorkerRunning();
+    genreMenuNames_ = ::GenreMenuNames(BuiltInGenreNames(), used_->UserGenres());
     auto menu = std::make_unique<wxMenu>();
-    AppendItems(*menu, BuildAvailableMenuItems(state, audio.genreMenuNames));
+    AppendItems(*menu, BuildAvailableMenuItems(state, genreMenuNames_));
     return menu;
 }
 
-void PictavoBaseFrame::ShowAvailableAudioMenu(wxContextMenuEvent& event)
+void AudioController::ShowAvailableAudioMenu(wxContextMenuEvent& event)
 {
-    if (!m_availableAudioList || event.GetEventObject() != m_availableAudioList) {
+    if (!view_.m_availableAudioList || event.GetEventObject() != view_.m_availableAudioList) {
         event.Skip();
         return;
     }
-    RunGuardedHandler(this, "ShowAvailableAudioMenu", [&] {
+    RunGuardedHandler(&view_, "ShowAvailableAudioMenu", [&] {
         const std::unique_ptr<wxMenu> menu = BuildAvailableAudioMenu();
-        PopupMenu(menu.get());
+        view_.PopupMenu(menu.get());
     });
 }
 
-void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
+void AudioController::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
 {
     const int id = event.GetId();
-    RunGuardedHandler(this, "OnAvailableAudioContextMenuCommand", [&] {
+    RunGuardedHandler(&view_, "OnAvailableAudioContextMenuCommand", [&] {
         if (id >= kMenuFirstGenre && id <= kMenuLastGenre) {
             AssignGenreFromMenu(id);
             return;
         }
         switch (id) {
         case kMenuSelectAll:
-            if (m_availableAudioList)
-                for (unsigned i = 0; i < m_availableAudioList->GetCount(); ++i)
-                    m_availableAudioList->SetSelection(static_cast<int>(i), true);
-            UpdateSelectedAudioDuration();
+            if (view_.m_availableAudioList)
+                for (unsigned i = 0; i < view_.m_availableAudioList->GetCount(); ++i)
+                    view_.m_availableAudioList->SetSelection(static_cast<int>(i), true);
+            frame_.UpdateSelectedAudioDuration();
             break;
         case kMenuDeselectAll:
-            if (m_availableAudioList) m_availableAudioList->DeselectAll();
-            UpdateSelectedAudioDuration();
+            if (view_.m_availableAudioList) view_.m_availableAudioList->DeselectAll();
+            frame_.UpdateSelectedAudioDuration();
             break;
         case kMenuPlaySong: PlaySelectedAvailableSongs(); break;
         case kMenuAddToUsed: AddSelectionToUsedSongs(); break;
-        case kMenuDeleteSelected: DeleteSelectedAudio(); break;
+        case kMenuDeleteSelected: frame_.DeleteSelectedAudio(); break;
         case kMenuOpenLocation: OpenSelectedItemLocation(); break;
         case kMenuCreateGenre: CreateGenreForSelection(); break;
         case kMenuRemoveGenre: RemoveGenreFromSelection(); break;
@@ -120,61 +153,61 @@ void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
     });
 }
 
-void PictavoBaseFrame::PlaySelectedAvailableSongs()
+void AudioController::PlaySelectedAvailableSongs()
 {
-    if (IsAnyWorkerRunning()) {
+    if (frame_.IsAnyWorkerRunning()) {
         wxMessageBox(_("Cannot play audio during scans or copy processes."), _("Audio"),
-                     wxOK | wxICON_INFORMATION, this);
+                     wxOK | wxICON_INFORMATION, &view_);
         return;
     }
     const std::vector<int> rows = SelectedAvailableRows();
     if (rows.empty()) return;
-    if (audio.browser.Mode() != AudioViewMode::Songs) {
+    if (browser_.Mode() != AudioViewMode::Songs) {
         wxMessageBox(
             _("Play from the Available list is supported for Songs view.\nSwitch to Songs, select one "
               "or more, then Play."),
-            _("Audio"), wxOK | wxICON_INFORMATION, this);
+            _("Audio"), wxOK | wxICON_INFORMATION, &view_);
         return;
     }
-    std::vector<AudioTrack> queue = audio.browser.SongsAt(rows);
+    std::vector<AudioTrack> queue = browser_.SongsAt(rows);
     if (queue.empty()) return;
     const auto exists = [](const std::string& path) {
         std::error_code ec;
         return !path.empty() && std::filesystem::exists(std::filesystem::u8path(path), ec);
     };
-    const std::string& music = Prefs().audioSourceFolder;
+    const std::string& music = settings_.Values().audioSourceFolder;
     ResolveQueuePaths(queue, exists, [&](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, music); });
     if (queue.empty()) {
-        Playback().SetQueue({}, -1);
+        frame_.Playback().SetQueue({}, -1);
         wxMessageBox(_("None of the selected files could be resolved on disk."), _("Audio"),
-                     wxOK | wxICON_WARNING, this);
+                     wxOK | wxICON_WARNING, &view_);
         return;
     }
-    Playback().Play(std::move(queue), 0);
+    frame_.Playback().Play(std::move(queue), 0);
 }
 
-void PictavoBaseFrame::AddSelectionToUsedSongs()
+void AudioController::AddSelectionToUsedSongs()
 {
     if (SelectedAvailableRows().empty()) return;
     std::vector<int> ids;
     CollectSelectedTrackIds(ids);
-    const std::vector<AudioTrack> songs = TracksForIds(audio.browser.Library(), ids);
+    const std::vector<AudioTrack> songs = TracksForIds(browser_.Library(), ids);
     if (songs.empty()) {
         wxMessageBox(_("No songs were found for the current selection."), _("Used Songs"),
-                     wxOK | wxICON_INFORMATION, this);
+                     wxOK | wxICON_INFORMATION, &view_);
         return;
     }
-    MarkSongsUsed(songs);
+    used_->MarkSongsUsed(songs);
     // The used marks show at once; No-Genre mode keeps its rows from the library as loaded.
-    if (audio.browser.NoGenre()) {
-        audio.browser.ShowNoGenreRows();
+    if (browser_.NoGenre()) {
+        browser_.ShowNoGenreRows();
         ShowAvailableList(false);
     } else {
         RefreshAudioViews();
     }
 }
 
-void PictavoBaseFrame::OpenSelectedItemLocation()
+void AudioController::OpenSelectedItemLocation()
 {
     const std::vector<int> rows = SelectedAvailableRows();
     if (rows.empty()) return;
@@ -182,37 +215,16 @@ void PictavoBaseFrame::OpenSelectedItemLocation()
     try {
         // The first selected row alone, as the only row of its view.
         const std::vector<int> first{rows.front()};
-        const ItemLocation where = LocateAvailableItem(
-            audio.browser.ModeNumber(), 0, audio.browser.SongsAt(first), audio.browser.GroupsAt(first),
-            Prefs().audioSourceFolder,
-            [this](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, Prefs().audioSourceFolder); });
-        switch (where.kind) {
-        case ItemLocation::Kind::Nothing: return;
-        case ItemLocation::Kind::None:
-            wxMessageBox(_("Unable to resolve location for the selected item."), caption,
-                         wxOK | wxICON_WARNING, this);
-            return;
-        case ItemLocation::Kind::File: {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(std::filesystem::u8path(where.path), ec)) {
-                wxMessageBox(_("File does not exist:\n") + wxString::FromUTF8(where.path), caption,
-                             wxOK | wxICON_WARNING, this);
-                return;
-            }
-            if (!platform::ShowInFileManager(where.path))
-                throw std::runtime_error("file manager did not start");
-            break;
-        }
-        case ItemLocation::Kind::Folder:
-            // The folder is not tested first: the file manager reports a missing one itself.
-            if (!platform::OpenWithDefaultApp(where.path))
-                throw std::runtime_error("folder opener did not start");
-            break;
-        }
-        SetStatusText(wxString::Format(_("Opened location: %s"), wxString::FromUTF8(where.path)), 0);
+        const ItemLocation where =
+            LocateAvailableItem(browser_.ModeNumber(), 0, browser_.SongsAt(first), browser_.GroupsAt(first),
+                                settings_.Values().audioSourceFolder, [this](const AudioTrack& t) {
+                                    return ResolveAudioTrackPathIn(t, settings_.Values().audioSourceFolder);
+                                });
+        if (!OpenItemLocation(&view_, where, caption)) return;
+        view_.SetStatusText(wxString::Format(_("Opened location: %s"), wxString::FromUTF8(where.path)), 0);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OpenSelectedItemLocation: ") + e.what());
         wxMessageBox(_("An error occurred while opening the file location."), caption, wxOK | wxICON_ERROR,
-                     this);
+                     &view_);
     }
 }
