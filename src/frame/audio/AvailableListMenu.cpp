@@ -1,6 +1,6 @@
 // The available list's context menu: building it from the menu rules, and the commands
 // that are not about genres (select, play, mark used, delete, show in the file manager).
-// The genre commands are in FrameGenreCommands.cpp and FrameGenreEditor.cpp.
+// The genre commands are in GenreCommands.cpp and GenreEditorLaunch.cpp.
 #include "frame/audio/AudioController.h"
 
 #include "frame/PictavoBaseFrame.h"
