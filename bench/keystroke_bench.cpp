@@ -132,8 +132,6 @@ void BM_SearchKeystrokeThroughTheXServer20k(benchmark::State& state)
     settings.databaseFolder = std::filesystem::path(db->getAudioDbPath()).parent_path().string();
     pictavo_test::WriteMainSettings(settings);
     db->setDatabaseFolder(settings.databaseFolder);
-    hideUsedSongs = false;
-    lastAudioViewMode = 0;
 
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);

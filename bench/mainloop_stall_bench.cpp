@@ -404,7 +404,7 @@ struct SongsStored {
 
 bool ListsEverySong(PictavoBaseFrame* frame)
 {
-    return frame->LatePagesBuilt() && frame->audio.browser.RowCount() == pictavo_bench::kSongs;
+    return frame->LatePagesBuilt() && frame->Audio().Browser().RowCount() == pictavo_bench::kSongs;
 }
 
 /// A fresh main window with every page built, open until it is destroyed with this; ok()
@@ -540,7 +540,7 @@ BENCHMARK(BM_StallMusicScanEnd20k)->Unit(benchmark::kMillisecond)->UseRealTime()
 /// the menu has a home outside it.
 void OfferSongMenu(PictavoBaseFrame* frame)
 {
-    frame->BuildAvailableAudioMenu();
+    frame->Audio().BuildAvailableAudioMenu();
 }
 
 /// With 20,000 songs listed, one song selected and given a genre from the list's context

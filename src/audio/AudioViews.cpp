@@ -15,9 +15,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-bool hideUsedSongs = false;
-int lastAudioViewMode = 0;
-
 namespace {
 
 bool IsWs(unsigned char c)

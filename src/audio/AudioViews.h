@@ -20,11 +20,6 @@
 
 struct AudioTrackRow;
 
-/// The "Hide Used Songs" check box; false at start, not saved.
-extern bool hideUsedSongs;
-/// The view last chosen with the "Songs", "Artist" or "Album" button (0, 1, 2); 0 at start.
-extern int lastAudioViewMode;
-
 /// One row of the artist or album views of the available audio list.
 struct AudioGroupRow {
     std::string artist;

@@ -70,14 +70,14 @@ void PictavoBaseFrame::DeleteSelectedAudio()
     if (RefuseWhileAudioLibraryBusy(_("delete songs"), _("Audio Delete"))) return;
 
     AudioDeleteRequest request;
-    CollectSelectedTrackIds(request.trackIds);
+    Audio().CollectSelectedTrackIds(request.trackIds);
     const std::vector<int> rows = SelectedListRows(m_availableAudioList);
     // An artist or album row stands for the songs the list shows behind it, which the ids
     // name: deleting by name would also take the artist's songs of other genres. A song
     // row without an id is found by its path.
     if (request.trackIds.empty()) {
         for (int row : rows)
-            if (const AudioTrack* t = audio.browser.SongAt(row)) request.paths.push_back(t->filePath);
+            if (const AudioTrack* t = Audio().Browser().SongAt(row)) request.paths.push_back(t->filePath);
         if (!request.paths.empty()) request.mode = AudioDeleteMode::ByPaths;
     }
     if (request.trackIds.empty() && request.artists.empty() && request.artistAlbums.empty() &&
@@ -121,8 +121,8 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
 {
     // The hold remembers which song each used mark meant, so it is taken while the
     // library can still be read, and undone when the file stays.
-    const UsedSongsStore beforeHold = audio.usedSongStore;
-    HoldUsedSongsForRebuild();
+    const UsedSongsStore beforeHold = Audio().UsedSongs().Store();
+    Audio().UsedSongs().HoldUsedSongsForRebuild();
     bool gone = false;
     if (db) {
         try {
@@ -134,16 +134,16 @@ bool PictavoBaseFrame::DeleteAudioDatabaseFile()
         gone = !fs::exists(fs::u8path(db->getAudioDbPath()), ec) && !ec;
     }
     if (!gone) {
-        audio.usedSongStore = beforeHold;
-        RemoveUsedSongsHold();
+        Audio().UsedSongs().Store() = beforeHold;
+        Audio().UsedSongs().RemoveUsedSongsHold();
         SetStatusText(_("The audio database could not be deleted."), 0);
         wxMessageBox(_("The audio database could not be deleted. See the application log for the reason."),
                      _("Audio DB"), wxOK | wxICON_ERROR);
         return false;
     }
-    audio.browser.SetLibrary({});
-    audio.browser.ShowNothing();
-    ShowAvailableList(false);
+    Audio().Browser().SetLibrary({});
+    Audio().Browser().ShowNothing();
+    Audio().ShowAvailableList(false);
     SetStatusText(_("Audio database deleted. Waiting for rescan to reconcile Used Songs."), 0);
     return true;
 }
@@ -153,7 +153,7 @@ void PictavoBaseFrame::OnEmptyAudioTrashClick(wxCommandEvent&)
     EmptyAudioTrashInput in;
     in.db = db;
     in.busyReason = AudioLibraryBusyReason();
-    in.refreshViews = [this] { RefreshAudioViews(); };
+    in.refreshViews = [this] { Audio().RefreshAudioViews(); };
     in.clearReminder = [this] {
         PrefsSession().SetAudioTrash(false);
         MarkTrashButton(m_emptyAudioTrashButton, false);

@@ -77,9 +77,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         [this] {
             const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
             const std::vector<AudioTrack> picked =
-                audio.browser.SongsAt(SelectedListRows(m_availableAudioList));
+                audio_->Browser().SongsAt(SelectedListRows(m_availableAudioList));
             return SelectPlaybackSongs(generatedShown ? generated_->Songs() : std::vector<AudioTrack>(),
-                                       SelectedListRows(m_generatedAudioList), audio.browser.ModeNumber(),
+                                       SelectedListRows(m_generatedAudioList), audio_->Browser().ModeNumber(),
                                        picked, EveryRow(picked.size()));
         },
         [this] { return IsAnyWorkerRunning(); },
@@ -89,18 +89,13 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         },
         [this] { BeforeJobDelivery(true); }});
     shows_ = std::make_unique<ShowsController>(*this);
+    audio_ = std::make_unique<AudioController>(*this, db, PrefsSession(), *this);
     scan_ = std::make_unique<ScanController>(
         *this, *this, *db, workers,
-        ScanLinks{[this](const std::string& library) {
-                      Libraries().Follow(library);
-                      ShowActiveLibrary();
-                  },
-                  [this](const std::string& library) { ShowScanningTree(library); },
+        ScanLinks{[this](const std::string& library) { Image().FollowLibrary(library); },
+                  [this](const std::string& library) { Image().ShowScanningTree(library); },
                   [this](WorkerDoneEvent& event) { FinishUnknownTask(event); }});
     generated_ = std::make_unique<GeneratedListController>(*this, PrefsSession(), *this);
-    // The song list shows rows by position in the texts prepared at load: a keystroke in the
-    // search box then copies no row text.
-    audio.browser.ShareSongRows(true);
     // Workers keep their transactions open for a chunk at a time; the window only waits a
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
@@ -153,7 +148,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
 
     // The window is fitted to the fonts once, below.
     ApplySettingsToWindow();
-    LoadUserGenres();
+    audio_->UsedSongs().LoadUserGenres();
 
     try {
         db->initAudioDB();
@@ -162,7 +157,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     }
     FinishInterruptedRenames();
 
-    LoadUsedSongs();
+    audio_->UsedSongs().LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
     Shows().CleanUpLeftovers();
@@ -212,7 +207,7 @@ PictavoBaseFrame::~PictavoBaseFrame()
 {
     shutdownTimer.Stop();
     latePagesTimer.Stop();
-    songListRead_.Cancel();
+    audio_->StopForClose();
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.
     settings_->StopForClose();
@@ -233,6 +228,7 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
     for (PageController* controller : {static_cast<PageController*>(settings_.get()),
                                        static_cast<PageController*>(playback_.get()),
                                        static_cast<PageController*>(image_.get()),
+                                       static_cast<PageController*>(audio_.get()),
                                        static_cast<PageController*>(shows_.get()),
                                        static_cast<PageController*>(scan_.get()),
                                        static_cast<PageController*>(generated_.get())})
@@ -242,7 +238,7 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
 void PictavoBaseFrame::ApplySettingsToWindow()
 {
     settings_->ApplyToWindow();
-    PopulateGenreChoice();
+    audio_->PopulateGenreChoice();
     if (Prefs().hasAudioTrash && m_emptyAudioTrashButton) {
         m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
         m_emptyAudioTrashButton->Refresh();
@@ -301,7 +297,7 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
 void PictavoBaseFrame::OnClose(wxCloseEvent& event)
 {
     settings_->SaveForClose();
-    SaveUsedSongs();
+    audio_->SaveForClose();
 
     if (shuttingDown) {
         if (event.CanVeto()) {

@@ -83,6 +83,11 @@ void PictavoBaseFrame::OnLatePagesTimer(wxTimerEvent&)
     if (!LatePagesBuilt()) PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnIdleBuildLatePages);
 }
 
+void PictavoBaseFrame::OnLatePagesStarting()
+{
+    audio_->BeginFirstSongList();
+}
+
 void PictavoBaseFrame::OnIdleBuildLatePages(wxIdleEvent& event)
 {
     event.Skip();
@@ -102,11 +107,6 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
 {
     settings_->AddLateParts(ViewPage::Settings, parts);
     parts.push_back([this] {
-        PICTAVO_ROUTE(m_availableAudioList, wxEVT_CONTEXT_MENU, PictavoBaseFrame::ShowAvailableAudioMenu);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7199, 7204);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7799, 7802);
-        PICTAVO_ROUTE_IDS(this, wxEVT_MENU, PictavoBaseFrame::OnAvailableAudioContextMenuCommand, 7399, 7798);
-        PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX, PictavoBaseFrame::OnAvailableListBoxSelect);
         // The Settings page's controls take part in the busy state like the image page's.
         if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
     });
@@ -133,8 +133,8 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
     });
     parts.push_back([this] {
         // A list being prepared brings its genre box with it.
-        if (!SongListPending()) PopulateGenreChoice();
-        UpdateNoGenreButton();
+        if (!audio_->SongListPending()) audio_->PopulateGenreChoice();
+        audio_->UpdateNoGenreButton();
         Shows().UpdateVideoDurationLabel();
     });
     playback_->AddLateParts(ViewPage::Audio, parts);
@@ -155,7 +155,7 @@ void PictavoBaseFrame::OnPageBodyShown(wxWindow* body)
 
 void PictavoBaseFrame::OnLatePagesBuilt()
 {
-    CallAfter([this] { ShowFirstSongList(); });
+    CallAfter([this] { audio_->ShowFirstSongList(); });
     if (heldForLatePages) {
         heldForLatePages = false;
         Thaw();

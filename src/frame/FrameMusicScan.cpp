@@ -114,7 +114,7 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
 
         // The refresh writes the song count into the status bar; the scan's own message
         // comes after it so the user sees that the scan started.
-        frame.RefreshAudioViews();
+        frame.Audio().RefreshAudioViews();
 
         if (!started) {
             if (how.logStartFailure) LoggerUtils::LogError(how.startFailText);

@@ -74,13 +74,13 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
         Shows().UpdateCalculatedDuration();
         image_->OnPageShown(ViewPage::Image);
     } else if (page == 1) {
-        const SharedLibraryRead oneRead(this);
-        EnsureAudioDataLoaded();
-        PopulateGenreChoice();
+        const SharedLibraryRead oneRead(Audio());
+        Audio().EnsureAudioDataLoaded();
+        Audio().PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            RefreshAudioViews();
+            Audio().RefreshAudioViews();
         } else {
-            EnsureAudioDataLoaded();
+            Audio().EnsureAudioDataLoaded();
         }
         if (Prefs().hasAudioTrash) {
             if (m_emptyAudioTrashButton) {
@@ -114,10 +114,10 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
     links.databaseFolderMoved = [this](bool moved) {
         // Whichever folder is in use now, the songs are read from it again (the export's
         // song names follow the store's revision by themselves).
-        audio.browser.SetLibrary({});
+        Audio().Browser().SetLibrary({});
         if (!moved) return;
-        audio.browser.ResetView(lastAudioViewMode);
-        ShowAvailableList(true);
+        Audio().Browser().ResetView(Audio().LastViewMode());
+        Audio().ShowAvailableList(true);
         Image().DatabaseFolderMoved(Prefs().databaseFolder);
     };
     links.durationSettingsChanged = [this] { Shows().UpdateCalculatedDuration(); };

@@ -242,13 +242,13 @@ void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, cons
     // Songs now in the trash leave the generated list too, so they are neither copied nor
     // built into a show; the available list drops them as it reloads (one library read
     // serves both).
-    const SharedLibraryRead oneRead(this);
+    const SharedLibraryRead oneRead(Audio());
     try {
-        if (db) Generated().DropTrashedSongs(*ReadAllAudioRows());
+        if (db) Generated().DropTrashedSongs(*Audio().ReadAllAudioRows());
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
     }
-    RefreshAudioViews();
+    Audio().RefreshAudioViews();
     const AudioDeleteReport report = DescribeAudioDeleteCompletion(outcome, elapsed);
     ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
     SetStatusText(wxString::FromUTF8(report.status), 0);
@@ -273,18 +273,15 @@ void PictavoBaseFrame::FinishAudioScan(WorkerDoneEvent& event)
     WorkerSet::Release(workers.audioScanThread);
     if (m_audioGauge) m_audioGauge->SetValue(0);
 
-    LoadUserGenres();
-    const SharedLibraryRead oneRead(this);
-    PopulateGenreChoice();
-    if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) {
-        audio.selectedGenreId = GetSelectedGenreId();
-        audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
-    }
-    RefreshAudioViews();
+    Audio().UsedSongs().LoadUserGenres();
+    const SharedLibraryRead oneRead(Audio());
+    Audio().PopulateGenreChoice();
+    if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) Audio().RememberChosenGenre();
+    Audio().RefreshAudioViews();
     Generated().UpdateSelectedAudioDuration();
 
     // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
-    if (audio.usedSongStore.ReconcilePending()) ReconcileUsedSongsAfterRebuild();
+    if (Audio().UsedSongs().Store().ReconcilePending()) Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
 
     // An audio scan is no part of the image-side scan state: an image scan or batch that
     // runs beside it keeps its flags, its cancel request and its place in the batch. Its

@@ -10,17 +10,14 @@
 //     session, the tree, the preview, the image trash and the library removal;
 //   scans: their controller, scan/ScanController.h (Start Scan, Update Library, resuming,
 //     the batches, a scan's end, the scan log), and FrameMusicScan.cpp;
-//   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
-//     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp,
-//     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (playback's refusal),
-//     FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
+//   audio page: FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (playback's refusal);
 //   page controllers, each a page's state and routes, on the base in PageController.h: in
-//     audio/ the playback controller (the transport and the output device) and the
-//     generated list's controller;
+//     audio/ the playback controller (the transport and the output device), the song
+//     browser's controller (the available list, genres, used songs, the list's first showing)
+//     and the generated list's controller;
 //   shows: their controller in shows/ (the duration spins, the builders, Generate XML, the
 //     EDL helper, trivia), FrameShowHelpers.cpp.
-//   the pages built after the window opens: FrameLatePages.cpp, with the song list's first
-//     showing prepared on a worker meanwhile: FrameSongListRead.cpp;
+//   the pages built after the window opens: FrameLatePages.cpp;
 // Window-side helpers shared by those files: HandlerGuard.h,
 // ListSelection.h, ShowWindowHelpers.h,
 // FolderFieldCommit.h and
@@ -31,13 +28,13 @@
 // loop). The page controllers' base: PageController.h.
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
-#include "audio/PreparedSongList.h"
 #include "core/JobProgress.h"
 #include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "frame/FrameJobs.h"
 #include "frame/WindowBoxes.h"
 #include "frame/audio/GeneratedListController.h"
+#include "frame/audio/AudioController.h"
 #include "frame/audio/PlaybackController.h"
 #include "frame/scan/ScanController.h"
 #include "frame/image/ImageController.h"
@@ -111,13 +108,10 @@ public:
     FrameJobs jobs;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
-    /// The audio page's songs, genres, used songs, playback queue and device choice.
+    /// The audio page's playback queue and device choice.
     AudioPageModel audio;
-    /// Whether the song list's first showing is still to come from its worker.
-    bool SongListPending() const
-    {
-        return songListRead_.Running() || preparedSongList_.has_value() || firstSongListDue_;
-    }
+    /// The audio page's song browser: the available list, genres, used songs.
+    AudioController& Audio() { return *audio_; }
     /// Whether a folder button still waits for the desktop opener's verdict.
     bool FolderOpenPending() const { return desktopOpener_.Waiting() || shows_->FolderOpenPending(); }
     /// The transport and the output device; the rest of the window asks it through its link.
@@ -149,7 +143,7 @@ public:
     /// Gives the Audio Management and Settings pages, once built, what the constructor gives
     /// the rest, a part at a time: bindings, settings values, colours, genres, devices, layout.
     void AddLateFinishingParts(std::vector<std::function<void()>>& parts) override;
-    /// Starts preparing the song list's first showing on a worker (FrameSongListRead.cpp).
+    /// Starts preparing the song list's first showing on a worker.
     void OnLatePagesStarting() override;
     /// Queues the song list's first fill and lets the window draw again.
     void OnLatePagesBuilt() override;
@@ -235,8 +229,6 @@ public:
     /// Fills the controls of the page the notebook shows from the settings values.
     void RefreshPageFromSettings();
     void OnNotebookPageChanged(wxBookCtrlEvent& event) override;
-    /// The Settings page's Genre Editor button (FrameGenreEditor.cpp).
-    void OnGenreEditorClick(wxCommandEvent& event) override;
 
     /// The image page: the libraries, the tree, the preview, the image trash.
     ImageController& Image() { return *image_; }
@@ -253,27 +245,6 @@ public:
     void OnScanMusicClick(wxCommandEvent& event) override;
     void OnUpdateMusicClick(wxCommandEvent& event) override;
 
-    // ---- user genres and used songs (FrameUsedSongs.cpp, logic in audio/UserGenres, audio/UsedSongs)
-    /// Replaces audio.userGenres with the names in user_genres.json.
-    void LoadUserGenres();
-    /// Writes audio.userGenres to user_genres.json.
-    void SaveUserGenres();
-    /// Replaces the used-songs record with used_songs.json, and resumes a hold that a
-    /// restart interrupted.
-    void LoadUsedSongs();
-    /// Writes the used-songs record (nothing while it is held for an audio-library rebuild).
-    void SaveUsedSongs();
-    /// Records the songs as used and saves when any was new.
-    void MarkSongsUsed(const std::vector<AudioTrack>& tracks);
-    bool IsSongUsed(const AudioTrack& track) const;
-    /// The audio library is about to be deleted: the record stops saving and remembers
-    /// which songs its entries mean, until the next audio scan reconciles it.
-    void HoldUsedSongsForRebuild();
-    /// After the audio scan that rebuilt the library: keeps the used marks of the songs
-    /// that are still there, saves and says so in the status bar.
-    void ReconcileUsedSongsAfterRebuild();
-    /// Drops used_songs.hold.json once used_songs.json is current again.
-    void RemoveUsedSongsHold();
     /// Points the rows of files that a cut-short "Fix Audio Filenames" renamed at their new
     /// names (the rename journal); at start-up and before a fix or an audio scan.
     void FinishInterruptedRenames();
@@ -286,17 +257,6 @@ public:
     /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
     void StartAudioCopy();
 
-    // ---- audio page: genre choice (FrameAudioGenres.cpp),
-    // loading (FrameAudioViews.cpp), genre editor (FrameGenreEditor.cpp)
-    void PopulateGenreChoice();
-    /// Fills the genre box with a choice and remembers the genre it chooses.
-    void ShowGenreChoice(const GenreChoice& choice);
-    /// The id of the genre chosen in the genre combo box, -1 for "All Genres" or none.
-    int GetSelectedGenreId();
-    void UpdateNoGenreButton();
-    void EnsureAudioDataLoaded();
-    void RefreshAudioViews();
-    void LaunchGenreEditorDialog();
     // ---- playback's refusal while the library is written (FramePlayback.cpp)
     /// Whether an image or update scan, the audio scan or the audio copy runs.
     bool IsAnyWorkerRunning() const;
@@ -310,78 +270,13 @@ public:
     void DeleteSelectedAudio();
     /// Deletes audio_library.db and empties the song lists; false (and a box) when the file stays.
     bool DeleteAudioDatabaseFile();
-    /// The ids of the songs behind the available list's selection (songs, artists or albums).
-    void CollectSelectedTrackIds(std::vector<int>& out);
-    void ShowAvailableAudioMenu(wxContextMenuEvent& event);
-    void OnAvailableAudioContextMenuCommand(wxCommandEvent& event);
 
-    // ---- the available list's context menu and its genre commands (FrameAudioMenu.cpp,
-    //      FrameGenreCommands.cpp, FrameGenreEditor.cpp; rules in audio/AvailableAudioMenu)
-    /// The menu for the list's current state; refills audio.genreMenuNames.
-    std::unique_ptr<wxMenu> BuildAvailableAudioMenu();
-    /// The selected rows of the available list, ascending.
-    std::vector<int> SelectedAvailableRows() const;
-    void PlaySelectedAvailableSongs();
-    void AddSelectionToUsedSongs();
-    void OpenSelectedItemLocation();
-    void AssignGenreFromMenu(int id);
-    void CreateGenreForSelection();
-    void RemoveGenreFromSelection();
-    void ViewGenresOfSelection();
-    /// Keys of the selected rows that find them again after a rebuild.
-    std::vector<std::string> AvailableSelectionKeys() const;
-    /// Selects the rows whose keys are given (and only those) and scrolls the first into view.
-    void RestoreAvailableSelection(const std::vector<std::string>& keys);
-    /// What the genre editor asks for after each change: save, refill and reselect.
-    void RefreshAfterGenreEdit(const std::vector<std::string>& selectionKeys);
-    /// "Used Songs: ... of ..." in the status bar, counted against the stored library.
-    void ShowUsedSongsStatus();
-    void OnAvailableListBoxSelect(wxCommandEvent& event);
-    void OnSongsViewClick(wxCommandEvent& event) override;
-    void OnArtistsViewClick(wxCommandEvent& event) override;
-    void OnAlbumsViewClick(wxCommandEvent& event) override;
-    void OnSortByChanged(wxCommandEvent& event) override;
-    void OnSortDirectionChanged(wxCommandEvent& event) override;
-    void OnAudioSearchText(wxCommandEvent& event) override;
-    void OnAudioSearchTextEnter(wxCommandEvent& event) override;
-    void OnClearAudioSearchClick(wxCommandEvent& event) override;
-    void OnGenreFilterChanged(wxCommandEvent& event) override;
-    void OnNoGenreModeClick(wxCommandEvent& event) override;
-    void OnHideUsedSongsChanged(wxCommandEvent& event) override;
-    void OnAvailableAudioDoubleClick(wxCommandEvent& event) override;
     void OnEmptyAudioTrashClick(wxCommandEvent& event) override;
     void OnOpenAudioSourceFolderClick(wxCommandEvent& event) override;
     void OnUseGeneratedAudioClick(wxCommandEvent& event) override;
     void OnOpenAudioWorkFolderClick(wxCommandEvent& event) override;
-    void OnViewUsedSongsButtonClick(wxCommandEvent& event) override;
     void OnDeleteAudioDBClick(wxCommandEvent& event) override;
     void OnFixAudioFilenamesClick(wxCommandEvent& event) override;
-
-    // ---- the available list: loading, views and their handlers (FrameAudioViews.cpp,
-    //      FrameAudioViewHandlers.cpp, FrameAudioGenres.cpp)
-    /// Replaces the library with every stored song (genre lists by the full rule).
-    void LoadAllAudioFromDB();
-    /// Replaces the library with the songs of the genre chosen in the genre box.
-    void LoadAudioForSelectedGenre();
-    /// Every song with its genres; read once while a SharedLibraryRead is open.
-    std::shared_ptr<const std::vector<AudioTrackRow>> ReadAllAudioRows();
-    /// The one writer of the available list: the browser's rows for its current state
-    /// (after the library is reloaded for the chosen genre when reloadLibrary is set), the
-    /// status text, the genre box's state, the selected duration and the No-Genre button.
-    void ShowAvailableList(bool reloadLibrary);
-    /// What a rebuild of the available list reads besides the browser's own state.
-    AudioBrowserContext AvailableListContext() const;
-    /// Takes the sort radio boxes' labels into the sort settings and the browser.
-    void TakeSortFromRadios();
-    /// Leaves No-Genre mode for the genre choice's item `genreItem` in the current view,
-    /// as the genre choice and the view button would.
-    void ReturnToGenreView(int genreItem);
-    /// The used-songs test the view rules take.
-    UsedSongTest MakeUsedSongTest() const;
-    /// "Genre: ... - Total ..." with the row count of the current view.
-    void ShowGenreStatusLine();
-    /// The view-button work shared by the three buttons.
-    void ShowAudioView(AudioViewMode mode);
 
 
 private:
@@ -395,6 +290,8 @@ private:
     std::unique_ptr<ScanController> scan_;
     /// The generated list; made with the other audio page state.
     std::unique_ptr<GeneratedListController> generated_;
+    /// Made before the settings are put onto the window (they refill its genre box).
+    std::unique_ptr<AudioController> audio_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
@@ -406,38 +303,8 @@ private:
     std::unique_ptr<ImageController> image_;
     std::unique_ptr<ShowsController> shows_;
 
-    // ---- the song list's first showing, prepared on a worker (FrameSongListRead.cpp)
-    /// Keeps the worker's list until the late pages are built, or shows it when they are.
-    void TakePreparedSongList(std::optional<PreparedSongList> list);
-    /// The list's first fill: from the prepared list while nothing was stored in the library
-    /// since the worker began reading it, else read here as every later fill is.
-    void ShowFirstSongList();
-    BackgroundResult<PreparedSongList> songListRead_;
-    std::optional<PreparedSongList> preparedSongList_;
-    /// What the worker read for: the library file and the genre to keep.
-    struct SongListReadFor {
-        std::string audioDbPath;
-        std::string genreName;
-    } songListReadFor_;
-    /// The late pages are built and wait for the worker's list.
-    bool firstSongListDue_ = false;
-
     /// Waits for the desktop's opener when a folder button (library, audio source, audio and
     /// image work folder) opens a folder, so the window tells what really happened.
     DesktopOpener desktopOpener_;
 };
 
-// ---- audio helpers of the window (FrameAudioViews.cpp)
-/// While one lives, the window's loads of the audio library share a single read of every
-/// song with its genres, so a genre refill and the library load that follows it do not
-/// each query the whole library.
-class SharedLibraryRead {
-public:
-    explicit SharedLibraryRead(PictavoBaseFrame* frame);
-    ~SharedLibraryRead();
-    SharedLibraryRead(const SharedLibraryRead&) = delete;
-    SharedLibraryRead& operator=(const SharedLibraryRead&) = delete;
-
-private:
-    PictavoBaseFrame* frame_;
-};

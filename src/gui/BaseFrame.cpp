@@ -1075,19 +1075,6 @@ void BaseFrame::ConnectImagePageEvents()
 
 void BaseFrame::ConnectAudioPageEvents()
 {
-    PICTAVO_ROUTE(m_songsViewButton, wxEVT_BUTTON, BaseFrame::OnSongsViewClick);
-    PICTAVO_ROUTE(m_artistsViewButton, wxEVT_BUTTON, BaseFrame::OnArtistsViewClick);
-    PICTAVO_ROUTE(m_albumsViewButton, wxEVT_BUTTON, BaseFrame::OnAlbumsViewClick);
-    PICTAVO_ROUTE(m_sortByRadio, wxEVT_RADIOBOX, BaseFrame::OnSortByChanged);
-    PICTAVO_ROUTE(m_sortDirectionRadio, wxEVT_RADIOBOX, BaseFrame::OnSortDirectionChanged);
-    PICTAVO_ROUTE(m_audioSearchText, wxEVT_TEXT, BaseFrame::OnAudioSearchText);
-    PICTAVO_ROUTE(m_audioSearchText, wxEVT_TEXT_ENTER, BaseFrame::OnAudioSearchTextEnter);
-    PICTAVO_ROUTE(m_clearAudioSearchButton, wxEVT_BUTTON, BaseFrame::OnClearAudioSearchClick);
-    PICTAVO_ROUTE(m_genreCombo, wxEVT_COMBOBOX, BaseFrame::OnGenreFilterChanged);
-    PICTAVO_ROUTE(m_noGenreButton, wxEVT_BUTTON, BaseFrame::OnNoGenreModeClick);
-    PICTAVO_ROUTE(m_hideUsedSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnHideUsedSongsChanged);
-    PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX_DCLICK,
-                  BaseFrame::OnAvailableAudioDoubleClick);
     PICTAVO_ROUTE(m_scanMusicButton, wxEVT_BUTTON, BaseFrame::OnScanMusicClick);
     PICTAVO_ROUTE(m_updateMusicButton, wxEVT_BUTTON, BaseFrame::OnUpdateMusicClick);
     PICTAVO_ROUTE(m_emptyAudioTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyAudioTrashClick);
@@ -1095,12 +1082,10 @@ void BaseFrame::ConnectAudioPageEvents()
                   BaseFrame::OnOpenAudioSourceFolderClick);
     PICTAVO_ROUTE(m_useGeneratedAudioButton, wxEVT_BUTTON, BaseFrame::OnUseGeneratedAudioClick);
     PICTAVO_ROUTE(m_openAudioWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenAudioWorkFolderClick);
-    PICTAVO_ROUTE(m_viewUsedSongsButton, wxEVT_BUTTON, BaseFrame::OnViewUsedSongsButtonClick);
     PICTAVO_ROUTE(m_deleteAudioDbButton, wxEVT_BUTTON, BaseFrame::OnDeleteAudioDBClick);
 }
 
 void BaseFrame::ConnectSettingsPageEvents()
 {
     PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
-    PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
 }

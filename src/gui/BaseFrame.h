@@ -280,28 +280,14 @@ protected:
     virtual void OnPauseScanClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCalculateImagesFromDurationDClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnCalculateDurationFromImagesDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnSongsViewClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnArtistsViewClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAlbumsViewClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSortByChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSortDirectionChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAudioSearchText(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAudioSearchTextEnter(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnClearAudioSearchClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGenreFilterChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnNoGenreModeClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnHideUsedSongsChanged(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnAvailableAudioDoubleClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
 
 private:
     void BuildImagePage();

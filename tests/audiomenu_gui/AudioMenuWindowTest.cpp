@@ -80,8 +80,6 @@ protected:
         int rock = 0;
         ASSERT_TRUE(db->getOrCreateGenreId("Rock", rock));
         ASSERT_TRUE(db->addGenreToTracks({IdOf("Alpha")}, rock));
-        hideUsedSongs = false;
-        lastAudioViewMode = 0;
         frame = pictavo_test::OpenMainWindow();
         pictavo_test::TakeLoggedMessages();
     }
@@ -115,14 +113,16 @@ protected:
     Rows Selected() const
     {
         Rows out;
-        for (const int r : frame->SelectedAvailableRows())
+        for (const int r : frame->Audio().SelectedAvailableRows())
             out.push_back(frame->m_availableAudioList->GetString(static_cast<unsigned>(r)).utf8_string());
         return out;
     }
     void Command(int id)
     {
+        // As the list's context menu sends its command: to the window it popped up over.
         wxCommandEvent event(wxEVT_MENU, id);
-        frame->OnAvailableAudioContextMenuCommand(event);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
     }
     Rows GenresOf(const std::string& title)
     {
@@ -143,22 +143,21 @@ std::string ItemLabel(wxMenu& menu, int id)
 
 TEST_F(AudioMenuWindowTest, MenuFollowsTheViewAndTheSelection)
 {
-    wxCommandEvent click(wxEVT_BUTTON);
-    frame->OnArtistsViewClick(click);
-    std::unique_ptr<wxMenu> menu = frame->BuildAvailableAudioMenu();
+    pictavo_test::Press(frame->m_artistsViewButton);
+    std::unique_ptr<wxMenu> menu = frame->Audio().BuildAvailableAudioMenu();
     EXPECT_EQ(ItemLabel(*menu, kMenuSelectAll), "Select All");
     EXPECT_FALSE(menu->IsEnabled(kMenuPlaySong));
     EXPECT_FALSE(menu->IsEnabled(kMenuOpenLocation));
-    EXPECT_EQ(frame->audio.genreMenuNames.size(), 21u);
+    EXPECT_EQ(frame->Audio().GenreMenuNames().size(), 21u);
     EXPECT_EQ(ItemLabel(*menu, kMenuFirstGenre), "Ambient");
 
-    frame->OnSongsViewClick(click);
+    pictavo_test::Press(frame->m_songsViewButton);
     Select({"Beta"});
-    frame->audio.userGenres = {"rock", "Chill"};
-    menu = frame->BuildAvailableAudioMenu();
+    frame->Audio().UsedSongs().UserGenres() = {"rock", "Chill"};
+    menu = frame->Audio().BuildAvailableAudioMenu();
     EXPECT_EQ(ItemLabel(*menu, kMenuSelectAll), "Select All Songs");
     EXPECT_TRUE(menu->IsEnabled(kMenuPlaySong));
-    EXPECT_EQ(frame->audio.genreMenuNames.size(), 22u); // "rock" folds into the built-in Rock
+    EXPECT_EQ(frame->Audio().GenreMenuNames().size(), 22u); // "rock" folds into the built-in Rock
 
     Command(kMenuSelectAll);
     EXPECT_EQ(Selected().size(), 4u);
@@ -171,9 +170,9 @@ TEST_F(AudioMenuWindowTest, MenuFollowsTheViewAndTheSelection)
 
 TEST_F(AudioMenuWindowTest, GenreNamesWithAmpersandsKeepThemInTheMenu)
 {
-    frame->audio.userGenres = {"Drum & Bass"};
-    std::unique_ptr<wxMenu> menu = frame->BuildAvailableAudioMenu();
-    const auto& names = frame->audio.genreMenuNames;
+    frame->Audio().UsedSongs().UserGenres() = {"Drum & Bass"};
+    std::unique_ptr<wxMenu> menu = frame->Audio().BuildAvailableAudioMenu();
+    const auto& names = frame->Audio().GenreMenuNames();
     const auto at = std::find(names.begin(), names.end(), "Drum & Bass");
     ASSERT_NE(at, names.end());
     EXPECT_EQ(ItemLabel(*menu, kMenuFirstGenre + static_cast<int>(at - names.begin())), "Drum & Bass");
@@ -181,9 +180,9 @@ TEST_F(AudioMenuWindowTest, GenreNamesWithAmpersandsKeepThemInTheMenu)
 
 TEST_F(AudioMenuWindowTest, GenreCommandsAssignCreateViewAndRemove)
 {
-    frame->BuildAvailableAudioMenu();
+    frame->Audio().BuildAvailableAudioMenu();
     Select({"Beta", "Gamma"});
-    const auto& names = frame->audio.genreMenuNames;
+    const auto& names = frame->Audio().GenreMenuNames();
     const int jazz =
         kMenuFirstGenre + static_cast<int>(std::find(names.begin(), names.end(), "Jazz") - names.begin());
     Command(jazz);
@@ -196,7 +195,7 @@ TEST_F(AudioMenuWindowTest, GenreCommandsAssignCreateViewAndRemove)
     wxTEST_DIALOG(Command(kMenuCreateGenre), pictavo_test::ExpectTextEntry("  jazz "));
     EXPECT_EQ(GenresOf("Alpha").size(), 1u);
     EXPECT_NE(GenresOf("Alpha")[0].find("Jazz"), std::string::npos);
-    EXPECT_EQ(frame->audio.userGenres, Rows{"jazz"});
+    EXPECT_EQ(frame->Audio().UsedSongs().UserGenres(), Rows{"jazz"});
     EXPECT_EQ(LoadUserGenresFile(UserGenresFilePath()), Rows{"jazz"});
 
     // View Genre shows the names behind the selection.
@@ -233,7 +232,7 @@ TEST_F(AudioMenuWindowTest, PlayMarkUsedAndOpenFileLocation)
 
     Select({"Beta", "Gamma"});
     Command(kMenuAddToUsed);
-    EXPECT_EQ(frame->audio.usedSongStore.Entries().size(), 2u);
+    EXPECT_EQ(frame->Audio().UsedSongs().Store().Entries().size(), 2u);
     EXPECT_NE(ListRows()[1].find("(Used)"), std::string::npos) << ListRows()[1];
 
     // The file manager is reached through the platform layer; stand-ins record the call.
@@ -250,8 +249,7 @@ TEST_F(AudioMenuWindowTest, PlayMarkUsedAndOpenFileLocation)
     Select({"Gone"});
     pictavo_test::SeenMessageBox missing;
     wxTEST_DIALOG(Command(kMenuOpenLocation), pictavo_test::ExpectMessageBox(&missing));
-    wxCommandEvent click(wxEVT_BUTTON);
-    frame->OnAlbumsViewClick(click);
+    pictavo_test::Press(frame->m_albumsViewButton);
     Select({"First"});
     Command(kMenuOpenLocation);
     const bool called = pictavo_test::PumpUntil(
@@ -274,7 +272,7 @@ TEST_F(AudioMenuWindowTest, ManageGenresRefreshesAndKeepsTheSelection)
                   }),
                   pictavo_test::ExpectTextEntry("Shoegaze"));
     EXPECT_EQ(statusInside, "Genres updated.");
-    EXPECT_EQ(frame->audio.userGenres, Rows{"Shoegaze"});
+    EXPECT_EQ(frame->Audio().UsedSongs().UserGenres(), Rows{"Shoegaze"});
     EXPECT_EQ(LoadUserGenresFile(UserGenresFilePath()), Rows{"Shoegaze"});
     EXPECT_EQ(Selected(), (Rows{"Beta - Band (00:01:00)", "Gamma - Band (00:01:00)"}));
 }
@@ -282,16 +280,16 @@ TEST_F(AudioMenuWindowTest, ManageGenresRefreshesAndKeepsTheSelection)
 TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
 {
     std::vector<AudioTrack> songs;
-    for (const AudioTrack& t : frame->audio.browser.Library())
+    for (const AudioTrack& t : frame->Audio().Browser().Library())
         if (t.title != "Gone") songs.push_back(t);
-    frame->MarkSongsUsed(songs);
-    ASSERT_EQ(frame->audio.usedSongStore.Entries().size(), 3u);
+    frame->Audio().UsedSongs().MarkSongsUsed(songs);
+    ASSERT_EQ(frame->Audio().UsedSongs().Store().Entries().size(), 3u);
     const AudioTrack gamma = songs[2];
     ASSERT_EQ(gamma.title, "Gamma");
 
     Rows filtered;
     wxCommandEvent click(wxEVT_BUTTON);
-    wxTEST_DIALOG(frame->OnViewUsedSongsButtonClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_viewUsedSongsButton),
                   ExpectDialogDoing<UsedSongsDialog>([&](UsedSongsDialog* d) {
                       d->searchField->SetValue("  GAMMA ");
                       for (unsigned i = 0; i < d->listBox->GetCount(); ++i)
@@ -301,14 +299,14 @@ TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
                   }));
     EXPECT_EQ(filtered, Rows{"Gamma - Band (01:00)"});
     // Every key of the removed song goes, so it is no longer used at once.
-    EXPECT_FALSE(frame->IsSongUsed(gamma));
-    EXPECT_EQ(frame->audio.usedSongStore.Entries().size(), 2u);
+    EXPECT_FALSE(frame->Audio().UsedSongs().IsSongUsed(gamma));
+    EXPECT_EQ(frame->Audio().UsedSongs().Store().Entries().size(), 2u);
     EXPECT_EQ(Status(), "Used Songs: 2 of 4 (50.0% used, 50.0% free)");
     UsedSongsStore saved;
     saved.Load(UsedSongsFilePath());
     EXPECT_EQ(saved.Entries().size(), 2u);
 
-    wxTEST_DIALOG(frame->OnViewUsedSongsButtonClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_viewUsedSongsButton),
                   ExpectDialogDoing<UsedSongsDialog>([&](UsedSongsDialog* d) { d->OnClearAll(click); }));
     saved.Load(UsedSongsFilePath());
     EXPECT_TRUE(saved.Entries().empty());
@@ -317,14 +315,13 @@ TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
 
 TEST_F(AudioMenuWindowTest, NoGenreAssignReturnsToTheNormalViewAndFailuresAreBoxed)
 {
-    wxCommandEvent click(wxEVT_BUTTON);
-    frame->OnNoGenreModeClick(click);
-    ASSERT_TRUE(frame->audio.browser.NoGenre());
+    pictavo_test::Press(frame->m_noGenreButton);
+    ASSERT_TRUE(frame->Audio().Browser().NoGenre());
     EXPECT_EQ(ListRows().size(), 3u);
-    frame->BuildAvailableAudioMenu();
+    frame->Audio().BuildAvailableAudioMenu();
     Command(kMenuSelectAll);
     Command(kMenuFirstGenre); // "Ambient"
-    EXPECT_FALSE(frame->audio.browser.NoGenre());
+    EXPECT_FALSE(frame->Audio().Browser().NoGenre());
     EXPECT_EQ(Status(), "Genre assigned. No-Genre list is empty; returning to normal view.");
     EXPECT_EQ(ListRows().size(), 4u);
 

@@ -54,16 +54,16 @@ protected:
     /// Shows the stored songs in the songs view, one row each.
     void ShowSongs()
     {
-        frame->LoadAllAudioFromDB();
-        frame->audio.browser.ShowView(AudioViewMode::Songs);
-        frame->ShowAvailableList(false);
+        frame->Audio().LoadAllAudioFromDB();
+        frame->Audio().Browser().ShowView(AudioViewMode::Songs);
+        frame->Audio().ShowAvailableList(false);
     }
     /// The songs behind the rows of the available list, row by row.
     std::vector<AudioTrack> ShownSongs() const
     {
         std::vector<AudioTrack> songs;
         for (unsigned r = 0; r < frame->m_availableAudioList->GetCount(); ++r)
-            songs.push_back(*frame->audio.browser.SongAt(static_cast<int>(r)));
+            songs.push_back(*frame->Audio().Browser().SongAt(static_cast<int>(r)));
         return songs;
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
@@ -101,7 +101,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     };
     EXPECT_EQ(names(frame->Generated().Songs()), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(frame->m_generatedAudioList->GetCount(), 1u);
-    EXPECT_EQ(names(frame->audio.browser.Library()), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->Audio().Browser().Library()), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(names(ShownSongs()), std::vector<std::string>{"b.mp3"});
 
     pictavo_test::SeenMessageBox emptied;
@@ -123,9 +123,10 @@ TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
         if (row.fileName != "b.mp3") tagged.push_back(row.id);
     ASSERT_TRUE(db->addGenreToTracks(tagged, rock));
     // The artists view of the genre Rock: one row standing for a.mp3 and c.mp3.
-    frame->audio.browser.SetLibrary(TracksFromRows(db->getAllAudioWithGenres(rock), GenreListRule::Genre));
-    frame->audio.browser.ShowView(AudioViewMode::Artists);
-    frame->ShowAvailableList(false);
+    frame->Audio().Browser().SetLibrary(
+        TracksFromRows(db->getAllAudioWithGenres(rock), GenreListRule::Genre));
+    frame->Audio().Browser().ShowView(AudioViewMode::Artists);
+    frame->Audio().ShowAvailableList(false);
     ASSERT_EQ(frame->m_availableAudioList->GetCount(), 1u);
     frame->m_availableAudioList->SetSelection(0);
     frame->DeleteSelectedAudio();
@@ -154,7 +155,7 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
                   wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(cache));
-    EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
+    EXPECT_TRUE(frame->Audio().UsedSongs().Store().SaveFrozen());
     EXPECT_EQ(Status(), "Audio database deleted. Waiting for rescan to reconcile Used Songs.");
 
     // Yes: the cache is refreshed first and kept for the next scan.
@@ -174,8 +175,8 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     EXPECT_TRUE(fs::exists(fs::u8path(UsedSongsHoldFilePath())));
     pictavo_test::DisposeWindow(frame);
     frame = pictavo_test::OpenMainWindow();
-    EXPECT_TRUE(frame->audio.usedSongStore.ReconcilePending());
-    EXPECT_TRUE(frame->audio.usedSongStore.SaveFrozen());
+    EXPECT_TRUE(frame->Audio().UsedSongs().Store().ReconcilePending());
+    EXPECT_TRUE(frame->Audio().UsedSongs().Store().SaveFrozen());
     std::error_code ec;
     fs::remove(fs::u8path(UsedSongsHoldFilePath()), ec); // later tests start without a hold
 }

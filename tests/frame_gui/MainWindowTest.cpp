@@ -247,12 +247,12 @@ TEST_F(MainWindowTest, DamagedUsedSongsAndGenreFilesAreKeptAsideAndReportedOnce)
     EXPECT_TRUE(fs::exists(used + ".corrupt"));
 
     // Saving and loading again neither touches the kept copies nor asks a second time.
-    frame->SaveUsedSongs();
-    frame->SaveUserGenres();
+    frame->Audio().UsedSongs().SaveUsedSongs();
+    frame->Audio().UsedSongs().SaveUserGenres();
     {
         CountingDialogHook boxes;
-        frame->LoadUserGenres();
-        frame->LoadUsedSongs();
+        frame->Audio().UsedSongs().LoadUserGenres();
+        frame->Audio().UsedSongs().LoadUsedSongs();
         EXPECT_EQ(boxes.shown, 0);
     }
     EXPECT_EQ(pictavo_test::ReadFile(genres + ".corrupt"), R"({"genres":["Chill","Du)");

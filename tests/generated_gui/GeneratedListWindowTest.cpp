@@ -74,7 +74,7 @@ protected:
             t.duration = row.duration;
             library.push_back(t);
         }
-        frame->audio.browser.SetLibrary(std::move(library));
+        frame->Audio().Browser().SetLibrary(std::move(library));
         ShowSongsView();
     }
     void TearDown() override
@@ -86,13 +86,14 @@ protected:
     // The songs view as the available list shows it: one row per song, by name.
     void ShowSongsView()
     {
-        frame->audio.browser.ShowView(AudioViewMode::Songs);
-        frame->ShowAvailableList(false);
+        frame->Audio().Browser().ShowView(AudioViewMode::Songs);
+        frame->Audio().ShowAvailableList(false);
     }
     int Row(const std::string& title) const
     {
-        for (size_t i = 0; i < frame->audio.browser.RowCount(); ++i)
-            if (frame->audio.browser.SongAt(static_cast<int>(i))->title == title) return static_cast<int>(i);
+        for (size_t i = 0; i < frame->Audio().Browser().RowCount(); ++i)
+            if (frame->Audio().Browser().SongAt(static_cast<int>(i))->title == title)
+                return static_cast<int>(i);
         return -1;
     }
     void SelectAvailable(const std::vector<std::string>& titles)
@@ -142,8 +143,8 @@ TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
     EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "01:00");
 
     // Artist rows stand for many songs: Add Selected takes songs only.
-    frame->audio.browser.ShowView(AudioViewMode::Artists); // Alpha, Beta
-    frame->ShowAvailableList(false);
+    frame->Audio().Browser().ShowView(AudioViewMode::Artists); // Alpha, Beta
+    frame->Audio().ShowAvailableList(false);
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(1);
     Click(frame->m_addSelectedButton);
@@ -154,7 +155,7 @@ TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
 
 TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
 {
-    frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Two"))});
+    frame->Audio().UsedSongs().MarkSongsUsed({*frame->Audio().Browser().SongAt(Row("Two"))});
     const std::string usedFile = pictavo_test::ReadFile(
         pictavo_test::MainSettingsPath().substr(0, pictavo_test::MainSettingsPath().rfind('/')) +
         "/used_songs.json");
@@ -207,7 +208,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     EXPECT_EQ(Status(), "Added 2 songs to generated list.");
 
     // Nothing added when "Unique Songs" leaves out the only song; the question follows.
-    frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Two"))});
+    frame->Audio().UsedSongs().MarkSongsUsed({*frame->Audio().Browser().SongAt(Row("Two"))});
     frame->PrefsSession().SetUniqueSongs(true);
     SelectAvailable({"Two"});
     SeenMessageBox seen;
@@ -321,7 +322,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
         ASSERT_TRUE(pictavo_test::WriteWav(t.filePath, wav));
         songs.push_back(t);
     }
-    frame->audio.browser.SetLibrary(songs);
+    frame->Audio().Browser().SetLibrary(songs);
     ShowSongsView();
     SelectAvailable({"Short", "Longer"});
     Click(frame->m_addSelectedButton);
@@ -419,14 +420,14 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
 TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheSameSongs)
 {
     const std::string usedPath = GetAppDataFolder() + "/used_songs.json";
-    frame->MarkSongsUsed(
-        {*frame->audio.browser.SongAt(Row("One")), *frame->audio.browser.SongAt(Row("Two"))});
+    frame->Audio().UsedSongs().MarkSongsUsed(
+        {*frame->Audio().Browser().SongAt(Row("One")), *frame->Audio().Browser().SongAt(Row("Two"))});
     const std::string before = pictavo_test::ReadFile(usedPath);
 
-    frame->HoldUsedSongsForRebuild(); // as the audio-database delete does
+    frame->Audio().UsedSongs().HoldUsedSongsForRebuild(); // as the audio-database delete does
     DatabaseManager& db = *DatabaseManager::getInstance();
     ASSERT_TRUE(db.deleteAudioDatabase());
-    frame->MarkSongsUsed({*frame->audio.browser.SongAt(Row("Three"))});
+    frame->Audio().UsedSongs().MarkSongsUsed({*frame->Audio().Browser().SongAt(Row("Three"))});
     EXPECT_EQ(pictavo_test::ReadFile(usedPath), before); // held: nothing written
 
     // The rescan finds the songs in another order, so the ids now belong to other songs;
@@ -435,7 +436,7 @@ TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheS
     const std::string music = docs.file("audio");
     ASSERT_TRUE(db.addAudio(music + "/C/Three.mp3", "Three.mp3", "", "", "Three", 3545.2));
     ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
-    frame->ReconcileUsedSongsAfterRebuild();
+    frame->Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
     EXPECT_EQ(Status(), "Reconciled Used Songs after audio DB rebuild.");
 
     int threeId = 0, oneId = 0;
@@ -444,8 +445,8 @@ TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheS
     AudioTrack one, three;
     one.id = oneId;
     three.id = threeId;
-    EXPECT_TRUE(frame->IsSongUsed(one));
-    EXPECT_TRUE(frame->IsSongUsed(three)); // marked while held, and still in the library
+    EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(one));
+    EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(three)); // marked while held, and still in the library
     const nlohmann::json saved = nlohmann::json::parse(pictavo_test::ReadFile(usedPath));
     ASSERT_EQ(saved["songs"].size(), 2u); // "Two" is gone
     EXPECT_EQ(saved["songs"][0]["key"], "id:" + std::to_string(oneId));
@@ -457,13 +458,13 @@ TEST_F(GeneratedListWindowTest, UserGenresFileLoadsBothFormsAndSavesTheObjectFor
 {
     const std::string path = GetAppDataFolder() + "/user_genres.json";
     pictavo_test::WriteFile(path, R"(["Chill", "", 5, "Dub"])");
-    frame->LoadUserGenres();
-    EXPECT_EQ(frame->audio.userGenres, (std::vector<std::string>{"Chill", "Dub"}));
-    frame->audio.userGenres.push_back("Lo-Fi");
-    frame->SaveUserGenres();
+    frame->Audio().UsedSongs().LoadUserGenres();
+    EXPECT_EQ(frame->Audio().UsedSongs().UserGenres(), (std::vector<std::string>{"Chill", "Dub"}));
+    frame->Audio().UsedSongs().UserGenres().push_back("Lo-Fi");
+    frame->Audio().UsedSongs().SaveUserGenres();
     EXPECT_EQ(pictavo_test::ReadFile(path),
               "{\n  \"genres\": [\n    \"Chill\",\n    \"Dub\",\n    \"Lo-Fi\"\n  ],\n  \"version\": 1\n}");
     std::filesystem::remove(path);
-    frame->LoadUserGenres();
-    EXPECT_TRUE(frame->audio.userGenres.empty());
+    frame->Audio().UsedSongs().LoadUserGenres();
+    EXPECT_TRUE(frame->Audio().UsedSongs().UserGenres().empty());
 }

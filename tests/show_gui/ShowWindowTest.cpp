@@ -234,7 +234,7 @@ protected:
             for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
                 if (row.filePath == t.filePath) t.id = row.id;
         }
-        frame->LoadAllAudioFromDB();
+        frame->Audio().LoadAllAudioFromDB();
     }
 
     /// Opens the window again over settings.json as change leaves the current settings (as if
@@ -309,7 +309,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_TRUE(pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
     // With unique songs on, the songs that reached the project count as used from now on.
     for (const AudioTrack& song : frame->Generated().Songs())
-        EXPECT_TRUE(frame->IsSongUsed(song)) << song.title;
+        EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(song)) << song.title;
 
     // The slides follow the songs chosen: enough of them to last the music.
     const auto slides = Names(project + "/image");
@@ -494,7 +494,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
               (std::vector<std::string>{"0001_" + songs[1].fileName, std::string(kTrackManifestName)}));
     EXPECT_EQ(Names(project + "/image"), slides);
     EXPECT_TRUE(Names(docs.file("image")).empty());
-    EXPECT_EQ(SongsOfProject(project, frame->audio.browser.Library()).size(), 1u);
+    EXPECT_EQ(SongsOfProject(project, frame->Audio().Browser().Library()).size(), 1u);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 }
 
@@ -538,9 +538,9 @@ TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
 
 TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSongs)
 {
-    frame->audio.browser.SetLibrary(songs);
-    frame->audio.browser.ShowView(AudioViewMode::Songs);
-    frame->ShowAvailableList(false);
+    frame->Audio().Browser().SetLibrary(songs);
+    frame->Audio().Browser().ShowView(AudioViewMode::Songs);
+    frame->Audio().ShowAvailableList(false);
     VirtualListBox* list = frame->m_availableAudioList;
     ASSERT_EQ(list->GetCount(), songs.size());
 
@@ -722,8 +722,8 @@ TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
                   }));
     EXPECT_EQ(done.caption, "Resolve Assets");
     EXPECT_TRUE(markedWhileTheBoxWasOpen);
-    EXPECT_TRUE(frame->IsSongUsed(songs[1]));
-    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(songs[1]));
+    EXPECT_FALSE(frame->Audio().UsedSongs().IsSongUsed(songs[0]));
     EXPECT_EQ(frame->Shows().LastMovedExportName(), "Marked");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 
@@ -794,7 +794,7 @@ TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
     // Killed after marking its songs, before its project went into place; an older kill
     // left an earlier project only under its hidden name.
     frame->PrefsSession().SetUniqueSongs(true);
-    frame->MarkSongsUsed({songs[0]});
+    frame->Audio().UsedSongs().MarkSongsUsed({songs[0]});
     const std::string staging = docs.file("export") + "/.Show.building-0000abcd";
     pictavo_test::WriteFile(staging + "/audio/0001_song1.wav", "copy");
     ASSERT_TRUE(RecordPendingShowBuild(
@@ -806,7 +806,7 @@ TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
 
     frame = pictavo_test::OpenMainWindow();
     EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"Old"}));
-    EXPECT_FALSE(frame->IsSongUsed(songs[0]));
+    EXPECT_FALSE(frame->Audio().UsedSongs().IsSongUsed(songs[0]));
     UsedSongsStore onDisk;
     onDisk.Load(UsedSongsFilePath());
     EXPECT_FALSE(onDisk.IsUsed(songs[0]));

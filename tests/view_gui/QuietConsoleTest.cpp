@@ -115,7 +115,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
         [&] { return new LogViewerDialog(frame, "/tmp/app.log", "one\ntwo\n"); },
         [&] { return new ScanLogViewerDialog(frame, "/tmp/scan.log", "one\ntwo\n"); },
         [&] { return new GenreEditorDialog(frame, db, builtIns, users, {}); },
-        [&] { return new UsedSongsDialog(frame, frame->audio.usedSongStore); },
+        [&] { return new UsedSongsDialog(frame, frame->Audio().UsedSongs().Store()); },
         [&] {
             return new ViewGenresDialog(frame, {"Jazz", "Rock"});
         },

@@ -23,28 +23,14 @@ namespace {
     X(OnPauseScanClick, wxCommandEvent)                                                                      \
     X(OnCalculateImagesFromDurationDClick, wxMouseEvent)                                                     \
     X(OnCalculateDurationFromImagesDClick, wxMouseEvent)                                                     \
-    X(OnSongsViewClick, wxCommandEvent)                                                                      \
-    X(OnArtistsViewClick, wxCommandEvent)                                                                    \
-    X(OnAlbumsViewClick, wxCommandEvent)                                                                     \
-    X(OnSortByChanged, wxCommandEvent)                                                                       \
-    X(OnSortDirectionChanged, wxCommandEvent)                                                                \
-    X(OnAudioSearchText, wxCommandEvent)                                                                     \
-    X(OnAudioSearchTextEnter, wxCommandEvent)                                                                \
-    X(OnClearAudioSearchClick, wxCommandEvent)                                                               \
-    X(OnGenreFilterChanged, wxCommandEvent)                                                                  \
-    X(OnNoGenreModeClick, wxCommandEvent)                                                                    \
-    X(OnHideUsedSongsChanged, wxCommandEvent)                                                                \
-    X(OnAvailableAudioDoubleClick, wxCommandEvent)                                                           \
     X(OnScanMusicClick, wxCommandEvent)                                                                      \
     X(OnUpdateMusicClick, wxCommandEvent)                                                                    \
     X(OnEmptyAudioTrashClick, wxCommandEvent)                                                                \
     X(OnOpenAudioSourceFolderClick, wxCommandEvent)                                                          \
     X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
     X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
-    X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
     X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
     X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
-    X(OnGenreEditorClick, wxCommandEvent)                                                                    \
 
 // Counts each handler call, then behaves like the default body (skips).
 class CountingFrame : public BaseFrame {
@@ -714,28 +700,14 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnPauseScanClick", f.m_pauseScanButton, wxEVT_BUTTON},
         {"OnCalculateImagesFromDurationDClick", f.m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK},
         {"OnCalculateDurationFromImagesDClick", f.m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK},
-        {"OnSongsViewClick", f.m_songsViewButton, wxEVT_BUTTON},
-        {"OnArtistsViewClick", f.m_artistsViewButton, wxEVT_BUTTON},
-        {"OnAlbumsViewClick", f.m_albumsViewButton, wxEVT_BUTTON},
-        {"OnSortByChanged", f.m_sortByRadio, wxEVT_RADIOBOX},
-        {"OnSortDirectionChanged", f.m_sortDirectionRadio, wxEVT_RADIOBOX},
-        {"OnAudioSearchText", f.m_audioSearchText, wxEVT_TEXT},
-        {"OnAudioSearchTextEnter", f.m_audioSearchText, wxEVT_TEXT_ENTER},
-        {"OnClearAudioSearchClick", f.m_clearAudioSearchButton, wxEVT_BUTTON},
-        {"OnGenreFilterChanged", f.m_genreCombo, wxEVT_COMBOBOX},
-        {"OnNoGenreModeClick", f.m_noGenreButton, wxEVT_BUTTON},
-        {"OnHideUsedSongsChanged", f.m_hideUsedSongsCheck, wxEVT_CHECKBOX},
-        {"OnAvailableAudioDoubleClick", f.m_availableAudioList, wxEVT_LISTBOX_DCLICK},
         {"OnScanMusicClick", f.m_scanMusicButton, wxEVT_BUTTON},
         {"OnUpdateMusicClick", f.m_updateMusicButton, wxEVT_BUTTON},
         {"OnEmptyAudioTrashClick", f.m_emptyAudioTrashButton, wxEVT_BUTTON},
         {"OnOpenAudioSourceFolderClick", f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
         {"OnUseGeneratedAudioClick", f.m_useGeneratedAudioButton, wxEVT_BUTTON},
         {"OnOpenAudioWorkFolderClick", f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
-        {"OnViewUsedSongsButtonClick", f.m_viewUsedSongsButton, wxEVT_BUTTON},
         {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
         {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
-        {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
     };
     ASSERT_EQ(routes.size(), AllHandlerNames().size());
     const std::vector<wxEventType> scrollTypes = {
@@ -761,7 +733,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 27);
+    EXPECT_EQ(connections, 12);
 
     // The Settings page's own settings, the duration spins, the show builders and the image
     // page's libraries, tree and preview are bound by their controllers, which a bare view has

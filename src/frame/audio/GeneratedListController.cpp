@@ -64,7 +64,7 @@ GeneratedListController::GeneratedListController(BaseFrame& view, SettingsSessio
 
 bool GeneratedListController::IsUsed(const AudioTrack& song) const
 {
-    return frame_.IsSongUsed(song);
+    return frame_.Audio().UsedSongs().IsSongUsed(song);
 }
 
 bool GeneratedListController::RefuseWhilePlaying(const wxString& text)
@@ -126,7 +126,7 @@ void GeneratedListController::UpdateGeneratedDurationLabel()
 void GeneratedListController::UpdateSelectedAudioDuration()
 {
     if (view_.m_selectedAudioDurationValue) {
-        const double selected = frame_.audio.browser.SecondsAt(SelectedListRows(view_.m_availableAudioList));
+        const double selected = frame_.Audio().Browser().SecondsAt(SelectedListRows(view_.m_availableAudioList));
         view_.m_selectedAudioDurationValue->SetLabel(FormatDurationCompact(selected));
     }
     if (view_.m_listDurationValue)

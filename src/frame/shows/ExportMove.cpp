@@ -38,7 +38,7 @@ void ShowsController::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
         rq.journalPath = ShowBuildJournalPath();
         // The project's songs are marked used before it goes into place, not after its box.
         rq.marking = BuildUsedMarking();
-        if (rq.marking.mark) rq.library = frame_.audio.browser.Library();
+        if (rq.marking.mark) rq.library = frame_.Audio().Browser().Library();
         in.beforeAct = [this] { CleanUpLeftovers(); };
         in.onMoved = [this](const ProjectMoveResult& moved) {
             lastMovedExportName_ = moved.name;

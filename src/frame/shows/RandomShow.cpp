@@ -47,7 +47,7 @@ RandomShowCommandInput ShowsController::RandomShowInputFromPage()
     RandomShowRequest& request = in.request;
     request.targetSeconds = VideoDurationSpinSeconds();
     request.uniqueSongs = Prefs().useUniqueSongs;
-    request.isUsed = [this](const AudioTrack& song) { return frame_.IsSongUsed(song); };
+    request.isUsed = [this](const AudioTrack& song) { return frame_.Audio().UsedSongs().IsSongUsed(song); };
     request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
         ShowChosenShowSongs(fit.songs, slideCount);
     };
@@ -66,8 +66,8 @@ void ShowsController::ReadRandomShowSources(RandomShowCommandInput& in)
     const bool genreChosen = genres && genres->GetSelection() > 0;
     request.genreLabel = genreChosen ? genres->GetStringSelection().utf8_string() : "All Genres";
     // The songs of the chosen genre as stored now, not as the list last loaded them.
-    frame_.LoadAudioForSelectedGenre();
-    request.pool = frame_.audio.browser.Library();
+    frame_.Audio().LoadAudioForSelectedGenre();
+    request.pool = frame_.Audio().Browser().Library();
 }
 
 void ShowsController::ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount)

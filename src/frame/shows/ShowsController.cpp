@@ -75,7 +75,7 @@ std::string ShowsController::BuilderBusyReason() const
 
 void ShowsController::TakeBackUsedMarks(const std::vector<std::string>& keys)
 {
-    if (frame_.audio.usedSongStore.RemoveKeys(keys) > 0) frame_.SaveUsedSongs();
+    if (frame_.Audio().UsedSongs().Store().RemoveKeys(keys) > 0) frame_.Audio().UsedSongs().SaveUsedSongs();
 }
 
 ShowUsedMarking ShowsController::BuildUsedMarking()
@@ -83,9 +83,11 @@ ShowUsedMarking ShowsController::BuildUsedMarking()
     ShowUsedMarking marking;
     if (!Prefs().useUniqueSongs) return marking;
     marking.keysToMark = [this](const std::vector<AudioTrack>& songs) {
-        return frame_.audio.usedSongStore.KeysMarkWouldAdd(songs);
+        return frame_.Audio().UsedSongs().Store().KeysMarkWouldAdd(songs);
     };
-    marking.mark = [this](const std::vector<AudioTrack>& songs) { frame_.MarkSongsUsed(songs); };
+    marking.mark = [this](const std::vector<AudioTrack>& songs) {
+        frame_.Audio().UsedSongs().MarkSongsUsed(songs);
+    };
     marking.unmark = [this](const std::vector<std::string>& keys) { TakeBackUsedMarks(keys); };
     return marking;
 }

@@ -108,14 +108,14 @@ bool ShowsController::BeginSingleSongBatch()
         singleSongBatch_.Start(frame_.Generated().Songs(), true);
         return true;
     }
-    frame_.LoadAudioForSelectedGenre();
-    const std::vector<AudioTrack> pool = frame_.audio.browser.Library();
+    frame_.Audio().LoadAudioForSelectedGenre();
+    const std::vector<AudioTrack> pool = frame_.Audio().Browser().Library();
     if (pool.empty()) {
         Box("No audio tracks available. Scan music or change genre and try again.", wxICON_WARNING);
         return false;
     }
     std::vector<AudioTrack> candidates = SingleSongCandidates(
-        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return frame_.IsSongUsed(song); });
+        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return frame_.Audio().UsedSongs().IsSongUsed(song); });
     if (candidates.empty()) {
         Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
             "songs from Used, change genre, or disable Unique Songs.",

@@ -1,26 +1,35 @@
 // The user's own genre names and the record of songs already used in a show. The rules
 // and the files live in audio/UserGenres and audio/UsedSongs; these methods only hand
 // them the window's state and say what happened.
-#include "frame/PictavoBaseFrame.h"
+#include "frame/audio/UsedSongsController.h"
 
 #include "audio/UsedSongs.h"
 #include "audio/UserGenres.h"
 #include "core/LoggerUtils.h"
 #include "core/Settings.h"
+#include "core/SettingsSession.h"
+#include "gui/BaseFrame.h"
 #include "database/DatabaseManager.h"
 
 #include <wx/msgdlg.h>
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
-void PictavoBaseFrame::LoadUserGenres()
+UsedSongsController::UsedSongsController(BaseFrame& view, DatabaseManager* db, SettingsSession& settings,
+                                         UsedSongsLinks links)
+    : view_(view), db_(db), settings_(settings), links_(std::move(links))
+{
+}
+
+void UsedSongsController::LoadUserGenres()
 {
     std::string keptAs;
     try {
-        audio.userGenres = LoadUserGenresFile(UserGenresFilePath(), &keptAs);
+        userGenres_ = LoadUserGenresFile(UserGenresFilePath(), &keptAs);
     } catch (const std::exception& e) {
-        audio.userGenres.clear();
+        userGenres_.clear();
         LoggerUtils::LogWarning(std::string("LoadUserGenres: ") + e.what());
     }
     // Told once: the damaged file is no longer there for the next load to find.
@@ -32,39 +41,39 @@ void PictavoBaseFrame::LoadUserGenres()
             _("Genres"), wxOK | wxICON_WARNING);
 }
 
-void PictavoBaseFrame::SaveUserGenres()
+void UsedSongsController::SaveUserGenres()
 {
     try {
-        if (!SaveUserGenresFile(UserGenresFilePath(), audio.userGenres))
+        if (!SaveUserGenresFile(UserGenresFilePath(), userGenres_))
             LoggerUtils::LogWarning("SaveUserGenres: user_genres.json could not be written.");
     } catch (const std::exception& e) {
         LoggerUtils::LogWarning(std::string("SaveUserGenres: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::LoadUsedSongs()
+void UsedSongsController::LoadUsedSongs()
 {
     std::string keptAs;
     try {
-        audio.usedSongStore.Load(UsedSongsFilePath(), &keptAs);
+        store_.Load(UsedSongsFilePath(), &keptAs);
         if (!keptAs.empty())
             wxMessageBox(wxString::Format(_("used_songs.json could not be read. It was kept as\n%s\nand the "
                                             "used songs read before the damage (%zu) are kept."),
-                                          wxString::FromUTF8(keptAs), audio.usedSongStore.Entries().size()),
+                                          wxString::FromUTF8(keptAs), store_.Entries().size()),
                          _("Used Songs"), wxOK | wxICON_WARNING);
         // A hold that a restart interrupted goes on: the next audio scan reconciles it.
-        if (audio.usedSongStore.ResumeHold(UsedSongsHoldFilePath()))
+        if (store_.ResumeHold(UsedSongsHoldFilePath()))
             LoggerUtils::LogInfo("Used songs held until the audio library has been scanned again.");
     } catch (const std::exception& e) {
         LoggerUtils::LogWarning(std::string("LoadUsedSongs: ") + e.what());
     }
 }
 
-void PictavoBaseFrame::SaveUsedSongs()
+void UsedSongsController::SaveUsedSongs()
 {
     try {
         const UsedSongsStore::SaveResult saved =
-            audio.usedSongStore.Save(UsedSongsFilePath(), Prefs().audioSourceFolder);
+            store_.Save(UsedSongsFilePath(), settings_.Values().audioSourceFolder);
         if (saved == UsedSongsStore::SaveResult::Failed)
             LoggerUtils::LogWarning("SaveUsedSongs: used_songs.json could not be written.");
         // The record on disk is current again: a hold left behind would take it back.
@@ -74,7 +83,7 @@ void PictavoBaseFrame::SaveUsedSongs()
     }
 }
 
-void PictavoBaseFrame::RemoveUsedSongsHold()
+void UsedSongsController::RemoveUsedSongsHold()
 {
     std::error_code ec;
     const std::filesystem::path hold = std::filesystem::u8path(UsedSongsHoldFilePath());
@@ -82,14 +91,14 @@ void PictavoBaseFrame::RemoveUsedSongsHold()
         LoggerUtils::LogWarning("used_songs.hold.json could not be removed: " + ec.message());
 }
 
-void PictavoBaseFrame::MarkSongsUsed(const std::vector<AudioTrack>& tracks)
+void UsedSongsController::MarkSongsUsed(const std::vector<AudioTrack>& tracks)
 {
-    if (audio.usedSongStore.Mark(tracks) > 0) SaveUsedSongs();
+    if (store_.Mark(tracks) > 0) SaveUsedSongs();
 }
 
-bool PictavoBaseFrame::IsSongUsed(const AudioTrack& track) const
+bool UsedSongsController::IsSongUsed(const AudioTrack& track) const
 {
-    return audio.usedSongStore.IsUsed(track);
+    return store_.IsUsed(track);
 }
 
 namespace {
@@ -115,37 +124,37 @@ std::vector<AudioTrack> AllLibrarySongs(DatabaseManager& db)
 
 } // namespace
 
-void PictavoBaseFrame::HoldUsedSongsForRebuild()
+void UsedSongsController::HoldUsedSongsForRebuild()
 {
     std::vector<AudioTrack> before;
     try {
-        if (db) before = AllLibrarySongs(*db);
+        if (db_) before = AllLibrarySongs(*db_);
     } catch (const std::exception& e) {
         // Without the old rows the entries are matched by what their texts say.
         LoggerUtils::LogWarning(std::string("HoldUsedSongsForRebuild: ") + e.what());
     }
-    if (before.empty()) before = audio.browser.Library();
-    audio.usedSongStore.Hold(before);
+    if (before.empty()) before = links_.loadedLibrary();
+    store_.Hold(before);
     // Written before the library goes, so a kill at any later point still reconciles.
-    if (!audio.usedSongStore.SaveHold(UsedSongsHoldFilePath()))
+    if (!store_.SaveHold(UsedSongsHoldFilePath()))
         LoggerUtils::LogWarning("HoldUsedSongsForRebuild: used_songs.hold.json could not be written.");
 }
 
-void PictavoBaseFrame::ReconcileUsedSongsAfterRebuild()
+void UsedSongsController::ReconcileUsedSongsAfterRebuild()
 {
     std::vector<AudioTrack> rebuilt;
     try {
-        if (!db) return;
-        rebuilt = AllLibrarySongs(*db);
+        if (!db_) return;
+        rebuilt = AllLibrarySongs(*db_);
     } catch (const std::exception& e) {
         // Reconciling against a library that could not be read would forget every mark:
         // the hold stays until the next audio scan.
         LoggerUtils::LogError(std::string("ReconcileUsedSongsAfterRebuild: ") + e.what());
         return;
     }
-    const int kept = audio.usedSongStore.Reconcile(rebuilt);
+    const int kept = store_.Reconcile(rebuilt);
     SaveUsedSongs();
     LoggerUtils::LogInfo("Used songs reconciled after audio DB rebuild: " + std::to_string(kept) + " kept.",
                          true);
-    SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
+    view_.SetStatusText(_("Reconciled Used Songs after audio DB rebuild."), 0);
 }
