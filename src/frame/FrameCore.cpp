@@ -90,7 +90,9 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
 
-    PICTAVO_ROUTE(this, EVT_WORKER_PROGRESS, PictavoBaseFrame::OnWorkerProgress);
+    status_ = std::make_unique<StatusLine>(
+        *this, StatusLineLinks{[this] { return imageScanActive; }, [this](bool busy) { SetControlsBusy(busy); }});
+    status_->BindRoutes(eventRoutes);
     PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);
     // The close waits for the jobs and drops their results like for any worker.
     workers.TrackJob(jobs.imageDelete);
@@ -102,9 +104,8 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     PICTAVO_ROUTE(this, wxEVT_SIZE, PictavoBaseFrame::OnSize);
     PICTAVO_ROUTE(this, wxEVT_TIMER, PictavoBaseFrame::OnShutdownTimer);
     shutdownTimer.SetOwner(this);
-    // These two timers report to themselves, each to its one handler, bound for the
-    // window's life: a handler that finds nothing to do returns.
-    PICTAVO_ROUTE(&progressStatusTimer, wxEVT_TIMER, PictavoBaseFrame::FlushProgressStatus);
+    // This timer reports to itself, to its one handler, bound for the window's life: a run
+    // that finds nothing to do returns.
     PICTAVO_ROUTE(&latePagesTimer, wxEVT_TIMER, PictavoBaseFrame::OnLatePagesTimer);
     // The image page is built with the window: its controllers' routes are bound now.
     ConnectPage(ViewPage::Image);

@@ -257,7 +257,7 @@ void PictavoBaseFrame::MoveTreeSelectionToTrash()
         },
         [this](const JobProgress& progress) {
             BeforeJobDelivery(false);
-            ShowJobProgress(JobKind::ImageDelete, progress);
+            Status().ShowJobProgress(JobKind::ImageDelete, progress);
         });
     if (!running) {
         jobs.imageDeleteLibrary.clear();

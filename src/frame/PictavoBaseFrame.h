@@ -3,7 +3,8 @@
 // Every feature area keeps its methods in its own files under src/frame/:
 //   the window itself: FrameCore.cpp (construction, the page controllers, close and shutdown),
 //     FrameLayout.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
-//     progress and completions, and the ends of the jobs held in FrameJobs.h);
+//     completions, and the ends of the jobs held in FrameJobs.h), StatusLine.h (their
+//     progress on the gauges, the labels and the status bar);
 //   Settings page: its controller, settings/SettingsController.h, which owns the settings
 //     session; FrameSettingsPage.cpp keeps the notebook's page change;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
@@ -39,6 +40,7 @@
 #include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "frame/FrameJobs.h"
+#include "frame/StatusLine.h"
 #include "frame/WindowBoxes.h"
 #include "frame/audio/PlaybackController.h"
 #include "frame/settings/SettingsController.h"
@@ -226,10 +228,8 @@ public:
     void OnShutdownTimer(wxTimerEvent& event);
 
     // ---- worker events (FrameWorkerEvents.cpp)
-    void OnWorkerProgress(JobProgressEvent& event);
-    /// Shows one progress report of a job of that kind: gauge, labels and status as the kind's
-    /// target and the report's fields decide; a recorded resume point opens its box.
-    void ShowJobProgress(JobKind kind, const JobProgress& progress);
+    /// The workers' progress on the gauges, the labels and the status bar.
+    StatusLine& Status() { return *status_; }
     /// Hands a completion to the finisher of its task code (FinisherFor); a code without
     /// one only resets the image gauge and says "Background task complete.".
     void OnWorkerCompleted(WorkerDoneEvent& event);
@@ -248,27 +248,6 @@ public:
     /// Asks the running image or update scan (and no other worker) to stop: queues
     /// EVT_WORKER_CANCEL carrying that scan's task code. Cancel Scan calls this.
     void RequestImageScanCancel();
-    /// Writes the newest progress texts (status and labels) that are still waiting (see
-    /// OnWorkerProgress).
-    void FlushProgressStatus(wxTimerEvent& event);
-    /// Keeps a label's newest progress text until the interval is over.
-    void DeferProgressLabel(wxStaticText* label, const wxString& text);
-    /// Writes the waiting label texts, unless someone else relabelled a label meanwhile.
-    void FlushProgressLabels();
-    // A scan reports every file, and each status-bar or label write relayouts and repaints:
-    // progress texts are written at most every kProgressStatusIntervalMs, the newest waiting.
-    static constexpr int kProgressStatusIntervalMs = 50;
-    struct DeferredProgressLabel {
-        wxStaticText* label;
-        wxString text;
-        wxString shownBefore; ///< what the label showed when its text began to wait
-    };
-    std::vector<DeferredProgressLabel> progressLabelsPending;
-    wxString progressStatusPending;
-    wxString progressStatusWritten;
-    std::chrono::steady_clock::time_point progressStatusWrittenAt{};
-    bool progressStatusPendingSet = false;
-    wxTimer progressStatusTimer;
 
     // ---- the notebook's page change, and the image page's work-folder button (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
@@ -649,6 +628,7 @@ public:
 private:
     /// Made first: everything the window builds follows the settings.
     std::unique_ptr<SettingsController> settings_;
+    std::unique_ptr<StatusLine> status_;
     /// What the Settings page reaches of the rest of the window (FrameSettingsPage.cpp).
     SettingsLinks LinksForSettings();
     /// Made once the settings are loaded; stopped before the workers end when the window goes.
