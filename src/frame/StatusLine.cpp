@@ -47,7 +47,8 @@ void StatusLine::OnWorkerProgress(JobProgressEvent& event)
 
 void StatusLine::ShowJobProgress(JobKind kind, const JobProgress& progress)
 {
-    const ProgressPlan plan = PlanProgress(kind, progress, links_.imageScanActive && links_.imageScanActive());
+    const ProgressPlan plan =
+        PlanProgress(kind, progress, links_.imageScanActive && links_.imageScanActive());
 
     // Relabelling a text costs a size request and a relayout, and an update scan changes its
     // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
@@ -66,7 +67,8 @@ void StatusLine::ShowJobProgress(JobKind kind, const JobProgress& progress)
     };
 
     if (plan.newFilesLabel) showLabel(view_.m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
-    if (plan.foldersLabel) showLabel(view_.m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
+    if (plan.foldersLabel)
+        showLabel(view_.m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
 
     if (plan.enterBusy && links_.setControlsBusy) links_.setControlsBusy(true);
     if (plan.gauge == ProgressGauge::Image)
@@ -113,7 +115,8 @@ void StatusLine::ShowStatus(const wxString& status, bool due, std::chrono::stead
     if (!progressStatusTimer_.IsRunning()) {
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStatusWrittenAt_).count();
-        progressStatusTimer_.StartOnce(std::max<int>(1, kProgressStatusIntervalMs - static_cast<int>(waited)));
+        progressStatusTimer_.StartOnce(
+            std::max<int>(1, kProgressStatusIntervalMs - static_cast<int>(waited)));
     }
 }
 
