@@ -1,5 +1,5 @@
 // The main window's own core: construction, its page controllers, the busy state, close and
-// shutdown (its layout is in FrameLayout.cpp).
+// shutdown (its layout is WindowFit's).
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
 #include "frame/ShowWindowHelpers.h"

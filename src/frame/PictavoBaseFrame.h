@@ -2,9 +2,9 @@
 // The main window: the generated view plus the state the features share.
 // Every feature area keeps its methods in its own files under src/frame/:
 //   the window itself: FrameCore.cpp (construction, the page controllers, close and shutdown),
-//     WindowFit.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
-//     completions, and the ends of the jobs held in FrameJobs.h), StatusLine.h (their
-//     progress on the gauges, the labels and the status bar);
+//     WindowFit.h and WindowFit.cpp (layout and the window's size), FrameWorkerEvents.cpp
+//     (the workers' completions, and the ends of the jobs held in FrameJobs.h), StatusLine.h
+//     and StatusLine.cpp (their progress on the gauges, the labels and the status bar);
 //   Settings page: its controller, settings/SettingsController.h, which owns the settings
 //     session; FrameSettingsPage.cpp keeps the notebook's page change;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
@@ -22,9 +22,10 @@
 //     FrameShowHelpers.cpp, and their controller shows/ShowsController.cpp (what a build
 //     starts from);
 //   trivia: FrameTrivia.cpp.
-//   the pages built after the window opens: LatePageBuilder.cpp (the build on idle time or
-//     first use), FrameLatePages.cpp (what the window and its controllers add to them), with
-//     the song list's first showing prepared on a worker meanwhile: FrameSongListRead.cpp;
+//   the pages built after the window opens: LatePageBuilder.h and LatePageBuilder.cpp (the
+//     build on idle time or first use), FrameLatePages.cpp (what the window and its
+//     controllers add to them), with the song list's first showing prepared on a worker
+//     meanwhile: FrameSongListRead.cpp;
 //   the image tree filled at once or in slices: FrameImageTreeFill.cpp with ImageTreeFill.h;
 // Window-side helpers shared by those files: HandlerGuard.h, ImageTrashView.h,
 // ListSelection.h, ShowWindowHelpers.h, ScanRefusalBox.h (a scan button's refusal shown),

@@ -28,6 +28,31 @@ void SetGauge(wxGauge* gauge, int value, bool range100)
     if (gauge->GetValue() != value) gauge->SetValue(value);
 }
 
+/// The report's counters, gauge, percentage and times as its plan says, in that order; each
+/// text goes through showLabel (written now, or kept for the end of the interval).
+template <typename ShowLabel>
+void ShowPlannedParts(BaseFrame& view, const ProgressPlan& plan, const JobProgress& progress,
+                      const std::function<void(bool)>& setControlsBusy, ShowLabel&& showLabel)
+{
+    if (plan.newFilesLabel) showLabel(view.m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
+    if (plan.foldersLabel)
+        showLabel(view.m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
+
+    if (plan.enterBusy && setControlsBusy) setControlsBusy(true);
+    if (plan.gauge == ProgressGauge::Image)
+        SetGauge(view.m_imageGauge, plan.gaugeValue, plan.gaugeRange100);
+    else if (plan.gauge == ProgressGauge::Audio)
+        SetGauge(view.m_audioGauge, plan.gaugeValue, plan.gaugeRange100);
+    if (plan.percentLabel)
+        showLabel(view.m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
+
+    if (plan.writeTimes) {
+        showLabel(view.m_timeScanningValue, Utf8(progress.elapsed));
+        showLabel(view.m_estimatedTotalTimeValue, Utf8(progress.estimatedTotal));
+        showLabel(view.m_remainingTimeValue, Utf8(progress.remaining));
+    }
+}
+
 } // namespace
 
 StatusLine::StatusLine(BaseFrame& view, StatusLineLinks links) : view_(view), links_(std::move(links)) {}
@@ -59,31 +84,13 @@ void StatusLine::ShowJobProgress(JobKind kind, const JobProgress& progress)
         FlushProgressLabels(); // older waiting texts first; this event's own ones follow
         progressStatusWrittenAt_ = now;
     }
-    const auto showLabel = [&](wxStaticText* label, const wxString& value) {
-        if (due)
-            SetLabelIfChanged(label, value);
-        else
-            DeferProgressLabel(label, value);
-    };
-
-    if (plan.newFilesLabel) showLabel(view_.m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
-    if (plan.foldersLabel)
-        showLabel(view_.m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
-
-    if (plan.enterBusy && links_.setControlsBusy) links_.setControlsBusy(true);
-    if (plan.gauge == ProgressGauge::Image)
-        SetGauge(view_.m_imageGauge, plan.gaugeValue, plan.gaugeRange100);
-    else if (plan.gauge == ProgressGauge::Audio)
-        SetGauge(view_.m_audioGauge, plan.gaugeValue, plan.gaugeRange100);
-    if (plan.percentLabel)
-        showLabel(view_.m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
-
-    if (plan.writeTimes) {
-        showLabel(view_.m_timeScanningValue, Utf8(progress.elapsed));
-        showLabel(view_.m_estimatedTotalTimeValue, Utf8(progress.estimatedTotal));
-        showLabel(view_.m_remainingTimeValue, Utf8(progress.remaining));
-    }
-
+    ShowPlannedParts(view_, plan, progress, links_.setControlsBusy,
+                     [this, due](wxStaticText* label, const wxString& text) {
+                         if (due)
+                             SetLabelIfChanged(label, text);
+                         else
+                             DeferProgressLabel(label, text);
+                     });
     ShowStatus(Utf8(ProgressStatusText(progress)), due, now);
 
     // The resume box comes last, after this event's status is settled: its modal loop lets
