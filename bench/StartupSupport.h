@@ -23,9 +23,9 @@ namespace pictavo_bench {
 inline void ReplayOldStartSteps(PictavoBaseFrame* frame)
 {
     frame->ApplySettingsToWindow();
-    frame->startupAnimations.Resume();
+    frame->StartupAnimations().Resume();
     frame->CallAfter([frame] {
-        frame->FitToPages();
+        frame->Sizing().FitToPages();
         frame->Refresh(true);
         frame->Update();
     });

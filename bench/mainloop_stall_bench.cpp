@@ -354,11 +354,11 @@ double StallOfLateBuild(benchmark::State& state, const std::function<bool(Pictav
     state.PauseTiming();
     auto* frame = new PictavoBaseFrame(nullptr);
     frame->Show();
-    PumpUntil([frame] { return frame->latePagesTimer.IsRunning(); }, std::chrono::seconds(2));
-    frame->latePagesTimer.Stop();
+    PumpUntil([frame] { return frame->LatePagesTimer().IsRunning(); }, std::chrono::seconds(2));
+    frame->LatePagesTimer().Stop();
     state.ResumeTiming();
     const double longest =
-        LongestStallMs([&] { frame->latePagesTimer.StartOnce(1); }, [&] { return finished(frame); });
+        LongestStallMs([&] { frame->LatePagesTimer().StartOnce(1); }, [&] { return finished(frame); });
     if (!finished(frame)) state.SkipWithError("the window never got there");
     frame->Destroy();
     for (int i = 0; i < 5; ++i) wxYield();

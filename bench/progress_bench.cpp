@@ -131,8 +131,7 @@ void BM_ReceiverBurst(benchmark::State& state)
         }
         wxTheApp->ProcessPendingEvents();
         // The texts still waiting for their interval land now, inside the timed burst.
-        wxTimerEvent tick(frame->progressStatusTimer);
-        frame->FlushProgressStatus(tick);
+        frame->Status().PacingTimer().Notify();
         frame->SetControlsBusy(false);
     }
     state.SetItemsProcessed(state.iterations() * kBurst);

@@ -89,7 +89,7 @@ void PictavoBaseFrame::StartAudioCopy()
             },
             [this](const JobProgress& progress) {
                 BeforeJobDelivery(false);
-                ShowJobProgress(JobKind::AudioCopy, progress);
+                Status().ShowJobProgress(JobKind::AudioCopy, progress);
             });
     };
     AudioCopyCommand command(std::move(in));

@@ -97,7 +97,7 @@ void PictavoBaseFrame::DeleteSelectedAudio()
         },
         [this](const JobProgress& progress) {
             BeforeJobDelivery(false);
-            ShowJobProgress(JobKind::AudioDelete, progress);
+            Status().ShowJobProgress(JobKind::AudioDelete, progress);
         });
     if (!running) {
         wxMessageBox(_("Failed to start audio delete thread."), _("Audio Delete"), wxOK | wxICON_ERROR);

@@ -1,5 +1,5 @@
 // The main window's own core: construction, its page controllers, the busy state, close and
-// shutdown (its layout is in FrameLayout.cpp).
+// shutdown (its layout is WindowFit's).
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
 #include "frame/ShowWindowHelpers.h"
@@ -56,10 +56,22 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     : BaseFrame(nullptr, wxID_ANY, _("Pictavo"), wxDefaultPosition, kWindowOpeningSize,
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
+    MakeServices();
+    MakeControllers();
+    ConnectWindow();
+    ConnectImagePage();
+    Start();
+    FitOpening();
+}
+
+void PictavoBaseFrame::MakeServices()
+{
     // Nothing in the program handles update-UI events; left on, the toolkit would send one
     // to each of the window's hundreds of controls, up through its handler tables, on every
     // idle pass.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    // Made first: a font change on the way (the settings' own) notes what GTK measures in.
+    fit_ = std::make_unique<WindowFit>(*this);
     db = DatabaseManager::getInstance();
     // The settings are read once, before anything that follows them is built. What could not
     // be used in them is told once the window is up.
@@ -72,6 +84,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
     }
     image_ = std::make_unique<ImageController>(*this, db, desktopOpener_);
+}
+
+void PictavoBaseFrame::MakeControllers()
+{
     playback_ = std::make_unique<PlaybackController>(PlaybackHost{
         *this, PrefsSession(),
         [this] {
@@ -99,8 +115,14 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // Workers keep their transactions open for a chunk at a time; the window only waits a
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
+}
 
-    PICTAVO_ROUTE(this, EVT_WORKER_PROGRESS, PictavoBaseFrame::OnWorkerProgress);
+void PictavoBaseFrame::ConnectWindow()
+{
+    status_ =
+        std::make_unique<StatusLine>(*this, StatusLineLinks{[this] { return imageScanActive; },
+                                                            [this](bool busy) { SetControlsBusy(busy); }});
+    status_->BindRoutes(eventRoutes);
     PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);
     // The close waits for the jobs and drops their results like for any worker.
     workers.TrackJob(jobs.imageDelete);
@@ -109,22 +131,26 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     // The close event, the video-duration fields' text events, the folder search's Enter and
     // the transition spin reach their handlers through the generated view's bindings (the
     // handlers are its virtuals); binding them here as well would run each twice.
-    PICTAVO_ROUTE(this, wxEVT_SIZE, PictavoBaseFrame::OnSize);
+    fit_->BindRoutes(eventRoutes);
     PICTAVO_ROUTE(this, wxEVT_TIMER, PictavoBaseFrame::OnShutdownTimer);
     shutdownTimer.SetOwner(this);
-    // These two timers report to themselves, each to its one handler, bound for the
-    // window's life: a handler that finds nothing to do returns.
-    PICTAVO_ROUTE(&progressStatusTimer, wxEVT_TIMER, PictavoBaseFrame::FlushProgressStatus);
-    PICTAVO_ROUTE(&latePagesTimer, wxEVT_TIMER, PictavoBaseFrame::OnLatePagesTimer);
+    late_ = std::make_unique<LatePageBuilder>(
+        *this, *fit_,
+        LatePageLinks{[this] { audio_->BeginFirstSongList(); },
+                      [this](std::vector<std::function<void()>>& parts) { AddLateFinishingParts(parts); },
+                      [this] { CallAfter([this] { audio_->ShowFirstSongList(); }); }});
+    late_->BindRoutes(eventRoutes);
     // The image page is built with the window: its controllers' routes are bound now.
     ConnectPage(ViewPage::Image);
+}
 
+void PictavoBaseFrame::ConnectImagePage()
+{
     SetTitle(wxString("Pictavo v") + kPictavoVersionText);
-    LayoutStatusBarFields();
+    fit_->LayoutStatusBarFields();
 
     SetStatusText(wxString("Welcome to Pictavo v") + kPictavoVersionText + "!", 2);
 
-    // The preview sits in a scrolled panel so that large images can be scrolled.
     image_->BuildPreviewPanel();
 
     image_->InitializeDatabaseSelection();
@@ -145,7 +171,10 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     if (m_calculateDurationFromImagesButton)
         m_calculateDurationFromImagesButton->SetToolTip(
             _("Calculate the video duration based on the number of images"));
+}
 
+void PictavoBaseFrame::Start()
+{
     // The window is fitted to the fonts once, below.
     ApplySettingsToWindow();
     audio_->UsedSongs().LoadUserGenres();
@@ -174,11 +203,14 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
         if (durationControlsExist()) Shows().UpdateImagesNeeded(false);
     });
     if (m_pauseScanButton) m_pauseScanButton->Hide();
+}
 
+void PictavoBaseFrame::FitOpening()
+{
     // The window opens at its opening size, or larger where its pages need
     // more, within the screen's work area, and centred in it.
     constructing = false;
-    FitToPages(true);
+    fit_->FitToPages(true);
     Centre(wxBOTH);
     // Until the window is shown, GTK has neither styled its widgets with the
     // fonts set above nor given the pages their widths (by which the wrapping
@@ -186,7 +218,7 @@ PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)
     PICTAVO_ROUTE(this, wxEVT_IDLE, PictavoBaseFrame::OnFirstIdleShown);
     // The pages a start does not show are built once the window has opened and is idle,
     // or at once when the user or a worker needs them first.
-    WatchForFirstUseOfLatePages();
+    late_->WatchForFirstUse();
 }
 
 void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
@@ -194,19 +226,19 @@ void PictavoBaseFrame::OnFirstIdleShown(wxIdleEvent& event)
     event.Skip();
     if (!IsShown()) return;
     eventRoutes.Remove(this, wxEVT_IDLE, "OnFirstIdleShown");
-    RelayoutShown();
+    fit_->RelayoutShown();
     // The focus arrives from the window manager a moment after the window is mapped: the
     // fade it would start is skipped, later ones (hover, press) animate again.
     startupAnimations.ResumeAfter(kStartupAnimationPauseMs);
     // The pages not shown are built once the window has been left alone a moment: its first
     // answers to the user come before that work.
-    if (!LatePagesBuilt()) latePagesTimer.StartOnce(kLatePagesAfterMs);
+    late_->StartAfter(kLatePagesAfterMs);
 }
 
 PictavoBaseFrame::~PictavoBaseFrame()
 {
     shutdownTimer.Stop();
-    latePagesTimer.Stop();
+    late_->Timer().Stop();
     audio_->StopForClose();
     // The update check's pulse timer and dialog go before anything waits: a pulse
     // would yield inside a window that is half destroyed.

@@ -123,8 +123,8 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
     links.durationSettingsChanged = [this] { Shows().UpdateCalculatedDuration(); };
     links.windowBuilt = [this] { return !constructing; };
     links.fontsChanging = [this] {
-        if (IsShown()) gtkMeasuredFont = GetFont();
+        fit_->NoteFontsChanging();
     };
-    links.fontsChanged = [this] { FitToPages(); };
+    links.fontsChanged = [this] { fit_->FitToPages(); };
     return links;
 }

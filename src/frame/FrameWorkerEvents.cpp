@@ -1,10 +1,10 @@
-// The receivers of background work: the progress receiver (gauges, scan counters, time
-// labels, status text), the completion dispatcher of the workers (a table from task code to
-// finisher; a finisher releases the worker, tells the user, refreshes what the task changed,
-// and for scans moves the batches on) and the finishers of the jobs that hand their typed
-// result over themselves. What a report or a result means is decided by the wx-free rules
-// in ProgressRules, ScanOutcome and ScanBatch; the handlers here only apply it. Every
-// completion carries its task's own typed result.
+// The receivers of background work's ends (its progress is shown by StatusLine): the
+// completion dispatcher of the workers (a table from task code to finisher; a finisher
+// releases the worker, tells the user, refreshes what the task changed, and for scans moves
+// the batches on) and the finishers of the jobs that hand their typed result over
+// themselves. What a result means is decided by the wx-free rules in ScanOutcome and
+// ScanBatch; the handlers here only apply it. Every completion carries its task's own typed
+// result.
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/AudioCopy.h"
@@ -45,128 +45,7 @@ wxString Utf8(const std::string& text)
     return wxString::FromUTF8(text);
 }
 
-void SetLabelIfChanged(wxStaticText* label, const wxString& text)
-{
-    if (label && label->GetLabel() != text) label->SetLabel(text);
-}
-
-void SetGauge(wxGauge* gauge, int value, bool range100)
-{
-    if (!gauge) return;
-    if (range100 && gauge->GetRange() != 100) gauge->SetRange(100);
-    if (gauge->GetValue() != value) gauge->SetValue(value);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- progress
-
-void PictavoBaseFrame::OnWorkerProgress(JobProgressEvent& event)
-{
-    ShowJobProgress(event.kind, event.progress);
-}
-
-void PictavoBaseFrame::ShowJobProgress(JobKind kind, const JobProgress& progress)
-{
-    const ProgressPlan plan = PlanProgress(kind, progress, Scan().Session().Active());
-
-    // Relabelling a text costs a size request and a relayout, and an update scan changes its
-    // counter on nearly every file: texts are written at most every kProgressStatusIntervalMs
-    // and the newest ones wait for the end of the interval. Gauges move at once.
-    const auto now = std::chrono::steady_clock::now();
-    const bool due = now - progressStatusWrittenAt >= std::chrono::milliseconds(kProgressStatusIntervalMs);
-    if (due) {
-        FlushProgressLabels(); // older waiting texts first; this event's own ones follow
-        progressStatusWrittenAt = now;
-    }
-    const auto showLabel = [&](wxStaticText* label, const wxString& value) {
-        if (due)
-            SetLabelIfChanged(label, value);
-        else
-            DeferProgressLabel(label, value);
-    };
-
-    if (plan.newFilesLabel) showLabel(m_totalFilesLabel, Utf8(NewFilesLabelText(*plan.newFilesLabel)));
-    if (plan.foldersLabel) showLabel(m_totalFoldersLabel, Utf8(TotalFoldersLabelText(*plan.foldersLabel)));
-
-    if (plan.enterBusy) SetControlsBusy(true);
-    if (plan.gauge == ProgressGauge::Image)
-        SetGauge(m_imageGauge, plan.gaugeValue, plan.gaugeRange100);
-    else if (plan.gauge == ProgressGauge::Audio)
-        SetGauge(m_audioGauge, plan.gaugeValue, plan.gaugeRange100);
-    if (plan.percentLabel)
-        showLabel(m_percentCompletedLabel, Utf8(PercentCompleteLabelText(*plan.percentLabel)));
-
-    if (plan.writeTimes) {
-        showLabel(m_timeScanningValue, Utf8(progress.elapsed));
-        showLabel(m_estimatedTotalTimeValue, Utf8(progress.estimatedTotal));
-        showLabel(m_remainingTimeValue, Utf8(progress.remaining));
-    }
-
-    const wxString status = Utf8(ProgressStatusText(progress));
-
-    // The resume box comes last, after this event's status is settled: its modal loop lets
-    // the scan's completion run, and the completion's status ("... It will resume at ...")
-    // must be the one that stays.
-    const auto showResumeBox = [&] {
-        if (plan.showResumeBox) ShowBox(Utf8(progress.text), _("Scan Resume"), wxOK | wxICON_INFORMATION);
-    };
-
-    if (due) {
-        progressStatusPendingSet = false;
-        if (GetStatusBar()) {
-            if (GetStatusBar()->GetStatusText(0) != status) SetStatusText(status, 0);
-            progressStatusWritten = status;
-        }
-        showResumeBox();
-        return;
-    }
-    // Too soon after the last write: keep the newest texts and write them when the interval
-    // is over, so the last message of a burst is always shown.
-    if (GetStatusBar()) {
-        progressStatusPending = status;
-        progressStatusPendingSet = true;
-    }
-    if (!progressStatusTimer.IsRunning()) {
-        const auto waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStatusWrittenAt).count();
-        progressStatusTimer.StartOnce(std::max<int>(1, kProgressStatusIntervalMs - static_cast<int>(waited)));
-    }
-    showResumeBox();
-}
-
-void PictavoBaseFrame::DeferProgressLabel(wxStaticText* label, const wxString& text)
-{
-    if (!label) return;
-    for (DeferredProgressLabel& waiting : progressLabelsPending)
-        if (waiting.label == label) {
-            waiting.text = text;
-            return;
-        }
-    wxString shown = label->GetLabel();
-    if (shown == text) return;
-    progressLabelsPending.push_back({label, text, std::move(shown)});
-}
-
-void PictavoBaseFrame::FlushProgressLabels()
-{
-    for (const DeferredProgressLabel& waiting : progressLabelsPending)
-        // Anyone who wrote the label since (a scan start, a completion) has the last word.
-        if (waiting.label->GetLabel() == waiting.shownBefore) SetLabelIfChanged(waiting.label, waiting.text);
-    progressLabelsPending.clear();
-}
-
-void PictavoBaseFrame::FlushProgressStatus(wxTimerEvent& WXUNUSED(event))
-{
-    FlushProgressLabels();
-    progressStatusWrittenAt = std::chrono::steady_clock::now();
-    if (!progressStatusPendingSet || !GetStatusBar()) return;
-    progressStatusPendingSet = false;
-    // Anyone else who wrote the status since (a completion, a handler) has the last word.
-    if (GetStatusBar()->GetStatusText(0) != progressStatusWritten) return;
-    SetStatusText(progressStatusPending, 0);
-    progressStatusWritten = progressStatusPending;
-}
 
 // ---------------------------------------------------------------- completion
 
@@ -199,7 +78,7 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
 void PictavoBaseFrame::OnWorkerCompleted(WorkerDoneEvent& event)
 {
     // Progress texts still waiting land first, so what the completion writes stays.
-    FlushProgressLabels();
+    status_->FlushProgressLabels();
     if (const CompletionFinisher finish = FinisherFor(event.GetExtraLong()))
         finish(*this, event);
     else
@@ -216,7 +95,7 @@ void PictavoBaseFrame::BeforeJobDelivery(bool completion)
 {
     if (!LatePagesBuilt()) BuildLatePages();
     // Progress texts still waiting land first, so what the completion writes stays.
-    if (completion) FlushProgressLabels();
+    if (completion) status_->FlushProgressLabels();
 }
 
 void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed)

@@ -2,8 +2,9 @@
 // The main window: the generated view plus the state the features share.
 // Every feature area keeps its methods in its own files under src/frame/:
 //   the window itself: FrameCore.cpp (construction, the page controllers, close and shutdown),
-//     FrameLayout.cpp (layout and the window's size), FrameWorkerEvents.cpp (the workers'
-//     progress and completions, and the ends of the jobs held in FrameJobs.h);
+//     WindowFit.h and WindowFit.cpp (layout and the window's size), FrameWorkerEvents.cpp
+//     (the workers' completions, and the ends of the jobs held in FrameJobs.h), StatusLine.h
+//     and StatusLine.cpp (their progress on the gauges, the labels and the status bar);
 //   Settings page: its controller, settings/SettingsController.h, which owns the settings
 //     session; FrameSettingsPage.cpp keeps the notebook's page change;
 //   image page: its controller, image/ImageController.h, which owns the image libraries'
@@ -17,7 +18,9 @@
 //     and the generated list's controller;
 //   shows: their controller in shows/ (the duration spins, the builders, Generate XML, the
 //     EDL helper, trivia), FrameShowHelpers.cpp.
-//   the pages built after the window opens: FrameLatePages.cpp;
+//   the pages built after the window opens: LatePageBuilder.h and LatePageBuilder.cpp (the
+//     build on idle time or first use), FrameLatePages.cpp (what the window and its
+//     controllers add to them);
 // Window-side helpers shared by those files: HandlerGuard.h,
 // ListSelection.h, ShowWindowHelpers.h,
 // FolderFieldCommit.h and
@@ -32,6 +35,9 @@
 #include "core/SettingsSession.h"
 #include "frame/ClickOrDoubleClick.h"
 #include "frame/FrameJobs.h"
+#include "frame/LatePageBuilder.h"
+#include "frame/StatusLine.h"
+#include "frame/WindowFit.h"
 #include "frame/WindowBoxes.h"
 #include "frame/audio/GeneratedListController.h"
 #include "frame/audio/AudioController.h"
@@ -76,12 +82,6 @@ class wxChoice;
 /// version CMake hands the core), the same one the update check reports.
 inline constexpr const char* kPictavoVersionText = PICTAVO_VERSION_STRING;
 
-/// The size the window opens at where its pages need no more (and the screen has it).
-inline const wxSize kWindowOpeningSize(1400, 775);
-
-/// Invalidates the cached best size of a window and of every descendant, depth first.
-void InvalidateBestSizeRecursive(wxWindow* window);
-
 /// The application's only top-level window.
 class PictavoBaseFrame : public BaseFrame {
 public:
@@ -90,6 +90,9 @@ public:
     ~PictavoBaseFrame() override;
 
     // ---- state shared by the features (declaration order matters for destruction)
+
+private:
+    // The window's own state, declared here for the order of destruction.
     wxProgressDialog* shutdownProgress = nullptr;
     bool shuttingDown = false;
     /// Answers, unseen, every box that would open once the window has hidden itself to close.
@@ -97,12 +100,17 @@ public:
     /// True while the constructor runs: the layout passes of the steps it takes are left
     /// to the one pass at its end.
     bool constructing = true;
-    /// The font GTK last measured the controls in, kept across a font change of the shown
-    /// window until the next fit (GTK takes the new font into its measure only when it draws).
-    wxFont gtkMeasuredFont;
     /// The theme's animations stay off until the window has opened and been idle a moment.
     platform::StartupAnimationPause startupAnimations;
     wxTimer shutdownTimer;
+
+public:
+    /// Whether the window is hidden and waits for its workers to end before it goes.
+    bool ShuttingDown() const { return shuttingDown; }
+    /// The "Shutting Down" box shown meanwhile; null before.
+    const wxProgressDialog* ShutdownProgress() const { return shutdownProgress; }
+    /// The theme's animations, held off while the window opens.
+    platform::StartupAnimationPause& StartupAnimations() { return startupAnimations; }
     /// The jobs that hand their typed result over themselves (image and audio delete, audio
     /// copy); declared before the set that ends them at the close.
     FrameJobs jobs;
@@ -119,50 +127,17 @@ public:
     const PlaybackController& Playback() const { return *playback_; }
     DatabaseManager* db = nullptr;
 
-    // ---- construction, layout (FrameCore.cpp)
-    /// Sizes the three status-bar fields from the client width.
-    void LayoutStatusBarFields();
-    void OnSize(wxSizeEvent& event);
-    /// The full relayout once the window is shown and styled: fitted to its pages with
-    /// the toolkit's real measures, every size handler run once.
-    void RelayoutShown();
-    /// Lays out the frame and every notebook page, shown or not.
-    void LayoutPages();
-    /// Makes the window's minimum the size its pages need with their current fonts
-    /// (at most the screen's work area) and grows the window to it where it is
-    /// smaller; an opening window gets its opening size or that minimum, whichever
-    /// is larger (again within the work area). The pages are laid out for the result.
-    void FitToPages(bool opening = false);
-    /// The second half of FitToPages, for pages laid out already: the window's minimum from
-    /// what they need, and the window grown to it (an opening window to its opening size).
-    void GrowToPagesNeed(bool opening);
-    /// Runs RelayoutShown on the first idle time after the window is shown.
-    void OnFirstIdleShown(wxIdleEvent& event);
+    // ---- layout (WindowFit.cpp)
+    /// The window's size and the layout of its pages and status bar.
+    WindowFit& Sizing() { return *fit_; }
 
-    // ---- pages built after the window opens (FrameLatePages.cpp)
+    // ---- pages built after the window opens (LatePageBuilder.cpp, FrameLatePages.cpp)
+    /// The timer that starts building them a moment after the window opened.
+    wxTimer& LatePagesTimer() { return late_->Timer(); }
     /// Gives the Audio Management and Settings pages, once built, what the constructor gives
-    /// the rest, a part at a time: bindings, settings values, colours, genres, devices, layout.
-    void AddLateFinishingParts(std::vector<std::function<void()>>& parts) override;
-    /// Starts preparing the song list's first showing on a worker.
-    void OnLatePagesStarting() override;
-    /// Queues the song list's first fill and lets the window draw again.
-    void OnLatePagesBuilt() override;
-    /// Measures the page's controls as shown, grows the window where they need more room
-    /// than it has, and places them.
-    void OnPageBodyShown(wxWindow* body) override;
-    /// Starts building the pages not shown, on idle time, a moment after the window opened.
-    wxTimer latePagesTimer;
-    void OnLatePagesTimer(wxTimerEvent& event);
-    /// Builds one part of the pages not built yet on each idle time until none is left; the
-    /// window is not redrawn meanwhile, as each part would have it redrawn whole.
-    void OnIdleBuildLatePages(wxIdleEvent& event);
-    bool heldForLatePages = false; ///< the window's drawing is held for the parts
-    /// Lays out a page built late for the notebook's size and the fonts GTK measured with.
-    void FitLatePage(wxWindow* page);
-    /// Until every page is built, a click, key, command or worker report meant for this
-    /// window first builds the pages still missing, so that its handler finds every control.
-    void WatchForFirstUseOfLatePages();
-    std::unique_ptr<wxEventFilter> latePagesOnFirstUse;
+    /// the rest, a part at a time: bindings, settings values, colours, genres, devices. Every
+    /// page controller's late parts are listed here; the pages are fitted after them.
+    void AddLateFinishingParts(std::vector<std::function<void()>>& parts);
 
     // ---- the settings, kept by the Settings page's controller (FrameCore.cpp)
     /// The Settings page: its session, controls, fonts and colours, log viewer, update check.
@@ -187,10 +162,8 @@ public:
     void OnShutdownTimer(wxTimerEvent& event);
 
     // ---- worker events (FrameWorkerEvents.cpp)
-    void OnWorkerProgress(JobProgressEvent& event);
-    /// Shows one progress report of a job of that kind: gauge, labels and status as the kind's
-    /// target and the report's fields decide; a recorded resume point opens its box.
-    void ShowJobProgress(JobKind kind, const JobProgress& progress);
+    /// The workers' progress on the gauges, the labels and the status bar.
+    StatusLine& Status() { return *status_; }
     /// Hands a completion to the finisher of its task code (FinisherFor); a code without
     /// one only resets the image gauge and says "Background task complete.".
     void OnWorkerCompleted(WorkerDoneEvent& event);
@@ -203,27 +176,6 @@ public:
     /// The ends of the three jobs, on the window's thread; elapsed is "HH:MM:SS".
     void FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed);
     void FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed);
-    /// Writes the newest progress texts (status and labels) that are still waiting (see
-    /// OnWorkerProgress).
-    void FlushProgressStatus(wxTimerEvent& event);
-    /// Keeps a label's newest progress text until the interval is over.
-    void DeferProgressLabel(wxStaticText* label, const wxString& text);
-    /// Writes the waiting label texts, unless someone else relabelled a label meanwhile.
-    void FlushProgressLabels();
-    // A scan reports every file, and each status-bar or label write relayouts and repaints:
-    // progress texts are written at most every kProgressStatusIntervalMs, the newest waiting.
-    static constexpr int kProgressStatusIntervalMs = 50;
-    struct DeferredProgressLabel {
-        wxStaticText* label;
-        wxString text;
-        wxString shownBefore; ///< what the label showed when its text began to wait
-    };
-    std::vector<DeferredProgressLabel> progressLabelsPending;
-    wxString progressStatusPending;
-    wxString progressStatusWritten;
-    std::chrono::steady_clock::time_point progressStatusWrittenAt{};
-    bool progressStatusPendingSet = false;
-    wxTimer progressStatusTimer;
 
     // ---- the notebook's page change (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
@@ -282,6 +234,27 @@ public:
 private:
     /// Made first: everything the window builds follows the settings.
     std::unique_ptr<SettingsController> settings_;
+    std::unique_ptr<StatusLine> status_;
+    std::unique_ptr<WindowFit> fit_;
+    /// Builds the pages a start does not show; made after the window's own parts it calls.
+    std::unique_ptr<LatePageBuilder> late_;
+    /// Runs the full relayout on the first idle time after the window is shown, then lets
+    /// the theme animate and the late pages start.
+    void OnFirstIdleShown(wxIdleEvent& event);
+    // ---- the constructor's steps, in their order (FrameCore.cpp)
+    /// The layout, the database, the settings and the image libraries.
+    void MakeServices();
+    /// The page controllers, each made where the window's state it takes over was made.
+    void MakeControllers();
+    /// The window's own routes: progress, completions, size, shutdown, the late pages.
+    void ConnectWindow();
+    /// The image page, built with the window: its menus, texts and values.
+    void ConnectImagePage();
+    /// The settings applied and what a start reads or mends; what waits for the window to
+    /// be up is queued.
+    void Start();
+    /// The window fitted to its pages and centred; the late pages watched for.
+    void FitOpening();
     /// What the Settings page reaches of the rest of the window (FrameSettingsPage.cpp).
     SettingsLinks LinksForSettings();
     /// Made once the settings are loaded; stopped before the workers end when the window goes.

@@ -151,6 +151,12 @@ BaseFrame::BaseFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
 BaseFrame::~BaseFrame() = default;
 
+LatePageHooks& BaseFrame::LateHooks()
+{
+    static LatePageHooks plainView;
+    return latePageHooks_ ? *latePageHooks_ : plainView;
+}
+
 bool BaseFrame::BuildNextLatePart()
 {
     if (latePagesBuilt_ || buildingPart_) return false;
@@ -158,11 +164,11 @@ bool BaseFrame::BuildNextLatePart()
     while (latePartsDone_ == latePageParts_.size() && latePagesStarted_ < 3) {
         switch (latePagesStarted_++) {
         case 0:
-            OnLatePagesStarting();
+            LateHooks().OnLatePagesStarting();
             AddAudioPageParts(latePageParts_);
             break;
         case 1: AddSettingsPageParts(latePageParts_); break;
-        default: AddLateFinishingParts(latePageParts_); break;
+        default: LateHooks().AddLateFinishingParts(latePageParts_); break;
         }
     }
     if (latePartsDone_ < latePageParts_.size()) {
@@ -177,8 +183,9 @@ bool BaseFrame::BuildNextLatePart()
         // leave its styling until they are.
         const std::pair<int, wxPanel*> bodies[] = {{1, m_audioPageBody}, {2, m_settingsPageBody}};
         for (const auto& [index, body] : bodies)
-            platform::KeepContentToItsPage(m_notebook, index, body, [this, body = body] { OnPageBodyShown(body); });
-        OnLatePagesBuilt();
+            platform::KeepContentToItsPage(m_notebook, index, body,
+                                           [this, body = body] { LateHooks().OnPageBodyShown(body); });
+        LateHooks().OnLatePagesBuilt();
     }
     return true;
 }

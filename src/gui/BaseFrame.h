@@ -46,6 +46,22 @@ inline constexpr int kTriviaBgPercentFirstValue = 50;
 /// The notebook's pages, in their order.
 enum class ViewPage { Image = 0, Audio = 1, Settings = 2 };
 
+/// What the building of the pages not shown at first tells the window that uses the view.
+/// Each default does what a plain view needs.
+class LatePageHooks {
+public:
+    virtual ~LatePageHooks() = default;
+    /// Runs once, before the first part: what the pages will show can be read meanwhile.
+    virtual void OnLatePagesStarting() {}
+    /// Adds the parts that finish the late pages once they have their controls (the window's
+    /// settings, colours and contents for them); they run after the pages' own.
+    virtual void AddLateFinishingParts(std::vector<std::function<void()>>& /*parts*/) {}
+    /// Runs once, after the last part of all.
+    virtual void OnLatePagesBuilt() {}
+    /// A late page's controls (body) are shown again and styled: they are placed anew.
+    virtual void OnPageBodyShown(wxWindow* body) { body->Layout(); }
+};
+
 /// The generated main-window view; derive from it and override the On* handlers.
 class BaseFrame : public wxFrame {
 public:
@@ -65,6 +81,9 @@ public:
     void BuildLatePages();
     /// True once every page has its controls.
     bool LatePagesBuilt() const { return latePagesBuilt_; }
+    /// Who the late pages' building tells of its steps; null: nobody but the view itself.
+    /// The hooks outlive the building or are taken back first.
+    void SetLatePageHooks(LatePageHooks* hooks) { latePageHooks_ = hooks; }
 
     // ---- windows (owned by the toolkit's parent-child tree) -------------------
     wxNotebook* m_notebook = nullptr;
@@ -260,15 +279,6 @@ public:
     EventRoutes eventRoutes;
 
 protected:
-    /// Adds the parts that finish the late pages once they have their controls (a derived
-    /// window's settings, colours and contents for them); they run after the pages' own.
-    virtual void AddLateFinishingParts(std::vector<std::function<void()>>& /*parts*/) {}
-    /// Runs once, before the first part: what the pages will show can be read meanwhile.
-    virtual void OnLatePagesStarting() {}
-    /// Runs once, after the last part of all.
-    virtual void OnLatePagesBuilt() {}
-    /// A late page's controls (body) are shown again and styled: they are placed anew.
-    virtual void OnPageBodyShown(wxWindow* body) { body->Layout(); }
     /// A late page's controls were made and the view's own routes bound: a derived window
     /// binds the routes its page controllers handle.
     virtual void ConnectPage(ViewPage /*page*/) {}
@@ -302,6 +312,10 @@ private:
     void ConnectAudioPageEvents();
     void ConnectSettingsPageEvents();
 
+    /// The hooks in use: the ones set, else the plain view's.
+    LatePageHooks& LateHooks();
+
+    LatePageHooks* latePageHooks_ = nullptr;
     std::vector<std::function<void()>> latePageParts_;
     size_t latePartsDone_ = 0;
     int latePagesStarted_ = 0;

@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, StatusBarFieldsFollowTheClientWidth)
         frame->SetClientSize(c.width, 600);
         PumpUntil([&] { return frame->GetClientSize().GetWidth() == c.width; }, 1000);
         ASSERT_EQ(frame->GetClientSize().GetWidth(), c.width);
-        frame->LayoutStatusBarFields();
+        frame->Sizing().LayoutStatusBarFields();
         wxStatusBar* bar = frame->GetStatusBar();
         EXPECT_EQ(bar->GetStatusWidth(0), c.first) << c.width;
         EXPECT_EQ(bar->GetStatusWidth(1), c.second) << c.width;
@@ -406,9 +406,9 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     wxWeakRef<PictavoBaseFrame> ref(frame);
     frame->Close(); // an audio scan asks nothing
     ASSERT_TRUE(ref);
-    EXPECT_TRUE(frame->shuttingDown);
+    EXPECT_TRUE(frame->ShuttingDown());
     EXPECT_FALSE(frame->IsShown());
-    ASSERT_NE(frame->shutdownProgress, nullptr);
+    ASSERT_NE(frame->ShutdownProgress(), nullptr);
     // The flags are read before the window can be gone; both workers ended while it waited.
     EXPECT_TRUE(scanEnded);
     EXPECT_TRUE(slidesEnded);
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Exit Confirmation"));
     PumpFor(50);
     ASSERT_TRUE(ref);
-    EXPECT_FALSE(frame->shuttingDown);
+    EXPECT_FALSE(frame->ShuttingDown());
     EXPECT_TRUE(scan->IsRunning());
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));

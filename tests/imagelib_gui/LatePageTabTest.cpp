@@ -19,8 +19,8 @@ TEST_F(LatePageTabTest, ClickingTheTabOfAPageNotBuiltYetBuildsAndShowsIt)
     frame->Show();
     frame->Raise();
     // Opened and idle; the build it would start a moment later is held back for the test.
-    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return frame->latePagesTimer.IsRunning(); }));
-    frame->latePagesTimer.Stop();
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return frame->LatePagesTimer().IsRunning(); }));
+    frame->LatePagesTimer().Stop();
     pictavo_test::PumpFor(100);
     ASSERT_FALSE(frame->LatePagesBuilt());
     ASSERT_EQ(frame->m_notebook->GetSelection(), 0);

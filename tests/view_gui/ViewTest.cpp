@@ -828,9 +828,13 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
 TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
 {
     wxEventLoopGuarantor loop;
+    struct CountingHooks : LatePageHooks {
+        void OnLatePagesBuilt() override { ++built; }
+        int built = 0;
+    };
     struct HookCountingView : BaseFrame {
-        HookCountingView() : BaseFrame(nullptr) {}
-        void OnLatePagesBuilt() override { ++hooks; }
+        HookCountingView() : BaseFrame(nullptr) { SetLatePageHooks(&counting); }
+        ~HookCountingView() override { SetLatePageHooks(nullptr); }
         // A late page is handed to the page controllers once its last control exists.
         void ConnectPage(ViewPage page) override
         {
@@ -838,7 +842,7 @@ TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
                                                            : static_cast<wxWindow*>(m_saveSettingsButton);
             connected.emplace_back(page, last != nullptr);
         }
-        int hooks = 0;
+        CountingHooks counting;
         std::vector<std::pair<ViewPage, bool>> connected;
     };
     auto* view = new HookCountingView;
@@ -861,12 +865,12 @@ TEST(ViewDefaults, PagesNotShownAtFirstAreBuiltAPartAtATime)
         ASSERT_NE(view->m_audioPageBody, nullptr);
         EXPECT_GE(view->m_audioPageBody->GetChildren().size(), audioChildren);
         audioChildren = view->m_audioPageBody->GetChildren().size();
-        EXPECT_EQ(view->hooks, view->LatePagesBuilt() ? 1 : 0);
+        EXPECT_EQ(view->counting.built, view->LatePagesBuilt() ? 1 : 0);
     }
     EXPECT_GT(parts, 2); // parts, not pages: the loop answers between them
     EXPECT_TRUE(view->LatePagesBuilt());
     view->BuildLatePages();
-    EXPECT_EQ(view->hooks, 1);
+    EXPECT_EQ(view->counting.built, 1);
     const std::vector<std::pair<ViewPage, bool>> connected = {{ViewPage::Audio, true},
                                                               {ViewPage::Settings, true}};
     EXPECT_EQ(view->connected, connected);

@@ -293,7 +293,7 @@ bool ImageController::StartImageDelete(std::vector<std::string> relPaths)
         },
         [this](const JobProgress& progress) {
             frame_.BeforeJobDelivery(false);
-            frame_.ShowJobProgress(JobKind::ImageDelete, progress);
+            frame_.Status().ShowJobProgress(JobKind::ImageDelete, progress);
         });
     if (!running) frame_.jobs.imageDeleteLibrary.clear();
     return running;

@@ -1,6 +1,9 @@
 // The main window's layout: the status bar's fields, the pages laid out for the fonts
 // GTK measured with, and the size the window opens at or keeps.
-#include "frame/PictavoBaseFrame.h"
+#include "frame/WindowFit.h"
+
+#include "gui/BaseFrame.h"
+#include "gui/EventRoutes.h"
 
 #include "core/WindowPlacement.h"
 #include "platform/ToolkitMetrics.h"
@@ -88,12 +91,17 @@ void InvalidateBestSizeRecursive(wxWindow* window)
     for (wxWindow* child : window->GetChildren()) InvalidateBestSizeRecursive(child);
 }
 
-void PictavoBaseFrame::LayoutStatusBarFields()
+void WindowFit::BindRoutes(EventRoutes& eventRoutes)
 {
-    wxStatusBar* bar = GetStatusBar();
+    PICTAVO_ROUTE(&window_, wxEVT_SIZE, WindowFit::OnSize);
+}
+
+void WindowFit::LayoutStatusBarFields()
+{
+    wxStatusBar* bar = window_.GetStatusBar();
     if (!bar) return;
     if (bar->GetFieldsCount() != 3) bar->SetFieldsCount(3);
-    const int width = GetClientSize().GetWidth();
+    const int width = window_.GetClientSize().GetWidth();
     const int first = std::max(350, static_cast<int>(width * 0.58));
     const int second = std::max(120, static_cast<int>(width * 0.22));
     const int rest = width - first - second;
@@ -103,95 +111,102 @@ void PictavoBaseFrame::LayoutStatusBarFields()
     bar->SetStatusWidths(3, widths);
 }
 
-void PictavoBaseFrame::OnSize(wxSizeEvent& event)
+void WindowFit::OnSize(wxSizeEvent& event)
 {
     LayoutStatusBarFields();
     event.Skip();
 }
 
-void PictavoBaseFrame::LayoutPages()
+void WindowFit::LayoutPages()
 {
-    if (GetSizer()) GetSizer()->Layout();
-    if (!m_notebook) return;
+    if (window_.GetSizer()) window_.GetSizer()->Layout();
+    wxNotebook* const notebook = window_.m_notebook;
+    if (!notebook) return;
     // A page that is not shown gets no size event when the notebook keeps its
     // size: each one is laid out here, so none keeps a layout made for other fonts.
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
-        if (wxWindow* page = m_notebook->GetPage(i)) page->Layout();
+    for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+        if (wxWindow* page = notebook->GetPage(i)) page->Layout();
 }
 
-void PictavoBaseFrame::FitToPages(bool opening)
+void WindowFit::FitToPages(bool opening)
 {
-    wxSizer* const sizer = GetSizer();
+    wxSizer* const sizer = window_.GetSizer();
     if (!sizer) return;
-    if (m_notebook) CapTextFieldHeights(m_notebook);
-    InvalidateBestSizeRecursive(this);
+    wxNotebook* const notebook = window_.m_notebook;
+    if (notebook) CapTextFieldHeights(notebook);
+    InvalidateBestSizeRecursive(&window_);
     // GTK has measured the controls in the font it last drew them with: the toolkit's
     // default before the window is first shown, the font before a change of the shown
     // window's font, else the controls' own.
-    wxFont measured = gtkMeasuredFont;
-    gtkMeasuredFont = wxFont();
-    if (!measured.IsOk() && !IsShown()) measured = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (m_notebook) RaiseFontSizedMinimumWidths(m_notebook, measured);
+    wxFont measured = gtkMeasuredFont_;
+    gtkMeasuredFont_ = wxFont();
+    if (!measured.IsOk() && !window_.IsShown()) measured = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (notebook) RaiseFontSizedMinimumWidths(notebook, measured);
     // Laid out at the current width first: a wrapping row knows its height
     // only for the width it has.
     LayoutPages();
     GrowToPagesNeed(opening);
 }
 
-void PictavoBaseFrame::GrowToPagesNeed(bool opening)
+void WindowFit::NoteFontsChanging()
 {
-    wxSizer* const sizer = GetSizer();
+    if (window_.IsShown()) gtkMeasuredFont_ = window_.GetFont();
+}
+
+void WindowFit::GrowToPagesNeed(bool opening)
+{
+    wxSizer* const sizer = window_.GetSizer();
     // A maximised window has the screen anyway, and its wrapping rows are laid
     // out for the screen's width: a minimum taken from them would keep the
     // window from ever getting narrower again.
-    if (!sizer || IsMaximized() || IsFullScreen()) return;
+    if (!sizer || window_.IsMaximized() || window_.IsFullScreen()) return;
 
-    const wxRect area = wxDisplay(this).GetClientArea();
-    const wxSize need = ClientToWindowSize(sizer->GetMinSize());
+    const wxRect area = wxDisplay(&window_).GetClientArea();
+    const wxSize need = window_.ClientToWindowSize(sizer->GetMinSize());
     // An opening window takes the size it opens with; later, the size the user
     // gave it stays unless the pages need more. Either way the whole frame stays in
     // the work area, where the user put it as far as it fits from there: grown past
     // the area's bottom, it would hide the status bar that most results are told in.
-    const wxSize wanted = opening ? kWindowOpeningSize : GetSize();
-    const wxRect now = GetRect();
+    const wxSize wanted = opening ? kWindowOpeningSize : window_.GetSize();
+    const wxRect now = window_.GetRect();
     const ScreenRect placed =
         PlaceWindowInWorkArea({now.x, now.y, now.width, now.height}, wanted.x, wanted.y, need.x, need.y,
                               {area.x, area.y, area.width, area.height});
     // The least size is what the pages need, as far as the room from here allows: the
     // toolkit would otherwise keep the window larger than that room.
-    SetMinSize(wxSize(std::min(need.x, placed.width), std::min(need.y, placed.height)));
+    window_.SetMinSize(wxSize(std::min(need.x, placed.width), std::min(need.y, placed.height)));
     const wxRect target(placed.x, placed.y, placed.width, placed.height);
     if (target != now) {
-        SetSize(target);
+        window_.SetSize(target);
         LayoutPages();
     }
 }
 
-void PictavoBaseFrame::FitLatePage(wxWindow* page)
+void WindowFit::FitLatePage(wxWindow* page)
 {
     // Its controls were made in the window's fonts, which GTK measures only once it has
     // drawn them: as for an opening window, the toolkit's font is what it measured with.
     CapTextFieldHeights(page);
     RaiseFontSizedMinimumWidths(page, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     // A page not shown gets no size event when the notebook keeps its size.
-    if (m_imagePanel) page->SetSize(m_imagePanel->GetSize());
+    if (window_.m_imagePanel) page->SetSize(window_.m_imagePanel->GetSize());
     page->Layout();
     // Nor does the window that holds the page's controls: it is laid out here.
     for (wxWindow* body : page->GetChildren()) body->Layout();
 }
 
-void PictavoBaseFrame::RelayoutShown()
+void WindowFit::RelayoutShown()
 {
-    Freeze();
+    window_.Freeze();
     FitToPages(true);
-    if (m_imagePanel) {
-        m_imagePanel->SendSizeEvent();
-        m_imagePanel->Layout();
+    if (window_.m_imagePanel) {
+        window_.m_imagePanel->SendSizeEvent();
+        window_.m_imagePanel->Layout();
     }
     LayoutStatusBarFields();
-    SendSizeEvent();
-    Thaw();
+    window_.SendSizeEvent();
+    window_.Thaw();
     // Painted with the toolkit's next frame, not here: the window was painted once
     // already and a forced paint now would only make the first click wait.
-    Refresh(true);
+    window_.Refresh(true);
 }
