@@ -109,7 +109,7 @@ void PictavoBaseFrame::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
             break;
         case kMenuPlaySong: PlaySelectedAvailableSongs(); break;
         case kMenuAddToUsed: AddSelectionToUsedSongs(); break;
-        case kMenuDeleteSelected: DeleteSelectedAudio(); break;
+        case kMenuDeleteSelected: AudioLibrary().DeleteSelectedAudio(); break;
         case kMenuOpenLocation: OpenSelectedItemLocation(); break;
         case kMenuCreateGenre: CreateGenreForSelection(); break;
         case kMenuRemoveGenre: RemoveGenreFromSelection(); break;

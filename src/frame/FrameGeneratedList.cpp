@@ -205,7 +205,7 @@ void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
                                            xf > 0 ? "ON" : "OFF"),
                           0);
         }
-        StartAudioCopy();
+        AudioLibrary().StartAudioCopy();
     } catch (const std::exception& e) {
         ReportHandlerError(this, "OnUseGeneratedAudioClick", e);
     }

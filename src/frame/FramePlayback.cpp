@@ -13,7 +13,7 @@
 bool PictavoBaseFrame::IsAnyWorkerRunning() const
 {
     return WorkerSet::IsAlive(workers.imageScanThread) || WorkerSet::IsAlive(workers.audioScanThread) ||
-           jobs.audioCopy.Running();
+           audioLibrary_->CopyRunning();
 }
 
 void PictavoBaseFrame::OnUniqueSongsChanged(wxCommandEvent&)

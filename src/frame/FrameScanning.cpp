@@ -339,14 +339,14 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         // The button is enabled for an image delete and an audio delete too; a delete leaves
         // no resume state. One press reaches every worker it can stop.
         if (RequestImageDeleteCancel()) {
-            RequestAudioDeleteCancel();
+            AudioLibrary().RequestAudioDeleteCancel();
             SetStatusText(_("Delete cancellation requested."), 0);
             return;
         }
         // A resume point is recorded only for an image-side scan that really runs.
         if (!WorkerSet::IsAlive(workers.imageScanThread)) {
-            SetStatusText(RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
-                                                     : _("No image scan is running."),
+            SetStatusText(AudioLibrary().RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
+                                                                    : _("No image scan is running."),
                           0);
             return;
         }
@@ -356,7 +356,7 @@ void PictavoBaseFrame::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         }
         cancelScanOnExit = true;
         RequestImageScanCancel();
-        RequestAudioDeleteCancel();
+        AudioLibrary().RequestAudioDeleteCancel();
         SetStatusText(_("Scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } catch (const std::exception& e) {
@@ -374,7 +374,7 @@ void PictavoBaseFrame::CancelQueuedBatchScan()
     cancelScanOnExit = true;
     if (answer == wxYES) {
         RequestImageScanCancel();
-        RequestAudioDeleteCancel();
+        AudioLibrary().RequestAudioDeleteCancel();
         SetStatusText(_("Current scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } else {

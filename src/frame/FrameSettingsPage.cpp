@@ -162,7 +162,7 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
         activity.scanRunning = imageScanActive || WorkerSet::IsAlive(workers.imageScanThread) ||
                                WorkerSet::IsAlive(workers.audioScanThread);
         activity.otherWorkRunning =
-            jobs.audioCopy.Running() || WorkerSet::IsAlive(workers.updateCheckThread) ||
+            AudioLibrary().CopyRunning() || WorkerSet::IsAlive(workers.updateCheckThread) ||
             Playback().WorkerRunning() || workers.TrackedWorkerCount() > 0;
         return activity;
     };

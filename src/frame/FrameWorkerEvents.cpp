@@ -7,8 +7,6 @@
 // completion carries its task's own typed result.
 #include "frame/PictavoBaseFrame.h"
 
-#include "audio/AudioCopy.h"
-#include "audio/AudioDelete.h"
 #include "audio/AudioViews.h"
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
@@ -231,22 +229,6 @@ void PictavoBaseFrame::BeforeJobDelivery(bool completion)
     if (completion) FlushProgressLabels();
 }
 
-void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed)
-{
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-    const AudioCopyReport report = DescribeAudioCopyCompletion(outcome, elapsed);
-    // The songs now live in the work folder; a list with songs that did not arrive stays.
-    if (report.everySongArrived &&
-        (!audio.generatedTracks.empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0))) {
-        audio.generatedTracks.clear();
-        RefreshGeneratedList();
-        UpdateSelectedAudioDuration();
-    }
-    ShowBox(wxString::FromUTF8(report.box), _("Audio Copy"),
-            wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));
-    SetStatusText(wxString::FromUTF8(report.status), 0);
-}
-
 void PictavoBaseFrame::FinishResolveAssetsMove(WorkerDoneEvent& event)
 {
     CompleteResolveAssetsMove(event.GetString());
@@ -274,31 +256,6 @@ void PictavoBaseFrame::FinishSlideCopy(WorkerDoneEvent& event)
     ShowBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString()),
             _("Slide Show"), wxOK | wxICON_INFORMATION);
     SetStatusText(_("Slide show creation complete. (100%)"), 0);
-}
-
-void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed)
-{
-    // Cancel Scan was enabled for the delete; the image page's busy state (which enables
-    // Pause Scan with it) decides from here on.
-    if (m_cancelScanButton)
-        m_cancelScanButton->Enable(m_pauseScanButton && m_pauseScanButton->IsThisEnabled());
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-    // Songs now in the trash leave the generated list too, so they are neither copied nor
-    // built into a show; the available list drops them as it reloads (one library read
-    // serves both).
-    const SharedLibraryRead oneRead(this);
-    try {
-        if (db && DropTrashedSongs(audio.generatedTracks, *ReadAllAudioRows()) > 0) {
-            RefreshGeneratedList();
-            UpdateRemainingTimeLabel();
-        }
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
-    }
-    RefreshAudioViews();
-    const AudioDeleteReport report = DescribeAudioDeleteCompletion(outcome, elapsed);
-    ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::FromUTF8(report.status), 0);
 }
 
 void PictavoBaseFrame::FinishImageDelete(const TrashOutcome& result, const std::string& deletedFrom,
@@ -490,35 +447,5 @@ void PictavoBaseFrame::FinishScanCommon(const std::string& canceledStatus)
 
 void PictavoBaseFrame::FinishAudioScan(WorkerDoneEvent& event)
 {
-    if (!workers.audioScanThread) {
-        FinishUnknownTask(event);
-        return;
-    }
-    const wxString elapsed = event.GetString();
-    // The scan's own result says whether it failed; the event only carries it.
-    const AudioScanResult* result = event.Result<AudioScanResult>();
-    WorkerSet::Release(workers.audioScanThread);
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-
-    LoadUserGenres();
-    const SharedLibraryRead oneRead(this);
-    PopulateGenreChoice();
-    if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) {
-        audio.selectedGenreId = GetSelectedGenreId();
-        audio.selectedGenreName = m_genreCombo->GetStringSelection().utf8_string();
-    }
-    RefreshAudioViews();
-    UpdateSelectedAudioDuration();
-
-    // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
-    if (audio.usedSongStore.ReconcilePending()) ReconcileUsedSongsAfterRebuild();
-
-    // An audio scan is no part of the image-side scan state: an image scan or batch that
-    // runs beside it keeps its flags, its cancel request and its place in the batch. Its
-    // box is its own too: an image batch's summary replaces only the image scans' boxes.
-    const AudioScanReport report = DescribeAudioScanEnd(result, elapsed.utf8_string());
-    if (report.failed) LoggerUtils::LogError(report.status);
-    ShowBox(Utf8(report.text), Utf8(report.caption),
-            wxOK | (report.failed ? wxICON_ERROR : wxICON_INFORMATION));
-    SetStatusText(Utf8(report.status), 0);
+    if (!AudioLibrary().FinishAudioScan(event)) FinishUnknownTask(event);
 }

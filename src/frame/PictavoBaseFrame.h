@@ -8,14 +8,14 @@
 //     session; FrameSettingsPage.cpp keeps the notebook's page change;
 //   image libraries: FrameImageLibrary.cpp, FrameImageTrash.cpp, FrameLibraryRemoval.cpp,
 //     FrameTreeNavigation.cpp, FrameImagePreview.cpp;
-//   scans: FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameScanLog.cpp,
-//     FrameMusicScan.cpp;
+//   scans: FrameScanning.cpp, FrameScanResume.cpp, FrameUpdateLibrary.cpp, FrameScanLog.cpp;
 //   audio page: FrameAudioGenres.cpp, FrameAudioViews.cpp, FrameAudioViewHandlers.cpp,
 //     FrameAudioMenu.cpp, FrameGenreCommands.cpp, FrameGenreEditor.cpp, FrameGeneratedList.cpp,
-//     FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (the generated list's menu),
+//     FramePlayback.cpp (the generated list's menu),
 //     FrameUsedSongs.cpp, FrameUsedSongsViewer.cpp;
 //   page controllers, each a page's state and routes, on the base in PageController.h: in
-//     audio/ the playback controller (the transport and the output device);
+//     audio/ the playback controller (the transport and the output device) and the audio
+//     library controller (music scans, audio trash and database, file-name fixer, audio copy);
 //   shows: FrameVideoDuration.cpp, FrameRandomShow.cpp, FrameSingleSong.cpp,
 //     FrameSlideShow.cpp, FrameExportMove.cpp, FrameShow.cpp (Generate XML, EDL helper),
 //     FrameShowHelpers.cpp, and their controller shows/ShowsController.cpp (what a build
@@ -40,6 +40,7 @@
 #include "frame/ClickOrDoubleClick.h"
 #include "frame/FrameJobs.h"
 #include "frame/WindowBoxes.h"
+#include "frame/audio/AudioLibraryController.h"
 #include "frame/audio/PlaybackController.h"
 #include "frame/settings/SettingsController.h"
 #include "library/LibrarySession.h"
@@ -134,8 +135,8 @@ public:
     /// The theme's animations stay off until the window has opened and been idle a moment.
     platform::StartupAnimationPause startupAnimations;
     wxTimer shutdownTimer;
-    /// The jobs that hand their typed result over themselves (image and audio delete, audio
-    /// copy); declared before the set that ends them at the close.
+    /// The jobs that hand their typed result over themselves (the image delete); declared
+    /// before the set that ends them at the close.
     FrameJobs jobs;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
@@ -152,6 +153,8 @@ public:
     /// The transport and the output device; the rest of the window asks it through its link.
     PlaybackController& Playback() { return *playback_; }
     const PlaybackController& Playback() const { return *playback_; }
+    /// The commands that write the audio library or its files, and their jobs.
+    AudioLibraryController& AudioLibrary() { return *audioLibrary_; }
     std::string lastMovedExportName;
     bool cancelScanOnExit = false;
     DatabaseManager* db = nullptr;
@@ -239,10 +242,8 @@ public:
     /// Before a job's report or result is shown: the late pages are built (a worker's event
     /// does the same through the first-use filter) and waiting progress texts land first.
     void BeforeJobDelivery(bool completion);
-    /// The ends of the three jobs, on the window's thread; elapsed is "HH:MM:SS".
-    void FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed);
-    void FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed);
-    /// library: the one the delete wrote into; listedBefore: whether it was on the trash list
+    /// The end of the image delete, on the window's thread. library: the one the delete
+    /// wrote into; listedBefore: whether it was on the trash list
     /// before the delete began.
     void FinishImageDelete(const TrashOutcome& outcome, const std::string& library, bool listedBefore);
     /// Asks the running image or update scan (and no other worker) to stop: queues
@@ -313,8 +314,6 @@ public:
     void MoveTreeSelectionToTrash();
     /// Asks the running image delete to stop (and restore what it marked); false when none runs.
     bool RequestImageDeleteCancel();
-    /// Asks the running audio delete to stop before its next batch; false when none runs.
-    bool RequestAudioDeleteCancel();
     /// The library a running image or update scan writes into ("" when none runs).
     std::string RunningScanLibrary() const;
     /// The library a running image delete writes into ("" when none runs).
@@ -396,8 +395,6 @@ public:
     void OnCancelScanClick(wxCommandEvent& event) override;
     /// Shows scan.log in the scan-log viewer (FrameScanLog.cpp).
     void OnViewScanLogButtonClick(wxCommandEvent& event) override;
-    void OnScanMusicClick(wxCommandEvent& event) override;
-    void OnUpdateMusicClick(wxCommandEvent& event) override;
 
     // ---- user genres and used songs (FrameUsedSongs.cpp, logic in audio/UserGenres, audio/UsedSongs)
     /// Replaces audio.userGenres with the names in user_genres.json.
@@ -420,12 +417,6 @@ public:
     void ReconcileUsedSongsAfterRebuild();
     /// Drops used_songs.hold.json once used_songs.json is current again.
     void RemoveUsedSongsHold();
-    /// Points the rows of files that a cut-short "Fix Audio Filenames" renamed at their new
-    /// names (the rename journal); at start-up and before a fix or an audio scan.
-    void FinishInterruptedRenames();
-    /// What "Update Music" does: the audio update scan over the music folder, with its
-    /// refusals (FrameMusicScan.cpp).
-    void StartMusicUpdate();
 
     // ---- the generated list (FrameGeneratedList.cpp, logic in audio/GeneratedList)
     /// Appends these songs (picked in the available list's songs view) to the generated list;
@@ -441,8 +432,6 @@ public:
     void UpdateGeneratedDurationLabel();
     /// The audio page's "Remaining Time:" label: video duration less the generated list.
     void UpdateRemainingTimeLabel();
-    /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
-    void StartAudioCopy();
 
     // ---- audio page: genre choice (FrameAudioGenres.cpp),
     // loading (FrameAudioViews.cpp), generated-list labels (FrameGeneratedList.cpp), genre
@@ -464,15 +453,6 @@ public:
     /// Reorders the generated list's selected songs: 0 top, 1 bottom, 2 up, 3 down.
     void MoveGeneratedItems(int mode);
 
-    // ---- audio trash, audio database delete, file-name fixer (FrameAudioTrash.cpp)
-    /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".
-    std::string AudioLibraryBusyReason() const;
-    /// Shows "Cannot <action> while ..." and returns true when the audio library is busy.
-    bool RefuseWhileAudioLibraryBusy(const wxString& action, const wxString& caption);
-    /// Moves the songs behind the available list's selection to the audio trash on a worker.
-    void DeleteSelectedAudio();
-    /// Deletes audio_library.db and empties the song lists; false (and a box) when the file stays.
-    bool DeleteAudioDatabaseFile();
     /// The ids of the songs behind the available list's selection (songs, artists or albums).
     void CollectSelectedTrackIds(std::vector<int>& out);
     void ShowAvailableAudioMenu(wxContextMenuEvent& event);
@@ -515,16 +495,11 @@ public:
     void OnNoGenreModeClick(wxCommandEvent& event) override;
     void OnHideUsedSongsChanged(wxCommandEvent& event) override;
     void OnAvailableAudioDoubleClick(wxCommandEvent& event) override;
-    void OnEmptyAudioTrashClick(wxCommandEvent& event) override;
-    void OnOpenAudioSourceFolderClick(wxCommandEvent& event) override;
     void OnAddSelectedAudioClick(wxCommandEvent& event) override;
     void OnRemoveSelectedAudioClick(wxCommandEvent& event) override;
     void OnUseGeneratedAudioClick(wxCommandEvent& event) override;
-    void OnOpenAudioWorkFolderClick(wxCommandEvent& event) override;
     void OnViewUsedSongsButtonClick(wxCommandEvent& event) override;
-    void OnDeleteAudioDBClick(wxCommandEvent& event) override;
     void OnClearGeneratedListClick(wxCommandEvent& event) override;
-    void OnFixAudioFilenamesClick(wxCommandEvent& event) override;
     void OnUniqueSongsChanged(wxCommandEvent& event) override;
 
     // ---- the available list: loading, views and their handlers (FrameAudioViews.cpp,
@@ -653,6 +628,8 @@ private:
     SettingsLinks LinksForSettings();
     /// Made once the settings are loaded; stopped before the workers end when the window goes.
     std::unique_ptr<PlaybackController> playback_;
+    /// Made with the jobs it holds, which the close waits for like for any worker.
+    std::unique_ptr<AudioLibraryController> audioLibrary_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
@@ -672,7 +649,8 @@ private:
     std::string CurrentScanLibraryName() const;
     /// An image or update scan's end; without a scan held or active, an unknown task's.
     void FinishImageSideScan(WorkerDoneEvent& event);
-    /// An audio scan's end; without an audio scan held, an unknown task's.
+    /// Hands an audio scan's end to the audio library controller; without an audio scan
+    /// held, an unknown task's.
     void FinishAudioScan(WorkerDoneEvent& event);
     /// What every image-side scan completion ends with: scan state cleared, queued batch moved
     /// on. canceledStatus: the status of a canceled scan, kept instead of "Scan complete.".

@@ -1142,18 +1142,11 @@ void BaseFrame::ConnectAudioPageEvents()
     PICTAVO_ROUTE(m_hideUsedSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnHideUsedSongsChanged);
     PICTAVO_ROUTE(m_availableAudioList, wxEVT_LISTBOX_DCLICK,
                   BaseFrame::OnAvailableAudioDoubleClick);
-    PICTAVO_ROUTE(m_scanMusicButton, wxEVT_BUTTON, BaseFrame::OnScanMusicClick);
-    PICTAVO_ROUTE(m_updateMusicButton, wxEVT_BUTTON, BaseFrame::OnUpdateMusicClick);
-    PICTAVO_ROUTE(m_emptyAudioTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyAudioTrashClick);
-    PICTAVO_ROUTE(m_openAudioSourceFolderButton, wxEVT_BUTTON,
-                  BaseFrame::OnOpenAudioSourceFolderClick);
     PICTAVO_ROUTE(m_addSelectedButton, wxEVT_BUTTON, BaseFrame::OnAddSelectedAudioClick);
     PICTAVO_ROUTE(m_removeSelectedButton, wxEVT_BUTTON, BaseFrame::OnRemoveSelectedAudioClick);
     PICTAVO_ROUTE(m_randomSelectAudioButton, wxEVT_BUTTON, BaseFrame::OnRandomSelectAudioClick);
     PICTAVO_ROUTE(m_useGeneratedAudioButton, wxEVT_BUTTON, BaseFrame::OnUseGeneratedAudioClick);
-    PICTAVO_ROUTE(m_openAudioWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenAudioWorkFolderClick);
     PICTAVO_ROUTE(m_viewUsedSongsButton, wxEVT_BUTTON, BaseFrame::OnViewUsedSongsButtonClick);
-    PICTAVO_ROUTE(m_deleteAudioDbButton, wxEVT_BUTTON, BaseFrame::OnDeleteAudioDBClick);
     PICTAVO_ROUTE(m_edlHelperButton, wxEVT_BUTTON, BaseFrame::OnEdlHelperClick);
     PICTAVO_ROUTE(m_generatedAudioList, wxEVT_LISTBOX, BaseFrame::OnGeneratedListSelected);
     PICTAVO_ROUTE(m_clearGeneratedListButton, wxEVT_BUTTON, BaseFrame::OnClearGeneratedListClick);
@@ -1161,7 +1154,6 @@ void BaseFrame::ConnectAudioPageEvents()
 
 void BaseFrame::ConnectSettingsPageEvents()
 {
-    PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
     PICTAVO_ROUTE(m_genreEditorButton, wxEVT_BUTTON, BaseFrame::OnGenreEditorClick);
     PICTAVO_ROUTE(m_uniqueSongsCheck, wxEVT_CHECKBOX, BaseFrame::OnUniqueSongsChanged);
     PICTAVO_ROUTE(m_generateTriviaLibraryButton, wxEVT_BUTTON,

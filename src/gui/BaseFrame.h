@@ -339,21 +339,14 @@ protected:
     virtual void OnNoGenreModeClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHideUsedSongsChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAvailableAudioDoubleClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAddSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnClearGeneratedListClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenreEditorClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUniqueSongsChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGenerateTriviaLibraryClick(wxCommandEvent& event) { event.Skip(); }

@@ -666,7 +666,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     frame->audio.generatedTracks = songs;
     // An audio copy still writing into the audio work folder.
     std::atomic<bool> release{false};
-    ASSERT_TRUE(frame->jobs.audioCopy.Start(
+    ASSERT_TRUE(frame->AudioLibrary().CopyJob().Start(
         [&](JobControl&) {
             while (!release) wxMilliSleep(1);
             return AudioCopyOutcome();
@@ -693,7 +693,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     EXPECT_FALSE(frame->singleSongBatch.active);
     EXPECT_EQ(frame->audio.generatedTracks.size(), songs.size());
     release = true;
-    frame->jobs.audioCopy.Cancel();
+    frame->AudioLibrary().CopyJob().Cancel();
 }
 
 TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)

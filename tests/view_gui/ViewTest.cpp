@@ -82,21 +82,14 @@ namespace {
     X(OnNoGenreModeClick, wxCommandEvent)                                                                    \
     X(OnHideUsedSongsChanged, wxCommandEvent)                                                                \
     X(OnAvailableAudioDoubleClick, wxCommandEvent)                                                           \
-    X(OnScanMusicClick, wxCommandEvent)                                                                      \
-    X(OnUpdateMusicClick, wxCommandEvent)                                                                    \
-    X(OnEmptyAudioTrashClick, wxCommandEvent)                                                                \
-    X(OnOpenAudioSourceFolderClick, wxCommandEvent)                                                          \
     X(OnAddSelectedAudioClick, wxCommandEvent)                                                               \
     X(OnRemoveSelectedAudioClick, wxCommandEvent)                                                            \
     X(OnRandomSelectAudioClick, wxCommandEvent)                                                              \
     X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
-    X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
     X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
-    X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
     X(OnEdlHelperClick, wxCommandEvent)                                                                      \
     X(OnGeneratedListSelected, wxCommandEvent)                                                               \
     X(OnClearGeneratedListClick, wxCommandEvent)                                                             \
-    X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
     X(OnGenreEditorClick, wxCommandEvent)                                                                    \
     X(OnUniqueSongsChanged, wxCommandEvent)                                                                  \
     X(OnGenerateTriviaLibraryClick, wxCommandEvent)                                                          \
@@ -830,21 +823,14 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnNoGenreModeClick", f.m_noGenreButton, wxEVT_BUTTON},
         {"OnHideUsedSongsChanged", f.m_hideUsedSongsCheck, wxEVT_CHECKBOX},
         {"OnAvailableAudioDoubleClick", f.m_availableAudioList, wxEVT_LISTBOX_DCLICK},
-        {"OnScanMusicClick", f.m_scanMusicButton, wxEVT_BUTTON},
-        {"OnUpdateMusicClick", f.m_updateMusicButton, wxEVT_BUTTON},
-        {"OnEmptyAudioTrashClick", f.m_emptyAudioTrashButton, wxEVT_BUTTON},
-        {"OnOpenAudioSourceFolderClick", f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
         {"OnAddSelectedAudioClick", f.m_addSelectedButton, wxEVT_BUTTON},
         {"OnRemoveSelectedAudioClick", f.m_removeSelectedButton, wxEVT_BUTTON},
         {"OnRandomSelectAudioClick", f.m_randomSelectAudioButton, wxEVT_BUTTON},
         {"OnUseGeneratedAudioClick", f.m_useGeneratedAudioButton, wxEVT_BUTTON},
-        {"OnOpenAudioWorkFolderClick", f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
         {"OnViewUsedSongsButtonClick", f.m_viewUsedSongsButton, wxEVT_BUTTON},
-        {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
         {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
         {"OnGeneratedListSelected", f.m_generatedAudioList, wxEVT_LISTBOX},
         {"OnClearGeneratedListClick", f.m_clearGeneratedListButton, wxEVT_BUTTON},
-        {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
         {"OnGenreEditorClick", f.m_genreEditorButton, wxEVT_BUTTON},
         {"OnUniqueSongsChanged", f.m_uniqueSongsCheck, wxEVT_CHECKBOX},
         {"OnGenerateTriviaLibraryClick", f.m_generateTriviaLibraryButton, wxEVT_BUTTON},
@@ -875,7 +861,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 84);
+    EXPECT_EQ(connections, 77);
 
     // The Settings page's own settings are bound by its controller, which a bare view has
     // not: their events reach none of the view's handlers.
@@ -905,6 +891,14 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {f.m_exportEdlCheck, wxEVT_CHECKBOX},
         {f.m_markerColorChoice, wxEVT_CHOICE},
         {f.m_saveSettingsButton, wxEVT_BUTTON},
+        // The audio library's commands, bound by their controller too.
+        {f.m_scanMusicButton, wxEVT_BUTTON},
+        {f.m_updateMusicButton, wxEVT_BUTTON},
+        {f.m_emptyAudioTrashButton, wxEVT_BUTTON},
+        {f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
+        {f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
+        {f.m_deleteAudioDbButton, wxEVT_BUTTON},
+        {f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
     };
     const auto before = f.calls;
     for (const auto& [window, type] : controllerRoutes) Fire(window, type);

@@ -1,20 +1,27 @@
 // The two buttons that fill the audio library, "Scan Music" and "Update Music": both start
 // the same audio scan over the configured music folder (the worker decides between a first
 // scan and an update); they differ only in their checks, texts and how they report the start.
-#include "frame/PictavoBaseFrame.h"
+// The scan's end reloads the genres and the song lists and reconciles the used songs.
+#include "frame/audio/AudioLibraryController.h"
 
 #include "core/LoggerUtils.h"
 #include "core/PathHelpers.h"
 #include "core/Settings.h"
+#include "core/SettingsSession.h"
 #include "database/DatabaseManager.h"
+#include "frame/PictavoBaseFrame.h"
+#include "frame/audio/PlaybackLink.h"
+#include "scan/ScanOutcome.h"
 #include "scan/ScanQueue.h"
+#include "threads/BaseWorkerThread.h"
 #include "threads/ScanWorkerThread.h"
+#include "threads/WorkerSet.h"
 
+#include <wx/combobox.h>
+#include <wx/gauge.h>
 #include <wx/msgdlg.h>
 
 #include <stdexcept>
-
-namespace {
 
 /// What differs between the two starters.
 struct MusicScanStarter {
@@ -31,6 +38,8 @@ struct MusicScanStarter {
     bool logStartFailure;
     bool announceInBox; ///< a box names the folder; else the status bar tells
 };
+
+namespace {
 
 const MusicScanStarter kScanMusic = {
     "OnScanMusicClick",
@@ -62,59 +71,35 @@ const MusicScanStarter kUpdateMusic = {
     false,
 };
 
-/// The starters' shared steps: refusals in their fixed order, the audio library, the worker,
-/// the report, then the audio page refreshed whether or not the worker runs.
-void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
-{
-    WorkerSet& workers = frame.workers;
-    try {
-        if (frame.Playback().Playing()) {
-            wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"),
-                         wxOK | wxICON_INFORMATION);
-            return;
-        }
-        // A worker still held has its completion on the way: until that is handled it counts
-        // as running, so two scans never share the slot.
-        if (workers.audioScanThread) {
-            wxMessageBox(wxGetTranslation(how.runningText), wxGetTranslation(how.runningCaption),
-                         wxOK | wxICON_WARNING);
-            return;
-        }
-        const std::string folder = frame.Prefs().audioSourceFolder;
-        if (folder.empty()) {
-            wxMessageBox(wxGetTranslation(how.noFolderText), wxGetTranslation(how.noFolderCaption),
-                         wxOK | how.noFolderIcon);
-            return;
-        }
-        if (how.requireFolder && !IsExistingDirectory(folder)) {
-            wxMessageBox(_("The configured Audio Source folder does not exist or is not a directory:\n\n") +
-                             wxString::FromUTF8(folder),
-                         _("Audio Scan"), wxOK | wxICON_ERROR);
-            return;
-        }
-        try {
-            if (!frame.db) throw std::runtime_error("no data layer");
-            frame.db->initAudioDB();
-        } catch (const std::exception& e) {
-            if (how.logDbFailure)
-                LoggerUtils::LogError(std::string(how.handler) + ": initAudioDB failed: " + e.what());
-            wxMessageBox(wxGetTranslation(how.dbFailText), _("Error"), wxOK | wxICON_ERROR);
-            return;
-        }
-        // A renamed file whose row still names the old one would be added as a second song.
-        frame.FinishInterruptedRenames();
+} // namespace
 
-        auto* worker = new ScanWorkerThread(&frame, folder, AudioScan, frame.db, std::string());
-        workers.audioScanThread = worker;
-        const bool started = worker->Run() == wxTHREAD_NO_ERROR;
-        if (!started) {
-            delete worker;
-            workers.audioScanThread = nullptr;
-        }
+void AudioLibraryController::OnScanMusicClick(wxCommandEvent& /*event*/)
+{
+    StartMusicScan(kScanMusic);
+}
+
+void AudioLibraryController::OnUpdateMusicClick(wxCommandEvent& /*event*/)
+{
+    StartMusicUpdate();
+}
+
+void AudioLibraryController::StartMusicUpdate()
+{
+    StartMusicScan(kUpdateMusic);
+}
+
+void AudioLibraryController::StartMusicScan(const MusicScanStarter& how)
+{
+    try {
+        const std::string folder = settings_.Values().audioSourceFolder;
+        if (RefuseMusicScan(how, folder) || !OpenAudioLibraryForScan(how)) return;
+        // A renamed file whose row still names the old one would be added as a second song.
+        FinishInterruptedRenames();
+        const bool started = StartMusicScanWorker(folder);
 
         // The refresh writes the song count into the status bar; the scan's own message
         // comes after it so the user sees that the scan started.
-        frame.RefreshAudioViews();
+        frame_.RefreshAudioViews();
 
         if (!started) {
             if (how.logStartFailure) LoggerUtils::LogError(how.startFailText);
@@ -123,7 +108,7 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
             wxMessageBox(_("Audio scan started for the configured folder:\n\n") + wxString::FromUTF8(folder),
                          _("Info"), wxOK | wxICON_INFORMATION);
         } else {
-            frame.SetStatusText(_("Audio update scan started..."), 0);
+            Say(_("Audio update scan started..."));
         }
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string(how.handler) + ": " + e.what());
@@ -134,19 +119,87 @@ void StartMusicScan(PictavoBaseFrame& frame, const MusicScanStarter& how)
     }
 }
 
-} // namespace
-
-void PictavoBaseFrame::OnScanMusicClick(wxCommandEvent& /*event*/)
+bool AudioLibraryController::RefuseMusicScan(const MusicScanStarter& how, const std::string& folder)
 {
-    StartMusicScan(*this, kScanMusic);
+    if (playback_.Playing()) {
+        wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
+        return true;
+    }
+    // A worker still held has its completion on the way: until that is handled it counts
+    // as running, so two scans never share the slot.
+    if (workers_.audioScanThread) {
+        wxMessageBox(wxGetTranslation(how.runningText), wxGetTranslation(how.runningCaption),
+                     wxOK | wxICON_WARNING);
+        return true;
+    }
+    if (folder.empty()) {
+        wxMessageBox(wxGetTranslation(how.noFolderText), wxGetTranslation(how.noFolderCaption),
+                     wxOK | how.noFolderIcon);
+        return true;
+    }
+    if (how.requireFolder && !IsExistingDirectory(folder)) {
+        wxMessageBox(_("The configured Audio Source folder does not exist or is not a directory:\n\n") +
+                         wxString::FromUTF8(folder),
+                     _("Audio Scan"), wxOK | wxICON_ERROR);
+        return true;
+    }
+    return false;
 }
 
-void PictavoBaseFrame::OnUpdateMusicClick(wxCommandEvent& /*event*/)
+bool AudioLibraryController::OpenAudioLibraryForScan(const MusicScanStarter& how)
 {
-    StartMusicUpdate();
+    try {
+        if (!db_) throw std::runtime_error("no data layer");
+        db_->initAudioDB();
+        return true;
+    } catch (const std::exception& e) {
+        if (how.logDbFailure)
+            LoggerUtils::LogError(std::string(how.handler) + ": initAudioDB failed: " + e.what());
+        wxMessageBox(wxGetTranslation(how.dbFailText), _("Error"), wxOK | wxICON_ERROR);
+        return false;
+    }
 }
 
-void PictavoBaseFrame::StartMusicUpdate()
+bool AudioLibraryController::StartMusicScanWorker(const std::string& folder)
 {
-    StartMusicScan(*this, kUpdateMusic);
+    // The worker reports to the window, whose completion dispatch hands its end back here.
+    auto* worker = new ScanWorkerThread(&view_, folder, AudioScan, db_, std::string());
+    workers_.audioScanThread = worker;
+    if (worker->Run() == wxTHREAD_NO_ERROR) return true;
+    delete worker;
+    workers_.audioScanThread = nullptr;
+    return false;
+}
+
+bool AudioLibraryController::FinishAudioScan(WorkerDoneEvent& event)
+{
+    if (!workers_.audioScanThread) return false;
+    const wxString elapsed = event.GetString();
+    // The scan's own result says whether it failed; the event only carries it.
+    const AudioScanResult* result = event.Result<AudioScanResult>();
+    WorkerSet::Release(workers_.audioScanThread);
+    if (view_.m_audioGauge) view_.m_audioGauge->SetValue(0);
+
+    frame_.LoadUserGenres();
+    const SharedLibraryRead oneRead(&frame_);
+    frame_.PopulateGenreChoice();
+    if (view_.m_genreCombo && view_.m_genreCombo->GetSelection() != wxNOT_FOUND) {
+        frame_.audio.selectedGenreId = frame_.GetSelectedGenreId();
+        frame_.audio.selectedGenreName = view_.m_genreCombo->GetStringSelection().utf8_string();
+    }
+    frame_.RefreshAudioViews();
+    frame_.UpdateSelectedAudioDuration();
+
+    // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
+    if (frame_.audio.usedSongStore.ReconcilePending()) frame_.ReconcileUsedSongsAfterRebuild();
+
+    // An audio scan is no part of the image-side scan state: an image scan or batch that
+    // runs beside it keeps its flags, its cancel request and its place in the batch. Its
+    // box is its own too: an image batch's summary replaces only the image scans' boxes.
+    const AudioScanReport report = DescribeAudioScanEnd(result, elapsed.utf8_string());
+    if (report.failed) LoggerUtils::LogError(report.status);
+    ShowEndBox(wxString::FromUTF8(report.text), wxString::FromUTF8(report.caption),
+               wxOK | (report.failed ? wxICON_ERROR : wxICON_INFORMATION));
+    Say(wxString::FromUTF8(report.status));
+    return true;
 }
