@@ -1,6 +1,6 @@
 // The generated list of the audio page: adding from the available list, removing,
-// clearing, its duration labels and handing it on with "Use Generated Audio". The list's
-// rules live in audio/GeneratedList; these methods read the controls and show results.
+// clearing and its duration labels. The list's rules live in audio/GeneratedList; these
+// methods read the controls and show results.
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ListSelection.h"
 
@@ -176,37 +176,3 @@ void PictavoBaseFrame::OnClearGeneratedListClick(wxCommandEvent&)
     }
 }
 
-void PictavoBaseFrame::OnUseGeneratedAudioClick(wxCommandEvent&)
-{
-    try {
-        if (Playback().Playing()) {
-            wxMessageBox("Stop audio playback before doing this operation..", "Audio",
-                         wxOK | wxICON_INFORMATION, this);
-            return;
-        }
-        int total = RoundSecondsHalfAway(SumTrackDurations(audio.generatedTracks));
-        if (total >= 1 && m_videoHoursSpin && m_videoMinutesSpin && m_videoSecondsSpin) {
-            // Beyond what the hour spin can show the duration is held at its maximum, so
-            // the spins and the slide count below describe the same video.
-            const SpinDuration d = SplitForSpins(total, m_videoHoursSpin->GetMax());
-            total = static_cast<int>(SpinDurationSeconds(d));
-            m_videoHoursSpin->SetValue(d.hours);
-            m_videoMinutesSpin->SetValue(d.minutes);
-            m_videoSecondsSpin->SetValue(d.seconds);
-        }
-        const int img = Prefs().defaultImageDuration;
-        const double xf = Prefs().EffectiveTransitionSeconds();
-        if (img > 0 && total > 0) {
-            const int n = ComputeImagesNeeded(total, img, xf);
-            SetSlideCount(n);
-            UpdateCalculatedDuration();
-            SetStatusText(wxString::Format("Auto sync: %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
-                                           total / 3600, (total % 3600) / 60, total % 60, img, xf,
-                                           xf > 0 ? "ON" : "OFF"),
-                          0);
-        }
-        AudioLibrary().StartAudioCopy();
-    } catch (const std::exception& e) {
-        ReportHandlerError(this, "OnUseGeneratedAudioClick", e);
-    }
-}

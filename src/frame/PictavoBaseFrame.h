@@ -497,7 +497,6 @@ public:
     void OnAvailableAudioDoubleClick(wxCommandEvent& event) override;
     void OnAddSelectedAudioClick(wxCommandEvent& event) override;
     void OnRemoveSelectedAudioClick(wxCommandEvent& event) override;
-    void OnUseGeneratedAudioClick(wxCommandEvent& event) override;
     void OnViewUsedSongsButtonClick(wxCommandEvent& event) override;
     void OnClearGeneratedListClick(wxCommandEvent& event) override;
     void OnUniqueSongsChanged(wxCommandEvent& event) override;

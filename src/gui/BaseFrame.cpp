@@ -1145,7 +1145,6 @@ void BaseFrame::ConnectAudioPageEvents()
     PICTAVO_ROUTE(m_addSelectedButton, wxEVT_BUTTON, BaseFrame::OnAddSelectedAudioClick);
     PICTAVO_ROUTE(m_removeSelectedButton, wxEVT_BUTTON, BaseFrame::OnRemoveSelectedAudioClick);
     PICTAVO_ROUTE(m_randomSelectAudioButton, wxEVT_BUTTON, BaseFrame::OnRandomSelectAudioClick);
-    PICTAVO_ROUTE(m_useGeneratedAudioButton, wxEVT_BUTTON, BaseFrame::OnUseGeneratedAudioClick);
     PICTAVO_ROUTE(m_viewUsedSongsButton, wxEVT_BUTTON, BaseFrame::OnViewUsedSongsButtonClick);
     PICTAVO_ROUTE(m_edlHelperButton, wxEVT_BUTTON, BaseFrame::OnEdlHelperClick);
     PICTAVO_ROUTE(m_generatedAudioList, wxEVT_LISTBOX, BaseFrame::OnGeneratedListSelected);

@@ -342,7 +342,6 @@ protected:
     virtual void OnAddSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRemoveSelectedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRandomSelectAudioClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUsedSongsButtonClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnEdlHelperClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGeneratedListSelected(wxCommandEvent& event) { event.Skip(); }

@@ -85,7 +85,6 @@ namespace {
     X(OnAddSelectedAudioClick, wxCommandEvent)                                                               \
     X(OnRemoveSelectedAudioClick, wxCommandEvent)                                                            \
     X(OnRandomSelectAudioClick, wxCommandEvent)                                                              \
-    X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
     X(OnViewUsedSongsButtonClick, wxCommandEvent)                                                            \
     X(OnEdlHelperClick, wxCommandEvent)                                                                      \
     X(OnGeneratedListSelected, wxCommandEvent)                                                               \
@@ -826,7 +825,6 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnAddSelectedAudioClick", f.m_addSelectedButton, wxEVT_BUTTON},
         {"OnRemoveSelectedAudioClick", f.m_removeSelectedButton, wxEVT_BUTTON},
         {"OnRandomSelectAudioClick", f.m_randomSelectAudioButton, wxEVT_BUTTON},
-        {"OnUseGeneratedAudioClick", f.m_useGeneratedAudioButton, wxEVT_BUTTON},
         {"OnViewUsedSongsButtonClick", f.m_viewUsedSongsButton, wxEVT_BUTTON},
         {"OnEdlHelperClick", f.m_edlHelperButton, wxEVT_BUTTON},
         {"OnGeneratedListSelected", f.m_generatedAudioList, wxEVT_LISTBOX},
@@ -861,7 +859,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 77);
+    EXPECT_EQ(connections, 76);
 
     // The Settings page's own settings are bound by its controller, which a bare view has
     // not: their events reach none of the view's handlers.
@@ -896,6 +894,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {f.m_updateMusicButton, wxEVT_BUTTON},
         {f.m_emptyAudioTrashButton, wxEVT_BUTTON},
         {f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
+        {f.m_useGeneratedAudioButton, wxEVT_BUTTON},
         {f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
         {f.m_deleteAudioDbButton, wxEVT_BUTTON},
         {f.m_fixAudioFilenamesButton, wxEVT_BUTTON},

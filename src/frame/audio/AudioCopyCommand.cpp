@@ -1,9 +1,13 @@
-// "Use Generated Audio"'s copy step: the command (audio/AudioCopy) refuses, asks and empties
-// the audio work folder through the work-folder guard; the songs are copied under their
-// numbered names on a worker. A copy that every song reached empties the generated list.
+// "Use Generated Audio": the video duration and the slide count follow the generated list,
+// then its copy step: the command (audio/AudioCopy) refuses, asks and empties the audio work
+// folder through the work-folder guard; the songs are copied under their numbered names on a
+// worker. A copy that every song reached empties the generated list.
 #include "frame/audio/AudioLibraryController.h"
 
 #include "audio/AudioCopy.h"
+#include "audio/AudioTrack.h"
+#include "audio/GeneratedList.h"
+#include "core/LoggerUtils.h"
 #include "core/Settings.h"
 #include "core/SettingsSession.h"
 #include "core/TextUtil.h"
@@ -11,13 +15,59 @@
 #include "frame/FrameJobs.h"
 #include "frame/PictavoBaseFrame.h"
 #include "frame/WindowCommandPrompt.h"
+#include "frame/audio/PlaybackLink.h"
+#include "show/ShowDurations.h"
+#include "show/VideoDuration.h"
 
 #include <wx/gauge.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <utility>
+
+void AudioLibraryController::OnUseGeneratedAudioClick(wxCommandEvent&)
+{
+    try {
+        if (playback_.Playing()) {
+            wxMessageBox("Stop audio playback before doing this operation..", "Audio",
+                         wxOK | wxICON_INFORMATION, &view_);
+            return;
+        }
+        FitVideoDurationToGenerated();
+        StartAudioCopy();
+    } catch (const std::exception& e) {
+        LoggerUtils::LogError(std::string("OnUseGeneratedAudioClick: ") + e.what());
+        wxMessageBox(wxString::FromUTF8(std::string("Unexpected error: ") + e.what()), "Error",
+                     wxOK | wxICON_ERROR, &view_);
+    }
+}
+
+void AudioLibraryController::FitVideoDurationToGenerated()
+{
+    int total = RoundSecondsHalfAway(SumTrackDurations(frame_.audio.generatedTracks));
+    if (total >= 1 && view_.m_videoHoursSpin && view_.m_videoMinutesSpin && view_.m_videoSecondsSpin) {
+        // Beyond what the hour spin can show the duration is held at its maximum, so
+        // the spins and the slide count below describe the same video.
+        const SpinDuration d = SplitForSpins(total, view_.m_videoHoursSpin->GetMax());
+        total = static_cast<int>(SpinDurationSeconds(d));
+        view_.m_videoHoursSpin->SetValue(d.hours);
+        view_.m_videoMinutesSpin->SetValue(d.minutes);
+        view_.m_videoSecondsSpin->SetValue(d.seconds);
+    }
+    const int img = settings_.Values().defaultImageDuration;
+    const double xf = settings_.Values().EffectiveTransitionSeconds();
+    if (img > 0 && total > 0) {
+        const int n = ComputeImagesNeeded(total, img, xf);
+        frame_.SetSlideCount(n);
+        frame_.UpdateCalculatedDuration();
+        Say(wxString::Format("Auto sync: %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, total / 3600,
+                             (total % 3600) / 60, total % 60, img, xf, xf > 0 ? "ON" : "OFF"));
+    }
+}
 
 void AudioLibraryController::StartAudioCopy()
 {

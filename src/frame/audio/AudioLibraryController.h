@@ -77,6 +77,11 @@ private:
     void OnOpenAudioSourceFolderClick(wxCommandEvent& event);
     void OnOpenAudioWorkFolderClick(wxCommandEvent& event);
     void OnFixAudioFilenamesClick(wxCommandEvent& event);
+    /// Fits the video duration and the slide count to the generated list, then copies it.
+    void OnUseGeneratedAudioClick(wxCommandEvent& event);
+
+    /// The video-duration spins and the slide count as long as the generated list plays.
+    void FitVideoDurationToGenerated();
 
     // ---- the audio scan (MusicScan.cpp)
     /// What "Update Music" does: the audio update scan over the music folder, with its refusals.

@@ -16,6 +16,8 @@ void AudioLibraryController::BindRoutes(ViewPage page, EventRoutes& eventRoutes)
                       AudioLibraryController::OnEmptyAudioTrashClick);
         PICTAVO_ROUTE(view.m_openAudioSourceFolderButton, wxEVT_BUTTON,
                       AudioLibraryController::OnOpenAudioSourceFolderClick);
+        PICTAVO_ROUTE(view.m_useGeneratedAudioButton, wxEVT_BUTTON,
+                      AudioLibraryController::OnUseGeneratedAudioClick);
         PICTAVO_ROUTE(view.m_openAudioWorkFolderButton, wxEVT_BUTTON,
                       AudioLibraryController::OnOpenAudioWorkFolderClick);
         PICTAVO_ROUTE(view.m_deleteAudioDbButton, wxEVT_BUTTON, AudioLibraryController::OnDeleteAudioDBClick);
