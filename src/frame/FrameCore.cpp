@@ -126,8 +126,11 @@ void PictavoBaseFrame::ConnectWindow()
     PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);
     // The close waits for the jobs and drops their results like for any worker.
     workers.TrackJob(jobs.imageDelete);
-    workers.TrackJob(jobs.audioDelete);
-    workers.TrackJob(jobs.audioCopy);
+    audioLibrary_ = std::make_unique<AudioLibraryController>(
+        *this, *this, db, workers, PrefsSession(), *playback_,
+        AudioLibraryLinks{[this](const std::string& folder, DesktopOpener::Verdict verdict) {
+            desktopOpener_.Open(folder, std::move(verdict));
+        }});
     // The close event, the video-duration fields' text events, the folder search's Enter and
     // the transition spin reach their handlers through the generated view's bindings (the
     // handlers are its virtuals); binding them here as well would run each twice.
@@ -184,7 +187,7 @@ void PictavoBaseFrame::Start()
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("initAudioDB on startup failed: ") + e.what());
     }
-    FinishInterruptedRenames();
+    audioLibrary_->FinishInterruptedRenames();
 
     audio_->UsedSongs().LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
@@ -261,6 +264,7 @@ void PictavoBaseFrame::ConnectPage(ViewPage page)
                                        static_cast<PageController*>(playback_.get()),
                                        static_cast<PageController*>(image_.get()),
                                        static_cast<PageController*>(audio_.get()),
+                                       static_cast<PageController*>(audioLibrary_.get()),
                                        static_cast<PageController*>(shows_.get()),
                                        static_cast<PageController*>(scan_.get()),
                                        static_cast<PageController*>(generated_.get())})
@@ -321,7 +325,7 @@ void PictavoBaseFrame::SetControlsBusy(bool busy)
         if (control) control->Enable(!busy);
     if (m_pauseScanButton) m_pauseScanButton->Enable(busy);
     // Cancel Scan also stops a running audio delete, so it stays enabled while one runs.
-    if (m_cancelScanButton) m_cancelScanButton->Enable(busy || jobs.audioDelete.Running());
+    if (m_cancelScanButton) m_cancelScanButton->Enable(busy || audioLibrary_->DeleteRunning());
 }
 
 // ---------------------------------------------------------------- close and shutdown

@@ -2,8 +2,6 @@
 // The window's background jobs that hand their typed result over on the window's thread:
 // each body is one call into its feature room, each result reaches its finisher once, and
 // none after the window has dropped it.
-#include "audio/AudioCopy.h"
-#include "audio/AudioDelete.h"
 #include "core/TextUtil.h"
 #include "gui/BackgroundResult.h"
 #include "library/ImageTrash.h"
@@ -15,8 +13,6 @@ struct FrameJobs {
     BackgroundResult<TrashOutcome> imageDelete;
     /// The library the running image delete writes into.
     std::string imageDeleteLibrary;
-    BackgroundResult<AudioDeleteOutcome> audioDelete;
-    BackgroundResult<AudioCopyOutcome> audioCopy;
 };
 
 /// The time since a job started, "HH:MM:SS", as its end tells it.

@@ -5,5 +5,5 @@
 bool PictavoBaseFrame::IsAnyWorkerRunning() const
 {
     return WorkerSet::IsAlive(workers.imageScanThread) || WorkerSet::IsAlive(workers.audioScanThread) ||
-           jobs.audioCopy.Running();
+           audioLibrary_->CopyRunning();
 }

@@ -107,7 +107,7 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
         activity.scanRunning = Scan().Session().Active() || WorkerSet::IsAlive(workers.imageScanThread) ||
                                WorkerSet::IsAlive(workers.audioScanThread);
         activity.otherWorkRunning =
-            jobs.audioCopy.Running() || SettingsPage().UpdateCheckRunning() ||
+            AudioLibrary().CopyRunning() || SettingsPage().UpdateCheckRunning() ||
             Playback().WorkerRunning() || workers.TrackedWorkerCount() > 0;
         return activity;
     };

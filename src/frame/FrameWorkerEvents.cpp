@@ -7,8 +7,6 @@
 // result.
 #include "frame/PictavoBaseFrame.h"
 
-#include "audio/AudioCopy.h"
-#include "audio/AudioDelete.h"
 #include "audio/AudioViews.h"
 #include "audio/AudioTrack.h"
 #include "core/LoggerUtils.h"
@@ -98,41 +96,6 @@ void PictavoBaseFrame::BeforeJobDelivery(bool completion)
     if (completion) status_->FlushProgressLabels();
 }
 
-void PictavoBaseFrame::FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed)
-{
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-    const AudioCopyReport report = DescribeAudioCopyCompletion(outcome, elapsed);
-    // The songs now live in the work folder; a list with songs that did not arrive stays.
-    if (report.everySongArrived &&
-        (!Generated().Songs().empty() || (m_generatedAudioList && m_generatedAudioList->GetCount() > 0)))
-        Generated().Replace({});
-    ShowBox(wxString::FromUTF8(report.box), _("Audio Copy"),
-            wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));
-    SetStatusText(wxString::FromUTF8(report.status), 0);
-}
-
-void PictavoBaseFrame::FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed)
-{
-    // Cancel Scan was enabled for the delete; the image page's busy state (which enables
-    // Pause Scan with it) decides from here on.
-    if (m_cancelScanButton)
-        m_cancelScanButton->Enable(m_pauseScanButton && m_pauseScanButton->IsThisEnabled());
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-    // Songs now in the trash leave the generated list too, so they are neither copied nor
-    // built into a show; the available list drops them as it reloads (one library read
-    // serves both).
-    const SharedLibraryRead oneRead(Audio());
-    try {
-        if (db) Generated().DropTrashedSongs(*Audio().ReadAllAudioRows());
-    } catch (const std::exception& e) {
-        LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
-    }
-    Audio().RefreshAudioViews();
-    const AudioDeleteReport report = DescribeAudioDeleteCompletion(outcome, elapsed);
-    ShowBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
-    SetStatusText(wxString::FromUTF8(report.status), 0);
-}
-
 // ---------------------------------------------------------------- scan completions
 
 void PictavoBaseFrame::FinishImageSideScan(WorkerDoneEvent& event)
@@ -142,32 +105,5 @@ void PictavoBaseFrame::FinishImageSideScan(WorkerDoneEvent& event)
 
 void PictavoBaseFrame::FinishAudioScan(WorkerDoneEvent& event)
 {
-    if (!workers.audioScanThread) {
-        FinishUnknownTask(event);
-        return;
-    }
-    const wxString elapsed = event.GetString();
-    // The scan's own result says whether it failed; the event only carries it.
-    const AudioScanResult* result = event.Result<AudioScanResult>();
-    WorkerSet::Release(workers.audioScanThread);
-    if (m_audioGauge) m_audioGauge->SetValue(0);
-
-    Audio().UsedSongs().LoadUserGenres();
-    const SharedLibraryRead oneRead(Audio());
-    Audio().PopulateGenreChoice();
-    if (m_genreCombo && m_genreCombo->GetSelection() != wxNOT_FOUND) Audio().RememberChosenGenre();
-    Audio().RefreshAudioViews();
-    Generated().UpdateSelectedAudioDuration();
-
-    // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
-    if (Audio().UsedSongs().Store().ReconcilePending()) Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
-
-    // An audio scan is no part of the image-side scan state: an image scan or batch that
-    // runs beside it keeps its flags, its cancel request and its place in the batch. Its
-    // box is its own too: an image batch's summary replaces only the image scans' boxes.
-    const AudioScanReport report = DescribeAudioScanEnd(result, elapsed.utf8_string());
-    if (report.failed) LoggerUtils::LogError(report.status);
-    ShowBox(Utf8(report.text), Utf8(report.caption),
-            wxOK | (report.failed ? wxICON_ERROR : wxICON_INFORMATION));
-    SetStatusText(Utf8(report.status), 0);
+    if (!AudioLibrary().FinishAudioScan(event)) FinishUnknownTask(event);
 }

@@ -10,12 +10,13 @@
 //   image page: its controller, image/ImageController.h, which owns the image libraries'
 //     session, the tree, the preview, the image trash and the library removal;
 //   scans: their controller, scan/ScanController.h (Start Scan, Update Library, resuming,
-//     the batches, a scan's end, the scan log), and FrameMusicScan.cpp;
-//   audio page: FrameAudioCopy.cpp, FrameAudioTrash.cpp, FramePlayback.cpp (playback's refusal);
+//     the batches, a scan's end, the scan log);
+//   audio page: FramePlayback.cpp (playback's refusal);
 //   page controllers, each a page's state and routes, on the base in PageController.h: in
 //     audio/ the playback controller (the transport and the output device), the song
-//     browser's controller (the available list, genres, used songs, the list's first showing)
-//     and the generated list's controller;
+//     browser's controller (the available list, genres, used songs, the list's first showing),
+//     the generated list's controller and the audio library controller (music scans, audio
+//     trash and database, file-name fixer, audio copy);
 //   shows: their controller in shows/ (the duration spins, the builders, Generate XML, the
 //     EDL helper, trivia), FrameShowHelpers.cpp.
 //   the pages built after the window opens: LatePageBuilder.h and LatePageBuilder.cpp (the
@@ -41,6 +42,7 @@
 #include "frame/WindowBoxes.h"
 #include "frame/audio/GeneratedListController.h"
 #include "frame/audio/AudioController.h"
+#include "frame/audio/AudioLibraryController.h"
 #include "frame/audio/PlaybackController.h"
 #include "frame/scan/ScanController.h"
 #include "frame/image/ImageController.h"
@@ -111,8 +113,8 @@ public:
     const wxProgressDialog* ShutdownProgress() const { return shutdownProgress; }
     /// The theme's animations, held off while the window opens.
     platform::StartupAnimationPause& StartupAnimations() { return startupAnimations; }
-    /// The jobs that hand their typed result over themselves (image and audio delete, audio
-    /// copy); declared before the set that ends them at the close.
+    /// The jobs that hand their typed result over themselves (the image delete); declared
+    /// before the set that ends them at the close.
     FrameJobs jobs;
     /// Every worker the window starts: the features' own slots and the registered ones.
     WorkerSet workers;
@@ -125,6 +127,8 @@ public:
     /// The transport and the output device; the rest of the window asks it through its link.
     PlaybackController& Playback() { return *playback_; }
     const PlaybackController& Playback() const { return *playback_; }
+    /// The commands that write the audio library or its files, and their jobs.
+    AudioLibraryController& AudioLibrary() { return *audioLibrary_; }
     DatabaseManager* db = nullptr;
 
     // ---- layout (WindowFit.cpp)
@@ -173,9 +177,6 @@ public:
     /// Before a job's report or result is shown: the late pages are built (a worker's event
     /// does the same through the first-use filter) and waiting progress texts land first.
     void BeforeJobDelivery(bool completion);
-    /// The ends of the three jobs, on the window's thread; elapsed is "HH:MM:SS".
-    void FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed);
-    void FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed);
 
     // ---- the notebook's page change (FrameSettingsPage.cpp)
     /// Fills the controls of the page the notebook shows from the settings values.
@@ -187,48 +188,21 @@ public:
     const ImageController& Image() const { return *image_; }
     /// The show builders' controller.
     ShowsController& Shows() { return *shows_; }
-    /// Asks the running audio delete to stop before its next batch; false when none runs.
-    bool RequestAudioDeleteCancel();
 
     // ---- the image-side scans: their controller (scan/ScanController.h)
     /// Start Scan, Update Library, Batch Update, Cancel Scan, resuming, the batches, the scan log.
     ScanController& Scan() { return *scan_; }
     const ScanController& Scan() const { return *scan_; }
-    void OnScanMusicClick(wxCommandEvent& event) override;
-    void OnUpdateMusicClick(wxCommandEvent& event) override;
 
-    /// Points the rows of files that a cut-short "Fix Audio Filenames" renamed at their new
-    /// names (the rename journal); at start-up and before a fix or an audio scan.
-    void FinishInterruptedRenames();
-    /// What "Update Music" does: the audio update scan over the music folder, with its
-    /// refusals (FrameMusicScan.cpp).
-    void StartMusicUpdate();
 
     // ---- the generated list: its controller (audio/GeneratedListController.h)
     GeneratedListController& Generated() { return *generated_; }
-    /// Copies the generated list into the audio work folder (FrameAudioCopy.cpp).
-    void StartAudioCopy();
 
     // ---- playback's refusal while the library is written (FramePlayback.cpp)
     /// Whether an image or update scan, the audio scan or the audio copy runs.
     bool IsAnyWorkerRunning() const;
 
-    // ---- audio trash, audio database delete, file-name fixer (FrameAudioTrash.cpp)
-    /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".
-    std::string AudioLibraryBusyReason() const;
-    /// Shows "Cannot <action> while ..." and returns true when the audio library is busy.
-    bool RefuseWhileAudioLibraryBusy(const wxString& action, const wxString& caption);
-    /// Moves the songs behind the available list's selection to the audio trash on a worker.
-    void DeleteSelectedAudio();
-    /// Deletes audio_library.db and empties the song lists; false (and a box) when the file stays.
-    bool DeleteAudioDatabaseFile();
 
-    void OnEmptyAudioTrashClick(wxCommandEvent& event) override;
-    void OnOpenAudioSourceFolderClick(wxCommandEvent& event) override;
-    void OnUseGeneratedAudioClick(wxCommandEvent& event) override;
-    void OnOpenAudioWorkFolderClick(wxCommandEvent& event) override;
-    void OnDeleteAudioDBClick(wxCommandEvent& event) override;
-    void OnFixAudioFilenamesClick(wxCommandEvent& event) override;
 
 
 private:
@@ -265,12 +239,15 @@ private:
     std::unique_ptr<GeneratedListController> generated_;
     /// Made before the settings are put onto the window (they refill its genre box).
     std::unique_ptr<AudioController> audio_;
+    /// Made with the jobs it holds, which the close waits for like for any worker.
+    std::unique_ptr<AudioLibraryController> audioLibrary_;
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
     /// Hands an image or update scan's end to the scan controller.
     void FinishImageSideScan(WorkerDoneEvent& event);
-    /// An audio scan's end; without an audio scan held, an unknown task's.
+    /// Hands an audio scan's end to the audio library controller; without an audio scan
+    /// held, an unknown task's.
     void FinishAudioScan(WorkerDoneEvent& event);
 
     std::unique_ptr<ImageController> image_;

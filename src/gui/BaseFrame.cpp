@@ -1082,17 +1082,8 @@ void BaseFrame::ConnectImagePageEvents()
 
 void BaseFrame::ConnectAudioPageEvents()
 {
-    PICTAVO_ROUTE(m_scanMusicButton, wxEVT_BUTTON, BaseFrame::OnScanMusicClick);
-    PICTAVO_ROUTE(m_updateMusicButton, wxEVT_BUTTON, BaseFrame::OnUpdateMusicClick);
-    PICTAVO_ROUTE(m_emptyAudioTrashButton, wxEVT_BUTTON, BaseFrame::OnEmptyAudioTrashClick);
-    PICTAVO_ROUTE(m_openAudioSourceFolderButton, wxEVT_BUTTON,
-                  BaseFrame::OnOpenAudioSourceFolderClick);
-    PICTAVO_ROUTE(m_useGeneratedAudioButton, wxEVT_BUTTON, BaseFrame::OnUseGeneratedAudioClick);
-    PICTAVO_ROUTE(m_openAudioWorkFolderButton, wxEVT_BUTTON, BaseFrame::OnOpenAudioWorkFolderClick);
-    PICTAVO_ROUTE(m_deleteAudioDbButton, wxEVT_BUTTON, BaseFrame::OnDeleteAudioDBClick);
 }
 
 void BaseFrame::ConnectSettingsPageEvents()
 {
-    PICTAVO_ROUTE(m_fixAudioFilenamesButton, wxEVT_BUTTON, BaseFrame::OnFixAudioFilenamesClick);
 }

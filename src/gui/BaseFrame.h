@@ -290,14 +290,6 @@ protected:
     virtual void OnPauseScanClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCalculateImagesFromDurationDClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnCalculateDurationFromImagesDClick(wxMouseEvent& event) { event.Skip(); }
-    virtual void OnScanMusicClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnUpdateMusicClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnEmptyAudioTrashClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenAudioSourceFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnUseGeneratedAudioClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOpenAudioWorkFolderClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnDeleteAudioDBClick(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnFixAudioFilenamesClick(wxCommandEvent& event) { event.Skip(); }
 
 private:
     void BuildImagePage();

@@ -79,18 +79,19 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     frame->Generated().Replace(ShownSongs()); // all three waiting to be copied
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
-    frame->DeleteSelectedAudio();
+    frame->AudioLibrary().DeleteSelectedAudio();
     EXPECT_TRUE(frame->Prefs().hasAudioTrash);
     EXPECT_EQ(frame->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
 
     // A second delete while the first one is held is refused.
     pictavo_test::SeenMessageBox refused;
-    wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&refused));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_emptyAudioTrashButton),
+                  pictavo_test::ExpectMessageBox(&refused));
     EXPECT_EQ(refused.message.rfind("Cannot empty the audio trash while an audio delete is running.", 0), 0u)
         << refused.message;
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->AudioLibrary().DeleteRunning(); })),
                   pictavo_test::ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Audio delete operation complete.", 0), 0u) << done.message;
     // The trashed songs are gone from the page at once, not only after Empty Trash.
@@ -105,7 +106,8 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     EXPECT_EQ(names(ShownSongs()), std::vector<std::string>{"b.mp3"});
 
     pictavo_test::SeenMessageBox emptied;
-    wxTEST_DIALOG(frame->OnEmptyAudioTrashClick(click), pictavo_test::ExpectMessageBox(&emptied));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_emptyAudioTrashButton),
+                  pictavo_test::ExpectMessageBox(&emptied));
     EXPECT_EQ(emptied.message, "Audio trash emptied.\nRemoved 2 item(s).");
     EXPECT_FALSE(frame->Prefs().hasAudioTrash);
     EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 1u);
@@ -129,9 +131,9 @@ TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
     frame->Audio().ShowAvailableList(false);
     ASSERT_EQ(frame->m_availableAudioList->GetCount(), 1u);
     frame->m_availableAudioList->SetSelection(0);
-    frame->DeleteSelectedAudio();
+    frame->AudioLibrary().DeleteSelectedAudio();
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->AudioLibrary().DeleteRunning(); })),
                   pictavo_test::ExpectMessageBox(&done));
     std::vector<std::string> trashed;
     for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
@@ -146,12 +148,12 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     const fs::path file = fs::u8path(db->getAudioDbPath());
     const fs::path cache = fs::u8path(db->getGenreCachePath());
 
-    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_deleteAudioDbButton),
                   wxExpectModal<wxMessageDialog>(wxID_CANCEL).Describe("Delete Audio Database"));
     EXPECT_TRUE(fs::exists(file));
 
     // No: a full delete, and the genre cache goes with it.
-    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_deleteAudioDbButton),
                   wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(cache));
@@ -162,7 +164,7 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     db->initAudioDB();
     AddSong("b.mp3");
     pictavo_test::SeenMessageBox report;
-    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_deleteAudioDbButton),
                   wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Delete Audio Database"),
                   pictavo_test::ExpectMessageBox(&report));
     EXPECT_FALSE(fs::exists(file));
@@ -188,7 +190,7 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseLeavesTheExportNoStaleSongNames)
     ASSERT_TRUE(LookupLibraryArtistTitle(song, artist, title)); // the lookup has read the library
     EXPECT_EQ(artist, "Artist");
 
-    wxTEST_DIALOG(frame->OnDeleteAudioDBClick(click),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_deleteAudioDbButton),
                   wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
     EXPECT_FALSE(LookupLibraryArtistTitle(song, artist, title));
     EXPECT_TRUE(artist.empty());
@@ -223,7 +225,7 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
     pictavo_test::SeenMessageBox summary;
     // The wizard is finished, the summary read; the update scan that follows may ask or
     // refuse on its own, which a further OK answers.
-    wxTEST_DIALOG(frame->OnFixAudioFilenamesClick(click), ExpectWizard(wxID_OK),
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_fixAudioFilenamesButton), ExpectWizard(wxID_OK),
                   pictavo_test::ExpectMessageBox(&summary),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
     EXPECT_EQ(
@@ -246,7 +248,7 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
 
     // Cancelled wizard: nothing changes.
     const std::string other = AddSong("Band/Tom & Jerry.mp3");
-    wxTEST_DIALOG(frame->OnFixAudioFilenamesClick(click), ExpectWizard(wxID_CANCEL));
+    wxTEST_DIALOG(pictavo_test::Press(frame->m_fixAudioFilenamesButton), ExpectWizard(wxID_CANCEL));
     EXPECT_TRUE(fs::exists(fs::u8path(other)));
 }
 
@@ -309,7 +311,7 @@ TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
     frame->SetControlsBusy(false); // as after an image scan: Cancel Scan is disabled
     wxButton* cancel = frame->m_cancelScanButton;
     ASSERT_FALSE(cancel->IsEnabled());
-    frame->DeleteSelectedAudio();
+    frame->AudioLibrary().DeleteSelectedAudio();
     EXPECT_TRUE(cancel->IsEnabled());
     // The delete has begun: its first report is on the window.
     EXPECT_TRUE(PumpUntil([&] { return Status() == "audio-delete: 0/100 (0%)"; }, 15000)) << Status();
@@ -321,7 +323,7 @@ TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
     sqlite3_close(lock);
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->jobs.audioDelete.Running(); }, 15000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->AudioLibrary().DeleteRunning(); }, 15000)),
                   pictavo_test::ExpectMessageBox(&done));
     // The cancel was taken at a batch's end: the box names exactly the songs now in the trash
     // (the batch under way when it came, as a rule), never all of them.

@@ -286,7 +286,7 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     EXPECT_EQ(Status(), "Audio copy started: 3 file(s)...");
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->jobs.audioCopy.Running(); })),
+    wxTEST_DIALOG(EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->AudioLibrary().CopyRunning(); })),
                   pictavo_test::ExpectMessageBox(&done));
     EXPECT_NE(done.message.find("Copied: 2\nFailed: 1"), std::string::npos) << done.message;
     // Not every song arrived: the list stays for another try.
@@ -330,7 +330,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
     wxTEST_DIALOG(
         {
             Click(frame->m_useGeneratedAudioButton);
-            EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->jobs.audioCopy.Running(); }));
+            EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->AudioLibrary().CopyRunning(); }));
         },
         pictavo_test::ExpectMessageBox(&copied));
     ASSERT_TRUE(frame->Generated().Songs().empty()) << copied.message; // every song arrived

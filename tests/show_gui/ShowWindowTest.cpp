@@ -660,7 +660,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     frame->Generated().Replace(songs);
     // An audio copy still writing into the audio work folder.
     std::atomic<bool> release{false};
-    ASSERT_TRUE(frame->jobs.audioCopy.Start(
+    ASSERT_TRUE(frame->AudioLibrary().CopyJob().Start(
         [&](JobControl&) {
             while (!release) wxMilliSleep(1);
             return AudioCopyOutcome();
@@ -687,7 +687,7 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     EXPECT_FALSE(frame->Shows().SingleSongBatch().active);
     EXPECT_EQ(frame->Generated().Songs().size(), songs.size());
     release = true;
-    frame->jobs.audioCopy.Cancel();
+    frame->AudioLibrary().CopyJob().Cancel();
 }
 
 TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)

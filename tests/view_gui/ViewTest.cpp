@@ -23,14 +23,6 @@ namespace {
     X(OnPauseScanClick, wxCommandEvent)                                                                      \
     X(OnCalculateImagesFromDurationDClick, wxMouseEvent)                                                     \
     X(OnCalculateDurationFromImagesDClick, wxMouseEvent)                                                     \
-    X(OnScanMusicClick, wxCommandEvent)                                                                      \
-    X(OnUpdateMusicClick, wxCommandEvent)                                                                    \
-    X(OnEmptyAudioTrashClick, wxCommandEvent)                                                                \
-    X(OnOpenAudioSourceFolderClick, wxCommandEvent)                                                          \
-    X(OnUseGeneratedAudioClick, wxCommandEvent)                                                              \
-    X(OnOpenAudioWorkFolderClick, wxCommandEvent)                                                            \
-    X(OnDeleteAudioDBClick, wxCommandEvent)                                                                  \
-    X(OnFixAudioFilenamesClick, wxCommandEvent)                                                              \
 
 // Counts each handler call, then behaves like the default body (skips).
 class CountingFrame : public BaseFrame {
@@ -700,14 +692,6 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {"OnPauseScanClick", f.m_pauseScanButton, wxEVT_BUTTON},
         {"OnCalculateImagesFromDurationDClick", f.m_calculateImagesFromDurationButton, wxEVT_LEFT_DCLICK},
         {"OnCalculateDurationFromImagesDClick", f.m_calculateDurationFromImagesButton, wxEVT_LEFT_DCLICK},
-        {"OnScanMusicClick", f.m_scanMusicButton, wxEVT_BUTTON},
-        {"OnUpdateMusicClick", f.m_updateMusicButton, wxEVT_BUTTON},
-        {"OnEmptyAudioTrashClick", f.m_emptyAudioTrashButton, wxEVT_BUTTON},
-        {"OnOpenAudioSourceFolderClick", f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
-        {"OnUseGeneratedAudioClick", f.m_useGeneratedAudioButton, wxEVT_BUTTON},
-        {"OnOpenAudioWorkFolderClick", f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
-        {"OnDeleteAudioDBClick", f.m_deleteAudioDbButton, wxEVT_BUTTON},
-        {"OnFixAudioFilenamesClick", f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
     };
     ASSERT_EQ(routes.size(), AllHandlerNames().size());
     const std::vector<wxEventType> scrollTypes = {
@@ -733,7 +717,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 12);
+    EXPECT_EQ(connections, 4);
 
     // The Settings page's own settings, the duration spins, the show builders and the image
     // page's libraries, tree and preview are bound by their controllers, which a bare view has
@@ -816,6 +800,15 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
         {f.m_batchUpdateLibrariesButton, wxEVT_BUTTON},
         {f.m_cancelScanButton, wxEVT_BUTTON},
         {f.m_viewScanLogButton, wxEVT_BUTTON},
+        // The audio library's commands, bound by their controller too.
+        {f.m_scanMusicButton, wxEVT_BUTTON},
+        {f.m_updateMusicButton, wxEVT_BUTTON},
+        {f.m_emptyAudioTrashButton, wxEVT_BUTTON},
+        {f.m_openAudioSourceFolderButton, wxEVT_BUTTON},
+        {f.m_useGeneratedAudioButton, wxEVT_BUTTON},
+        {f.m_openAudioWorkFolderButton, wxEVT_BUTTON},
+        {f.m_deleteAudioDbButton, wxEVT_BUTTON},
+        {f.m_fixAudioFilenamesButton, wxEVT_BUTTON},
     };
     const auto before = f.calls;
     for (const auto& [window, type] : controllerRoutes) Fire(window, type);

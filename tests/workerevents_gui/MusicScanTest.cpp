@@ -45,8 +45,7 @@ protected:
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
     void Click(bool scanMusic)
     {
-        wxCommandEvent ev;
-        scanMusic ? frame->OnScanMusicClick(ev) : frame->OnUpdateMusicClick(ev);
+        pictavo_test::Press(scanMusic ? frame->m_scanMusicButton : frame->m_updateMusicButton);
     }
     /// Runs the event loop until the window has handled the audio scan's completion.
     bool AwaitCompletion(SeenMessageBox& done)

@@ -329,21 +329,22 @@ TEST_F(WorkerReceiversTest, TheJobsEndsSayWhatTheirOutcomesHold)
     const Case cases[] = {
         {"copy complete",
          [&] {
-             frame->FinishAudioCopy({3, 0, false}, "00:01:02");
+             frame->AudioLibrary().FinishAudioCopy({3, 0, false}, "00:01:02");
          },
          "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy", "Audio copy complete.",
          wxICON_INFORMATION},
         {"copy incomplete",
          [&] {
-             frame->FinishAudioCopy({2, 1, false}, "00:01:02");
+             frame->AudioLibrary().FinishAudioCopy({2, 1, false}, "00:01:02");
          },
          "Audio copy finished, but not every song arrived.\n\nCopied: 2\nFailed: 1\n\nThe generated list is "
          "kept so you can try again.\n\nElapsed Time: 00:01:02",
          "Audio Copy", "Audio copy incomplete: 2 copied, 1 failed.", wxICON_WARNING},
-        {"delete complete", [&] { frame->FinishAudioDelete(AudioDeleteOutcome(), "00:01:02"); },
+        {"delete complete",
+         [&] { frame->AudioLibrary().FinishAudioDelete(AudioDeleteOutcome(), "00:01:02"); },
          "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete",
          "Audio delete complete.", wxICON_INFORMATION},
-        {"delete cancelled", [&] { frame->FinishAudioDelete(cancelled, "00:00:04"); },
+        {"delete cancelled", [&] { frame->AudioLibrary().FinishAudioDelete(cancelled, "00:00:04"); },
          "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25\n\nElapsed Time: "
          "00:00:04",
          "Audio Delete", "Audio delete cancelled.", wxICON_INFORMATION},

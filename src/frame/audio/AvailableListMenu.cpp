@@ -142,7 +142,7 @@ void AudioController::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
             break;
         case kMenuPlaySong: PlaySelectedAvailableSongs(); break;
         case kMenuAddToUsed: AddSelectionToUsedSongs(); break;
-        case kMenuDeleteSelected: frame_.DeleteSelectedAudio(); break;
+        case kMenuDeleteSelected: frame_.AudioLibrary().DeleteSelectedAudio(); break;
         case kMenuOpenLocation: OpenSelectedItemLocation(); break;
         case kMenuCreateGenre: CreateGenreForSelection(); break;
         case kMenuRemoveGenre: RemoveGenreFromSelection(); break;

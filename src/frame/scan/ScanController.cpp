@@ -368,13 +368,13 @@ void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         // The button is enabled for an image delete and an audio delete too; a delete leaves
         // no resume state. One press reaches every worker it can stop.
         if (frame_.Image().RequestImageDeleteCancel()) {
-            frame_.RequestAudioDeleteCancel();
+            frame_.AudioLibrary().RequestAudioDeleteCancel();
             view_.SetStatusText(_("Delete cancellation requested."), 0);
             return;
         }
         // A resume point is recorded only for an image-side scan that really runs.
         if (!WorkerSet::IsAlive(workers_.imageScanThread)) {
-            view_.SetStatusText(frame_.RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
+            view_.SetStatusText(frame_.AudioLibrary().RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
                                                                   : _("No image scan is running."),
                                 0);
             return;
@@ -385,7 +385,7 @@ void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         }
         session_.RequestCancel();
         RequestImageScanCancel();
-        frame_.RequestAudioDeleteCancel();
+        frame_.AudioLibrary().RequestAudioDeleteCancel();
         view_.SetStatusText(_("Scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } catch (const std::exception& e) {
@@ -403,7 +403,7 @@ void ScanController::CancelQueuedBatchScan()
     session_.RequestCancel();
     if (answer == wxYES) {
         RequestImageScanCancel();
-        frame_.RequestAudioDeleteCancel();
+        frame_.AudioLibrary().RequestAudioDeleteCancel();
         view_.SetStatusText(_("Current scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } else {

@@ -67,7 +67,7 @@ int ShowsController::CurrentSlideCount() const
 std::string ShowsController::BuilderBusyReason() const
 {
     // Both copies write into a work folder a builder empties or moves.
-    if (frame_.IsAnyWorkerRunning() || frame_.jobs.audioCopy.Running() ||
+    if (frame_.IsAnyWorkerRunning() || frame_.AudioLibrary().CopyRunning() ||
         frame_.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
         return "Please wait for active scans or copy operations to finish.";
     return {};
