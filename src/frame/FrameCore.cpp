@@ -101,7 +101,7 @@ void PictavoBaseFrame::MakeControllers()
         [this] { return IsAnyWorkerRunning(); },
         [this](const JobProgress& progress) {
             BeforeJobDelivery(false);
-            ShowJobProgress(JobKind::Playback, progress);
+            Status().ShowJobProgress(JobKind::Playback, progress);
         },
         [this] { BeforeJobDelivery(true); }});
     shows_ = std::make_unique<ShowsController>(*this);
@@ -120,7 +120,7 @@ void PictavoBaseFrame::MakeControllers()
 void PictavoBaseFrame::ConnectWindow()
 {
     status_ =
-        std::make_unique<StatusLine>(*this, StatusLineLinks{[this] { return imageScanActive; },
+        std::make_unique<StatusLine>(*this, StatusLineLinks{[this] { return scan_ && scan_->Session().Active(); },
                                                             [this](bool busy) { SetControlsBusy(busy); }});
     status_->BindRoutes(eventRoutes);
     PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);

@@ -1,35 +1,27 @@
 #pragma once
-// The main window: the generated view plus the state the features share.
-// Every feature area keeps its methods in its own files under src/frame/:
-//   the window itself: FrameCore.cpp (construction, the page controllers, close and shutdown),
-//     WindowFit.h and WindowFit.cpp (layout and the window's size), FrameWorkerEvents.cpp
-//     (the workers' completions, and the ends of the jobs held in FrameJobs.h), StatusLine.h
-//     and StatusLine.cpp (their progress on the gauges, the labels and the status bar);
-//   Settings page: its controller, settings/SettingsController.h, which owns the settings
-//     session; FrameSettingsPage.cpp keeps the notebook's page change;
-//   image page: its controller, image/ImageController.h, which owns the image libraries'
-//     session, the tree, the preview, the image trash and the library removal;
-//   scans: their controller, scan/ScanController.h (Start Scan, Update Library, resuming,
-//     the batches, a scan's end, the scan log);
-//   audio page: FramePlayback.cpp (playback's refusal);
-//   page controllers, each a page's state and routes, on the base in PageController.h: in
-//     audio/ the playback controller (the transport and the output device), the song
-//     browser's controller (the available list, genres, used songs, the list's first showing),
-//     the generated list's controller and the audio library controller (music scans, audio
-//     trash and database, file-name fixer, audio copy);
-//   shows: their controller in shows/ (the duration spins, the builders, Generate XML, the
-//     EDL helper, trivia), FrameShowHelpers.cpp.
-//   the pages built after the window opens: LatePageBuilder.h and LatePageBuilder.cpp (the
-//     build on idle time or first use), FrameLatePages.cpp (what the window and its
-//     controllers add to them);
-// Window-side helpers shared by those files: HandlerGuard.h,
-// ListSelection.h, ShowWindowHelpers.h,
-// FolderFieldCommit.h and
+// The main window: the generated view, the page controllers it composes and the plumbing
+// they share. Each page's state and handlers live in its controller, on the base in
+// PageController.h, in a folder of its own under src/frame/:
+//   image/ (the libraries, the tree, the preview, the image trash, the library removal),
+//   scan/ (Start Scan, Update Library, resuming, the batches, a scan's end, the scan log),
+//   audio/ (the song browser with genres and used songs, the generated list, playback, the
+//     audio library's commands), shows/ (the duration spins, the builders, Generate XML, the
+//     EDL helper, trivia), settings/ (the settings session, fonts and colours, the update check).
+// The window itself: FrameCore.cpp (construction, the controllers, close and shutdown),
+// WindowFit.h and WindowFit.cpp (layout and the window's size), FrameWorkerEvents.cpp (the
+// completions of the workers that report to the window), FrameJobs.h (the image delete's
+// job), StatusLine.h and StatusLine.cpp (progress on the gauges, the labels and the status
+// bar), LatePageBuilder.h and LatePageBuilder.cpp (the pages built on idle time or first
+// use), FrameLatePages.cpp (what the controllers add to them), FrameSettingsPage.cpp (the
+// notebook's page change), FramePlayback.cpp (playback's refusal while the library is
+// written).
+// Window-side helpers shared by the controllers: HandlerGuard.h, ListSelection.h,
+// ShowWindowHelpers.h with FrameShowHelpers.cpp, FolderFieldCommit.h and
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
 // WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
 // refuse, ask and tell), WindowBoxes.h (a session's outcome box, the progress dialogs' event
-// loop). The page controllers' base: PageController.h.
+// loop), PageController.h.
 #include "audio/AudioPageModel.h"
 #include "audio/PlaybackQueue.h"
 #include "core/JobProgress.h"
@@ -244,11 +236,6 @@ private:
 
     // ---- completion finishers (FrameWorkerEvents.cpp)
     void FinishUnknownTask(WorkerDoneEvent& event);
-    /// Hands an image or update scan's end to the scan controller.
-    void FinishImageSideScan(WorkerDoneEvent& event);
-    /// Hands an audio scan's end to the audio library controller; without an audio scan
-    /// held, an unknown task's.
-    void FinishAudioScan(WorkerDoneEvent& event);
 
     std::unique_ptr<ImageController> image_;
     std::unique_ptr<ShowsController> shows_;

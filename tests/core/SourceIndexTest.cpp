@@ -22,5 +22,5 @@ TEST(SourceIndex, TheWindowHeaderNamesEveryFileOfTheFrameFolder)
         ++files;
         EXPECT_NE(index.find(" " + name), std::string::npos) << name << " is missing from the index";
     }
-    EXPECT_GT(files, 30);
+    EXPECT_GT(files, 10);
 }

@@ -103,7 +103,9 @@ TEST_F(ScanJobsTest, ACancelOrAnEndBeforeTheStartScansNothing)
             EXPECT_EQ(result.dbName, "Lib");
             EXPECT_EQ(result.addedCount, 0);
             ASSERT_EQ(job.reports.size(), c.toldCanceled ? 1u : 0u);
-            if (c.toldCanceled) EXPECT_EQ(job.reports[0].text, "Scan canceled.");
+            if (c.toldCanceled) {
+                EXPECT_EQ(job.reports[0].text, "Scan canceled.");
+            }
         }
         RecordingJob audio;
         audio.cancelled = c.cancelled;

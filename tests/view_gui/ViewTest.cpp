@@ -717,7 +717,7 @@ TEST_F(ViewTest, EveryEventReachesExactlyItsHandler)
                 << "handler " << name;
         }
     }
-    EXPECT_EQ(connections, 4);
+    EXPECT_EQ(connections, 5);
 
     // The Settings page's own settings, the duration spins, the show builders and the image
     // page's libraries, tree and preview are bound by their controllers, which a bare view has

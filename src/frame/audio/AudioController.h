@@ -113,7 +113,6 @@ private:
 
     // ---- handlers (AudioViewHandlers.cpp)
     void OnAvailableListBoxSelect(wxCommandEvent& event);
-    void OnGeneratedListSelected(wxCommandEvent& event);
     void OnSongsViewClick(wxCommandEvent& event);
     void OnArtistsViewClick(wxCommandEvent& event);
     void OnAlbumsViewClick(wxCommandEvent& event);

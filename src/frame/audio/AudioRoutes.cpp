@@ -31,7 +31,6 @@ void AudioController::BindRoutes(ViewPage page, EventRoutes& eventRoutes)
         PICTAVO_ROUTE(view.m_hideUsedSongsCheck, wxEVT_CHECKBOX, AudioController::OnHideUsedSongsChanged);
         PICTAVO_ROUTE(view.m_availableAudioList, wxEVT_LISTBOX_DCLICK,
                       AudioController::OnAvailableAudioDoubleClick);
-        PICTAVO_ROUTE(view.m_generatedAudioList, wxEVT_LISTBOX, AudioController::OnGeneratedListSelected);
         PICTAVO_ROUTE(view.m_availableAudioList, wxEVT_CONTEXT_MENU, AudioController::ShowAvailableAudioMenu);
         // The menu pops up over the window, which receives its commands.
         PICTAVO_ROUTE_IDS(&view, wxEVT_MENU, AudioController::OnAvailableAudioContextMenuCommand, 7199, 7204);

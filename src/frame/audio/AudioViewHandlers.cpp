@@ -283,18 +283,3 @@ void AudioController::OnAvailableListBoxSelect(wxCommandEvent& event)
     });
     event.Skip();
 }
-
-// The generated list's one selection handler: the durations, the play queue and the
-// remaining time all follow the selection.
-void AudioController::OnGeneratedListSelected(wxCommandEvent& event)
-{
-    Guarded(&view_, "Selection", [&] {
-        frame_.Generated().UpdateSelectedAudioDuration();
-        wxArrayInt selections;
-        if (view_.m_generatedAudioList && view_.m_generatedAudioList->GetSelections(selections) == 0) {
-            frame_.Playback().SetQueue({}, -1);
-        }
-        frame_.Generated().UpdateRemainingTimeLabel();
-    });
-    event.Skip();
-}

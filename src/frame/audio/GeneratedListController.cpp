@@ -170,7 +170,7 @@ void GeneratedListController::AddSelectedSongs(bool reportAdded)
 {
     try {
         // Artist and album rows stand for many songs; only songs are added from the list.
-        const AudioBrowser& browser = frame_.audio.browser;
+        const AudioBrowser& browser = frame_.Audio().Browser();
         if (!view_.m_availableAudioList || browser.Mode() != AudioViewMode::Songs) return;
         const std::vector<int> rows = SelectedListRows(view_.m_availableAudioList);
         // The songs behind the selected rows, looked up in the library.
@@ -272,7 +272,7 @@ void GeneratedListController::OnRandomSelectAudioClick(wxCommandEvent& /*event*/
 void GeneratedListController::RandomSelectAudio()
 {
     if (!view_.m_availableAudioList) return;
-    const AudioBrowser& browser = frame_.audio.browser;
+    const AudioBrowser& browser = frame_.Audio().Browser();
     AudioSelection selection;
     selection.viewMode = browser.ModeNumber();
     selection.selectedRows = SelectedListRows(view_.m_availableAudioList);

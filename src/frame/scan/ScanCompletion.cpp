@@ -85,7 +85,7 @@ void ScanController::FinishImageSideScan(WorkerDoneEvent& event)
 void ScanController::ShowTreeAfterScan()
 {
     // A window that is closing shows no new tree.
-    if (frame_.shuttingDown || frame_.Image().ActiveLibrary().empty()) return;
+    if (frame_.ShuttingDown() || frame_.Image().ActiveLibrary().empty()) return;
     try {
         frame_.Image().RebuildImageTreeAfterScan(frame_.Image().ActiveLibrary());
     } catch (...) {
@@ -137,7 +137,7 @@ bool ScanController::MoveFirstScanBatchOn(const std::string& library, std::strin
 {
     // A window that is closing starts no further scan: the shutdown has already asked every
     // worker to end and would have to wait for a new one to its end.
-    if (!session_.Batch().firstScanBatchActive || frame_.shuttingDown) return false;
+    if (!session_.Batch().firstScanBatchActive || frame_.ShuttingDown()) return false;
     const BatchStep step =
         AdvanceFirstScanBatch(session_.Batch(), library, session_.CancelOnExit(),
                               std::chrono::steady_clock::now(), [this](const ScanQueueEntry& entry) {
@@ -162,7 +162,7 @@ void ScanController::FinishScanCommon(const std::string& canceledStatus)
     // A canceled scan says where it will resume, never that it completed.
     view_.SetStatusText(canceledStatus.empty() ? _("Scan complete. (100%)") : Utf8(canceledStatus), 0);
     session_.Prepare();
-    if (frame_.shuttingDown) return; // no next batch step, as above
+    if (frame_.ShuttingDown()) return; // no next batch step, as above
 
     const BatchStep step = AdvanceQueuedScanBatch(session_.Batch(), std::chrono::steady_clock::now(),
                                                   [this](const ScanQueueEntry& entry) {
