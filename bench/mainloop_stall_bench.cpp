@@ -261,8 +261,8 @@ std::string ScanPictureFolder()
 /// reach: the cases that change libraries go back to the 100,000-picture one through it.
 void ShowLibrary(PictavoBaseFrame* frame, const std::string& name)
 {
-    frame->Image().SelectLibrary(name);
-    frame->Image().PopulateImageTree(name);
+    frame->Parts().Image().SelectLibrary(name);
+    frame->Parts().Image().PopulateImageTree(name);
 }
 
 /// The main window with a registered library of 100,000 pictures made active, built once.
@@ -291,7 +291,7 @@ struct StallWindow {
         frame = new PictavoBaseFrame(nullptr);
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
-        frame->Image().InitializeDatabaseSelection();
+        frame->Parts().Image().InitializeDatabaseSelection();
         ShowLibrary(frame, "Bench");
         for (int i = 0; i < 5; ++i) {
             wxTheApp->ProcessPendingEvents();
@@ -404,7 +404,7 @@ struct SongsStored {
 
 bool ListsEverySong(PictavoBaseFrame* frame)
 {
-    return frame->LatePagesBuilt() && frame->Audio().Browser().RowCount() == pictavo_bench::kSongs;
+    return frame->LatePagesBuilt() && frame->Parts().Audio().Browser().RowCount() == pictavo_bench::kSongs;
 }
 
 /// A fresh main window with every page built, open until it is destroyed with this; ok()
@@ -507,8 +507,8 @@ void BM_StallMusicScanEnd20k(benchmark::State& state)
     fs::remove_all(fs::path(added).parent_path(), ec);
     const SongsStored songs(music);
     const SongWindow window(state);
-    const std::string folderBefore = window.frame->Prefs().audioSourceFolder;
-    window.frame->PrefsSession().SetAudioSourceFolder(music);
+    const std::string folderBefore = window.frame->Parts().Prefs().audioSourceFolder;
+    window.frame->Parts().PrefsSession().SetAudioSourceFolder(music);
     fs::create_directories(added, ec);
     double longest = 0, click = 0, end = 0;
     int n = 0;
@@ -527,7 +527,7 @@ void BM_StallMusicScanEnd20k(benchmark::State& state)
                       wxExpectModal<wxMessageDialog>(wxID_OK).Describe("scan finished"));
         if (window.Rows() != before + 1) state.SkipWithError("the new song was not listed");
     }
-    window.frame->PrefsSession().SetAudioSourceFolder(folderBefore);
+    window.frame->Parts().PrefsSession().SetAudioSourceFolder(folderBefore);
     fs::remove_all(fs::path(added).parent_path(), ec);
     run.Report(longest);
     state.counters["click_stall_ms"] = click;
@@ -540,7 +540,7 @@ BENCHMARK(BM_StallMusicScanEnd20k)->Unit(benchmark::kMillisecond)->UseRealTime()
 /// the menu has a home outside it.
 void OfferSongMenu(PictavoBaseFrame* frame)
 {
-    frame->Audio().BuildAvailableAudioMenu();
+    frame->Parts().Audio().BuildAvailableAudioMenu();
 }
 
 /// With 20,000 songs listed, one song selected and given a genre from the list's context
@@ -639,9 +639,9 @@ void BM_StallFirstSearchKeyAfterShow20k(benchmark::State& state)
     frame->SetSize(1200, 900);
     frame->Raise();
     // The settings a show is built with, as a user who chose them has them.
-    frame->PrefsSession().SetUniqueSongs(true);
-    frame->PrefsSession().SetTransitionMode(0);
-    frame->PrefsSession().SetDefaultImageDuration(12);
+    frame->Parts().PrefsSession().SetUniqueSongs(true);
+    frame->Parts().PrefsSession().SetTransitionMode(0);
+    frame->Parts().PrefsSession().SetDefaultImageDuration(12);
     // The library is chosen in its selector, both folders in the tree.
     frame->m_databaseChoice->SetStringSelection("ShowPictures");
     Click(frame->m_databaseChoice, wxEVT_CHOICE, frame->m_databaseChoice->GetSelection());
@@ -711,10 +711,10 @@ void BM_StallScanCompletionTree100k(benchmark::State& state)
         bool done = false;
         longest = std::max(longest, LongestStallMs(
                                         [&] {
-                                            frame->Image().RebuildImageTreeAfterScan("Bench");
+                                            frame->Parts().Image().RebuildImageTreeAfterScan("Bench");
                                             done = true;
                                         },
-                                        [&] { return done && !frame->Image().ImageTreeRebuilding(); }));
+                                        [&] { return done && !frame->Parts().Image().ImageTreeRebuilding(); }));
         if (frame->m_imageTree->GetCount() < 100000) state.SkipWithError("tree incomplete");
     }
     run.Report(longest);
@@ -799,11 +799,11 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
     db->setSourceFolderLookup(
         [pictures](const std::string& name) { return name == "Scan100k" ? pictures : kLibraryRoot; });
     nlohmann::json map;
-    LoadDatabaseMap(map, frame->Prefs().databaseFolder);
+    LoadDatabaseMap(map, frame->Parts().Prefs().databaseFolder);
     map["Scan100k"] = {{"filename", "Scan100k.db"}, {"source_folder", pictures}};
     SaveDatabaseMap(map);
     db->initImageDB("Scan100k");
-    frame->Image().SelectLibrary("Scan100k");
+    frame->Parts().Image().SelectLibrary("Scan100k");
 
     double longest = 0, scanning = 0;
     for (auto _ : state) {
@@ -813,10 +813,10 @@ void BM_StallDuringImageScan100k(benchmark::State& state)
         StallProbe probe(
             loop,
             [frame, &clicked] {
-                return clicked && !frame->Scan().Session().Active() && !frame->workers.imageScanThread &&
-                       !frame->Image().ImageTreeRebuilding();
+                return clicked && !frame->Parts().Scan().Session().Active() && !frame->Parts().Workers().imageScanThread &&
+                       !frame->Parts().Image().ImageTreeRebuilding();
             },
-            [frame] { return frame->Scan().Session().Active(); }, std::chrono::seconds(600));
+            [frame] { return frame->Parts().Scan().Session().Active(); }, std::chrono::seconds(600));
         probe.Start(10);
         wxTheApp->CallAfter([frame, &clicked] {
             Click(frame->m_startScanButton);

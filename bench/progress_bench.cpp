@@ -115,7 +115,7 @@ void BM_ReceiverBurst(benchmark::State& state)
     auto* frame = new PictavoBaseFrame(nullptr);
     frame->BuildLatePages(); // every page, as the tests and figures expect them
     frame->Show();
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetActive(true);
     const int kBurst = static_cast<int>(state.range(1));
     // An update scan's step carries its counters beside its text, as the scan sends them.
     const std::vector<Report> reports = Reports(kBurst, static_cast<int>(state.range(0)));
@@ -131,7 +131,7 @@ void BM_ReceiverBurst(benchmark::State& state)
         }
         wxTheApp->ProcessPendingEvents();
         // The texts still waiting for their interval land now, inside the timed burst.
-        frame->Status().PacingTimer().Notify();
+        frame->Parts().Status().PacingTimer().Notify();
         frame->SetControlsBusy(false);
     }
     state.SetItemsProcessed(state.iterations() * kBurst);
@@ -139,7 +139,7 @@ void BM_ReceiverBurst(benchmark::State& state)
     state.counters["time_per_event"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kBurst),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    frame->Scan().Session().SetActive(false);
+    frame->Parts().Scan().Session().SetActive(false);
     frame->Destroy();
     for (int i = 0; i < 20; ++i) wxTheApp->ProcessPendingEvents();
 }

@@ -55,7 +55,7 @@ PictavoBaseFrame* OpenWindow(bool oldPath)
 {
     auto* frame = new PictavoBaseFrame(nullptr);
     if (oldPath) pictavo_bench::ReplayOldStartSteps(frame);
-    frame->Image().ShowSelectedLibraryOnStartup();
+    frame->Parts().Image().ShowSelectedLibraryOnStartup();
     frame->Show(true);
     return frame;
 }

@@ -64,15 +64,15 @@ bool PictavoApp::OnInit()
 
         // The window read settings.json and applied it while it was built; reading it again
         // here would apply every font and colour a second time and lay out every page again.
-        frame->Image().RecordDatabaseFolder(frame->Prefs().databaseFolder);
+        frame->Parts().Image().RecordDatabaseFolder(frame->Parts().Prefs().databaseFolder);
 
-        if (FolderHasFilesWithExtension(frame->Prefs().databaseFolder, ".db")) {
-            frame->Image().InitializeDatabaseSelection();
+        if (FolderHasFilesWithExtension(frame->Parts().Prefs().databaseFolder, ".db")) {
+            frame->Parts().Image().InitializeDatabaseSelection();
             frame->RefreshPageFromSettings();
-            frame->Image().ActivateSelectedDatabase();
+            frame->Parts().Image().ActivateSelectedDatabase();
         } else {
             try {
-                frame->Image().UseDefaultLibrary();
+                frame->Parts().Image().UseDefaultLibrary();
                 LoggerUtils::LogInfo("Default database created and set as active.");
             } catch (const std::exception& e) {
                 LoggerUtils::LogError(std::string("Failed to create default database: ") + e.what());
@@ -82,7 +82,7 @@ bool PictavoApp::OnInit()
             }
         }
 
-        frame->Image().ShowSelectedLibraryOnStartup();
+        frame->Parts().Image().ShowSelectedLibraryOnStartup();
         frame->Show(true);
         return true;
     } catch (const std::exception& e) {

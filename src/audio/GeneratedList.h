@@ -4,8 +4,8 @@
 // songs out), removing rows, the selected-time sum and the texts of the question that
 // offers to switch "Unique Songs" off. Toolkit-free; the window's handlers call these.
 
-#include "audio/AudioPageModel.h"
 #include "audio/AudioTrack.h"
+#include "audio/AudioViews.h"
 
 #include <functional>
 #include <string>

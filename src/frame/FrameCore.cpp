@@ -73,23 +73,31 @@ void PictavoBaseFrame::MakeServices()
     // Made first: a font change on the way (the settings' own) notes what GTK measures in.
     fit_ = std::make_unique<WindowFit>(*this);
     db = DatabaseManager::getInstance();
+    parts_ = std::make_unique<WindowParts>(
+        *this, workers, jobs,
+        WindowPartsLinks{[this](bool busy) { SetControlsBusy(busy); },
+                         [this](bool completion) { BeforeJobDelivery(completion); },
+                         [this] { return shuttingDown; }, [this] { return IsAnyWorkerRunning(); }});
+    parts_->db_ = db;
     // The settings are read once, before anything that follows them is built. What could not
     // be used in them is told once the window is up.
     settings_ =
         std::make_unique<SettingsController>(*this, SettingsFolder(), DocumentsStartSettings(),
                                              wxGetCwd().utf8_string(), *db, workers, LinksForSettings());
     try {
-        db->setDatabaseFolder(Prefs().databaseFolder);
+        db->setDatabaseFolder(settings_->Current().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Failed to sync DatabaseManager folder: ") + e.what());
     }
-    image_ = std::make_unique<ImageController>(*this, db, desktopOpener_);
+    parts_->settings_ = settings_.get();
+    image_ = std::make_unique<ImageController>(*parts_, db, desktopOpener_);
+    parts_->image_ = image_.get();
 }
 
 void PictavoBaseFrame::MakeControllers()
 {
     playback_ = std::make_unique<PlaybackController>(PlaybackHost{
-        *this, PrefsSession(),
+        *this, settings_->Session(),
         [this] {
             const bool generatedShown = m_generatedAudioList && m_generatedAudioList->GetCount() > 0;
             const std::vector<AudioTrack> picked =
@@ -101,17 +109,22 @@ void PictavoBaseFrame::MakeControllers()
         [this] { return IsAnyWorkerRunning(); },
         [this](const JobProgress& progress) {
             BeforeJobDelivery(false);
-            Status().ShowJobProgress(JobKind::Playback, progress);
+            status_->ShowJobProgress(JobKind::Playback, progress);
         },
         [this] { BeforeJobDelivery(true); }});
-    shows_ = std::make_unique<ShowsController>(*this);
-    audio_ = std::make_unique<AudioController>(*this, db, PrefsSession(), *this);
+    parts_->playback_ = playback_.get();
+    shows_ = std::make_unique<ShowsController>(*parts_);
+    parts_->shows_ = shows_.get();
+    audio_ = std::make_unique<AudioController>(*this, db, settings_->Session(), *parts_);
+    parts_->audio_ = audio_.get();
     scan_ = std::make_unique<ScanController>(
-        *this, *this, *db, workers,
-        ScanLinks{[this](const std::string& library) { Image().FollowLibrary(library); },
-                  [this](const std::string& library) { Image().ShowScanningTree(library); },
+        *parts_, *this, *db, workers,
+        ScanLinks{[this](const std::string& library) { image_->FollowLibrary(library); },
+                  [this](const std::string& library) { image_->ShowScanningTree(library); },
                   [this](WorkerDoneEvent& event) { FinishUnknownTask(event); }});
-    generated_ = std::make_unique<GeneratedListController>(*this, PrefsSession(), *this);
+    parts_->scan_ = scan_.get();
+    generated_ = std::make_unique<GeneratedListController>(*this, settings_->Session(), *parts_);
+    parts_->generated_ = generated_.get();
     // Workers keep their transactions open for a chunk at a time; the window only waits a
     // moment for a lock and then treats the library as unreadable for now.
     dbutil::SetThreadBusyTimeoutCapMs(dbutil::kWindowThreadBusyTimeoutMs);
@@ -122,18 +135,19 @@ void PictavoBaseFrame::ConnectWindow()
     status_ =
         std::make_unique<StatusLine>(*this, StatusLineLinks{[this] { return scan_ && scan_->Session().Active(); },
                                                             [this](bool busy) { SetControlsBusy(busy); }});
+    parts_->status_ = status_.get();
     status_->BindRoutes(eventRoutes);
     PICTAVO_ROUTE(this, EVT_WORKER_DONE, PictavoBaseFrame::OnWorkerCompleted);
     // The close waits for the jobs and drops their results like for any worker.
     workers.TrackJob(jobs.imageDelete);
     audioLibrary_ = std::make_unique<AudioLibraryController>(
-        *this, *this, db, workers, PrefsSession(), *playback_,
+        *parts_, *this, db, workers, settings_->Session(), *playback_,
         AudioLibraryLinks{[this](const std::string& folder, DesktopOpener::Verdict verdict) {
             desktopOpener_.Open(folder, std::move(verdict));
         }});
-    // The close event, the video-duration fields' text events, the folder search's Enter and
-    // the transition spin reach their handlers through the generated view's bindings (the
-    // handlers are its virtuals); binding them here as well would run each twice.
+    parts_->audioLibrary_ = audioLibrary_.get();
+    // The close event reaches its handler through the generated view's binding (the handler
+    // is its virtual); binding it here as well would run it twice.
     fit_->BindRoutes(eventRoutes);
     PICTAVO_ROUTE(this, wxEVT_TIMER, PictavoBaseFrame::OnShutdownTimer);
     shutdownTimer.SetOwner(this);
@@ -159,7 +173,7 @@ void PictavoBaseFrame::ConnectImagePage()
     image_->InitializeDatabaseSelection();
     if (m_notebook) m_notebook->ChangeSelection(0);
 
-    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
+    if (m_defaultImageDurationSpin) m_defaultImageDurationSpin->SetValue(settings_->Current().defaultImageDuration);
     if (m_imageCountSpin && m_imagesNeededSpin) m_imageCountSpin->SetValue(m_imagesNeededSpin->GetValue());
 
     if (m_calculateImagesFromDurationButton) {
@@ -192,7 +206,7 @@ void PictavoBaseFrame::Start()
     audio_->UsedSongs().LoadUsedSongs();
     // A build killed last time: its staging folders go, an earlier project it had set aside
     // comes back, and the songs of a project that never appeared are no longer marked used.
-    Shows().CleanUpLeftovers();
+    shows_->CleanUpLeftovers();
 
     CallAfter([this] { scan_->CheckScanResumeOnStartup(); });
     const auto durationControlsExist = [this] {
@@ -200,10 +214,10 @@ void PictavoBaseFrame::Start()
                m_imageCountSpin;
     };
     CallAfter([this, durationControlsExist] {
-        if (durationControlsExist()) Shows().UpdateImagesNeeded(false);
+        if (durationControlsExist()) shows_->UpdateImagesNeeded(false);
     });
     CallAfter([this, durationControlsExist] {
-        if (durationControlsExist()) Shows().UpdateImagesNeeded(false);
+        if (durationControlsExist()) shows_->UpdateImagesNeeded(false);
     });
     if (m_pauseScanButton) m_pauseScanButton->Hide();
 }
@@ -275,7 +289,7 @@ void PictavoBaseFrame::ApplySettingsToWindow()
 {
     settings_->ApplyToWindow();
     audio_->PopulateGenreChoice();
-    if (Prefs().hasAudioTrash && m_emptyAudioTrashButton) {
+    if (settings_->Current().hasAudioTrash && m_emptyAudioTrashButton) {
         m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
         m_emptyAudioTrashButton->Refresh();
     }

@@ -28,7 +28,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         }
         settings_->ApplyListFonts();
         settings_->ApplyListColors();
-        if (Prefs().hasAudioTrash) {
+        if (settings_->Current().hasAudioTrash) {
             m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
             m_emptyAudioTrashButton->Refresh();
         }
@@ -37,7 +37,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
         // A list being prepared brings its genre box with it.
         if (!audio_->SongListPending()) audio_->PopulateGenreChoice();
         audio_->UpdateNoGenreButton();
-        Shows().UpdateVideoDurationLabel();
+        shows_->UpdateVideoDurationLabel();
     });
     playback_->AddLateParts(ViewPage::Audio, parts);
     playback_->AddLateParts(ViewPage::Settings, parts);

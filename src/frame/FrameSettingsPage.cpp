@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 void PictavoBaseFrame::RefreshPageFromSettings()
 {
     // SetValue/SetPath/SetSelection raise no change events, so no handler runs.
-    const Settings& settings = Prefs();
+    const Settings& settings = settings_->Current();
     const int page = m_notebook ? m_notebook->GetSelection() : 0;
     if (page == 0) {
         if (m_videoHoursSpin) m_videoHoursSpin->SetValue(settings.defaultVideoDurationHours);
@@ -69,20 +69,20 @@ void PictavoBaseFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
     const int page = event.GetSelection();
     if (page == 0) {
         if (m_defaultImageDurationSpin &&
-            m_defaultImageDurationSpin->GetValue() != Prefs().defaultImageDuration)
-            m_defaultImageDurationSpin->SetValue(Prefs().defaultImageDuration);
-        Shows().UpdateCalculatedDuration();
+            m_defaultImageDurationSpin->GetValue() != settings_->Current().defaultImageDuration)
+            m_defaultImageDurationSpin->SetValue(settings_->Current().defaultImageDuration);
+        shows_->UpdateCalculatedDuration();
         image_->OnPageShown(ViewPage::Image);
     } else if (page == 1) {
-        const SharedLibraryRead oneRead(Audio());
-        Audio().EnsureAudioDataLoaded();
-        Audio().PopulateGenreChoice();
+        const SharedLibraryRead oneRead(*audio_);
+        audio_->EnsureAudioDataLoaded();
+        audio_->PopulateGenreChoice();
         if (m_genreCombo && m_genreCombo->GetCount() > 0) {
-            Audio().RefreshAudioViews();
+            audio_->RefreshAudioViews();
         } else {
-            Audio().EnsureAudioDataLoaded();
+            audio_->EnsureAudioDataLoaded();
         }
-        if (Prefs().hasAudioTrash) {
+        if (settings_->Current().hasAudioTrash) {
             if (m_emptyAudioTrashButton) {
                 m_emptyAudioTrashButton->SetBackgroundColour(wxColour(255, 255, 0));
                 m_emptyAudioTrashButton->Refresh();
@@ -103,24 +103,24 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
     SettingsLinks links;
     links.databaseFolderActivity = [this] {
         DatabaseFolderActivity activity;
-        activity.playing = Playback().Playing();
-        activity.scanRunning = Scan().Session().Active() || WorkerSet::IsAlive(workers.imageScanThread) ||
+        activity.playing = playback_->Playing();
+        activity.scanRunning = scan_->Session().Active() || WorkerSet::IsAlive(workers.imageScanThread) ||
                                WorkerSet::IsAlive(workers.audioScanThread);
         activity.otherWorkRunning =
-            AudioLibrary().CopyRunning() || SettingsPage().UpdateCheckRunning() ||
-            Playback().WorkerRunning() || workers.TrackedWorkerCount() > 0;
+            audioLibrary_->CopyRunning() || settings_->UpdateCheckRunning() ||
+            playback_->WorkerRunning() || workers.TrackedWorkerCount() > 0;
         return activity;
     };
     links.databaseFolderMoved = [this](bool moved) {
         // Whichever folder is in use now, the songs are read from it again (the export's
         // song names follow the store's revision by themselves).
-        Audio().Browser().SetLibrary({});
+        audio_->Browser().SetLibrary({});
         if (!moved) return;
-        Audio().Browser().ResetView(Audio().LastViewMode());
-        Audio().ShowAvailableList(true);
-        Image().DatabaseFolderMoved(Prefs().databaseFolder);
+        audio_->Browser().ResetView(audio_->LastViewMode());
+        audio_->ShowAvailableList(true);
+        image_->DatabaseFolderMoved(settings_->Current().databaseFolder);
     };
-    links.durationSettingsChanged = [this] { Shows().UpdateCalculatedDuration(); };
+    links.durationSettingsChanged = [this] { shows_->UpdateCalculatedDuration(); };
     links.windowBuilt = [this] { return !constructing; };
     links.fontsChanging = [this] {
         fit_->NoteFontsChanging();

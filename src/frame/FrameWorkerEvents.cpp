@@ -11,7 +11,7 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
 {
     // An image scan and an update scan end alike.
     static constexpr CompletionFinisher imageSideScan = [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
-        frame.Scan().FinishImageSideScan(event);
+        frame.Parts().Scan().FinishImageSideScan(event);
     };
     static const struct {
         std::int32_t code;
@@ -21,14 +21,14 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
         {WorkerTaskCode::UpdateScan, imageSideScan},
         {WorkerTaskCode::AudioScan,
          [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
-             if (!frame.AudioLibrary().FinishAudioScan(event)) frame.FinishUnknownTask(event);
+             if (!frame.Parts().AudioLibrary().FinishAudioScan(event)) frame.FinishUnknownTask(event);
          }},
         {WorkerTaskCode::ResolveAssetsMoveCode,
          [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
-             frame.Shows().FinishResolveAssetsMove(event);
+             frame.Parts().Shows().FinishResolveAssetsMove(event);
          }},
         {WorkerTaskCode::SlideCopy,
-         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.Shows().FinishSlideCopy(event); }},
+         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.Parts().Shows().FinishSlideCopy(event); }},
     };
     for (const auto& route : kRoutes)
         if (route.code == taskCode) return route.finish;

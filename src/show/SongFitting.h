@@ -7,7 +7,7 @@
 // The search works on indices and durations only; songs are copied once, for the result.
 
 #include "audio/AudioTrack.h"
-#include "audio/AudioPageModel.h"
+#include "audio/AudioViews.h"
 
 #include <cstddef>
 #include <functional>

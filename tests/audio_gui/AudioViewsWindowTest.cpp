@@ -113,18 +113,18 @@ protected:
 TEST_F(AudioViewsWindowTest, FirstFillShowsEverySongAndTheGenresInUse)
 {
     pictavo_test::CountingDialogHook dialogs;
-    EXPECT_EQ(frame->Audio().Browser().Library().size(), kSongs.size());
+    EXPECT_EQ(frame->Parts().Audio().Browser().Library().size(), kSongs.size());
     EXPECT_EQ(ListRows(),
               (Rows{"Alpha Rock - Band (00:03:20)", "Beta - Band (00:01:40)", "Delta Rock - Solo (00:00:50)",
                     "Epsilon - Solo (00:06:40)", "Gamma - Band (00:05:00)"}));
-    EXPECT_EQ(frame->Audio().Browser().RowCount(), kSongs.size());
+    EXPECT_EQ(frame->Parts().Audio().Browser().RowCount(), kSongs.size());
     ASSERT_EQ(frame->m_genreCombo->GetCount(), 3u);
     EXPECT_EQ(frame->m_genreCombo->GetString(1), "Pop");
     EXPECT_EQ(frame->m_genreCombo->GetString(2), "Rock");
     EXPECT_TRUE(frame->m_noGenreButton->IsEnabled());
     EXPECT_EQ(dialogs.shown, 0);
     // The window's thread read nothing itself: the list and the genres came from its worker.
-    EXPECT_EQ(frame->Audio().Loaded().ReadCount(), 0u);
+    EXPECT_EQ(frame->Parts().Audio().Loaded().ReadCount(), 0u);
 }
 
 TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsDropped)
@@ -137,9 +137,9 @@ TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsD
     DatabaseManager* db = DatabaseManager::getInstance();
     ASSERT_TRUE(
         db->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3", "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
-    frame->Audio().LoadAllAudioFromDB(); // the window reads the library itself meanwhile
+    frame->Parts().Audio().LoadAllAudioFromDB(); // the window reads the library itself meanwhile
 
-    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Audio().SongListPending(); }, 10000));
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Parts().Audio().SongListPending(); }, 10000));
     const Rows rows = ListRows();
     ASSERT_EQ(rows.size(), kSongs.size() + 1);
     EXPECT_EQ(rows.back(), "Zeta - Solo (00:01:00)");
@@ -148,16 +148,16 @@ TEST_F(AudioViewsWindowTest, AListPreparedBeforeTheWindowReadTheLibraryItselfIsD
 
 TEST_F(AudioViewsWindowTest, AViewReadsTheLibraryAgainOnlyOnceSomethingWasStored)
 {
-    const std::uint64_t reads = frame->Audio().Loaded().ReadCount();
+    const std::uint64_t reads = frame->Parts().Audio().Loaded().ReadCount();
     Click(frame->m_artistsViewButton);
     Click(frame->m_songsViewButton);
-    EXPECT_EQ(frame->Audio().Loaded().ReadCount(), reads); // nothing stored since: the loaded songs stand
+    EXPECT_EQ(frame->Parts().Audio().Loaded().ReadCount(), reads); // nothing stored since: the loaded songs stand
     EXPECT_EQ(ListRows().size(), kSongs.size());
 
     ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3",
                                                          "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     Click(frame->m_songsViewButton);
-    EXPECT_EQ(frame->Audio().Loaded().ReadCount(), reads + 1);
+    EXPECT_EQ(frame->Parts().Audio().Loaded().ReadCount(), reads + 1);
     ASSERT_EQ(ListRows().size(), kSongs.size() + 1);
     EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
 }
@@ -168,11 +168,11 @@ TEST_F(AudioViewsWindowTest, AllGenresChosenAgainTakesBackItsSongsUntilSomething
         frame->m_genreCombo->SetSelection(item);
         Send(frame->m_genreCombo, wxEVT_COMBOBOX);
     };
-    const std::uint64_t reads = frame->Audio().Loaded().ReadCount();
+    const std::uint64_t reads = frame->Parts().Audio().Loaded().ReadCount();
     choose(2); // Rock
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (00:03:20)", "Gamma - Band (00:05:00)"}));
     choose(0); // All Genres: the songs put aside come back
-    EXPECT_EQ(frame->Audio().Loaded().ReadCount(), reads + 1);
+    EXPECT_EQ(frame->Parts().Audio().Loaded().ReadCount(), reads + 1);
     EXPECT_EQ(ListRows().size(), kSongs.size());
     EXPECT_EQ(Status(), "Genre: All Genres - Total 00:17:30 (Total Songs=5)");
 
@@ -180,7 +180,7 @@ TEST_F(AudioViewsWindowTest, AllGenresChosenAgainTakesBackItsSongsUntilSomething
     ASSERT_TRUE(DatabaseManager::getInstance()->addAudio(docs.file("audio") + "/Solo/Quiet/Zeta.mp3",
                                                          "Zeta.mp3", "Solo", "Quiet", "Zeta", 60.0));
     choose(0); // put aside before the song was stored: read again
-    EXPECT_EQ(frame->Audio().Loaded().ReadCount(), reads + 3);
+    EXPECT_EQ(frame->Parts().Audio().Loaded().ReadCount(), reads + 3);
     ASSERT_EQ(ListRows().size(), kSongs.size() + 1);
     EXPECT_EQ(ListRows().back(), "Zeta - Solo (00:01:00)");
 }
@@ -221,35 +221,35 @@ TEST_F(AudioViewsWindowTest, ViewButtonsAndSortRadios)
         frame->m_sortByRadio->SetSelection(c.sortBy);
         frame->m_sortDirectionRadio->SetSelection(c.direction);
         Send(frame->m_sortByRadio, wxEVT_RADIOBOX);
-        EXPECT_EQ(frame->Audio().Browser().SortsByDuration(), c.sortBy == 0);
-        EXPECT_EQ(frame->Audio().Browser().SortsDescending(), c.direction == 1);
+        EXPECT_EQ(frame->Parts().Audio().Browser().SortsByDuration(), c.sortBy == 0);
+        EXPECT_EQ(frame->Parts().Audio().Browser().SortsDescending(), c.direction == 1);
         Click(frame->*c.button);
         EXPECT_EQ(ListRows(), c.rows);
         EXPECT_EQ(Status(), c.status);
-        if (frame->Audio().Browser().ModeNumber() != 0) {
-            ASSERT_EQ(frame->Audio().Browser().GroupRows().size(), c.rows.size());
-            EXPECT_EQ(c.rows[0].rfind(frame->Audio().Browser().GroupRows()[0].album.empty()
-                                          ? frame->Audio().Browser().GroupRows()[0].artist
-                                          : frame->Audio().Browser().GroupRows()[0].album,
+        if (frame->Parts().Audio().Browser().ModeNumber() != 0) {
+            ASSERT_EQ(frame->Parts().Audio().Browser().GroupRows().size(), c.rows.size());
+            EXPECT_EQ(c.rows[0].rfind(frame->Parts().Audio().Browser().GroupRows()[0].album.empty()
+                                          ? frame->Parts().Audio().Browser().GroupRows()[0].artist
+                                          : frame->Parts().Audio().Browser().GroupRows()[0].album,
                                       0),
                       0u);
         }
     }
-    EXPECT_EQ(frame->Audio().LastViewMode(), 0);
+    EXPECT_EQ(frame->Parts().Audio().LastViewMode(), 0);
 }
 
 TEST_F(AudioViewsWindowTest, SearchWhileTypingAndClear)
 {
     Click(frame->m_artistsViewButton);
     frame->m_audioSearchText->SetValue("rock"); // raises the text event as typing does
-    EXPECT_EQ(frame->Audio().Browser().ModeNumber(), 0);
+    EXPECT_EQ(frame->Parts().Audio().Browser().ModeNumber(), 0);
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (03:20)", "Delta Rock - Solo (00:50)"}));
     EXPECT_EQ(Status(), "Search 'rock': 2 match(es).");
     frame->m_audioSearchText->SetValue("rock s");
     EXPECT_EQ(ListRows(), (Rows{"Delta Rock - Solo (00:50)"}));
     frame->m_audioSearchText->SetValue("ro");
     EXPECT_EQ(ListRows().size(), 2u);
-    EXPECT_EQ(frame->Audio().Browser().RowCount(), 2u);
+    EXPECT_EQ(frame->Parts().Audio().Browser().RowCount(), 2u);
     frame->m_audioSearchText->SetValue("   ");
     EXPECT_EQ(Status(), "Search cleared: showing all songs.");
 
@@ -265,21 +265,21 @@ TEST_F(AudioViewsWindowTest, DoubleClickDrillsFromArtistToAlbumToSongs)
     Click(frame->m_artistsViewButton);
     SelectRow("Band");
     DoubleClick();
-    EXPECT_EQ(frame->Audio().Browser().ModeNumber(), 2);
-    EXPECT_EQ(frame->Audio().Browser().ArtistFilter().value_or(""), "Band");
+    EXPECT_EQ(frame->Parts().Audio().Browser().ModeNumber(), 2);
+    EXPECT_EQ(frame->Parts().Audio().Browser().ArtistFilter().value_or(""), "Band");
     EXPECT_EQ(ListRows(), (Rows{"First - Band (00:05:00)", "Second - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Viewing albums for artist: Band");
 
     SelectRow("Second");
     DoubleClick();
-    EXPECT_EQ(frame->Audio().Browser().ModeNumber(), 0);
-    EXPECT_EQ(frame->Audio().Browser().AlbumFilter().value_or(""), "Second");
+    EXPECT_EQ(frame->Parts().Audio().Browser().ModeNumber(), 0);
+    EXPECT_EQ(frame->Parts().Audio().Browser().AlbumFilter().value_or(""), "Second");
     EXPECT_EQ(ListRows(), (Rows{"Gamma - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Viewing songs for album: Band - Second");
 
     // A view button drops the filters again.
     Click(frame->m_albumsViewButton);
-    EXPECT_FALSE(frame->Audio().Browser().ArtistFilter());
+    EXPECT_FALSE(frame->Parts().Audio().Browser().ArtistFilter());
     EXPECT_EQ(ListRows().size(), 3u);
 }
 
@@ -289,14 +289,14 @@ TEST_F(AudioViewsWindowTest, GenreChoiceAndNoGenreMode)
     Send(frame->m_genreCombo, wxEVT_COMBOBOX);
     EXPECT_EQ(ListRows(), (Rows{"Alpha Rock - Band (00:03:20)", "Gamma - Band (00:05:00)"}));
     EXPECT_EQ(Status(), "Genre: Rock - Total 00:08:20 (Total Songs=2)");
-    EXPECT_EQ(frame->Audio().SelectedGenreName(), "Rock");
+    EXPECT_EQ(frame->Parts().Audio().SelectedGenreName(), "Rock");
     EXPECT_FALSE(frame->m_noGenreButton->IsEnabled()); // every song of the genre has one
 
     frame->m_genreCombo->SetSelection(0);
     Send(frame->m_genreCombo, wxEVT_COMBOBOX);
-    frame->Audio().SetRememberedGenre(frame->Audio().GenreComboIds()[1]); // remembered: Rock
+    frame->Parts().Audio().SetRememberedGenre(frame->Parts().Audio().GenreComboIds()[1]); // remembered: Rock
     Click(frame->m_noGenreButton);
-    EXPECT_TRUE(frame->Audio().Browser().NoGenre());
+    EXPECT_TRUE(frame->Parts().Audio().Browser().NoGenre());
     EXPECT_FALSE(frame->m_genreCombo->IsEnabled());
     EXPECT_EQ(ListRows(), (Rows{"Beta - Band (00:01:40)", "Epsilon - Solo (00:06:40)"}));
     EXPECT_EQ(frame->m_noGenreButton->GetBackgroundColour(), wxColour(0, 230, 0));
@@ -305,16 +305,16 @@ TEST_F(AudioViewsWindowTest, GenreChoiceAndNoGenreMode)
     EXPECT_EQ(Status(), "Viewing artists with unassigned songs (Total Artists=2)");
     SelectRow("Solo");
     DoubleClick();
-    EXPECT_EQ(frame->Audio().Browser().ModeNumber(), 2);
+    EXPECT_EQ(frame->Parts().Audio().Browser().ModeNumber(), 2);
     EXPECT_EQ(Status(), "Editing genres: albums for 'Solo' with unassigned songs");
 
     Click(frame->m_noGenreButton);
-    EXPECT_FALSE(frame->Audio().Browser().NoGenre());
+    EXPECT_FALSE(frame->Parts().Audio().Browser().NoGenre());
     EXPECT_TRUE(frame->m_genreCombo->IsEnabled());
     EXPECT_EQ(frame->m_genreCombo->GetSelection(), 2); // back to the genre chosen before
     EXPECT_EQ(Status(), "No-Genre mode OFF");
     // The same view, without the drill-down, of the genre's songs.
-    EXPECT_EQ(frame->Audio().LastViewMode(), 2);
-    EXPECT_FALSE(frame->Audio().Browser().ArtistFilter());
+    EXPECT_EQ(frame->Parts().Audio().LastViewMode(), 2);
+    EXPECT_FALSE(frame->Parts().Audio().Browser().ArtistFilter());
     EXPECT_EQ(ListRows(), (Rows{"First - Band (00:03:20)", "Second - Band (00:05:00)"}));
 }

@@ -113,7 +113,7 @@ protected:
     Rows Selected() const
     {
         Rows out;
-        for (const int r : frame->Audio().SelectedAvailableRows())
+        for (const int r : frame->Parts().Audio().SelectedAvailableRows())
             out.push_back(frame->m_availableAudioList->GetString(static_cast<unsigned>(r)).utf8_string());
         return out;
     }
@@ -144,20 +144,20 @@ std::string ItemLabel(wxMenu& menu, int id)
 TEST_F(AudioMenuWindowTest, MenuFollowsTheViewAndTheSelection)
 {
     pictavo_test::Press(frame->m_artistsViewButton);
-    std::unique_ptr<wxMenu> menu = frame->Audio().BuildAvailableAudioMenu();
+    std::unique_ptr<wxMenu> menu = frame->Parts().Audio().BuildAvailableAudioMenu();
     EXPECT_EQ(ItemLabel(*menu, kMenuSelectAll), "Select All");
     EXPECT_FALSE(menu->IsEnabled(kMenuPlaySong));
     EXPECT_FALSE(menu->IsEnabled(kMenuOpenLocation));
-    EXPECT_EQ(frame->Audio().GenreMenuNames().size(), 21u);
+    EXPECT_EQ(frame->Parts().Audio().GenreMenuNames().size(), 21u);
     EXPECT_EQ(ItemLabel(*menu, kMenuFirstGenre), "Ambient");
 
     pictavo_test::Press(frame->m_songsViewButton);
     Select({"Beta"});
-    frame->Audio().UsedSongs().UserGenres() = {"rock", "Chill"};
-    menu = frame->Audio().BuildAvailableAudioMenu();
+    frame->Parts().Audio().UsedSongs().UserGenres() = {"rock", "Chill"};
+    menu = frame->Parts().Audio().BuildAvailableAudioMenu();
     EXPECT_EQ(ItemLabel(*menu, kMenuSelectAll), "Select All Songs");
     EXPECT_TRUE(menu->IsEnabled(kMenuPlaySong));
-    EXPECT_EQ(frame->Audio().GenreMenuNames().size(), 22u); // "rock" folds into the built-in Rock
+    EXPECT_EQ(frame->Parts().Audio().GenreMenuNames().size(), 22u); // "rock" folds into the built-in Rock
 
     Command(kMenuSelectAll);
     EXPECT_EQ(Selected().size(), 4u);
@@ -170,9 +170,9 @@ TEST_F(AudioMenuWindowTest, MenuFollowsTheViewAndTheSelection)
 
 TEST_F(AudioMenuWindowTest, GenreNamesWithAmpersandsKeepThemInTheMenu)
 {
-    frame->Audio().UsedSongs().UserGenres() = {"Drum & Bass"};
-    std::unique_ptr<wxMenu> menu = frame->Audio().BuildAvailableAudioMenu();
-    const auto& names = frame->Audio().GenreMenuNames();
+    frame->Parts().Audio().UsedSongs().UserGenres() = {"Drum & Bass"};
+    std::unique_ptr<wxMenu> menu = frame->Parts().Audio().BuildAvailableAudioMenu();
+    const auto& names = frame->Parts().Audio().GenreMenuNames();
     const auto at = std::find(names.begin(), names.end(), "Drum & Bass");
     ASSERT_NE(at, names.end());
     EXPECT_EQ(ItemLabel(*menu, kMenuFirstGenre + static_cast<int>(at - names.begin())), "Drum & Bass");
@@ -180,9 +180,9 @@ TEST_F(AudioMenuWindowTest, GenreNamesWithAmpersandsKeepThemInTheMenu)
 
 TEST_F(AudioMenuWindowTest, GenreCommandsAssignCreateViewAndRemove)
 {
-    frame->Audio().BuildAvailableAudioMenu();
+    frame->Parts().Audio().BuildAvailableAudioMenu();
     Select({"Beta", "Gamma"});
-    const auto& names = frame->Audio().GenreMenuNames();
+    const auto& names = frame->Parts().Audio().GenreMenuNames();
     const int jazz =
         kMenuFirstGenre + static_cast<int>(std::find(names.begin(), names.end(), "Jazz") - names.begin());
     Command(jazz);
@@ -195,7 +195,7 @@ TEST_F(AudioMenuWindowTest, GenreCommandsAssignCreateViewAndRemove)
     wxTEST_DIALOG(Command(kMenuCreateGenre), pictavo_test::ExpectTextEntry("  jazz "));
     EXPECT_EQ(GenresOf("Alpha").size(), 1u);
     EXPECT_NE(GenresOf("Alpha")[0].find("Jazz"), std::string::npos);
-    EXPECT_EQ(frame->Audio().UsedSongs().UserGenres(), Rows{"jazz"});
+    EXPECT_EQ(frame->Parts().Audio().UsedSongs().UserGenres(), Rows{"jazz"});
     EXPECT_EQ(LoadUserGenresFile(UserGenresFilePath()), Rows{"jazz"});
 
     // View Genre shows the names behind the selection.
@@ -228,11 +228,11 @@ TEST_F(AudioMenuWindowTest, PlayMarkUsedAndOpenFileLocation)
     pictavo_test::SeenMessageBox box;
     wxTEST_DIALOG(Command(kMenuPlaySong), pictavo_test::ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "None of the selected files could be resolved on disk.");
-    EXPECT_TRUE(frame->Playback().Queue().empty());
+    EXPECT_TRUE(frame->Parts().Playback().Queue().empty());
 
     Select({"Beta", "Gamma"});
     Command(kMenuAddToUsed);
-    EXPECT_EQ(frame->Audio().UsedSongs().Store().Entries().size(), 2u);
+    EXPECT_EQ(frame->Parts().Audio().UsedSongs().Store().Entries().size(), 2u);
     EXPECT_NE(ListRows()[1].find("(Used)"), std::string::npos) << ListRows()[1];
 
     // The file manager is reached through the platform layer; stand-ins record the call.
@@ -272,7 +272,7 @@ TEST_F(AudioMenuWindowTest, ManageGenresRefreshesAndKeepsTheSelection)
                   }),
                   pictavo_test::ExpectTextEntry("Shoegaze"));
     EXPECT_EQ(statusInside, "Genres updated.");
-    EXPECT_EQ(frame->Audio().UsedSongs().UserGenres(), Rows{"Shoegaze"});
+    EXPECT_EQ(frame->Parts().Audio().UsedSongs().UserGenres(), Rows{"Shoegaze"});
     EXPECT_EQ(LoadUserGenresFile(UserGenresFilePath()), Rows{"Shoegaze"});
     EXPECT_EQ(Selected(), (Rows{"Beta - Band (00:01:00)", "Gamma - Band (00:01:00)"}));
 }
@@ -280,10 +280,10 @@ TEST_F(AudioMenuWindowTest, ManageGenresRefreshesAndKeepsTheSelection)
 TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
 {
     std::vector<AudioTrack> songs;
-    for (const AudioTrack& t : frame->Audio().Browser().Library())
+    for (const AudioTrack& t : frame->Parts().Audio().Browser().Library())
         if (t.title != "Gone") songs.push_back(t);
-    frame->Audio().UsedSongs().MarkSongsUsed(songs);
-    ASSERT_EQ(frame->Audio().UsedSongs().Store().Entries().size(), 3u);
+    frame->Parts().Audio().UsedSongs().MarkSongsUsed(songs);
+    ASSERT_EQ(frame->Parts().Audio().UsedSongs().Store().Entries().size(), 3u);
     const AudioTrack gamma = songs[2];
     ASSERT_EQ(gamma.title, "Gamma");
 
@@ -299,8 +299,8 @@ TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
                   }));
     EXPECT_EQ(filtered, Rows{"Gamma - Band (01:00)"});
     // Every key of the removed song goes, so it is no longer used at once.
-    EXPECT_FALSE(frame->Audio().UsedSongs().IsSongUsed(gamma));
-    EXPECT_EQ(frame->Audio().UsedSongs().Store().Entries().size(), 2u);
+    EXPECT_FALSE(frame->Parts().Audio().UsedSongs().IsSongUsed(gamma));
+    EXPECT_EQ(frame->Parts().Audio().UsedSongs().Store().Entries().size(), 2u);
     EXPECT_EQ(Status(), "Used Songs: 2 of 4 (50.0% used, 50.0% free)");
     UsedSongsStore saved;
     saved.Load(UsedSongsFilePath());
@@ -316,12 +316,12 @@ TEST_F(AudioMenuWindowTest, UsedSongsViewerSearchesRemovesAndClears)
 TEST_F(AudioMenuWindowTest, NoGenreAssignReturnsToTheNormalViewAndFailuresAreBoxed)
 {
     pictavo_test::Press(frame->m_noGenreButton);
-    ASSERT_TRUE(frame->Audio().Browser().NoGenre());
+    ASSERT_TRUE(frame->Parts().Audio().Browser().NoGenre());
     EXPECT_EQ(ListRows().size(), 3u);
-    frame->Audio().BuildAvailableAudioMenu();
+    frame->Parts().Audio().BuildAvailableAudioMenu();
     Command(kMenuSelectAll);
     Command(kMenuFirstGenre); // "Ambient"
-    EXPECT_FALSE(frame->Audio().Browser().NoGenre());
+    EXPECT_FALSE(frame->Parts().Audio().Browser().NoGenre());
     EXPECT_EQ(Status(), "Genre assigned. No-Genre list is empty; returning to normal view.");
     EXPECT_EQ(ListRows().size(), 4u);
 

@@ -54,16 +54,16 @@ protected:
     /// Shows the stored songs in the songs view, one row each.
     void ShowSongs()
     {
-        frame->Audio().LoadAllAudioFromDB();
-        frame->Audio().Browser().ShowView(AudioViewMode::Songs);
-        frame->Audio().ShowAvailableList(false);
+        frame->Parts().Audio().LoadAllAudioFromDB();
+        frame->Parts().Audio().Browser().ShowView(AudioViewMode::Songs);
+        frame->Parts().Audio().ShowAvailableList(false);
     }
     /// The songs behind the rows of the available list, row by row.
     std::vector<AudioTrack> ShownSongs() const
     {
         std::vector<AudioTrack> songs;
         for (unsigned r = 0; r < frame->m_availableAudioList->GetCount(); ++r)
-            songs.push_back(*frame->Audio().Browser().SongAt(static_cast<int>(r)));
+            songs.push_back(*frame->Parts().Audio().Browser().SongAt(static_cast<int>(r)));
         return songs;
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
@@ -76,11 +76,11 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
     AddSong("b.mp3");
     AddSong("c.mp3");
     ShowSongs();
-    frame->Generated().Replace(ShownSongs()); // all three waiting to be copied
+    frame->Parts().Generated().Replace(ShownSongs()); // all three waiting to be copied
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(2);
-    frame->AudioLibrary().DeleteSelectedAudio();
-    EXPECT_TRUE(frame->Prefs().hasAudioTrash);
+    frame->Parts().AudioLibrary().DeleteSelectedAudio();
+    EXPECT_TRUE(frame->Parts().Prefs().hasAudioTrash);
     EXPECT_EQ(frame->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
 
     // A second delete while the first one is held is refused.
@@ -91,7 +91,7 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
         << refused.message;
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->AudioLibrary().DeleteRunning(); })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->Parts().AudioLibrary().DeleteRunning(); })),
                   pictavo_test::ExpectMessageBox(&done));
     EXPECT_EQ(done.message.rfind("Audio delete operation complete.", 0), 0u) << done.message;
     // The trashed songs are gone from the page at once, not only after Empty Trash.
@@ -100,16 +100,16 @@ TEST_F(AudioTrashWindowTest, SelectedSongsGoToTheTrashAndEmptyTrashPurgesThem)
         for (const AudioTrack& t : tracks) out.push_back(t.fileName);
         return out;
     };
-    EXPECT_EQ(names(frame->Generated().Songs()), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->Parts().Generated().Songs()), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(frame->m_generatedAudioList->GetCount(), 1u);
-    EXPECT_EQ(names(frame->Audio().Browser().Library()), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(names(frame->Parts().Audio().Browser().Library()), std::vector<std::string>{"b.mp3"});
     EXPECT_EQ(names(ShownSongs()), std::vector<std::string>{"b.mp3"});
 
     pictavo_test::SeenMessageBox emptied;
     wxTEST_DIALOG(pictavo_test::Press(frame->m_emptyAudioTrashButton),
                   pictavo_test::ExpectMessageBox(&emptied));
     EXPECT_EQ(emptied.message, "Audio trash emptied.\nRemoved 2 item(s).");
-    EXPECT_FALSE(frame->Prefs().hasAudioTrash);
+    EXPECT_FALSE(frame->Parts().Prefs().hasAudioTrash);
     EXPECT_EQ(db->getAllAudioWithGenres(-1).size(), 1u);
 }
 
@@ -125,15 +125,15 @@ TEST_F(AudioTrashWindowTest, AnArtistRowTakesOnlyTheSongsShownBehindIt)
         if (row.fileName != "b.mp3") tagged.push_back(row.id);
     ASSERT_TRUE(db->addGenreToTracks(tagged, rock));
     // The artists view of the genre Rock: one row standing for a.mp3 and c.mp3.
-    frame->Audio().Browser().SetLibrary(
+    frame->Parts().Audio().Browser().SetLibrary(
         TracksFromRows(db->getAllAudioWithGenres(rock), GenreListRule::Genre));
-    frame->Audio().Browser().ShowView(AudioViewMode::Artists);
-    frame->Audio().ShowAvailableList(false);
+    frame->Parts().Audio().Browser().ShowView(AudioViewMode::Artists);
+    frame->Parts().Audio().ShowAvailableList(false);
     ASSERT_EQ(frame->m_availableAudioList->GetCount(), 1u);
     frame->m_availableAudioList->SetSelection(0);
-    frame->AudioLibrary().DeleteSelectedAudio();
+    frame->Parts().AudioLibrary().DeleteSelectedAudio();
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->AudioLibrary().DeleteRunning(); })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->Parts().AudioLibrary().DeleteRunning(); })),
                   pictavo_test::ExpectMessageBox(&done));
     std::vector<std::string> trashed;
     for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
@@ -157,7 +157,7 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
                   wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Delete Audio Database"));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(cache));
-    EXPECT_TRUE(frame->Audio().UsedSongs().Store().SaveFrozen());
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().Store().SaveFrozen());
     EXPECT_EQ(Status(), "Audio database deleted. Waiting for rescan to reconcile Used Songs.");
 
     // Yes: the cache is refreshed first and kept for the next scan.
@@ -177,8 +177,8 @@ TEST_F(AudioTrashWindowTest, DeleteAudioDatabaseAnsweredCancelNoAndYes)
     EXPECT_TRUE(fs::exists(fs::u8path(UsedSongsHoldFilePath())));
     pictavo_test::DisposeWindow(frame);
     frame = pictavo_test::OpenMainWindow();
-    EXPECT_TRUE(frame->Audio().UsedSongs().Store().ReconcilePending());
-    EXPECT_TRUE(frame->Audio().UsedSongs().Store().SaveFrozen());
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().Store().ReconcilePending());
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().Store().SaveFrozen());
     std::error_code ec;
     fs::remove(fs::u8path(UsedSongsHoldFilePath()), ec); // later tests start without a hold
 }
@@ -235,7 +235,7 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
     EXPECT_FALSE(fs::exists(fs::u8path(amp)));
     EXPECT_TRUE(fs::exists(fs::u8path(docs.file("audio") + "/Band/Salt and Pepper.mp3")));
     // The update scan that follows reports its end in a box of its own.
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.audioScanThread == nullptr; }, 10000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 10000)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 
     // The wizard says what happens to the renamed songs' entries now.
@@ -264,9 +264,9 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesIsFollowedByOneUpdateScan)
     };
     wxTEST_DIALOG(pressFix(), ExpectWizard(wxID_OK),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("rename summary"));
-    EXPECT_NE(frame->workers.audioScanThread, nullptr);
+    EXPECT_NE(frame->Parts().Workers().audioScanThread, nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Audio update scan started...");
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.audioScanThread == nullptr; }, 10000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 10000)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 }
 
@@ -311,7 +311,7 @@ TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
     frame->SetControlsBusy(false); // as after an image scan: Cancel Scan is disabled
     wxButton* cancel = frame->m_cancelScanButton;
     ASSERT_FALSE(cancel->IsEnabled());
-    frame->AudioLibrary().DeleteSelectedAudio();
+    frame->Parts().AudioLibrary().DeleteSelectedAudio();
     EXPECT_TRUE(cancel->IsEnabled());
     // The delete has begun: its first report is on the window.
     EXPECT_TRUE(PumpUntil([&] { return Status() == "audio-delete: 0/100 (0%)"; }, 15000)) << Status();
@@ -323,7 +323,7 @@ TEST_F(AudioTrashWindowTest, CancelScanStopsARunningAudioDelete)
     sqlite3_close(lock);
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->AudioLibrary().DeleteRunning(); }, 15000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->Parts().AudioLibrary().DeleteRunning(); }, 15000)),
                   pictavo_test::ExpectMessageBox(&done));
     // The cancel was taken at a batch's end: the box names exactly the songs now in the trash
     // (the batch under way when it came, as a rule), never all of them.

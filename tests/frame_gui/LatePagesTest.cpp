@@ -41,9 +41,9 @@ TEST_F(LatePagesTest, SettingsOfPagesNotYetBuiltAreKeptAndShownOnceBuilt)
     auto* frame = new PictavoBaseFrame(nullptr);
     ASSERT_FALSE(frame->LatePagesBuilt());
     EXPECT_EQ(frame->m_exportEdlCheck, nullptr);
-    EXPECT_FALSE(frame->Prefs().exportEDL);
-    EXPECT_EQ(frame->Prefs().edlMarkerColor, "Lavender");
-    frame->SettingsPage().Save(false);
+    EXPECT_FALSE(frame->Parts().Prefs().exportEDL);
+    EXPECT_EQ(frame->Parts().Prefs().edlMarkerColor, "Lavender");
+    frame->Parts().SettingsPage().Save(false);
     json saved = SavedSettings();
     EXPECT_EQ(saved["exportEDL"], false);
     EXPECT_EQ(saved["edlMarkerColor"], "Lavender");

@@ -148,8 +148,8 @@ TEST_F(MainWindowTest, OpensWithTitlePagesAndFinishedControls)
     }
 
     // The preview sits in its scrolled panel.
-    ASSERT_NE(frame->Image().PreviewPanel(), nullptr);
-    EXPECT_EQ(frame->m_imagePreview->GetParent(), frame->Image().PreviewPanel());
+    ASSERT_NE(frame->Parts().Image().PreviewPanel(), nullptr);
+    EXPECT_EQ(frame->m_imagePreview->GetParent(), frame->Parts().Image().PreviewPanel());
     // The transition duration control got its range.
     EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMin(), 0.5);
     EXPECT_DOUBLE_EQ(frame->m_transitionDurationSpin->GetMax(), 4.0);
@@ -189,13 +189,13 @@ TEST_F(MainWindowTest, FirstStartWritesSettingsAndTheNextStartReadsThem)
     EXPECT_NE(unusable.message.find("  - triviaBgPercent (out of range)\n"), std::string::npos);
     EXPECT_EQ(unusable.message.find("edlMarkerColor"), std::string::npos); // a name that only needs trimming
     EXPECT_EQ(second->m_triviaBgPercentSpin->GetValue(), 50);
-    EXPECT_EQ(second->Prefs().triviaBgPercent, 50);
-    EXPECT_DOUBLE_EQ(second->Prefs().audioVolume, 0.8);
+    EXPECT_EQ(second->Parts().Prefs().triviaBgPercent, 50);
+    EXPECT_DOUBLE_EQ(second->Parts().Prefs().audioVolume, 0.8);
     EXPECT_EQ(second->m_markerColorChoice->GetStringSelection(), "Purple");
     EXPECT_EQ(MarkerColorToken(second->m_markerColorChoice), "ResolveColorPurple");
     EXPECT_EQ(MarkerColorToken(nullptr), "ResolveColorBlue");
     EXPECT_FALSE(second->m_exportEdlCheck->GetValue());
-    EXPECT_EQ(second->Prefs().fontSize, 12);
+    EXPECT_EQ(second->Parts().Prefs().fontSize, 12);
     EXPECT_EQ(second->m_emptyAudioTrashButton->GetBackgroundColour(), wxColour(255, 255, 0));
     Dispose(second);
 }
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, DamagedSettingsFileIsReportedAndDefaultsUsed)
     wxTEST_DIALOG(frame = Open(),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("unreadable settings box"));
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(fs::is_directory(frame->Prefs().triviaBaseFolder + "/Trivia/Images/BG"));
+    EXPECT_TRUE(fs::is_directory(frame->Parts().Prefs().triviaBaseFolder + "/Trivia/Images/BG"));
     EXPECT_EQ(pictavo_test::ReadFile(MainSettingsPath() + ".corrupt"), R"(["not", "an", "object"])");
     EXPECT_TRUE(frame->IsShown());
     Dispose(frame);
@@ -247,12 +247,12 @@ TEST_F(MainWindowTest, DamagedUsedSongsAndGenreFilesAreKeptAsideAndReportedOnce)
     EXPECT_TRUE(fs::exists(used + ".corrupt"));
 
     // Saving and loading again neither touches the kept copies nor asks a second time.
-    frame->Audio().UsedSongs().SaveUsedSongs();
-    frame->Audio().UsedSongs().SaveUserGenres();
+    frame->Parts().Audio().UsedSongs().SaveUsedSongs();
+    frame->Parts().Audio().UsedSongs().SaveUserGenres();
     {
         CountingDialogHook boxes;
-        frame->Audio().UsedSongs().LoadUserGenres();
-        frame->Audio().UsedSongs().LoadUsedSongs();
+        frame->Parts().Audio().UsedSongs().LoadUserGenres();
+        frame->Parts().Audio().UsedSongs().LoadUsedSongs();
         EXPECT_EQ(boxes.shown, 0);
     }
     EXPECT_EQ(pictavo_test::ReadFile(genres + ".corrupt"), R"({"genres":["Chill","Du)");
@@ -372,7 +372,7 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
     enter.SetEventObject(frame->m_folderSearchText);
     frame->m_folderSearchText->ProcessWindowEvent(enter);
     EXPECT_EQ(routeRuns("OnFolderSearchEnter"), 1);
-    EXPECT_DOUBLE_EQ(frame->Prefs().transitionDurationSecondsSetting, 1.5);
+    EXPECT_DOUBLE_EQ(frame->Parts().Prefs().transitionDurationSecondsSetting, 1.5);
 
     // A close that proceeds runs the close procedure once, and the window goes.
     wxWeakRef<PictavoBaseFrame> ref(frame);
@@ -389,13 +389,13 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
     auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy, false);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
-    frame->workers.audioScanThread = scan;
-    frame->workers.TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    frame->Parts().Workers().audioScanThread = scan;
+    frame->Parts().Workers().TrackWorker(WorkerTaskCode::SlideCopy, slides);
     std::atomic<bool>& slidesEnded = slides->ended;
     std::atomic<bool>& scanEnded = scan->ended;
     // An image delete that does not look at its control either: waited for as well.
     std::atomic<bool> removerEnded{false};
-    ASSERT_TRUE(frame->jobs.imageDelete.Start(
+    ASSERT_TRUE(frame->Parts().Jobs().imageDelete.Start(
         [&removerEnded](JobControl&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             removerEnded = true;
@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     PictavoBaseFrame* frame = Open();
     auto* scan = new TestWorker(frame, WorkerTaskCode::ImageScan);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
-    frame->workers.imageScanThread = scan;
+    frame->Parts().Workers().imageScanThread = scan;
     wxWeakRef<PictavoBaseFrame> ref(frame);
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Describe("Exit Confirmation"));
@@ -433,7 +433,7 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     EXPECT_TRUE(scan->IsRunning());
 
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));
-    EXPECT_TRUE(frame->Scan().Session().CancelOnExit());
+    EXPECT_TRUE(frame->Parts().Scan().Session().CancelOnExit());
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
 }
 
@@ -442,11 +442,11 @@ TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
     PictavoBaseFrame* frame = Open();
     auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy);
     slides->postDone = true;
-    frame->workers.TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    frame->Parts().Workers().TrackWorker(WorkerTaskCode::SlideCopy, slides);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
     slides->finish = true;
     // The completion tells the user the slides are ready.
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; })),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->Parts().Workers().TrackedWorkerCount() == 0; })),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
     Dispose(frame);
 }
@@ -459,14 +459,14 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
     CountingDialogHook boxes;
 
     PictavoBaseFrame* frame = Open();
-    ASSERT_NE(frame->Playback().DeviceManager(), nullptr);
+    ASSERT_NE(frame->Parts().Playback().DeviceManager(), nullptr);
     // The combo lists every output device found, as "type | device".
-    const auto& devices = frame->Playback().Devices();
+    const auto& devices = frame->Parts().Playback().Devices();
     ASSERT_EQ(frame->m_audioDeviceCombo->GetCount(), devices.size());
     for (unsigned i = 0; i < devices.size(); ++i)
         EXPECT_EQ(frame->m_audioDeviceCombo->GetString(i).utf8_string(),
                   devices[i].first + " | " + devices[i].second);
-    const bool opened = audio_output::HasOpenDevice(*frame->Playback().DeviceManager());
+    const bool opened = audio_output::HasOpenDevice(*frame->Parts().Playback().DeviceManager());
     if (!opened) {
         // This machine: no sound card. One line in app.log, nothing for the user.
         EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
@@ -499,9 +499,9 @@ TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)
         << frame->GetStatusBar()->GetStatusText(0);
     frame->Show();
     PumpFor(50);
-    EXPECT_EQ(frame->Prefs().audioDeviceType, "ALSA");
-    EXPECT_EQ(frame->Prefs().audioDeviceName, "Missing Card 7");
-    EXPECT_FALSE(audio_output::HasOpenDevice(*frame->Playback().DeviceManager()));
+    EXPECT_EQ(frame->Parts().Prefs().audioDeviceType, "ALSA");
+    EXPECT_EQ(frame->Parts().Prefs().audioDeviceName, "Missing Card 7");
+    EXPECT_FALSE(audio_output::HasOpenDevice(*frame->Parts().Playback().DeviceManager()));
     EXPECT_NE(pictavo_test::ReadFile(appLog).find(noDevice), std::string::npos);
     EXPECT_EQ(boxes.shown, 0);
     Dispose(frame);

@@ -50,13 +50,13 @@ protected:
         std::filesystem::remove(GetAppDataFolder() + "/user_genres.json");
         frame = pictavo_test::OpenMainWindow();
         // Slides without transitions, ten seconds each.
-        frame->PrefsSession().SetTransitionMode(0);
-        ASSERT_EQ(frame->Prefs().defaultImageDuration, 10);
-        ASSERT_FALSE(frame->Prefs().useUniqueSongs);
+        frame->Parts().PrefsSession().SetTransitionMode(0);
+        ASSERT_EQ(frame->Parts().Prefs().defaultImageDuration, 10);
+        ASSERT_FALSE(frame->Parts().Prefs().useUniqueSongs);
 
         // The songs go into a real audio_library.db and come back as the page loads them.
         DatabaseManager& db = *DatabaseManager::getInstance();
-        db.setDatabaseFolder(frame->Prefs().databaseFolder);
+        db.setDatabaseFolder(frame->Parts().Prefs().databaseFolder);
         db.initAudioDB();
         const std::string music = docs.file("audio");
         ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
@@ -74,25 +74,25 @@ protected:
             t.duration = row.duration;
             library.push_back(t);
         }
-        frame->Audio().Browser().SetLibrary(std::move(library));
+        frame->Parts().Audio().Browser().SetLibrary(std::move(library));
         ShowSongsView();
     }
     void TearDown() override
     {
-        frame->Playback().Stop(false);
+        frame->Parts().Playback().Stop(false);
         pictavo_test::DisposeWindow(frame);
     }
 
     // The songs view as the available list shows it: one row per song, by name.
     void ShowSongsView()
     {
-        frame->Audio().Browser().ShowView(AudioViewMode::Songs);
-        frame->Audio().ShowAvailableList(false);
+        frame->Parts().Audio().Browser().ShowView(AudioViewMode::Songs);
+        frame->Parts().Audio().ShowAvailableList(false);
     }
     int Row(const std::string& title) const
     {
-        for (size_t i = 0; i < frame->Audio().Browser().RowCount(); ++i)
-            if (frame->Audio().Browser().SongAt(static_cast<int>(i))->title == title)
+        for (size_t i = 0; i < frame->Parts().Audio().Browser().RowCount(); ++i)
+            if (frame->Parts().Audio().Browser().SongAt(static_cast<int>(i))->title == title)
                 return static_cast<int>(i);
         return -1;
     }
@@ -143,38 +143,38 @@ TEST_F(GeneratedListWindowTest, AddSelectedAppendsSongsAndFillsTheLabels)
     EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "01:00");
 
     // Artist rows stand for many songs: Add Selected takes songs only.
-    frame->Audio().Browser().ShowView(AudioViewMode::Artists); // Alpha, Beta
-    frame->Audio().ShowAvailableList(false);
+    frame->Parts().Audio().Browser().ShowView(AudioViewMode::Artists); // Alpha, Beta
+    frame->Parts().Audio().ShowAvailableList(false);
     frame->m_availableAudioList->SetSelection(0);
     frame->m_availableAudioList->SetSelection(1);
     Click(frame->m_addSelectedButton);
-    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
-    frame->Generated().UpdateSelectedAudioDuration();                           // as the list's selection event does
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 3u);
+    frame->Parts().Generated().UpdateSelectedAudioDuration();                           // as the list's selection event does
     EXPECT_EQ(Label(frame->m_selectedAudioDurationValue), "03:00"); // every song of both artists
 }
 
 TEST_F(GeneratedListWindowTest, UniqueSongsQuestionDecidesAboutTheSkippedSong)
 {
-    frame->Audio().UsedSongs().MarkSongsUsed({*frame->Audio().Browser().SongAt(Row("Two"))});
+    frame->Parts().Audio().UsedSongs().MarkSongsUsed({*frame->Parts().Audio().Browser().SongAt(Row("Two"))});
     const std::string usedFile = pictavo_test::ReadFile(
         pictavo_test::MainSettingsPath().substr(0, pictavo_test::MainSettingsPath().rfind('/')) +
         "/used_songs.json");
     EXPECT_NE(usedFile.find("\"display\": \"Two - Beta (02:00)\""), std::string::npos) << usedFile;
 
-    frame->PrefsSession().SetUniqueSongs(true);
+    frame->Parts().PrefsSession().SetUniqueSongs(true);
     frame->m_uniqueSongsCheck->SetValue(true);
     SeenMessageBox seen;
     SelectAvailable({"One", "Two", "Three"});
     wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_NO));
     EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
     EXPECT_EQ(seen.message.rfind("1 of 3 selected song(s) were skipped", 0), 0u) << seen.message;
-    EXPECT_EQ(frame->Generated().Songs().size(), 2u);
-    EXPECT_TRUE(frame->Prefs().useUniqueSongs);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 2u);
+    EXPECT_TRUE(frame->Parts().Prefs().useUniqueSongs);
 
     wxTEST_DIALOG(Click(frame->m_addSelectedButton), ExpectMessageBox(&seen, wxID_YES));
-    EXPECT_EQ(frame->Generated().Songs().size(), 5u);
-    EXPECT_EQ(frame->Generated().Songs().back().title, "Two");
-    EXPECT_FALSE(frame->Prefs().useUniqueSongs);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 5u);
+    EXPECT_EQ(frame->Parts().Generated().Songs().back().title, "Two");
+    EXPECT_FALSE(frame->Parts().Prefs().useUniqueSongs);
     EXPECT_FALSE(frame->m_uniqueSongsCheck->GetValue());
     EXPECT_EQ(Status(), "Unique Songs disabled; added 1 previously skipped song.");
 }
@@ -191,7 +191,7 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     pointer.MouseMove(list->ClientToScreen(wxPoint(40, 6)));
     pictavo_test::PumpFor(50);
     pointer.MouseDblClick();
-    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Generated().Songs().empty(); }));
+    EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Parts().Generated().Songs().empty(); }));
     EXPECT_EQ(GeneratedRows(), (std::vector<std::string>{"Alpha - One (01:00)"}));
     EXPECT_EQ(Status(), "Added 1 song to generated list.");
 
@@ -204,17 +204,17 @@ TEST_F(GeneratedListWindowTest, DoubleClickOnSongsAddsThemAndSaysHowMany)
     };
     SelectAvailable({"Two", "Three"});
     doubleClick();
-    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 3u);
     EXPECT_EQ(Status(), "Added 2 songs to generated list.");
 
     // Nothing added when "Unique Songs" leaves out the only song; the question follows.
-    frame->Audio().UsedSongs().MarkSongsUsed({*frame->Audio().Browser().SongAt(Row("Two"))});
-    frame->PrefsSession().SetUniqueSongs(true);
+    frame->Parts().Audio().UsedSongs().MarkSongsUsed({*frame->Parts().Audio().Browser().SongAt(Row("Two"))});
+    frame->Parts().PrefsSession().SetUniqueSongs(true);
     SelectAvailable({"Two"});
     SeenMessageBox seen;
     wxTEST_DIALOG(doubleClick(), ExpectMessageBox(&seen, wxID_NO));
     EXPECT_EQ(seen.caption, "Unique Songs \xE2\x80\x94 Some items were skipped");
-    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 3u);
     EXPECT_EQ(Status(), "No songs added (unique filter or invalid selection).");
 }
 
@@ -232,15 +232,15 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
     EXPECT_EQ(seen.caption, "Audio");
     wxTEST_DIALOG(Click(frame->m_clearGeneratedListButton), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Stop audio playback before clearing the generated list.");
-    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 3u);
 
-    frame->Playback().Stop(false);
+    frame->Parts().Playback().Stop(false);
     Click(frame->m_removeSelectedButton);
     EXPECT_EQ(GeneratedRows(), (std::vector<std::string>{"Beta - Two (02:00)"}));
     EXPECT_EQ(Label(frame->m_listDurationValue), "02:00");
 
     frame->m_videoMinutesSpin->SetValue(5);
-    frame->Shows().SyncVideoDurationFromSpins();
+    frame->Parts().Shows().SyncVideoDurationFromSpins();
     EXPECT_EQ(Label(frame->m_audioRemainingTimeLabel), "Remaining Time: 00:03:00");
     EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "05:00");
 
@@ -254,20 +254,20 @@ TEST_F(GeneratedListWindowTest, RemoveAndClearRefuseWhilePlayingAndUpdateTheLabe
 TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
 {
     // An empty list deletes nothing: the work folder keeps the user's file and the old copy.
-    pictavo_test::WriteFile(frame->Prefs().audioDestinationFolder + "/notes.txt", "the user's own file");
-    pictavo_test::WriteFile(frame->Prefs().audioDestinationFolder + "/0001_old.mp3", "an earlier copy");
+    pictavo_test::WriteFile(frame->Parts().Prefs().audioDestinationFolder + "/notes.txt", "the user's own file");
+    pictavo_test::WriteFile(frame->Parts().Prefs().audioDestinationFolder + "/0001_old.mp3", "an earlier copy");
     pictavo_test::SeenMessageBox empty;
     wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&empty));
     EXPECT_EQ(empty.message, "No audio files to copy. The generated list is empty.");
-    EXPECT_EQ(pictavo_test::ReadFile(frame->Prefs().audioDestinationFolder + "/notes.txt"), "the user's own file");
-    EXPECT_EQ(pictavo_test::ReadFile(frame->Prefs().audioDestinationFolder + "/0001_old.mp3"), "an earlier copy");
+    EXPECT_EQ(pictavo_test::ReadFile(frame->Parts().Prefs().audioDestinationFolder + "/notes.txt"), "the user's own file");
+    EXPECT_EQ(pictavo_test::ReadFile(frame->Parts().Prefs().audioDestinationFolder + "/0001_old.mp3"), "an earlier copy");
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue() * 3600 + frame->m_videoMinutesSpin->GetValue() * 60, 0);
 
     // Two of the three songs are on disk; the third never arrives.
     for (const char* song : {"/A/One.mp3", "/B/Two.mp3"}) {
         std::filesystem::create_directories(
-            std::filesystem::path(frame->Prefs().audioSourceFolder + song).parent_path());
-        std::ofstream(frame->Prefs().audioSourceFolder + song) << song;
+            std::filesystem::path(frame->Parts().Prefs().audioSourceFolder + song).parent_path());
+        std::ofstream(frame->Parts().Prefs().audioSourceFolder + song) << song;
     }
     SelectAvailable({"One", "Two", "Three"});
     Click(frame->m_addSelectedButton); // 3725.4 s
@@ -275,25 +275,25 @@ TEST_F(GeneratedListWindowTest, UseGeneratedAudioFitsTheSlidesAndCopiesTheSongs)
     pictavo_test::SeenMessageBox clear;
     wxTEST_DIALOG(Click(frame->m_useGeneratedAudioButton), pictavo_test::ExpectMessageBox(&clear, wxID_YES));
     EXPECT_EQ(clear.caption, "Clear Destination Folder");
-    EXPECT_FALSE(std::filesystem::exists(frame->Prefs().audioDestinationFolder + "/notes.txt"));
+    EXPECT_FALSE(std::filesystem::exists(frame->Parts().Prefs().audioDestinationFolder + "/notes.txt"));
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 2);
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue(), 5);
-    EXPECT_EQ(frame->Shows().ImagesNeeded(), 373);
+    EXPECT_EQ(frame->Parts().Shows().ImagesNeeded(), 373);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 373);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 373);
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "01:02:10");
     EXPECT_EQ(Status(), "Audio copy started: 3 file(s)...");
 
     pictavo_test::SeenMessageBox done;
-    wxTEST_DIALOG(EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->AudioLibrary().CopyRunning(); })),
+    wxTEST_DIALOG(EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Parts().AudioLibrary().CopyRunning(); })),
                   pictavo_test::ExpectMessageBox(&done));
     EXPECT_NE(done.message.find("Copied: 2\nFailed: 1"), std::string::npos) << done.message;
     // Not every song arrived: the list stays for another try.
-    EXPECT_EQ(frame->Generated().Songs().size(), 3u);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), 3u);
     // The copies take their numbered names in list order.
     std::vector<std::string> copied;
-    for (const auto& entry : std::filesystem::directory_iterator(frame->Prefs().audioDestinationFolder))
+    for (const auto& entry : std::filesystem::directory_iterator(frame->Parts().Prefs().audioDestinationFolder))
         copied.push_back(entry.path().filename().string());
     std::sort(copied.begin(), copied.end());
     ASSERT_EQ(copied.size(), 3u);
@@ -312,7 +312,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
     std::vector<AudioTrack> songs;
     for (const auto& [name, seconds] : {std::pair<std::string, int>{"Short", 2}, {"Longer", 3}}) {
         AudioTrack t;
-        t.filePath = frame->Prefs().audioSourceFolder + "/Band/Album/" + name + ".wav";
+        t.filePath = frame->Parts().Prefs().audioSourceFolder + "/Band/Album/" + name + ".wav";
         t.fileName = name + ".wav";
         t.title = name;
         t.artist = "Band";
@@ -322,7 +322,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
         ASSERT_TRUE(pictavo_test::WriteWav(t.filePath, wav));
         songs.push_back(t);
     }
-    frame->Audio().Browser().SetLibrary(songs);
+    frame->Parts().Audio().Browser().SetLibrary(songs);
     ShowSongsView();
     SelectAvailable({"Short", "Longer"});
     Click(frame->m_addSelectedButton);
@@ -330,10 +330,10 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
     wxTEST_DIALOG(
         {
             Click(frame->m_useGeneratedAudioButton);
-            EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->AudioLibrary().CopyRunning(); }));
+            EXPECT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Parts().AudioLibrary().CopyRunning(); }));
         },
         pictavo_test::ExpectMessageBox(&copied));
-    ASSERT_TRUE(frame->Generated().Songs().empty()) << copied.message; // every song arrived
+    ASSERT_TRUE(frame->Parts().Generated().Songs().empty()) << copied.message; // every song arrived
 
     // The user changed the duration meanwhile, then asks for the music's length again.
     frame->m_videoMinutesSpin->SetValue(10);
@@ -347,7 +347,7 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
                         "the 2 song(s) copied to the audio work folder");
 
     // With nothing copied either, the user is told what to do first.
-    std::filesystem::remove_all(frame->Prefs().audioDestinationFolder);
+    std::filesystem::remove_all(frame->Parts().Prefs().audioDestinationFolder);
     SeenMessageBox nothing;
     wxTEST_DIALOG(Click(frame->m_adjustVideoDurationForAudioButton), ExpectMessageBox(&nothing));
     EXPECT_EQ(nothing.message, "Generated audio list is empty. Add audio to the generated list first.");
@@ -355,14 +355,14 @@ TEST_F(GeneratedListWindowTest, AdjustVideoDurationAfterUseGeneratedAudioTakesTh
 
 TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
 {
-    SettingsSession& settings = frame->PrefsSession();
+    SettingsSession& settings = frame->Parts().PrefsSession();
     settings.SetDefaultVideoHours(0);
     settings.SetDefaultVideoMinutes(60);
     settings.SetDefaultVideoSeconds(0);
     Click(frame->m_resetVideoDurationButton);
     EXPECT_EQ(frame->m_videoHoursSpin->GetValue(), 1);
     EXPECT_EQ(frame->m_videoMinutesSpin->GetValue(), 0);
-    EXPECT_EQ(frame->Shows().ImagesNeeded(), 360);
+    EXPECT_EQ(frame->Parts().Shows().ImagesNeeded(), 360);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 360);
     EXPECT_EQ(Label(frame->m_audioVideoDurationValue), "1:00:00");
 
@@ -385,7 +385,7 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     frame->m_videoMinutesSpin->SetValue(3);
     frame->m_videoSecondsSpin->SetValue(0);
     Click(frame->m_calculateImagesFromDurationButton);
-    EXPECT_EQ(frame->Shows().ImagesNeeded(), 19);
+    EXPECT_EQ(frame->Parts().Shows().ImagesNeeded(), 19);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 19);
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "00:03:01");
     settings.SetTransitionMode(0);
@@ -404,8 +404,8 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     frame->m_videoHoursSpin->SetValue(24);
     frame->m_videoMinutesSpin->SetValue(59);
     frame->m_videoSecondsSpin->SetValue(59);
-    frame->Shows().SyncVideoDurationFromSpins();
-    EXPECT_EQ(frame->Shows().ImagesNeeded(), 89999);
+    frame->Parts().Shows().SyncVideoDurationFromSpins();
+    EXPECT_EQ(frame->Parts().Shows().ImagesNeeded(), 89999);
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), 89999);
     EXPECT_EQ(frame->m_imageCountSpin->GetValue(), 89999);
 
@@ -413,21 +413,21 @@ TEST_F(GeneratedListWindowTest, DurationSpinsResetCarryAndSlideCountsAgree)
     SeenMessageBox seen;
     wxTEST_DIALOG(Click(frame->m_calculateImagesFromDurationButton), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image duration must be greater than zero.");
-    frame->Shows().UpdateCalculatedDuration();
+    frame->Parts().Shows().UpdateCalculatedDuration();
     EXPECT_EQ(Label(frame->m_calculatedDurationValue), "Invalid settings");
 }
 
 TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheSameSongs)
 {
     const std::string usedPath = GetAppDataFolder() + "/used_songs.json";
-    frame->Audio().UsedSongs().MarkSongsUsed(
-        {*frame->Audio().Browser().SongAt(Row("One")), *frame->Audio().Browser().SongAt(Row("Two"))});
+    frame->Parts().Audio().UsedSongs().MarkSongsUsed(
+        {*frame->Parts().Audio().Browser().SongAt(Row("One")), *frame->Parts().Audio().Browser().SongAt(Row("Two"))});
     const std::string before = pictavo_test::ReadFile(usedPath);
 
-    frame->Audio().UsedSongs().HoldUsedSongsForRebuild(); // as the audio-database delete does
+    frame->Parts().Audio().UsedSongs().HoldUsedSongsForRebuild(); // as the audio-database delete does
     DatabaseManager& db = *DatabaseManager::getInstance();
     ASSERT_TRUE(db.deleteAudioDatabase());
-    frame->Audio().UsedSongs().MarkSongsUsed({*frame->Audio().Browser().SongAt(Row("Three"))});
+    frame->Parts().Audio().UsedSongs().MarkSongsUsed({*frame->Parts().Audio().Browser().SongAt(Row("Three"))});
     EXPECT_EQ(pictavo_test::ReadFile(usedPath), before); // held: nothing written
 
     // The rescan finds the songs in another order, so the ids now belong to other songs;
@@ -436,7 +436,7 @@ TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheS
     const std::string music = docs.file("audio");
     ASSERT_TRUE(db.addAudio(music + "/C/Three.mp3", "Three.mp3", "", "", "Three", 3545.2));
     ASSERT_TRUE(db.addAudio(music + "/A/One.mp3", "One.mp3", "Alpha", "First", "One", 60.2));
-    frame->Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
+    frame->Parts().Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
     EXPECT_EQ(Status(), "Reconciled Used Songs after audio DB rebuild.");
 
     int threeId = 0, oneId = 0;
@@ -445,8 +445,8 @@ TEST_F(GeneratedListWindowTest, UsedMarksSurviveAnAudioLibraryRebuildOnlyForTheS
     AudioTrack one, three;
     one.id = oneId;
     three.id = threeId;
-    EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(one));
-    EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(three)); // marked while held, and still in the library
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().IsSongUsed(one));
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().IsSongUsed(three)); // marked while held, and still in the library
     const nlohmann::json saved = nlohmann::json::parse(pictavo_test::ReadFile(usedPath));
     ASSERT_EQ(saved["songs"].size(), 2u); // "Two" is gone
     EXPECT_EQ(saved["songs"][0]["key"], "id:" + std::to_string(oneId));
@@ -458,13 +458,13 @@ TEST_F(GeneratedListWindowTest, UserGenresFileLoadsBothFormsAndSavesTheObjectFor
 {
     const std::string path = GetAppDataFolder() + "/user_genres.json";
     pictavo_test::WriteFile(path, R"(["Chill", "", 5, "Dub"])");
-    frame->Audio().UsedSongs().LoadUserGenres();
-    EXPECT_EQ(frame->Audio().UsedSongs().UserGenres(), (std::vector<std::string>{"Chill", "Dub"}));
-    frame->Audio().UsedSongs().UserGenres().push_back("Lo-Fi");
-    frame->Audio().UsedSongs().SaveUserGenres();
+    frame->Parts().Audio().UsedSongs().LoadUserGenres();
+    EXPECT_EQ(frame->Parts().Audio().UsedSongs().UserGenres(), (std::vector<std::string>{"Chill", "Dub"}));
+    frame->Parts().Audio().UsedSongs().UserGenres().push_back("Lo-Fi");
+    frame->Parts().Audio().UsedSongs().SaveUserGenres();
     EXPECT_EQ(pictavo_test::ReadFile(path),
               "{\n  \"genres\": [\n    \"Chill\",\n    \"Dub\",\n    \"Lo-Fi\"\n  ],\n  \"version\": 1\n}");
     std::filesystem::remove(path);
-    frame->Audio().UsedSongs().LoadUserGenres();
-    EXPECT_TRUE(frame->Audio().UsedSongs().UserGenres().empty());
+    frame->Parts().Audio().UsedSongs().LoadUserGenres();
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().UserGenres().empty());
 }

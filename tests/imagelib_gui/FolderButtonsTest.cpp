@@ -69,10 +69,10 @@ TEST_F(FolderButtonsTest, AFolderIsSaidOpenedOnlyWhenTheOpenerTookIt)
     const std::string pictures = docs.file("Pictures/Trips");
     fs::create_directories(pictures);
     pictavo_test::RegisterImageLibrary(dbm, "Trips", pictures);
-    ASSERT_TRUE(frame->Image().SelectLibrary("Trips").ok);
+    ASSERT_TRUE(frame->Parts().Image().SelectLibrary("Trips").ok);
     const std::string music = docs.file("music");
     fs::create_directories(music);
-    ASSERT_TRUE(frame->PrefsSession().SetAudioSourceFolder(music).ok);
+    ASSERT_TRUE(frame->Parts().PrefsSession().SetAudioSourceFolder(music).ok);
 
     const struct {
         const char* name;
@@ -87,9 +87,9 @@ TEST_F(FolderButtonsTest, AFolderIsSaidOpenedOnlyWhenTheOpenerTookIt)
         {"audio source folder", frame->m_openAudioSourceFolderButton, music,
          "Opened audio source folder: ", "Failed to open the audio source folder.",
          "Failed to open the audio source folder: "},
-        {"audio work folder", frame->m_openAudioWorkFolderButton, frame->Prefs().audioDestinationFolder, "",
+        {"audio work folder", frame->m_openAudioWorkFolderButton, frame->Parts().Prefs().audioDestinationFolder, "",
          "Failed to open audio destination folder.", "Failed to open the audio destination folder: "},
-        {"image work folder", frame->m_openImageWorkFolderButton, frame->Prefs().imageDestinationFolder,
+        {"image work folder", frame->m_openImageWorkFolderButton, frame->Parts().Prefs().imageDestinationFolder,
          "Opened image destination folder: ", "Failed to open the image destination folder.",
          "Failed to open the image destination folder: "},
     };

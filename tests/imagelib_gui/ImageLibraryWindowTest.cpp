@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         if (frame) {
-            PumpUntil([&] { return frame->workers.imageScanThread == nullptr; });
+            PumpUntil([&] { return frame->Parts().Workers().imageScanThread == nullptr; });
             pictavo_test::DisposeWindow(frame);
         }
     }
@@ -84,7 +84,7 @@ protected:
     /// Refills the selector and selects a library as the user would.
     void Select(const std::string& name)
     {
-        frame->Image().InitializeDatabaseSelection();
+        frame->Parts().Image().InitializeDatabaseSelection();
         const int index = frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true);
         ASSERT_NE(index, wxNOT_FOUND) << name;
         frame->m_databaseChoice->SetSelection(index);
@@ -137,7 +137,7 @@ TEST_F(ImageLibraryWindowTest, AddNewDatabaseCreatesRegistersSelectsAndQueuesThe
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Holiday");
     EXPECT_EQ(Label(), "Library Path: " + pictures);
     EXPECT_EQ(dbm->getActiveDbName(), "Holiday");
-    EXPECT_EQ(frame->Image().ActiveLibrary(), "Holiday");
+    EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "Holiday");
 
     const json queue = ReadJsonFile(ScanQueuePath());
     ASSERT_EQ(queue["entries"].size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(ImageLibraryWindowTest, RefusedOrCancelledCreationChangesNothing)
         EXPECT_FALSE(fs::exists(ScanQueuePath()) && !ReadJsonFile(ScanQueuePath())["entries"].empty())
             << what;
         EXPECT_EQ(dbm->getActiveDbName(), "Zeta") << what;
-        EXPECT_EQ(frame->Image().ActiveLibrary(), "Zeta") << what;
+        EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Zeta") << what;
         EXPECT_EQ(frame->m_databaseChoice->GetCount(), 1u) << what;
     };
@@ -227,7 +227,7 @@ TEST_F(ImageLibraryWindowTest, NameDifferingOnlyInCaseIsRefusedAndTheSelectorAgr
     EXPECT_EQ(pictavo_test::ReadFile(GetDatabaseMapPath()), registryBefore);
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "holiday");
     EXPECT_EQ(dbm->getActiveDbName(), "holiday");
-    EXPECT_EQ(frame->Image().ActiveLibrary(), "holiday");
+    EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "holiday");
 
     // A new name is selected by its exact text, even after a library whose name folds alike.
     SeenMessageBox success;
@@ -245,13 +245,13 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     fs::create_directories(b);
     Register("beta", b);
     Register("Alpha", a);
-    frame->Image().InitializeDatabaseSelection();
+    frame->Parts().Image().InitializeDatabaseSelection();
     ASSERT_EQ(frame->m_databaseChoice->GetCount(), 2u);
     EXPECT_EQ(frame->m_databaseChoice->GetString(0), "Alpha"); // byte order, not creation order
 
     Select("beta");
     EXPECT_EQ(dbm->getActiveDbName(), "beta");
-    EXPECT_EQ(frame->Image().ActiveLibrary(), "beta");
+    EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "beta");
     EXPECT_EQ(Label(), "Library Path: " + b);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Active library: beta | Images: 0");
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "beta");
@@ -261,7 +261,7 @@ TEST_F(ImageLibraryWindowTest, SelectionChangesTheActiveLibraryAndTheLibraryPath
     EXPECT_EQ(Label(), "Library Path: " + a);
 
     // A library listed as having trashed images turns Empty Trash yellow and says so.
-    frame->PrefsSession().MarkImageTrash("beta");
+    frame->Parts().PrefsSession().MarkImageTrash("beta");
     SeenMessageBox reminder;
     wxTEST_DIALOG(Select("beta"), ExpectMessageBox(&reminder));
     EXPECT_EQ(reminder.caption, "Image Trash");
@@ -278,7 +278,7 @@ TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheI
     Register("Alpha", a);
     Register("Beta", b);
     Select("Beta");
-    ASSERT_EQ(frame->Image().ActiveLibrary(), "Beta");
+    ASSERT_EQ(frame->Parts().Image().ActiveLibrary(), "Beta");
 
     // The button's own event, as a click delivers it.
     wxCommandEvent click(wxEVT_BUTTON, frame->m_removeDatabaseButton->GetId());
@@ -288,7 +288,7 @@ TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheI
                   ExpectMessageBox(&confirm, wxID_YES), ExpectMessageBox(&done));
     EXPECT_EQ(confirm.message, "Are you sure you want to remove the database 'Beta'?");
     EXPECT_EQ(done.message, "Database deleted successfully.");
-    EXPECT_EQ(frame->Image().ActiveLibrary(), "");
+    EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "");
     EXPECT_EQ(dbm->getActiveDbName(), "");
     EXPECT_EQ(frame->m_databaseChoice->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(frame->m_databaseChoice->FindString("Beta", true), wxNOT_FOUND);
@@ -298,7 +298,7 @@ TEST_F(ImageLibraryWindowTest, RemovingTheActiveLibraryLeavesNoneActiveUntilTheI
     wxBookCtrlEvent back(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 0, 2);
     back.SetEventObject(frame->m_notebook);
     frame->m_notebook->ProcessWindowEvent(back);
-    EXPECT_EQ(frame->Image().ActiveLibrary(), "Alpha");
+    EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "Alpha");
     EXPECT_EQ(dbm->getActiveDbName(), "Alpha");
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "Alpha");
     EXPECT_EQ(frame->m_imageTree->GetItemText(frame->m_imageTree->GetRootItem()), "Alpha");
@@ -318,12 +318,12 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
     wxTEST_DIALOG(
         {
             StartScan();
-            EXPECT_TRUE(frame->Scan().Session().Active());
+            EXPECT_TRUE(frame->Parts().Scan().Session().Active());
             EXPECT_EQ(frame->m_totalFilesLabel->GetLabel(), "Total Files: 3");
             EXPECT_EQ(frame->m_totalFoldersLabel->GetLabel(), "Total Folders: 1");
             EXPECT_FALSE(frame->m_startScanButton->IsEnabled());
             ASSERT_TRUE(PumpUntil([&] {
-                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+                return frame->Parts().Workers().imageScanThread == nullptr && !frame->Parts().Scan().Session().Active();
             }));
         },
         ExpectMessageBox(&done));
@@ -337,7 +337,7 @@ TEST_F(ImageLibraryWindowTest, StartScanFillsTheLibraryAndShowsRealNames)
     for (const auto& p : stored) sawUpper = sawUpper || p.find("Day One/IMG_0001.JPG") != std::string::npos;
     EXPECT_TRUE(sawUpper);
 
-    frame->Image().PopulateImageTree("Trip");
+    frame->Parts().Image().PopulateImageTree("Trip");
     wxTreeCtrl* tree = frame->m_imageTree;
     const wxTreeItemId root = tree->GetRootItem();
     EXPECT_EQ(tree->GetItemText(root), "Trip");
@@ -376,7 +376,7 @@ TEST_F(ImageLibraryWindowTest, StartScanShowsEveryMessageEveryPercentAndTheLastS
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+                return frame->Parts().Workers().imageScanThread == nullptr && !frame->Parts().Scan().Session().Active();
             }));
         },
         ExpectMessageBox(&done));
@@ -429,7 +429,7 @@ TEST_F(ImageLibraryWindowTest, StartScanOfAFolderWithoutPicturesStartsNothing)
     wxTEST_DIALOG(StartScan(), ExpectMessageBox(&box));
     EXPECT_EQ(box.message,
               "The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled.");
-    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
+    EXPECT_EQ(frame->Parts().Workers().imageScanThread, nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Image scan canceled: empty folder.");
 }
 
@@ -450,8 +450,8 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchScansBothNewLibraries)
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return !frame->Scan().Session().Batch().firstScanBatchActive &&
-                       frame->workers.imageScanThread == nullptr;
+                return !frame->Parts().Scan().Session().Batch().firstScanBatchActive &&
+                       frame->Parts().Workers().imageScanThread == nullptr;
             }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&summary));
@@ -488,15 +488,15 @@ TEST_F(ImageLibraryWindowTest, FirstScanBatchStepThatCannotStartIsDroppedAndTheB
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return !frame->Scan().Session().Batch().firstScanBatchActive &&
-                       frame->workers.imageScanThread == nullptr;
+                return !frame->Parts().Scan().Session().Batch().firstScanBatchActive &&
+                       frame->Parts().Workers().imageScanThread == nullptr;
             }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
     EXPECT_EQ(refused.message, "Invalid database or source folder for batch scan.");
     EXPECT_EQ(summary.message.rfind("Initial image scans complete.\n\nLibraries: 1\n", 0), 0u)
         << summary.message;
-    EXPECT_FALSE(frame->Scan().Session().Active());
+    EXPECT_FALSE(frame->Parts().Scan().Session().Active());
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     // The skipped library keeps its pending entry for a later scan.
     const json entries = ReadJsonFile(ScanQueuePath())["entries"];
@@ -525,8 +525,8 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
         {
             StartScan();
             ASSERT_TRUE(PumpUntil([&] {
-                return !frame->Scan().Session().Batch().firstScanBatchActive &&
-                       frame->workers.imageScanThread == nullptr;
+                return !frame->Parts().Scan().Session().Batch().firstScanBatchActive &&
+                       frame->Parts().Workers().imageScanThread == nullptr;
             }));
         },
         ExpectMessageBox(&offer, wxID_YES), ExpectMessageBox(&refused), ExpectMessageBox(&summary));
@@ -536,7 +536,7 @@ TEST_F(ImageLibraryWindowTest, FirstStepThatCannotStartIsDroppedAndTheNextRuns)
     EXPECT_NE(summary.message.find(" - Fine: 1\n"), std::string::npos) << summary.message;
     dbm->setActiveDatabase("Fine");
     EXPECT_EQ(dbm->getActiveImagePaths().size(), 1u);
-    EXPECT_FALSE(frame->Scan().Session().Active());
+    EXPECT_FALSE(frame->Parts().Scan().Session().Active());
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
 }
 
@@ -601,15 +601,15 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
     wxTEST_DIALOG(
         {
             StartScan();
-            ASSERT_TRUE(frame->Scan().Session().Active());
+            ASSERT_TRUE(frame->Parts().Scan().Session().Active());
             pictavo_test::Press(frame->m_cancelScanButton);
-            EXPECT_TRUE(frame->Scan().Session().CancelOnExit());
+            EXPECT_TRUE(frame->Parts().Scan().Session().CancelOnExit());
             wxTheApp->ProcessPendingEvents(); // delivers the cancel request to the worker
             sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(blocker);
             blocker = nullptr;
             ASSERT_TRUE(PumpUntil([&] {
-                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+                return frame->Parts().Workers().imageScanThread == nullptr && !frame->Parts().Scan().Session().Active();
             }));
         },
         ExpectMessageBox(&resumeNote), ExpectMessageBox(&done));
@@ -631,5 +631,5 @@ TEST_F(ImageLibraryWindowTest, CancelScanStopsTheScanAndKeepsItsResumeEntry)
         EXPECT_EQ(entry.total, 300);
     }
     EXPECT_TRUE(found) << queue.dump();
-    EXPECT_FALSE(frame->Scan().Session().CancelOnExit());
+    EXPECT_FALSE(frame->Parts().Scan().Session().CancelOnExit());
 }

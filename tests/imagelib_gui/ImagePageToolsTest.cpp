@@ -100,7 +100,7 @@ protected:
     void TearDown() override
     {
         if (!frame) return;
-        pictavo_test::PumpUntil([&] { return frame->workers.imageScanThread == nullptr; }, 20000);
+        pictavo_test::PumpUntil([&] { return frame->Parts().Workers().imageScanThread == nullptr; }, 20000);
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -125,7 +125,7 @@ protected:
 
     void Select(const std::string& name)
     {
-        frame->Image().InitializeDatabaseSelection();
+        frame->Parts().Image().InitializeDatabaseSelection();
         const int index = frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true);
         ASSERT_NE(index, wxNOT_FOUND) << name;
         frame->m_databaseChoice->SetSelection(index);
@@ -237,7 +237,7 @@ TEST_F(ImagePageToolsTest, PreviewFollowsTheSelectionAndTheViewerKeepsItsTurn)
     fs::remove(root + "/Day1/Wide.jpg"); // the thumbnail must be enough
     SelectOnly({Item("Day1/Wide.jpg")});
     EXPECT_EQ(Text(frame->m_selectedImagesValue), "1");
-    EXPECT_EQ(frame->Image().LastPreviewSource(), 1);
+    EXPECT_EQ(frame->Parts().Image().LastPreviewSource(), 1);
     ASSERT_TRUE(preview->GetBitmap().IsOk());
     EXPECT_GT(preview->GetBitmap().GetWidth(), preview->GetBitmap().GetHeight());
     EXPECT_TRUE(frame->m_randomSingleSongButton->IsEnabled());
@@ -596,7 +596,7 @@ TEST_F(ImagePageToolsTest, ReturningToTheImagePageDuringAScanNeitherWaitsNorShow
     wxTEST_DIALOG(
         {
             pictavo_test::Press(frame->m_startScanButton);
-            ASSERT_TRUE(frame->Scan().Session().Active());
+            ASSERT_TRUE(frame->Parts().Scan().Session().Active());
             EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "Busy (scanning...)");
 
             EXPECT_LT(returnToImagePage(), std::chrono::milliseconds(500));
@@ -609,7 +609,7 @@ TEST_F(ImagePageToolsTest, ReturningToTheImagePageDuringAScanNeitherWaitsNorShow
             blocker = nullptr;
             ASSERT_TRUE(pictavo_test::PumpUntil(
                 [&] {
-                    return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active();
+                    return frame->Parts().Workers().imageScanThread == nullptr && !frame->Parts().Scan().Session().Active();
                 },
                 30000));
         },

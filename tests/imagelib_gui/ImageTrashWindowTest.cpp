@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         if (!frame) return;
-        pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); });
+        pictavo_test::PumpUntil([&] { return !frame->Parts().Jobs().imageDelete.Running(); });
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -93,7 +93,7 @@ protected:
                 dbm->bulkInsertImage("trips", full, "c", folder, full.substr(full.rfind('/') + 1), {1}));
         }
         ASSERT_TRUE(dbm->commitImageBulkInsert());
-        frame->Image().InitializeDatabaseSelection();
+        frame->Parts().Image().InitializeDatabaseSelection();
         frame->m_databaseChoice->SetSelection(frame->m_databaseChoice->FindString(kLibrary, true));
         wxCommandEvent event(wxEVT_CHOICE, frame->m_databaseChoice->GetId());
         pictavo_test::Deliver(frame->m_databaseChoice, event);
@@ -154,7 +154,7 @@ protected:
     void Click(wxButton* button) { EXPECT_TRUE(pictavo_test::Press(button)); }
     bool WaitForDelete()
     {
-        return pictavo_test::PumpUntil([&] { return !frame->jobs.imageDelete.Running(); }, 20000);
+        return pictavo_test::PumpUntil([&] { return !frame->Parts().Jobs().imageDelete.Running(); }, 20000);
     }
 
     std::size_t ActiveRows() { return dbm->getActiveImagePaths().size(); }
@@ -167,8 +167,8 @@ protected:
     /// once: a kill right now must not lose the reminder.
     bool TrashListed() const
     {
-        const bool inWindow = frame->PrefsSession().ImageTrashHolds(kLibrary);
-        const json onDisk = json::parse(pictavo_test::ReadFile(frame->PrefsSession().FilePath()));
+        const bool inWindow = frame->Parts().PrefsSession().ImageTrashHolds(kLibrary);
+        const json onDisk = json::parse(pictavo_test::ReadFile(frame->Parts().PrefsSession().FilePath()));
         const json& names = onDisk["imageTrashByDb"];
         const bool inFile = std::find(names.begin(), names.end(), kLibrary) != names.end();
         EXPECT_EQ(inWindow, inFile);
@@ -235,7 +235,7 @@ TEST_F(ImageTrashWindowTest, CancelScanStopsTheDeleteAndEveryRowComesBack)
     SeenMessageBox confirm;
     wxTEST_DIALOG(Menu(8199), ExpectMessageBox(&confirm, wxID_YES));
     EXPECT_EQ(confirm.caption, "Confirm Delete");
-    ASSERT_TRUE(frame->jobs.imageDelete.Running());
+    ASSERT_TRUE(frame->Parts().Jobs().imageDelete.Running());
     EXPECT_TRUE(frame->m_cancelScanButton->IsEnabled());
     EXPECT_FALSE(frame->m_imageTree->IsEnabled());
     // The worker runs: only now does the library count as having trash.
@@ -291,7 +291,7 @@ TEST_F(ImageTrashWindowTest, DeleteToTheEndThenEmptyTrash)
     EXPECT_FALSE(TrashButtonYellow());
 
     // A purge that cannot run keeps the reminder: the records are still there.
-    frame->PrefsSession().MarkImageTrash(kLibrary);
+    frame->Parts().PrefsSession().MarkImageTrash(kLibrary);
     PaintImageTrashButton(frame->m_emptyImageTrashButton, true);
     fs::remove(docs.file("database") + "/Trips.db");
     fs::create_directory(docs.file("database") + "/Trips.db");
@@ -332,9 +332,9 @@ TEST_F(ImageTrashWindowTest, TheCountersFollowTheLibraryThroughTheTrashAndAResta
     // The program started again shows the library it opens with, not the placeholder.
     pictavo_test::DisposeWindow(frame);
     frame = new PictavoBaseFrame(nullptr);
-    frame->Image().InitializeDatabaseSelection();
-    frame->Image().ActivateSelectedDatabase();
-    frame->Image().ShowSelectedLibraryOnStartup();
+    frame->Parts().Image().InitializeDatabaseSelection();
+    frame->Parts().Image().ActivateSelectedDatabase();
+    frame->Parts().Image().ShowSelectedLibraryOnStartup();
     EXPECT_EQ(counters(), "Total Files: 299 | Total Folders: 2");
 }
 
@@ -364,11 +364,11 @@ TEST_F(ImageTrashWindowTest, RemoveDatabaseNeverTouchesAFileOutsideTheFolder)
     UpsertScanQueueEntry(kLibrary, pictures, "ImageScan", 0, 0, true);
 
     // Refused while a scan writes into it.
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetActive(true);
     SeenMessageBox box;
     wxTEST_DIALOG(Click(frame->m_removeDatabaseButton), ExpectMessageBox(&box));
     EXPECT_EQ(box.message, "Cannot remove the database while a scan is in progress.");
-    frame->Scan().Session().SetActive(false);
+    frame->Parts().Scan().Session().SetActive(false);
 
     SeenMessageBox confirm;
     wxTEST_DIALOG(Click(frame->m_removeDatabaseButton), ExpectMessageBox(&confirm, wxID_YES),

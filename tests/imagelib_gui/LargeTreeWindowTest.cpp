@@ -81,8 +81,8 @@ protected:
         if (bulk) {
             ASSERT_TRUE(dbm->commitImageBulkInsert());
         }
-        frame->Image().InitializeDatabaseSelection();
-        ASSERT_TRUE(frame->Image().SelectLibrary(name).ok);
+        frame->Parts().Image().InitializeDatabaseSelection();
+        ASSERT_TRUE(frame->Parts().Image().SelectLibrary(name).ok);
     }
 
     void ClickSelectAllFolders(SeenMessageBox* box)
@@ -112,7 +112,7 @@ TEST_F(LargeTreeWindowTest, RebuildAfterAScanOfALargeLibraryEndsWithTheTreeARebu
     paths.emplace_back("Top.jpg");
     MakeLibrary("Big", paths);
 
-    frame->Image().PopulateImageTree("Big");
+    frame->Parts().Image().PopulateImageTree("Big");
     const std::vector<std::string> atOnce = DumpTree(frame->m_imageTree);
     ASSERT_EQ(atOnce.size(), paths.size() + 4 * 21 + 1);
 
@@ -123,9 +123,9 @@ TEST_F(LargeTreeWindowTest, RebuildAfterAScanOfALargeLibraryEndsWithTheTreeARebu
             frame->m_imageTree->DeleteAllItems();
             frame->m_imageTree->AddRoot("Big (scanning)");
         }
-        frame->Image().RebuildImageTreeAfterScan("Big");
-        EXPECT_TRUE(frame->Image().ImageTreeRebuilding()); // a library this large is filled in the background
-        ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Image().ImageTreeRebuilding(); }, 20000));
+        frame->Parts().Image().RebuildImageTreeAfterScan("Big");
+        EXPECT_TRUE(frame->Parts().Image().ImageTreeRebuilding()); // a library this large is filled in the background
+        ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Parts().Image().ImageTreeRebuilding(); }, 20000));
         EXPECT_EQ(DumpTree(frame->m_imageTree), atOnce);
     }
 }
@@ -136,10 +136,10 @@ TEST_F(LargeTreeWindowTest, ARebuildAtOnceReplacesABackgroundRebuildUnderWay)
     for (int i = 0; i < 21000; ++i)
         paths.push_back("Album " + std::to_string(i / 1000) + "/P" + std::to_string(i) + ".jpg");
     MakeLibrary("Wide", paths);
-    frame->Image().RebuildImageTreeAfterScan("Wide");
-    ASSERT_TRUE(frame->Image().ImageTreeRebuilding());
-    frame->Image().PopulateImageTree("Wide");
-    EXPECT_FALSE(frame->Image().ImageTreeRebuilding());
+    frame->Parts().Image().RebuildImageTreeAfterScan("Wide");
+    ASSERT_TRUE(frame->Parts().Image().ImageTreeRebuilding());
+    frame->Parts().Image().PopulateImageTree("Wide");
+    EXPECT_FALSE(frame->Parts().Image().ImageTreeRebuilding());
     const std::vector<std::string> atOnce = DumpTree(frame->m_imageTree);
     pictavo_test::PumpUntil([] { return false; }, 200); // nothing arrives later to change it
     EXPECT_EQ(DumpTree(frame->m_imageTree), atOnce);
@@ -157,25 +157,25 @@ TEST_F(LargeTreeWindowTest, ALargeTreeGivesWayToTheScanningPlaceholderASliceAtAT
         paths.push_back("Album " + std::to_string(i / 1000) + "/Day " + std::to_string(i / 100 % 10) + "/P" +
                         std::to_string(i) + ".jpg");
     MakeLibrary("Wide", paths);
-    frame->Image().PopulateImageTree("Wide");
+    frame->Parts().Image().PopulateImageTree("Wide");
     MakeLibrary("Scanned", {"a.jpg"});
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetActive(true);
 
     wxBookCtrlEvent back(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 0, 2);
     back.SetEventObject(frame->m_notebook);
     frame->m_notebook->ProcessWindowEvent(back);
-    EXPECT_TRUE(frame->Image().ImageTreeRebuilding());
+    EXPECT_TRUE(frame->Parts().Image().ImageTreeRebuilding());
     EXPECT_GT(frame->m_imageTree->GetCount(), 21000u) << "emptied in the background, not at once";
 
-    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Image().ImageTreeRebuilding(); }, 20000));
+    ASSERT_TRUE(pictavo_test::PumpUntil([&] { return !frame->Parts().Image().ImageTreeRebuilding(); }, 20000));
     EXPECT_EQ(DumpTree(frame->m_imageTree), std::vector<std::string>{"0|Scanned (scanning...)||-|closed"});
     EXPECT_FALSE(frame->m_imageTree->IsFrozen());
 
     // Coming back again while the scan runs keeps the placeholder.
     frame->m_notebook->ProcessWindowEvent(back);
-    EXPECT_FALSE(frame->Image().ImageTreeRebuilding());
+    EXPECT_FALSE(frame->Parts().Image().ImageTreeRebuilding());
     EXPECT_EQ(frame->m_imageTree->GetCount(), 1u);
-    frame->Scan().Session().SetActive(false);
+    frame->Parts().Scan().Session().SetActive(false);
 }
 
 TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroundStopsTheFillFirst)
@@ -225,26 +225,26 @@ TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroun
                         std::to_string(i) + ".jpg");
     MakeLibrary("Wide", paths);
     const std::string stored = docs.file("Wide.db");
-    fs::copy_file(frame->Prefs().databaseFolder + "/Wide.db", stored);
+    fs::copy_file(frame->Parts().Prefs().databaseFolder + "/Wide.db", stored);
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.filling ? " while filling" : " while reading"));
         const std::string name = "Wide" + std::to_string(round++);
-        fs::copy_file(stored, frame->Prefs().databaseFolder + "/" + name + ".db", fs::copy_options::overwrite_existing);
+        fs::copy_file(stored, frame->Parts().Prefs().databaseFolder + "/" + name + ".db", fs::copy_options::overwrite_existing);
         ASSERT_NO_FATAL_FAILURE(pictavo_test::RegisterImageLibrary(dbm, name, docs.file("Pictures/Wide")));
-        frame->Image().InitializeDatabaseSelection();
-        ASSERT_TRUE(frame->Image().SelectLibrary(name).ok);
+        frame->Parts().Image().InitializeDatabaseSelection();
+        ASSERT_TRUE(frame->Parts().Image().SelectLibrary(name).ok);
         wxTreeCtrl* tree = frame->m_imageTree;
 
-        frame->Image().RebuildImageTreeAfterScan(name);
-        ASSERT_TRUE(frame->Image().ImageTreeRebuilding());
+        frame->Parts().Image().RebuildImageTreeAfterScan(name);
+        ASSERT_TRUE(frame->Parts().Image().ImageTreeRebuilding());
         if (c.filling) {
             // Part of the tree is in, the rest still to come under the items already there.
             // One dispatch at a time: a yield would run every slice back to back.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!(tree->IsFrozen() && tree->GetCount() > 1) && std::chrono::steady_clock::now() < end)
                 loop.DispatchTimeout(5);
-            ASSERT_TRUE(tree->IsFrozen() && frame->Image().ImageTreeRebuilding()) << tree->GetCount();
+            ASSERT_TRUE(tree->IsFrozen() && frame->Parts().Image().ImageTreeRebuilding()) << tree->GetCount();
         }
 
         SeenMessageBox confirm, outcome;
@@ -272,7 +272,7 @@ TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroun
         }
 
         // The rebuild is gone with the items it was filling, and brings nothing back later.
-        EXPECT_FALSE(frame->Image().ImageTreeRebuilding());
+        EXPECT_FALSE(frame->Parts().Image().ImageTreeRebuilding());
         pictavo_test::PumpUntil([] { return false; }, 200);
         EXPECT_EQ(tree->GetCount(), 0u);
         EXPECT_FALSE(tree->GetRootItem().IsOk());
@@ -283,7 +283,7 @@ TEST_F(LargeTreeWindowTest, ClearingTheTreeWhileALargeTreeIsFilledInTheBackgroun
 TEST_F(LargeTreeWindowTest, SelectAndDeselectAllFoldersCountEveryPictureOnce)
 {
     MakeLibrary("Mixed", {"2019/Summer/a.jpg", "2019/b.jpg", "2020/c.jpg", "2020/Autumn/d.jpg", "Top.png"});
-    frame->Image().PopulateImageTree("Mixed");
+    frame->Parts().Image().PopulateImageTree("Mixed");
     wxTreeCtrl* tree = frame->m_imageTree;
     const wxTreeItemId y2019 = ChildNamed(tree, tree->GetRootItem(), "2019");
     const wxTreeItemId summer = ChildNamed(tree, y2019, "Summer");

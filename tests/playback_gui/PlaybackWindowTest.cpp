@@ -35,7 +35,7 @@ class PlaybackWindowTest : public pictavo_test::MainWindowFixture {
 protected:
     void TearDown() override
     {
-        frame->Playback().Stop(false);
+        frame->Parts().Playback().Stop(false);
         MainWindowFixture::TearDown();
     }
 
@@ -52,14 +52,14 @@ protected:
 
     void SetGenerated(const std::vector<AudioTrack>& songs)
     {
-        frame->Generated().Replace(songs);
+        frame->Parts().Generated().Replace(songs);
         frame->m_generatedAudioList->Clear();
         for (const auto& s : songs) frame->m_generatedAudioList->Append(wxString::FromUTF8(s.fileName));
     }
 
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
 
-    const PlaybackController& Playback() const { return frame->Playback(); }
+    const PlaybackController& Playback() const { return frame->Parts().Playback(); }
 
     /// A press of a transport button, through the button's own event handlers.
     static void Click(wxButton* button)
@@ -179,7 +179,7 @@ TEST_F(PlaybackWindowTest, SpaceInAListDoesWhatPlayDoesOnce)
 TEST_F(PlaybackWindowTest, ASelectionChangeInTheGeneratedListUpdatesTimesAndQueue)
 {
     SetGenerated({Tone("a.wav", 0.2), Tone("b.wav", 0.2)});
-    frame->Playback().SetQueue(frame->Generated().Songs(), 1);
+    frame->Parts().Playback().SetQueue(frame->Parts().Generated().Songs(), 1);
     frame->m_listDurationValue->SetLabel("stale");
     frame->m_audioRemainingTimeLabel->SetLabel("stale");
 
@@ -221,7 +221,7 @@ TEST_F(PlaybackWindowTest, GeneratedMenuMovesTheSelectedSongs)
     frame->m_generatedAudioList->SetSelection(3);
     MenuCommand(9201); // Move Up
     std::string order;
-    for (const auto& t : frame->Generated().Songs()) order += t.fileName;
+    for (const auto& t : frame->Parts().Generated().Songs()) order += t.fileName;
     EXPECT_EQ(order, "BCDAE");
 
     SetGenerated(songs);

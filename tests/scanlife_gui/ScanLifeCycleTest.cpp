@@ -128,7 +128,7 @@ protected:
     void TearDown() override
     {
         if (!frame) return; // closed by the test
-        PumpUntil([&] { return frame->workers.imageScanThread == nullptr; }, 20000);
+        PumpUntil([&] { return frame->Parts().Workers().imageScanThread == nullptr; }, 20000);
         pictavo_test::DisposeWindow(frame);
     }
 
@@ -148,7 +148,7 @@ protected:
             if (i < stored)
                 dbm->addImageInto(name, name, file, name, folder, "img_" + std::to_string(i) + ".jpg", {});
         }
-        frame->Image().InitializeDatabaseSelection();
+        frame->Parts().Image().InitializeDatabaseSelection();
         return folder;
     }
     void Select(const std::string& name)
@@ -156,14 +156,14 @@ protected:
         frame->m_databaseChoice->SetSelection(
             frame->m_databaseChoice->FindString(wxString::FromUTF8(name), true));
         dbm->setActiveDatabase(name);
-        frame->Image().FollowLibrary(name);
+        frame->Parts().Image().FollowLibrary(name);
     }
     bool ScansDone()
     {
         return PumpUntil(
             [&] {
-                return frame->workers.imageScanThread == nullptr && !frame->Scan().Session().Active() &&
-                       !frame->Scan().Session().Batch().batchScansActive;
+                return frame->Parts().Workers().imageScanThread == nullptr && !frame->Parts().Scan().Session().Active() &&
+                       !frame->Parts().Scan().Session().Batch().batchScansActive;
             },
             30000);
     }
@@ -185,9 +185,9 @@ protected:
         finished->release = true;
         finished->Run();
         finished->Wait();
-        frame->workers.imageScanThread = finished;
-        frame->Scan().Session().SetActive(true);
-        frame->Scan().Session().SetKind(ScanKind::Image);
+        frame->Parts().Workers().imageScanThread = finished;
+        frame->Parts().Scan().Session().SetActive(true);
+        frame->Parts().Scan().Session().SetKind(ScanKind::Image);
     }
     /// The completion event an image scan sends after elapsed time, with its result.
     static WorkerDoneEvent ImageScanDone(const char* elapsed, const ImageScanResult& result)
@@ -252,7 +252,7 @@ TEST_F(ScanLifeCycleTest, StartUpOffersOnlyRegisteredLibrariesAndResumeAllRunsTh
     SeenMessageBox summary;
     wxTEST_DIALOG(
         {
-            frame->Scan().CheckScanResumeOnStartup();
+            frame->Parts().Scan().CheckScanResumeOnStartup();
             ASSERT_TRUE(ScansDone());
         },
         ExpectResumeDialog(&rows, true), ExpectMessageBox(&summary));
@@ -279,13 +279,13 @@ TEST_F(ScanLifeCycleTest, UpdateLibraryAddsTheThreeNewPictures)
     EXPECT_EQ(done.caption, "Update Library");
     EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
     EXPECT_EQ(Rows("Lib"), 5u);
-    EXPECT_EQ(frame->Scan().Session().Batch().batchAddedByLibrary["Lib"], 3);
+    EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchAddedByLibrary["Lib"], 3);
     EXPECT_TRUE(Queue().empty());
 
     // Up to date now: nothing starts.
     Click(frame->m_updateLibraryButton);
     EXPECT_EQ(Status(), "No new image files found. Library is up to date.");
-    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
+    EXPECT_EQ(frame->Parts().Workers().imageScanThread, nullptr);
 }
 
 TEST_F(ScanLifeCycleTest, BatchUpdateRunsEveryLibraryWithNewPicturesThenRestoresNothingToDo)
@@ -315,7 +315,7 @@ TEST_F(ScanLifeCycleTest, BatchUpdateRunsEveryLibraryWithNewPicturesThenRestores
     wxTEST_DIALOG(Click(frame->m_batchUpdateLibrariesButton), ExpectMessageBox(&nothing));
     EXPECT_EQ(nothing.message, "All libraries are up to date.\nNo new images were found.");
     EXPECT_EQ(dbm->getActiveDbName(), "C");
-    EXPECT_FALSE(frame->Scan().Session().Batch().batchScansActive);
+    EXPECT_FALSE(frame->Parts().Scan().Session().Batch().batchScansActive);
 }
 
 TEST_F(ScanLifeCycleTest, CancelInsideABatchAnsweredYesNoOrCancel)
@@ -339,32 +339,32 @@ TEST_F(ScanLifeCycleTest, CancelInsideABatchAnsweredYesNoOrCancel)
         frame->SetStatusText("", 0);
         auto* scan = new HeldScan(frame);
         ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
-        frame->workers.imageScanThread = scan;
-        frame->Scan().Session().SetActive(true);
-        frame->Scan().Session().SetKind(ScanKind::Update);
-        frame->Scan().Session().Prepare();
+        frame->Parts().Workers().imageScanThread = scan;
+        frame->Parts().Scan().Session().SetActive(true);
+        frame->Parts().Scan().Session().SetKind(ScanKind::Update);
+        frame->Parts().Scan().Session().Prepare();
         g_scanTotalImages = 7; // the pre-count of the running scan
-        frame->Scan().Session().Batch().batchScansActive =
-            frame->Scan().Session().Batch().batchSummaryEnabled = true;
-        frame->Scan().Session().Batch().batchCancelAll = false;
+        frame->Parts().Scan().Session().Batch().batchScansActive =
+            frame->Parts().Scan().Session().Batch().batchSummaryEnabled = true;
+        frame->Parts().Scan().Session().Batch().batchCancelAll = false;
 
         SeenMessageBox asked;
         wxTEST_DIALOG(Click(frame->m_cancelScanButton), ExpectMessageBox(&asked, c.answer));
         pictavo_test::PumpFor(30);
         EXPECT_EQ(asked.caption, "Cancel Batch Scan");
         EXPECT_EQ(scan->cancel.load(), c.cancelSent);
-        EXPECT_EQ(frame->Scan().Session().Batch().batchCancelAll, c.cancelAll);
-        EXPECT_EQ(frame->Scan().Session().CancelOnExit(), c.answer != wxID_NO);
+        EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchCancelAll, c.cancelAll);
+        EXPECT_EQ(frame->Parts().Scan().Session().CancelOnExit(), c.answer != wxID_NO);
         EXPECT_EQ(Queue().size(), c.recorded ? 1u : 0u);
         EXPECT_EQ(Status(), c.status);
 
         scan->release = true;
         scan->Wait();
         delete scan;
-        frame->workers.imageScanThread = nullptr;
-        frame->Scan().Session().SetActive(false);
-        frame->Scan().Session().Batch().batchScansActive =
-            frame->Scan().Session().Batch().batchSummaryEnabled = false;
+        frame->Parts().Workers().imageScanThread = nullptr;
+        frame->Parts().Scan().Session().SetActive(false);
+        frame->Parts().Scan().Session().Batch().batchScansActive =
+            frame->Parts().Scan().Session().Batch().batchSummaryEnabled = false;
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(ScanLifeCycleTest, ACanceledScanIsReportedAsCanceledAndCancelWithoutAScan
 
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c", "d", "e"}, 2, 5));
     AdoptEndedImageScan();
-    frame->Scan().Session().RequestCancel();
+    frame->Parts().Scan().Session().RequestCancel();
     WorkerDoneEvent done = ImageScanDone("00:01:02", Canceled("Lib", 2, 2, 5));
     SeenMessageBox seen;
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(done), ExpectMessageBox(&seen));
@@ -397,7 +397,7 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     std::vector<std::string> paths(300, "x.jpg");
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", paths, 72, 300));
     AdoptEndedImageScan();
-    frame->Scan().Session().RequestCancel();
+    frame->Parts().Scan().Session().RequestCancel();
 
     // What a canceled scan sends, in its order: the resume record's message, then its end.
     JobProgress point;
@@ -410,7 +410,7 @@ TEST_F(ScanLifeCycleTest, TheCanceledStatusOutlastsTheResumeBoxOfTheSameCancel)
     wxQueueEvent(frame, done.Clone());
 
     SeenMessageBox resume, canceled;
-    wxTEST_DIALOG(ASSERT_TRUE(PumpUntil([&] { return frame->workers.imageScanThread == nullptr; })),
+    wxTEST_DIALOG(ASSERT_TRUE(PumpUntil([&] { return frame->Parts().Workers().imageScanThread == nullptr; })),
                   ExpectMessageBoxWhileEventsRun(&resume), ExpectMessageBox(&canceled));
     EXPECT_EQ(resume.caption, "Scan Resume");
     EXPECT_EQ(canceled.caption, "Image Scan");
@@ -462,7 +462,7 @@ TEST_F(ScanLifeCycleTest, SelectingALibraryWithAnUnfinishedScanOffersToResumeIt)
     EXPECT_EQ(prompt.message, "An unfinished UpdateScan exists for 'Lib' (0 of 2).\n\nResume now?");
     EXPECT_EQ(done.message.rfind("Image library update complete.", 0), 0u) << done.message;
     EXPECT_EQ(Rows("Lib"), 3u);
-    EXPECT_EQ(frame->Scan().Session().Batch().batchAddedByLibrary["Lib"], 2);
+    EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchAddedByLibrary["Lib"], 2);
     EXPECT_TRUE(Queue().empty());
 }
 
@@ -476,11 +476,11 @@ TEST_F(ScanLifeCycleTest, RemovingEntriesInTheDialogRewritesTheQueue)
                   {"version", 1}};
     ASSERT_TRUE(SaveScanQueue(queue));
     std::vector<std::string> rows;
-    wxTEST_DIALOG(frame->Scan().CheckScanResumeOnStartup(), ExpectResumeDialog(&rows, false, 0));
+    wxTEST_DIALOG(frame->Parts().Scan().CheckScanResumeOnStartup(), ExpectResumeDialog(&rows, false, 0));
     EXPECT_EQ(rows.size(), 2u);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue()[0]["db"], "B");
-    EXPECT_EQ(frame->workers.imageScanThread, nullptr); // Close resumes nothing
+    EXPECT_EQ(frame->Parts().Workers().imageScanThread, nullptr); // Close resumes nothing
 }
 
 TEST_F(ScanLifeCycleTest, ALibrarySelectedWithItsFileMissingIsScannedIntoAFreshFile)
@@ -513,7 +513,7 @@ TEST_F(ScanLifeCycleTest, AFailedScanIsReportedAsFailedAndKeepsItsQueueEntry)
     Select("Lib");
     ASSERT_TRUE(WriteScanResumeRecord("Lib", pics.file("Lib"), "ImageScan", {"a", "b", "c"}, 0, 3));
     AdoptEndedImageScan();
-    frame->Scan().Session().Prepare();
+    frame->Parts().Scan().Session().Prepare();
     WorkerDoneEvent done =
         ImageScanDone("00:00:03", Failed("Lib", "no picture could be stored in library 'Lib' (3 errors)"));
     SeenMessageBox seen;
@@ -535,9 +535,9 @@ TEST_F(ScanLifeCycleTest, AScanThatFailsShowsItsOwnBoxAndNoLogBoxOverIt)
     pictavo_test::WindowProgramLog programLog;
     pictavo_test::RecordingDialogHook boxes;
     auto* worker = new ScanWorkerThread(frame, pics.file("gone"), ImageScan, dbm, "Lib");
-    frame->workers.imageScanThread = worker;
-    frame->Scan().Session().SetActive(true);
-    frame->Scan().Session().SetKind(ScanKind::Image);
+    frame->Parts().Workers().imageScanThread = worker;
+    frame->Parts().Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetKind(ScanKind::Image);
     ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
     ASSERT_TRUE(ScansDone());
     programLog.Flush();
@@ -594,13 +594,13 @@ TEST_F(ScanLifeCycleTest, ExitDuringAnImageOrUpdateScanStopsItKeepsItsResumePoin
             next = big;
             next.db = "Small";
             next.sourceFolder = small;
-            frame->Scan().StartQueuedScanBatch({big, next});
+            frame->Parts().Scan().StartQueuedScanBatch({big, next});
         } else if (c.update) {
-            frame->Scan().StartUpdateScan("Big", folder);
+            frame->Parts().Scan().StartUpdateScan("Big", folder);
         } else {
-            frame->Scan().StartImageScan("Big", folder, false);
+            frame->Parts().Scan().StartImageScan("Big", folder, false);
         }
-        ASSERT_NE(frame->workers.imageScanThread, nullptr);
+        ASSERT_NE(frame->Parts().Workers().imageScanThread, nullptr);
         ASSERT_TRUE(PumpUntil(
             [&] { return Status().rfind(c.update ? "updating file" : "Scanning image", 0) == 0; }, 20000))
             << Status();

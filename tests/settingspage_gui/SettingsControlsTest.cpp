@@ -104,7 +104,7 @@ protected:
     {
         return json::parse(pictavo_test::ReadFile(pictavo_test::MainSettingsPath()));
     }
-    json Model() const { return settingsjson::SettingsDocumentOf(frame->Prefs()); }
+    json Model() const { return settingsjson::SettingsDocumentOf(frame->Parts().Prefs()); }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
 };
 

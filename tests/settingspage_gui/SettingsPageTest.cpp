@@ -146,8 +146,8 @@ protected:
     void Open()
     {
         frame = pictavo_test::OpenMainWindow();
-        frame->db->setDatabaseFolder(Prefs().databaseFolder);
-        frame->db->initAudioDB();
+        frame->Parts().Db()->setDatabaseFolder(Prefs().databaseFolder);
+        frame->Parts().Db()->initAudioDB();
         pictavo_test::TakeLoggedMessages();
     }
 
@@ -161,7 +161,7 @@ protected:
         Open();
     }
 
-    const Settings& Prefs() const { return frame->Prefs(); }
+    const Settings& Prefs() const { return frame->Parts().Prefs(); }
 
     static wxFileDirPickerEvent Picked(wxDirPickerCtrl* picker, const std::string& path)
     {
@@ -211,7 +211,7 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
              EXPECT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("tone.wav")));
              return neu;
          },
-         [&] { frame->Playback().Stop(false); }, wxID_OK,
+         [&] { frame->Parts().Playback().Stop(false); }, wxID_OK,
          "Stop audio playback before changing the database folder.", "Change Database Folder",
          wxICON_INFORMATION, true},
         {"missing folder",
@@ -240,20 +240,20 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
          false},
         {"scan running",
          [&] {
-             frame->Scan().Session().SetActive(true);
+             frame->Parts().Scan().Session().SetActive(true);
              return neu;
          },
-         [&] { frame->Scan().Session().SetActive(false); }, wxID_OK,
+         [&] { frame->Parts().Scan().Session().SetActive(false); }, wxID_OK,
          "A database or audio scan is in progress. Please wait until it completes.", "Change Database Folder",
          wxICON_WARNING, true},
         {"other worker",
          [&] {
              auto* w = new QuickWorker(frame);
              w->Run();
-             frame->workers.TrackWorker(4242, w);
+             frame->Parts().Workers().TrackWorker(4242, w);
              return neu;
          },
-         [&] { frame->workers.ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
+         [&] { frame->Parts().Workers().ReleaseTrackedWorker(4242); }, wxID_OK, "Other work is still running",
          "Change Database Folder", wxICON_WARNING, true},
         {"clash", [&] { return neu; }, noClash, wxID_OK, "Old Folder:\n", "Change Database Folder",
          wxICON_WARNING, true},
@@ -278,7 +278,7 @@ TEST_F(SettingsPageTest, DatabaseFolderRefusalsChangeNothing)
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_TRUE(seen.style & c.icon);
         EXPECT_EQ(Prefs().databaseFolder, old);
-        EXPECT_TRUE(SamePath(wxString::FromUTF8(frame->db->getDatabaseFolder()), old));
+        EXPECT_TRUE(SamePath(wxString::FromUTF8(frame->Parts().Db()->getDatabaseFolder()), old));
         EXPECT_EQ(ReadFile(old + "/lib.db"), "lib");
         EXPECT_TRUE(SamePath(frame->m_databaseFolderPicker->GetPath(), c.pickerReset ? old : docs.path()));
         if (std::string(c.name) == "clash") {
@@ -301,7 +301,7 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     WriteFile(old + "/lib.db-wal", "wal");
     WriteFile(old + "/notes.txt", "stays");
     WriteFile(GetDatabaseMapPath(), R"({"lib": {"filename": "lib.db", "source_folder": "/pics"}})");
-    frame->Image().FollowLibrary("lib");
+    frame->Parts().Image().FollowLibrary("lib");
 
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
@@ -317,7 +317,7 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     }
     EXPECT_EQ(ReadFile(old + "/notes.txt"), "stays");
     EXPECT_EQ(Prefs().databaseFolder, neu);
-    EXPECT_EQ(frame->db->getDatabaseFolder(), neu);
+    EXPECT_EQ(frame->Parts().Db()->getDatabaseFolder(), neu);
     EXPECT_EQ(SettingsFile()["databaseFolder"], neu);
     const json registry = json::parse(ReadFile(GetDatabaseMapPath()));
     // A registry without "_meta" gets the whole record, as at start-up.
@@ -325,15 +325,15 @@ TEST_F(SettingsPageTest, DatabaseFolderMovesDatabasesWithCompanionsAndSwitchesOv
     EXPECT_EQ(registry["lib"], json({{"filename", "lib.db"}, {"source_folder", "/pics"}}));
     EXPECT_EQ(Status(), "Database folder moved to: " + neu);
     // The library active before the move is still the active one, and the selector shows it.
-    EXPECT_EQ(frame->Image().ActiveLibrary(), "lib");
-    EXPECT_EQ(frame->db->getActiveDbName(), "lib");
+    EXPECT_EQ(frame->Parts().Image().ActiveLibrary(), "lib");
+    EXPECT_EQ(frame->Parts().Db()->getActiveDbName(), "lib");
     EXPECT_EQ(frame->m_databaseChoice->GetStringSelection(), "lib");
 }
 
 TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt)
 {
     for (const char* title : {"Alpha", "Beta"})
-        ASSERT_TRUE(frame->db->addAudio(Prefs().audioSourceFolder + "/" + title + ".mp3",
+        ASSERT_TRUE(frame->Parts().Db()->addAudio(Prefs().audioSourceFolder + "/" + title + ".mp3",
                                         std::string(title) + ".mp3", "Band", "Album", title, 100.0));
     const auto showSongs = [&] {
         wxCommandEvent click(wxEVT_BUTTON, frame->m_songsViewButton->GetId());
@@ -358,20 +358,20 @@ TEST_F(SettingsPageTest, TheSongsListedBeforeADatabaseFolderMoveAreListedAfterIt
 TEST_F(SettingsPageTest, AfterADatabaseFolderMoveTheExportNamesSongsFromTheLibraryThere)
 {
     // The old folder's library knows "Alpha", and the export's name lookup has read it.
-    const std::string alpha = frame->Prefs().audioSourceFolder + "/Alpha.mp3";
-    ASSERT_TRUE(frame->db->addAudio(alpha, "Alpha.mp3", "Band", "Album", "Alpha", 100.0));
+    const std::string alpha = frame->Parts().Prefs().audioSourceFolder + "/Alpha.mp3";
+    ASSERT_TRUE(frame->Parts().Db()->addAudio(alpha, "Alpha.mp3", "Band", "Album", "Alpha", 100.0));
     std::string artist, title;
     ASSERT_TRUE(LookupLibraryArtistTitle(alpha, artist, title));
     // The new folder holds a library of its own, and the old one has none left to move.
-    const std::string old = frame->Prefs().databaseFolder;
+    const std::string old = frame->Parts().Prefs().databaseFolder;
     const std::string neu = docs.file("newdb");
     fs::create_directories(neu);
-    const std::string beta = frame->Prefs().audioSourceFolder + "/Beta.mp3";
-    frame->db->setDatabaseFolder(neu);
-    frame->db->initAudioDB();
-    ASSERT_TRUE(frame->db->addAudio(beta, "Beta.mp3", "Other Band", "Album", "Beta", 100.0));
-    frame->db->setDatabaseFolder(old);
-    fs::remove(fs::u8path(frame->db->getAudioDbPath()));
+    const std::string beta = frame->Parts().Prefs().audioSourceFolder + "/Beta.mp3";
+    frame->Parts().Db()->setDatabaseFolder(neu);
+    frame->Parts().Db()->initAudioDB();
+    ASSERT_TRUE(frame->Parts().Db()->addAudio(beta, "Beta.mp3", "Other Band", "Album", "Beta", 100.0));
+    frame->Parts().Db()->setDatabaseFolder(old);
+    fs::remove(fs::u8path(frame->Parts().Db()->getAudioDbPath()));
 
     SeenMessageBox confirm, done;
     wxFileDirPickerEvent ev = Picked(frame->m_databaseFolderPicker, neu);
@@ -406,7 +406,7 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
     EXPECT_EQ(ReadFile(old + "/" + name + "-journal"), "journal");
     EXPECT_FALSE(fs::exists(deep + "/" + name));
     EXPECT_EQ(Prefs().databaseFolder, old);
-    EXPECT_EQ(frame->db->getDatabaseFolder(), old);
+    EXPECT_EQ(frame->Parts().Db()->getDatabaseFolder(), old);
 
     // 2. After the move: the new folder's audio library cannot be opened.
     WriteFile(old + "/audio_library.db", std::string(4096, 'x'));
@@ -424,7 +424,7 @@ TEST_F(SettingsPageTest, DatabaseFolderFailuresPutEveryFileBack)
         EXPECT_FALSE(fs::exists(neu + "/" + f)) << f;
     }
     EXPECT_EQ(Prefs().databaseFolder, old);
-    EXPECT_EQ(frame->db->getDatabaseFolder(), old);
+    EXPECT_EQ(frame->Parts().Db()->getDatabaseFolder(), old);
     EXPECT_NE(SettingsFile()["databaseFolder"], neu);
 }
 
@@ -564,7 +564,7 @@ TEST_F(SettingsPageTest, ExportFolderPickerRefusesFoldersHoldingTheUsersFiles)
 
 TEST_F(SettingsPageTest, TransitionModeSwitchesTheDurationSpin)
 {
-    frame->PrefsSession().SetTransitionSeconds(1.5);
+    frame->Parts().PrefsSession().SetTransitionSeconds(1.5);
     const struct {
         int mode;
         bool enabled;
@@ -585,7 +585,7 @@ TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
 {
     pictavo_test::TempDir logs;
     LoggerUtils::Init(logs.path());
-    frame->PrefsSession().SetAudioTrash(true);
+    frame->Parts().PrefsSession().SetAudioTrash(true);
     for (int round = 0; round < 2; ++round) {
         wxBookCtrlEvent ev(wxEVT_NOTEBOOK_PAGE_CHANGED, frame->m_notebook->GetId(), 1, 0);
         ev.SetEventObject(frame->m_notebook);
@@ -611,10 +611,10 @@ TEST_F(SettingsPageTest, AudioPageRemindsOfTheTrashOnEverySwitch)
 TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
 {
     const wxFont treeBefore = frame->m_imageTree->GetFont();
-    ASSERT_TRUE(frame->PrefsSession()
+    ASSERT_TRUE(frame->Parts().PrefsSession()
                     .SetFontAndColours(FontArea::Labels, {"No Such Face Pictavo", 11, "#000000", ""})
                     .ok);
-    frame->SettingsPage().ApplyAllFonts();
+    frame->Parts().SettingsPage().ApplyAllFonts();
     for (wxWindow* w : {static_cast<wxWindow*>(frame->m_saveSettingsButton),
                         static_cast<wxWindow*>(frame->m_viewAppLogButton)}) {
         const wxFont f = w->GetFont();
@@ -641,7 +641,7 @@ TEST_F(SettingsPageTest, MissingFaceFallsBackToAnInstalledOneAndKeepsItsName)
     EXPECT_EQ(Status(), "No changes to labels/buttons font & color.");
 
     // Confirmed unchanged, a colour is stored in the program's own form.
-    ASSERT_TRUE(frame->PrefsSession().SetFontAndColours(FontArea::Labels, {"Arial", 10, "#ff8000", ""}).ok);
+    ASSERT_TRUE(frame->Parts().PrefsSession().SetFontAndColours(FontArea::Labels, {"Arial", 10, "#ff8000", ""}).ok);
     wxTEST_DIALOG(pictavo_test::Press(frame->m_labelsButtonsFontButton), AnswerFontDialog());
     EXPECT_EQ(Prefs().labelsFontColor, "#FF8000");
     EXPECT_EQ(Status(), "Updated labels/buttons font & color.");
@@ -668,7 +668,7 @@ TEST_F(SettingsPageTest, TreeColoursAndPageBackgroundsAreStoredAndApplied)
     EXPECT_EQ(Prefs().tabsBgColor, "#AABBCC");
     EXPECT_EQ(Status(), "Tabs background updated.");
     EXPECT_EQ(frame->m_notebook->GetPage(0)->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
-    EXPECT_EQ(frame->Image().PreviewPanel()->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
+    EXPECT_EQ(frame->Parts().Image().PreviewPanel()->GetBackgroundColour(), wxColour(0x11, 0x22, 0x33));
     // The window holding a late page's controls covers that page: it shows the page's colour.
     EXPECT_EQ(frame->m_settingsPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
     EXPECT_EQ(frame->m_audioPageBody->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
@@ -790,7 +790,7 @@ TEST_F(SettingsPageTest, TypedFolderIsTakenOnlyWhenCommitted)
 {
     const std::string folder = docs.file("typed");
     fs::create_directories(folder);
-    frame->SettingsPage().Save(false);
+    frame->Parts().SettingsPage().Save(false);
     struct Case {
         wxDirPickerCtrl* picker;
         std::string Settings::*setting;

@@ -224,8 +224,8 @@ protected:
     {
         pictavo_test::WriteMainSettings(settings);
         frame = pictavo_test::OpenMainWindow();
-        frame->Image().FollowLibrary("Shows");
-        frame->Image().PopulateImageTree("Shows");
+        frame->Parts().Image().FollowLibrary("Shows");
+        frame->Parts().Image().PopulateImageTree("Shows");
         // The builders take the songs from the audio library as stored.
         DatabaseManager* db = DatabaseManager::getInstance();
         db->initAudioDB();
@@ -234,14 +234,14 @@ protected:
             for (const AudioTrackRow& row : db->getAllAudioWithGenres(-1))
                 if (row.filePath == t.filePath) t.id = row.id;
         }
-        frame->Audio().LoadAllAudioFromDB();
+        frame->Parts().Audio().LoadAllAudioFromDB();
     }
 
     /// Opens the window again over settings.json as change leaves the current settings (as if
     /// the user had edited the file by hand between two starts).
     void Reopen(const std::function<void(Settings&)>& change)
     {
-        Settings settings = frame->Prefs();
+        Settings settings = frame->Parts().Prefs();
         change(settings);
         pictavo_test::DisposeWindow(frame);
         frame = nullptr;
@@ -251,7 +251,7 @@ protected:
     void TearDown() override
     {
         if (frame) {
-            pictavo_test::PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; });
+            pictavo_test::PumpUntil([&] { return frame->Parts().Workers().TrackedWorkerCount() == 0; });
             pictavo_test::DisposeWindow(frame);
         }
     }
@@ -288,7 +288,7 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
 {
     SelectFolders();
     SetVideoSeconds(9);
-    frame->PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
+    frame->Parts().PrefsSession().SetUniqueSongs(true); // the songs of this show count as used afterwards
     SeenMessageBox done;
     wxTEST_DIALOG(ClickButton(frame->m_randomSlideShowButton), ExpectTextEntry("My Show"), ExpectMessageBox(&done));
 
@@ -301,15 +301,15 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     EXPECT_EQ(root, (std::vector<std::string>{"My Show-sum.txt", "My Show.EDL", "My Show.fcpxml", "audio",
                                               "image"}));
     const auto audioFiles = Names(project + "/audio");
-    ASSERT_FALSE(frame->Generated().Songs().empty());
-    const std::size_t n = frame->Generated().Songs().size();
+    ASSERT_FALSE(frame->Parts().Generated().Songs().empty());
+    const std::size_t n = frame->Parts().Generated().Songs().size();
     EXPECT_EQ(audioFiles.size(), n + 1);
     EXPECT_EQ(audioFiles.front().substr(0, 5), "0001_");
     EXPECT_EQ(std::count(audioFiles.begin(), audioFiles.end(), std::string(kTrackManifestName)), 1);
     EXPECT_TRUE(pictavo_test::IsWellFormedXml(pictavo_test::ReadFile(project + "/My Show.fcpxml"), "fcpxml"));
     // With unique songs on, the songs that reached the project count as used from now on.
-    for (const AudioTrack& song : frame->Generated().Songs())
-        EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(song)) << song.title;
+    for (const AudioTrack& song : frame->Parts().Generated().Songs())
+        EXPECT_TRUE(frame->Parts().Audio().UsedSongs().IsSongUsed(song)) << song.title;
 
     // The slides follow the songs chosen: enough of them to last the music.
     const auto slides = Names(project + "/image");
@@ -318,10 +318,10 @@ TEST_F(ShowWindowTest, RandomSlideShowBuildsTheWholeProjectFromTheTreeAndTheLibr
     timeline.imageSeconds = 2;
     timeline.transitionSeconds = 0.5;
     EXPECT_EQ(static_cast<int>(slides.size()),
-              SlidesToCover(SumTrackDurations(frame->Generated().Songs()), ComputeShowTiming(timeline)));
+              SlidesToCover(SumTrackDurations(frame->Parts().Generated().Songs()), ComputeShowTiming(timeline)));
     EXPECT_EQ(frame->m_imagesNeededSpin->GetValue(), static_cast<int>(slides.size()));
     EXPECT_EQ(frame->m_videoSecondsSpin->GetValue() + 60 * frame->m_videoMinutesSpin->GetValue(),
-              static_cast<int>(RoundedSeconds(SumTrackDurations(frame->Generated().Songs()))));
+              static_cast<int>(RoundedSeconds(SumTrackDurations(frame->Parts().Generated().Songs()))));
     EXPECT_TRUE(Names(docs.file("audio-work")).empty());
     EXPECT_TRUE(Names(docs.file("image")).empty());
 }
@@ -346,7 +346,7 @@ TEST_F(ShowWindowTest, RefusedProjectNamesLeaveTheExportFolderUntouched)
         EXPECT_EQ(refused.caption, "Random Slide Show");
         EXPECT_TRUE(refused.style & wxICON_ERROR);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(frame->Generated().Songs().empty());
+        EXPECT_TRUE(frame->Parts().Generated().Songs().empty());
     }
 }
 
@@ -395,7 +395,7 @@ TEST_F(ShowWindowTest, RandomSlideShowRefusalsCarryTheirIconsAndCancelSaysNothin
 TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
 {
     SelectFolders();
-    frame->Generated().Replace(songs);
+    frame->Parts().Generated().Replace(songs);
     const wxString ownLabel = frame->m_randomSingleSongButton->GetLabel();
 
     SeenMessageBox first;
@@ -406,7 +406,7 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
     const std::string paused = frame->GetStatusBar()->GetStatusText(0).utf8_string();
     EXPECT_EQ(paused.rfind("Paused. Next: Second Wind - Band | Dur: 00:05 | Images: ", 0), 0u) << paused;
     EXPECT_NE(paused.find("Remaining: 2 of 3 (66%)"), std::string::npos) << paused;
-    EXPECT_TRUE(frame->Shows().SingleSongBatch().active);
+    EXPECT_TRUE(frame->Parts().Shows().SingleSongBatch().active);
 
     // Finish with Selected: the rest goes without questions, only the last song's box shows.
     SeenMessageBox second, last;
@@ -414,9 +414,9 @@ TEST_F(ShowWindowTest, RandomSingleSongPausesThenFinishesWithTheSelection)
                   ExpectNextAction(wxID_NO), ExpectMessageBox(&last));
     EXPECT_EQ(second.message, "Export created in:\n" + docs.file("export") + "/Second Wind");
     EXPECT_EQ(last.message, "Export created in:\n" + docs.file("export") + "/Third Time");
-    EXPECT_FALSE(frame->Shows().SingleSongBatch().active);
+    EXPECT_FALSE(frame->Parts().Shows().SingleSongBatch().active);
     EXPECT_EQ(frame->m_randomSingleSongButton->GetLabel(), ownLabel);
-    EXPECT_TRUE(frame->Generated().Songs().empty());
+    EXPECT_TRUE(frame->Parts().Generated().Songs().empty());
 
     for (int i = 0; i < 3; ++i) {
         const std::string project = docs.file("export") + "/" + songs[i].title;
@@ -434,7 +434,7 @@ TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
 {
     SelectFolders();
     pictavo_test::WriteFile(docs.file("export") + "/First Light/p1.jpg", "the user's picture");
-    frame->Generated().Replace({songs[0]});
+    frame->Parts().Generated().Replace({songs[0]});
 
     // Cancel stops; OK builds the song's project in a folder of its own.
     SeenMessageBox refused, offered, done;
@@ -443,7 +443,7 @@ TEST_F(ShowWindowTest, RandomSingleSongNeverReplacesAFolderPictavoDidNotBuild)
         refused.message.rfind("The folder \"" + docs.file("export") + "/First Light\" already exists", 0), 0u)
         << refused.message;
     EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"First Light"}));
-    frame->Generated().Replace({songs[0]});
+    frame->Parts().Generated().Replace({songs[0]});
     wxTEST_DIALOG(ClickButton(frame->m_randomSingleSongButton), ExpectMessageBox(&offered, wxID_OK),
                   ExpectMessageBox(&done));
     EXPECT_EQ(done.message, "Export created in:\n" + docs.file("export") + "/First Light_2");
@@ -464,7 +464,7 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
         {
             ClickButton(frame->m_createSlideShowButton);
             ClickButton(frame->m_createSlideShowButton);
-            pictavo_test::PumpUntil([&] { return frame->workers.TrackedWorkerCount() == 0; });
+            pictavo_test::PumpUntil([&] { return frame->Parts().Workers().TrackedWorkerCount() == 0; });
         },
         ExpectMessageBox(&clear, wxID_YES), ExpectMessageBox(&busy), ExpectMessageBox(&complete));
     EXPECT_EQ(clear.caption, "Clear Destination Folder");
@@ -488,13 +488,13 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
         ExpectTextEntry("Manual/Set One"), ExpectMessageBox(&moved));
     const std::string project = docs.file("export") + "/Manual/Set One";
     EXPECT_EQ(moved.caption, "Resolve Assets");
-    EXPECT_EQ(frame->Shows().LastMovedExportName(), "Manual/Set One");
+    EXPECT_EQ(frame->Parts().Shows().LastMovedExportName(), "Manual/Set One");
     EXPECT_EQ(Names(project), (std::vector<std::string>{"audio", "image"}));
     EXPECT_EQ(Names(project + "/audio"),
               (std::vector<std::string>{"0001_" + songs[1].fileName, std::string(kTrackManifestName)}));
     EXPECT_EQ(Names(project + "/image"), slides);
     EXPECT_TRUE(Names(docs.file("image")).empty());
-    EXPECT_EQ(SongsOfProject(project, frame->Audio().Browser().Library()).size(), 1u);
+    EXPECT_EQ(SongsOfProject(project, frame->Parts().Audio().Browser().Library()).size(), 1u);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 }
 
@@ -515,7 +515,7 @@ TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
     EXPECT_EQ(failed.message, "Failed to delete: " + stuck.path() + "\nError: Operation not permitted");
     EXPECT_TRUE(failed.style & wxICON_ERROR);
     // The run stopped there: no worker, no slide beside the leftover.
-    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
+    EXPECT_EQ(frame->Parts().Workers().TrackedWorkerCount(), 0u);
     EXPECT_EQ(Names(docs.file("image")), (std::vector<std::string>{"stuck.jpg"}));
 }
 
@@ -538,9 +538,9 @@ TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
 
 TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSongs)
 {
-    frame->Audio().Browser().SetLibrary(songs);
-    frame->Audio().Browser().ShowView(AudioViewMode::Songs);
-    frame->Audio().ShowAvailableList(false);
+    frame->Parts().Audio().Browser().SetLibrary(songs);
+    frame->Parts().Audio().Browser().ShowView(AudioViewMode::Songs);
+    frame->Parts().Audio().ShowAvailableList(false);
     VirtualListBox* list = frame->m_availableAudioList;
     ASSERT_EQ(list->GetCount(), songs.size());
 
@@ -568,14 +568,14 @@ TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSong
         wxTEST_DIALOG(ClickButton(frame->m_randomSelectAudioButton), ExpectMessageBox(&box));
         EXPECT_EQ(box.caption, "Random Select Audio");
         EXPECT_EQ(box.message, r.message);
-        EXPECT_TRUE(frame->Generated().Songs().empty());
+        EXPECT_TRUE(frame->Parts().Generated().Songs().empty());
     }
 
     // 4 + 5 s is the only pair that meets 9 s exactly; the search finds it.
     SetVideoSeconds(9);
     for (unsigned i = 0; i < list->GetCount(); ++i) list->SetSelection(static_cast<int>(i));
     ClickButton(frame->m_randomSelectAudioButton);
-    EXPECT_DOUBLE_EQ(SumTrackDurations(frame->Generated().Songs()), 9.0);
+    EXPECT_DOUBLE_EQ(SumTrackDurations(frame->Parts().Generated().Songs()), 9.0);
     EXPECT_EQ(
         frame->GetStatusBar()->GetStatusText(0).utf8_string().rfind("Random match: 2 songs, total 9 sec", 0),
         0u);
@@ -657,10 +657,10 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
     SelectFolders();
     SetVideoSeconds(9);
     frame->m_imagesNeededSpin->SetValue(3);
-    frame->Generated().Replace(songs);
+    frame->Parts().Generated().Replace(songs);
     // An audio copy still writing into the audio work folder.
     std::atomic<bool> release{false};
-    ASSERT_TRUE(frame->AudioLibrary().CopyJob().Start(
+    ASSERT_TRUE(frame->Parts().AudioLibrary().CopyJob().Start(
         [&](JobControl&) {
             while (!release) wxMilliSleep(1);
             return AudioCopyOutcome();
@@ -684,16 +684,16 @@ TEST_F(ShowWindowTest, BuildersWaitForARunningAudioCopy)
         EXPECT_EQ(box.message, "Please wait for active scans or copy operations to finish.");
         EXPECT_EQ(Tree(docs.file("export")), before);
     }
-    EXPECT_FALSE(frame->Shows().SingleSongBatch().active);
-    EXPECT_EQ(frame->Generated().Songs().size(), songs.size());
+    EXPECT_FALSE(frame->Parts().Shows().SingleSongBatch().active);
+    EXPECT_EQ(frame->Parts().Generated().Songs().size(), songs.size());
     release = true;
-    frame->AudioLibrary().CopyJob().Cancel();
+    frame->Parts().AudioLibrary().CopyJob().Cancel();
 }
 
 TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
 {
     // The export folder taken away behind the window's back.
-    const std::string gone = frame->Prefs().exportFolder;
+    const std::string gone = frame->Parts().Prefs().exportFolder;
     fs::remove_all(gone);
     SeenMessageBox box;
     wxTEST_DIALOG(ClickButton(frame->m_openAssetExportFolderButton), ExpectMessageBox(&box));
@@ -704,8 +704,8 @@ TEST_F(ShowWindowTest, OpenAssetExportFolderRefusesAMissingFolder)
 
 TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
 {
-    frame->PrefsSession().SetUniqueSongs(true);
-    const Settings& settings = frame->Prefs();
+    frame->Parts().PrefsSession().SetUniqueSongs(true);
+    const Settings& settings = frame->Parts().Prefs();
     const std::string copy = settings.audioDestinationFolder + "/0001_" + songs[1].fileName;
     fs::copy_file(songs[1].filePath, copy);
     ASSERT_TRUE(WriteTrackManifestForFiles(settings.audioDestinationFolder,
@@ -722,9 +722,9 @@ TEST_F(ShowWindowTest, MoveToExportFolderMarksTheSongsBeforeItsCompletionBox)
                   }));
     EXPECT_EQ(done.caption, "Resolve Assets");
     EXPECT_TRUE(markedWhileTheBoxWasOpen);
-    EXPECT_TRUE(frame->Audio().UsedSongs().IsSongUsed(songs[1]));
-    EXPECT_FALSE(frame->Audio().UsedSongs().IsSongUsed(songs[0]));
-    EXPECT_EQ(frame->Shows().LastMovedExportName(), "Marked");
+    EXPECT_TRUE(frame->Parts().Audio().UsedSongs().IsSongUsed(songs[1]));
+    EXPECT_FALSE(frame->Parts().Audio().UsedSongs().IsSongUsed(songs[0]));
+    EXPECT_EQ(frame->Parts().Shows().LastMovedExportName(), "Marked");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Resolve Assets move complete.");
 
     // Nothing left to move: refused before the name is asked, and no project is made.
@@ -748,7 +748,7 @@ TEST_F(ShowWindowTest, CreateSlideShowRefusesAWorkFolderOfTheUsersBeforeAsking)
         << refused.message;
     EXPECT_TRUE(refused.style & wxICON_ERROR);
     EXPECT_EQ(pictavo_test::ReadFile(platform::HomeDir() + "/notes.txt"), "the user's notes");
-    EXPECT_EQ(frame->workers.TrackedWorkerCount(), 0u);
+    EXPECT_EQ(frame->Parts().Workers().TrackedWorkerCount(), 0u);
 }
 
 TEST_F(ShowWindowTest, GenerateXmlAsksBeforeReplacingTheUsersOwnFiles)
@@ -774,10 +774,10 @@ TEST_F(ShowWindowTest, GenerateXmlAsksBeforeReplacingTheUsersOwnFiles)
     // The music folder itself is refused before anything is read or asked.
     SeenMessageBox refused;
     wxTEST_DIALOG(ClickButton(frame->m_generateXmlButton),
-                  pictavo_test::ExpectDirChoice(frame->Prefs().audioSourceFolder),
+                  pictavo_test::ExpectDirChoice(frame->Parts().Prefs().audioSourceFolder),
                   ExpectMessageBox(&refused));
     EXPECT_NE(refused.message.find("is the music source folder"), std::string::npos) << refused.message;
-    EXPECT_EQ(Tree(frame->Prefs().audioSourceFolder).size(), songs.size());
+    EXPECT_EQ(Tree(frame->Parts().Prefs().audioSourceFolder).size(), songs.size());
 
     // Yes replaces them.
     SeenMessageBox yes, done;
@@ -793,20 +793,20 @@ TEST_F(ShowWindowTest, TheNextStartCleansUpAfterAKilledBuild)
 {
     // Killed after marking its songs, before its project went into place; an older kill
     // left an earlier project only under its hidden name.
-    frame->PrefsSession().SetUniqueSongs(true);
-    frame->Audio().UsedSongs().MarkSongsUsed({songs[0]});
+    frame->Parts().PrefsSession().SetUniqueSongs(true);
+    frame->Parts().Audio().UsedSongs().MarkSongsUsed({songs[0]});
     const std::string staging = docs.file("export") + "/.Show.building-0000abcd";
     pictavo_test::WriteFile(staging + "/audio/0001_song1.wav", "copy");
     ASSERT_TRUE(RecordPendingShowBuild(
         ShowBuildJournalPath(), {docs.file("export") + "/Show", staging, {MakeUsedSongKey(songs[0])}}));
     pictavo_test::WriteFile(docs.file("export") + "/.Old.replaced-12345678/Old.fcpxml", "<fcpxml/>");
-    frame->SettingsPage().Save(false);
+    frame->Parts().SettingsPage().Save(false);
     pictavo_test::DisposeWindow(frame);
     frame = nullptr;
 
     frame = pictavo_test::OpenMainWindow();
     EXPECT_EQ(Names(docs.file("export")), (std::vector<std::string>{"Old"}));
-    EXPECT_FALSE(frame->Audio().UsedSongs().IsSongUsed(songs[0]));
+    EXPECT_FALSE(frame->Parts().Audio().UsedSongs().IsSongUsed(songs[0]));
     UsedSongsStore onDisk;
     onDisk.Load(UsedSongsFilePath());
     EXPECT_FALSE(onDisk.IsUsed(songs[0]));

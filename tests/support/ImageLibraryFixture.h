@@ -75,7 +75,7 @@ protected:
         frame->BuildLatePages(); // every page, as the tests and figures expect them
         frame->Show();
         PumpFor(50);
-        PumpUntil([this] { return !frame->Audio().SongListPending(); }, 10000);
+        PumpUntil([this] { return !frame->Parts().Audio().SongListPending(); }, 10000);
         TakeLoggedMessages();
     }
 

@@ -70,7 +70,7 @@ inline PictavoBaseFrame* OpenMainWindow()
     frame->Show();
     PumpFor(50);
     // The song list comes from a worker a moment after the pages are built.
-    PumpUntil([frame] { return !frame->Audio().SongListPending(); }, 10000);
+    PumpUntil([frame] { return !frame->Parts().Audio().SongListPending(); }, 10000);
     return frame;
 }
 

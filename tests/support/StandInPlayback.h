@@ -15,7 +15,7 @@ namespace pictavo_test {
 /// Opens the stand-in device on the window's device manager (adding its type once).
 inline bool UseStandInDevice(PictavoBaseFrame& frame)
 {
-    juce::AudioDeviceManager* manager = frame.Playback().DeviceManager();
+    juce::AudioDeviceManager* manager = frame.Parts().Playback().DeviceManager();
     if (!manager) return false;
     bool added = false;
     for (const juce::AudioIODeviceType* type : manager->getAvailableDeviceTypes())
@@ -33,8 +33,8 @@ inline bool StartStandInPlayback(PictavoBaseFrame& frame, const std::string& pat
     tone.fileName = "tone.wav";
     tone.title = "tone";
     tone.duration = 600;
-    frame.Playback().Play({tone}, 0);
-    return frame.Playback().Playing();
+    frame.Parts().Playback().Play({tone}, 0);
+    return frame.Parts().Playback().Playing();
 }
 
 } // namespace pictavo_test

@@ -98,7 +98,7 @@ protected:
     /// Ends a check with this answer (nothing: the check failed in itself), as its job does.
     void Complete(std::optional<UpdateCheckPayload> answer)
     {
-        frame->SettingsPage().FinishUpdateCheck(std::move(answer));
+        frame->Parts().SettingsPage().FinishUpdateCheck(std::move(answer));
     }
 };
 
@@ -108,41 +108,41 @@ TEST_F(CheckForUpdateTest, ButtonRunsOneCheckBehindAPulsingDialog)
     EXPECT_EQ(frame->m_checkForUpdateButton->GetLabel(), "Check For Update");
 
     ClickCheckForUpdate();
-    wxProgressDialog* dialog = frame->SettingsPage().UpdateCheckDialog();
+    wxProgressDialog* dialog = frame->Parts().SettingsPage().UpdateCheckDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(frame->SettingsPage().UpdateCheckRunning());
+    ASSERT_TRUE(frame->Parts().SettingsPage().UpdateCheckRunning());
     EXPECT_EQ(dialog->GetTitle(), "Check for Update");
-    EXPECT_TRUE(frame->SettingsPage().UpdateCheckTimer().IsRunning());
-    EXPECT_EQ(frame->SettingsPage().UpdateCheckTimer().GetInterval(), 120);
+    EXPECT_TRUE(frame->Parts().SettingsPage().UpdateCheckTimer().IsRunning());
+    EXPECT_EQ(frame->Parts().SettingsPage().UpdateCheckTimer().GetInterval(), 120);
     // The shutdown counts it with the other work.
-    EXPECT_GE(frame->workers.TrackedWorkerCount(), 1u);
+    EXPECT_GE(frame->Parts().Workers().TrackedWorkerCount(), 1u);
 
     // A second click while the check runs changes nothing.
     ClickCheckForUpdate();
-    EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), dialog);
-    EXPECT_TRUE(frame->SettingsPage().UpdateCheckRunning());
+    EXPECT_EQ(frame->Parts().SettingsPage().UpdateCheckDialog(), dialog);
+    EXPECT_TRUE(frame->Parts().SettingsPage().UpdateCheckRunning());
 
     // No update server answers this test: the check ends as a failure (here the name does
     // not resolve; elsewhere the transport or the answer fails), told in words; the
     // transfer's own text is for the log.
     pictavo_test::SeenMessageBox said;
-    auto ended = [&] { return !frame->SettingsPage().UpdateCheckRunning(); };
+    auto ended = [&] { return !frame->Parts().SettingsPage().UpdateCheckRunning(); };
     wxTEST_DIALOG(ASSERT_TRUE(PumpUntil(ended, 40000)), pictavo_test::ExpectMessageBox(&said));
     EXPECT_EQ(said.caption, "Check for Update");
     EXPECT_EQ(said.style & wxICON_MASK, wxICON_ERROR);
     EXPECT_EQ(said.message.rfind("Unable to check for updates right now.", 0), 0u) << said.message;
     EXPECT_EQ(said.message.find("HTTP GET"), std::string::npos) << said.message;
-    EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), nullptr);
-    EXPECT_FALSE(frame->SettingsPage().UpdateCheckTimer().IsRunning());
+    EXPECT_EQ(frame->Parts().SettingsPage().UpdateCheckDialog(), nullptr);
+    EXPECT_FALSE(frame->Parts().SettingsPage().UpdateCheckTimer().IsRunning());
 
     // Idle again: the next click starts a new check, which ends the same way.
     ClickCheckForUpdate();
-    EXPECT_NE(frame->SettingsPage().UpdateCheckDialog(), nullptr);
-    EXPECT_TRUE(frame->SettingsPage().UpdateCheckRunning());
+    EXPECT_NE(frame->Parts().SettingsPage().UpdateCheckDialog(), nullptr);
+    EXPECT_TRUE(frame->Parts().SettingsPage().UpdateCheckRunning());
     wxTEST_DIALOG(ASSERT_TRUE(PumpUntil(ended, 40000)),
                   ExpectBox(wxID_OK, "Check for Update", "Unable to check for updates right now.",
                             wxICON_ERROR, true));
-    EXPECT_EQ(frame->SettingsPage().UpdateCheckDialog(), nullptr);
+    EXPECT_EQ(frame->Parts().SettingsPage().UpdateCheckDialog(), nullptr);
 }
 
 TEST_F(CheckForUpdateTest, EachOutcomeShowsItsBox)
@@ -288,13 +288,13 @@ TEST_F(CheckForUpdateTest, ClosingOrDestroyingTheWindowDuringACheckNeitherCrashe
         SCOPED_TRACE(viaClose ? "Close" : "Destroy");
         const int acceptedBefore = server.accepted();
         ClickCheckForUpdate();
-        ASSERT_NE(frame->SettingsPage().UpdateCheckDialog(), nullptr);
+        ASSERT_NE(frame->Parts().SettingsPage().UpdateCheckDialog(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.accepted() > acceptedBefore; }, 10000));
         PumpFor(300); // a few pulses of the dialog
-        ASSERT_TRUE(frame->SettingsPage().UpdateCheckRunning());
+        ASSERT_TRUE(frame->Parts().SettingsPage().UpdateCheckRunning());
 
         wxWeakRef<PictavoBaseFrame> window(frame);
-        wxWeakRef<wxProgressDialog> dialog(frame->SettingsPage().UpdateCheckDialog());
+        wxWeakRef<wxProgressDialog> dialog(frame->Parts().SettingsPage().UpdateCheckDialog());
         const auto start = std::chrono::steady_clock::now();
         if (viaClose)
             frame->Close();

@@ -103,8 +103,8 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
     }
 
     // The font changed again while the window is open, as the Settings page does it.
-    frame->PrefsSession().SetFontAndColours(FontArea::Labels, {frame->Prefs().font, 14, "", ""});
-    frame->SettingsPage().ApplyAllFonts();
+    frame->Parts().PrefsSession().SetFontAndColours(FontArea::Labels, {frame->Parts().Prefs().font, 14, "", ""});
+    frame->Parts().SettingsPage().ApplyAllFonts();
     PumpFor(200);
 
     const std::string picture = docs.file("pictures/one.jpg");
@@ -115,7 +115,7 @@ TEST_F(QuietConsoleTest, EveryPageAndDialogLeavesNoToolkitCriticalOnStderr)
         [&] { return new LogViewerDialog(frame, "/tmp/app.log", "one\ntwo\n"); },
         [&] { return new ScanLogViewerDialog(frame, "/tmp/scan.log", "one\ntwo\n"); },
         [&] { return new GenreEditorDialog(frame, db, builtIns, users, {}); },
-        [&] { return new UsedSongsDialog(frame, frame->Audio().UsedSongs().Store()); },
+        [&] { return new UsedSongsDialog(frame, frame->Parts().Audio().UsedSongs().Store()); },
         [&] {
             return new ViewGenresDialog(frame, {"Jazz", "Rock"});
         },

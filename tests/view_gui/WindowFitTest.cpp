@@ -149,7 +149,7 @@ TEST_F(WindowFitTest, TheFrameStaysInTheWorkAreaAfterEveryPageAndFontChange)
         ShowPage(frame, 2);
         wxTEST_DIALOG(Click(frame->m_labelsButtonsFontButton), PickFontSize(size));
         PumpFor(60);
-        EXPECT_EQ(frame->Prefs().fontSize, size);
+        EXPECT_EQ(frame->Parts().Prefs().fontSize, size);
         expectInside("font " + std::to_string(size));
         for (size_t page = 0; page < frame->m_notebook->GetPageCount(); ++page) {
             ShowPage(frame, page);
@@ -174,14 +174,14 @@ TEST_F(WindowFitTest, EveryLabelFitsBesideItsNeighboursAtTheOpeningSizeAndTheLar
         genres.items = {"All Genres", "Rock & Roll Classics", "Jazz"};
         genres.ids = {7, 8};
         genres.selection = 1;
-        frame->Audio().ShowGenreChoice(genres);
+        frame->Parts().Audio().ShowGenreChoice(genres);
 
         for (size_t page = 0; page < frame->m_notebook->GetPageCount(); ++page) {
             ShowPage(frame, page);
             ExpectLabelsFit(frame->m_notebook->GetPage(page), when + ", page " + std::to_string(page));
         }
         // The genre box has room for its longest name beside its drop-down button.
-        frame->Audio().ShowGenreChoice(genres);
+        frame->Parts().Audio().ShowGenreChoice(genres);
         frame->m_audioPageBody->Layout();
         wxComboBox* genre = frame->m_genreCombo;
         EXPECT_GE(genre->GetSize().x, genre->GetTextExtent("Rock & Roll Classics").x + 40) << when;
@@ -217,8 +217,8 @@ TEST_F(WindowFitTest, EveryButtonAndMenuLabelBuiltFromTextShowsItAsWritten)
 
     // The real menu of the song list shows each genre's name whole.
     PictavoBaseFrame* frame = pictavo_test::OpenMainWindow();
-    frame->Audio().UsedSongs().UserGenres() = {"Drum & Bass"};
-    const std::unique_ptr<wxMenu> menu = frame->Audio().BuildAvailableAudioMenu();
+    frame->Parts().Audio().UsedSongs().UserGenres() = {"Drum & Bass"};
+    const std::unique_ptr<wxMenu> menu = frame->Parts().Audio().BuildAvailableAudioMenu();
     std::vector<std::string> shown;
     std::function<void(wxMenu*)> read = [&](wxMenu* m) {
         for (wxMenuItem* item : m->GetMenuItems()) {

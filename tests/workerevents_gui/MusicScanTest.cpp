@@ -35,11 +35,11 @@ protected:
     {
         pictavo_test::UseSettingsFoldersIn(docs);
         frame = pictavo_test::OpenMainWindow();
-        DatabaseManager::getInstance()->setDatabaseFolder(frame->Prefs().databaseFolder);
+        DatabaseManager::getInstance()->setDatabaseFolder(frame->Parts().Prefs().databaseFolder);
     }
     void TearDown() override
     {
-        frame->Playback().Stop(false);
+        frame->Parts().Playback().Stop(false);
         pictavo_test::DisposeWindow(frame);
     }
     std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
@@ -52,7 +52,7 @@ protected:
     {
         bool finished = false;
         wxTEST_DIALOG(finished = pictavo_test::PumpUntil(
-                          [&] { return frame->workers.audioScanThread == nullptr; }, 20000),
+                          [&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 20000),
                       ExpectMessageBox(&done));
         return finished;
     }
@@ -64,7 +64,7 @@ TEST_F(MusicScanTest, RefusalsComeInOrderAndChangeNothing)
 {
     // The settings always name a music folder (an empty one takes start-up's); it can still
     // be gone by the time a scan is asked for.
-    const std::string missing = frame->Prefs().audioSourceFolder;
+    const std::string missing = frame->Parts().Prefs().audioSourceFolder;
     const struct {
         const char* name;
         bool scanMusic;
@@ -83,13 +83,13 @@ TEST_F(MusicScanTest, RefusalsComeInOrderAndChangeNothing)
         if (c.playing)
             ASSERT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("tone.wav")));
         else
-            frame->Playback().Stop(false);
+            frame->Parts().Playback().Stop(false);
         if (!c.folder.empty()) std::filesystem::remove_all(c.folder);
         SeenMessageBox seen;
         wxTEST_DIALOG(Click(c.scanMusic), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_EQ(seen.message, c.text);
-        EXPECT_EQ(frame->workers.audioScanThread, nullptr);
+        EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
     const std::string music = docs.file("audio");
     const std::string song = music + "/Some Band/Their Album/CD 1/01 Opening.wav";
     ASSERT_TRUE(pictavo_test::WriteWav(song, pictavo_test::WavFile{}));
-    ASSERT_EQ(frame->Prefs().audioSourceFolder, music);
+    ASSERT_EQ(frame->Parts().Prefs().audioSourceFolder, music);
     std::string artist, title;
     EXPECT_FALSE(LookupLibraryArtistTitle(song, artist, title)); // the lookup caches the empty library
 
@@ -109,7 +109,7 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
 
     // A second start while the first is held is refused.
     SeenMessageBox refused;
-    if (frame->workers.audioScanThread) {
+    if (frame->Parts().Workers().audioScanThread) {
         wxTEST_DIALOG(Click(false), ExpectMessageBox(&refused));
         EXPECT_EQ(refused.caption, "Update Music");
         EXPECT_EQ(refused.message, "Audio scan already running.");
@@ -134,7 +134,7 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
 
 TEST_F(MusicScanTest, UpdateMusicStartsEvenForAMissingFolderAndReportsInTheStatusBar)
 {
-    std::filesystem::remove_all(frame->Prefs().audioSourceFolder);
+    std::filesystem::remove_all(frame->Parts().Prefs().audioSourceFolder);
     Click(false);
     EXPECT_EQ(Status(), "Audio update scan started...");
     SeenMessageBox done;

@@ -135,7 +135,7 @@ protected:
 
 TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
 {
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetActive(true);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         // The counters come beside the text, as a scan sends them.
         w.Report(JobKind::ImageScan, 0, "image scan start | total images=40 | total folders=6", "00:00:00",
@@ -165,7 +165,7 @@ TEST_F(WorkerReceiversTest, ScanWorkerMessagesMoveGaugeCountersAndTimes)
 
 TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
 {
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetActive(true);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         for (int i = 1; i <= 2000; ++i)
             w.Report(JobKind::ImageScan, i * 100 / 2000, "Scanning image " + std::to_string(i) + " of 2000");
@@ -189,7 +189,7 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
 TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
 {
     const auto burst = [&](int files) {
-        frame->Scan().Session().SetActive(true);
+        frame->Parts().Scan().Session().SetActive(true);
         auto* worker = new ScriptWorker(frame, [files](ScriptWorker& w) {
             for (int i = 1; i <= files; ++i)
                 w.Report(JobKind::UpdateScan, i * 100 / files,
@@ -218,7 +218,7 @@ TEST_F(WorkerReceiversTest, BurstCountersLandUnlessRelabelledMeanwhile)
 
 TEST_F(WorkerReceiversTest, DeleteAudioAndResumeReports)
 {
-    frame->Scan().Session().SetActive(false);
+    frame->Parts().Scan().Session().SetActive(false);
     frame->SetControlsBusy(false);
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         w.Report(JobKind::ImageDelete, 50, "delete: 10/20 (50%)", "00:00:03", "00:00:06", "00:00:03", {},
@@ -293,7 +293,7 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
         {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
          "Resolve Assets", "Resolve Assets move complete."},
     };
-    frame->PrefsSession().SetUniqueSongs(true);
+    frame->Parts().PrefsSession().SetUniqueSongs(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         frame->SetStatusText("before", 0);
@@ -329,22 +329,22 @@ TEST_F(WorkerReceiversTest, TheJobsEndsSayWhatTheirOutcomesHold)
     const Case cases[] = {
         {"copy complete",
          [&] {
-             frame->AudioLibrary().FinishAudioCopy({3, 0, false}, "00:01:02");
+             frame->Parts().AudioLibrary().FinishAudioCopy({3, 0, false}, "00:01:02");
          },
          "Audio copy complete!\n\nElapsed Time: 00:01:02", "Audio Copy", "Audio copy complete.",
          wxICON_INFORMATION},
         {"copy incomplete",
          [&] {
-             frame->AudioLibrary().FinishAudioCopy({2, 1, false}, "00:01:02");
+             frame->Parts().AudioLibrary().FinishAudioCopy({2, 1, false}, "00:01:02");
          },
          "Audio copy finished, but not every song arrived.\n\nCopied: 2\nFailed: 1\n\nThe generated list is "
          "kept so you can try again.\n\nElapsed Time: 00:01:02",
          "Audio Copy", "Audio copy incomplete: 2 copied, 1 failed.", wxICON_WARNING},
         {"delete complete",
-         [&] { frame->AudioLibrary().FinishAudioDelete(AudioDeleteOutcome(), "00:01:02"); },
+         [&] { frame->Parts().AudioLibrary().FinishAudioDelete(AudioDeleteOutcome(), "00:01:02"); },
          "Audio delete operation complete.\n\nElapsed Time: 00:01:02", "Audio Delete",
          "Audio delete complete.", wxICON_INFORMATION},
-        {"delete cancelled", [&] { frame->AudioLibrary().FinishAudioDelete(cancelled, "00:00:04"); },
+        {"delete cancelled", [&] { frame->Parts().AudioLibrary().FinishAudioDelete(cancelled, "00:00:04"); },
          "Audio delete cancelled.\n\nSongs moved to the trash before the cancel: 25\n\nElapsed Time: "
          "00:00:04",
          "Audio Delete", "Audio delete cancelled.", wxICON_INFORMATION},
@@ -367,15 +367,15 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
 {
     // Two real runs on the stand-in device: the first replaced by the second.
     ASSERT_TRUE(pictavo_test::StartStandInPlayback(*frame, docs.file("long.wav")));
-    const std::uint64_t replaced = frame->Playback().CurrentRun();
+    const std::uint64_t replaced = frame->Parts().Playback().CurrentRun();
     AudioTrack song;
     song.filePath = docs.file("second.wav");
     song.fileName = "second.wav";
     ASSERT_TRUE(pictavo_test::WriteWavTone(song.filePath, 600, 8000));
-    frame->Playback().Play({song}, 0);
-    const std::uint64_t run = frame->Playback().CurrentRun();
+    frame->Parts().Playback().Play({song}, 0);
+    const std::uint64_t run = frame->Parts().Playback().CurrentRun();
     ASSERT_NE(run, replaced);
-    ASSERT_TRUE(frame->Playback().HoldsWorker());
+    ASSERT_TRUE(frame->Parts().Playback().HoldsWorker());
 
     // Whatever the replaced run left queued is handled before the current run's reports:
     // once one of those is shown, the replaced run has told nothing.
@@ -388,15 +388,15 @@ TEST_F(WorkerReceiversTest, PlaybackCompletionOnlyForTheCurrentRun)
         10000))
         << Status();
     EXPECT_FALSE(toldAnEnd);
-    EXPECT_TRUE(frame->Playback().HoldsWorker());
-    EXPECT_TRUE(frame->Playback().Playing());
+    EXPECT_TRUE(frame->Parts().Playback().HoldsWorker());
+    EXPECT_TRUE(frame->Parts().Playback().Playing());
 
     // The current run, stopped, tells its end once.
     frame->m_audioGauge->SetValue(40);
-    frame->Playback().Stop(true);
+    frame->Parts().Playback().Stop(true);
     EXPECT_EQ(Status(), "Audio stopped.");
-    EXPECT_FALSE(frame->Playback().HoldsWorker());
-    EXPECT_FALSE(frame->Playback().Playing());
+    EXPECT_FALSE(frame->Parts().Playback().HoldsWorker());
+    EXPECT_FALSE(frame->Parts().Playback().Playing());
     EXPECT_EQ(frame->m_audioGauge->GetValue(), 0);
     ASSERT_TRUE(PumpUntil([&] { return Status().rfind("Audio playback complete. Elapsed: 00:00:", 0) == 0; }))
         << Status();
@@ -418,17 +418,17 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     tree->AppendItem(bc, "3.jpg", -1, -1, new CustomTreeItemData("b/c/3.jpg", true));
     frame->m_randomSlideShowButton->Enable();
     frame->m_selectedImagesValue->SetLabel(": 3");
-    frame->Image().FollowLibrary("Trips");
+    frame->Parts().Image().FollowLibrary("Trips");
 
     TrashOutcome done;
     done.deletedRelPaths = {"a/1.jpg", "b/c/3.jpg", "b/c/3.jpg", "zz.jpg"};
     done.markedCount = 2;
-    frame->Image().FinishImageDelete(done, "Trips", true);
+    frame->Parts().Image().FinishImageDelete(done, "Trips", true);
     EXPECT_EQ(tree->GetChildrenCount(root, false), 1u); // b and b/c emptied and removed
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(Status(), "Delete complete: marked 2 record(s). Use 'Empty Trash' to purge.");
     EXPECT_EQ(frame->m_emptyImageTrashButton->GetBackgroundColour(), *wxYELLOW);
-    EXPECT_FALSE(frame->Prefs().imageTrashByDb.empty());
+    EXPECT_FALSE(frame->Parts().Prefs().imageTrashByDb.empty());
     EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
     EXPECT_FALSE(frame->m_randomSlideShowButton->IsEnabled());
 
@@ -436,10 +436,10 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     // trash: first the records of the delete above, then (the list emptied) none.
     for (const bool hadTrash : {true, false}) {
         if (!hadTrash)
-            for (const std::string& library : std::set<std::string>(frame->Prefs().imageTrashByDb))
-                frame->PrefsSession().ClearImageTrash(library);
+            for (const std::string& library : std::set<std::string>(frame->Parts().Prefs().imageTrashByDb))
+                frame->Parts().PrefsSession().ClearImageTrash(library);
         SeenMessageBox seen;
-        wxTEST_DIALOG(frame->Image().FinishImageDelete(TrashOutcome(), "Trips", true), ExpectMessageBox(&seen));
+        wxTEST_DIALOG(frame->Parts().Image().FinishImageDelete(TrashOutcome(), "Trips", true), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, "Delete");
         EXPECT_EQ(
             seen.message,
@@ -455,7 +455,7 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
     restored.restoredOnCancel = true;
     restored.markedCount = 1;
     restored.deletedRelPaths = {"a/2.jpg"};
-    frame->Image().FinishImageDelete(restored, "Trips", true);
+    frame->Parts().Image().FinishImageDelete(restored, "Trips", true);
     EXPECT_EQ(Status(), "Delete canceled: nothing was moved to the trash.");
     EXPECT_EQ(tree->GetChildrenCount(a, false), 1u);
     EXPECT_EQ(frame->m_selectedImagesValue->GetLabel(), ": 0");
@@ -463,8 +463,8 @@ TEST_F(WorkerReceiversTest, ImageDeleteEditsTheTreeOrWarns)
 
 TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
 {
-    frame->Scan().Session().SetActive(true);
-    frame->workers.imageScanThread = FinishedWorker(frame);
+    frame->Parts().Scan().Session().SetActive(true);
+    frame->Parts().Workers().imageScanThread = FinishedWorker(frame);
     frame->SetControlsBusy(true);
     WorkerDoneEvent ev = Done(WorkerTaskCode::ImageScan, "00:01:02");
     ev.SetResult(FinishedScan(WorkerTaskCode::ImageScan, "Trips", "trips", 4));
@@ -472,35 +472,35 @@ TEST_F(WorkerReceiversTest, SingleImageAndUpdateScansEndTheScanState)
     wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image scan complete.\n\nElapsed Time: 00:01:02");
     EXPECT_EQ(seen.caption, "Image Scan");
-    EXPECT_EQ(frame->workers.imageScanThread, nullptr);
-    EXPECT_FALSE(frame->Scan().Session().Active());
+    EXPECT_EQ(frame->Parts().Workers().imageScanThread, nullptr);
+    EXPECT_FALSE(frame->Parts().Scan().Session().Active());
     EXPECT_TRUE(frame->m_startScanButton->IsEnabled());
     EXPECT_EQ(frame->m_percentCompletedLabel->GetLabel(), "Percentage Complete: 100%");
     EXPECT_EQ(Status(), "Scan complete. (100%)");
-    EXPECT_EQ(frame->Scan().Session().Batch().batchAddedByLibrary,
+    EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchAddedByLibrary,
               (std::map<std::string, int>{{"Trips", 4}}));
 
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().SetActive(true);
     WorkerDoneEvent up = Done(WorkerTaskCode::UpdateScan, "00:00:09");
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Image library update complete.\n\nElapsed Time: 00:00:09");
     EXPECT_EQ(seen.caption, "Update Library");
-    EXPECT_FALSE(frame->Scan().Session().Active());
+    EXPECT_FALSE(frame->Parts().Scan().Session().Active());
 }
 
 TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
 {
     // The last library of a first-scan batch: no single box, the batch summary instead.
-    frame->Scan().Session().Batch().firstScanBatchActive = true;
-    frame->Scan().Session().Batch().firstScanBatchTotal = 2;
-    frame->Scan().Session().Batch().firstScanBatchDone = 1;
-    frame->Scan().Session().Batch().firstScanTotalsReset = true;
-    frame->Scan().Session().Batch().firstScanAddedByLibrary = {{"Alps", 3}};
-    frame->Scan().Session().Batch().firstScanAddedTotal = 3;
-    frame->Scan().Session().Batch().firstScanBatchStartTime = std::chrono::steady_clock::now();
+    frame->Parts().Scan().Session().Batch().firstScanBatchActive = true;
+    frame->Parts().Scan().Session().Batch().firstScanBatchTotal = 2;
+    frame->Parts().Scan().Session().Batch().firstScanBatchDone = 1;
+    frame->Parts().Scan().Session().Batch().firstScanTotalsReset = true;
+    frame->Parts().Scan().Session().Batch().firstScanAddedByLibrary = {{"Alps", 3}};
+    frame->Parts().Scan().Session().Batch().firstScanAddedTotal = 3;
+    frame->Parts().Scan().Session().Batch().firstScanBatchStartTime = std::chrono::steady_clock::now();
     // Nothing left to start: the queue's entries were taken by the earlier libraries.
-    frame->Scan().Session().Batch().firstScanQueue.clear();
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().Batch().firstScanQueue.clear();
+    frame->Parts().Scan().Session().SetActive(true);
     WorkerDoneEvent ev = Done(WorkerTaskCode::ImageScan);
     ev.SetResult(FinishedScan(WorkerTaskCode::ImageScan, "Beach", "", 2));
     SeenMessageBox seen;
@@ -510,20 +510,20 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
         seen.message,
         "Initial image scans complete.\n\nLibraries: 2\nElapsed: 00:00:00\n\nImages added per library:\n"
         " - Alps: 3\n - Beach: 2\nTotal images added: 5");
-    EXPECT_FALSE(frame->Scan().Session().Batch().firstScanBatchActive);
-    EXPECT_FALSE(frame->Scan().Session().Active()); // the common end ran
+    EXPECT_FALSE(frame->Parts().Scan().Session().Batch().firstScanBatchActive);
+    EXPECT_FALSE(frame->Parts().Scan().Session().Active()); // the common end ran
     EXPECT_EQ(Status(), "Scan complete. (100%)");
 
     // The last entry of a summarised queued-scan batch.
-    frame->Scan().Session().Batch().batchScansActive = frame->Scan().Session().Batch().batchSummaryEnabled =
+    frame->Parts().Scan().Session().Batch().batchScansActive = frame->Parts().Scan().Session().Batch().batchSummaryEnabled =
         true;
-    frame->Scan().Session().Batch().batchEntries = {Entry("Trips", "/t", "UpdateScan")};
-    frame->Scan().Session().Batch().batchTotal = 1;
-    frame->Scan().Session().Batch().batchDone = 0;
-    frame->Scan().Session().Batch().batchStartTime = std::chrono::steady_clock::now();
-    frame->Scan().Session().Batch().batchAddedByLibrary.clear();
-    frame->Scan().Session().Batch().batchAddedTotal = 0;
-    frame->Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().Batch().batchEntries = {Entry("Trips", "/t", "UpdateScan")};
+    frame->Parts().Scan().Session().Batch().batchTotal = 1;
+    frame->Parts().Scan().Session().Batch().batchDone = 0;
+    frame->Parts().Scan().Session().Batch().batchStartTime = std::chrono::steady_clock::now();
+    frame->Parts().Scan().Session().Batch().batchAddedByLibrary.clear();
+    frame->Parts().Scan().Session().Batch().batchAddedTotal = 0;
+    frame->Parts().Scan().Session().SetActive(true);
     WorkerDoneEvent up = Done(WorkerTaskCode::UpdateScan);
     up.SetResult(FinishedScan(WorkerTaskCode::UpdateScan, "Trips", "", 6));
     wxTEST_DIALOG(Complete(up), ExpectMessageBox(&seen)); // only the summary: the single box is suppressed
@@ -532,41 +532,41 @@ TEST_F(WorkerReceiversTest, BatchesEndWithTheirSummaries)
                             "library:\n - Trips: 6\n"
                             "Total images added: 6");
     EXPECT_EQ(Status(), "All batch scans complete.");
-    EXPECT_FALSE(frame->Scan().Session().Batch().batchScansActive);
+    EXPECT_FALSE(frame->Parts().Scan().Session().Batch().batchScansActive);
 }
 
 TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 {
-    frame->Scan().Session().SetActive(true);
-    frame->Scan().Session().RequestCancel();
-    frame->workers.audioScanThread = FinishedWorker(frame);
+    frame->Parts().Scan().Session().SetActive(true);
+    frame->Parts().Scan().Session().RequestCancel();
+    frame->Parts().Workers().audioScanThread = FinishedWorker(frame);
     // An image batch with its summary on: the audio scan still shows its own box.
-    frame->Scan().Session().Batch().batchSummaryEnabled = true;
-    frame->Scan().Session().Batch().firstScanBatchActive = true;
-    frame->Scan().Session().Batch().firstScanQueue = {Entry("A"), Entry("B")};
-    frame->Scan().Session().Batch().batchScansActive = true;
-    frame->Scan().Session().Batch().batchEntries = {Entry("A"), Entry("B")};
-    frame->Scan().Session().Batch().batchTotal = 2;
+    frame->Parts().Scan().Session().Batch().batchSummaryEnabled = true;
+    frame->Parts().Scan().Session().Batch().firstScanBatchActive = true;
+    frame->Parts().Scan().Session().Batch().firstScanQueue = {Entry("A"), Entry("B")};
+    frame->Parts().Scan().Session().Batch().batchScansActive = true;
+    frame->Parts().Scan().Session().Batch().batchEntries = {Entry("A"), Entry("B")};
+    frame->Parts().Scan().Session().Batch().batchTotal = 2;
 
     SeenMessageBox seen;
     wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
     EXPECT_EQ(seen.caption, "Audio Scan");
-    EXPECT_EQ(frame->workers.audioScanThread, nullptr);
-    EXPECT_TRUE(frame->Scan().Session().Active());
-    EXPECT_TRUE(frame->Scan().Session().CancelOnExit());
-    EXPECT_EQ(frame->Scan().Session().Batch().batchEntries.size(), 2u);
-    EXPECT_EQ(frame->Scan().Session().Batch().firstScanQueue.size(), 2u);
-    EXPECT_EQ(frame->Scan().Session().Batch().batchDone, 0);
-    EXPECT_TRUE(frame->Scan().Session().Batch().batchScansActive &&
-                frame->Scan().Session().Batch().firstScanBatchActive);
-    EXPECT_TRUE(frame->Scan().Session().Batch().batchSummaryEnabled);
+    EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
+    EXPECT_TRUE(frame->Parts().Scan().Session().Active());
+    EXPECT_TRUE(frame->Parts().Scan().Session().CancelOnExit());
+    EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchEntries.size(), 2u);
+    EXPECT_EQ(frame->Parts().Scan().Session().Batch().firstScanQueue.size(), 2u);
+    EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchDone, 0);
+    EXPECT_TRUE(frame->Parts().Scan().Session().Batch().batchScansActive &&
+                frame->Parts().Scan().Session().Batch().firstScanBatchActive);
+    EXPECT_TRUE(frame->Parts().Scan().Session().Batch().batchSummaryEnabled);
     EXPECT_EQ(Status(), "Audio scan complete. (100%)");
 }
 
 TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
 {
-    frame->workers.audioScanThread = FinishedWorker(frame);
+    frame->Parts().Workers().audioScanThread = FinishedWorker(frame);
     AudioScanResult failed;
     failed.failure = "the audio library cannot be opened: disk I/O error";
     WorkerDoneEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
@@ -577,7 +577,7 @@ TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
     EXPECT_EQ(
         seen.message,
         "Audio scan failed: the audio library cannot be opened: disk I/O error.\n\nElapsed Time: 00:00:02");
-    EXPECT_EQ(frame->workers.audioScanThread, nullptr);
+    EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
     EXPECT_EQ(Status(), "Audio scan failed: the audio library cannot be opened: disk I/O error.");
 }
 
@@ -589,8 +589,8 @@ TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
     // Bound after the scan, so asked first: it must pass the scan's request on.
     slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
 
-    frame->Scan().Session().SetKind(ScanKind::Update);
-    frame->Scan().RequestImageScanCancel();
+    frame->Parts().Scan().Session().SetKind(ScanKind::Update);
+    frame->Parts().Scan().RequestImageScanCancel();
     Pump();
     EXPECT_TRUE(scan.cancel);
     EXPECT_FALSE(slides.cancel);

@@ -21,8 +21,8 @@
 #include <utility>
 
 AudioController::AudioController(BaseFrame& view, DatabaseManager* db, SettingsSession& settings,
-                                 PictavoBaseFrame& frame)
-    : view_(view), db_(db), settings_(settings), frame_(frame)
+                                 WindowParts& parts)
+    : view_(view), db_(db), settings_(settings), parts_(parts)
 {
     used_ = std::make_unique<UsedSongsController>(
         view, db, settings,
@@ -145,7 +145,7 @@ void AudioController::ShowAvailableList(bool reloadLibrary)
             view_.m_availableAudioList->SetRows(std::move(rows.texts));
     }
     if (rows.hasStatus) view_.SetStatusText(wxString::FromUTF8(rows.status), 0);
-    frame_.Generated().UpdateSelectedAudioDuration();
+    parts_.Generated().UpdateSelectedAudioDuration();
     UpdateNoGenreButton();
 }
 

@@ -25,7 +25,7 @@
 
 class BaseFrame;
 class DatabaseManager;
-class PictavoBaseFrame;
+class WindowParts;
 class SettingsSession;
 class wxContextMenuEvent;
 
@@ -36,7 +36,7 @@ class AudioController final : public PageController {
 public:
     /// frame: the rest of the window, for what other pages still keep there (the generated
     /// list's labels and additions, the running workers, playback, the audio delete).
-    AudioController(BaseFrame& view, DatabaseManager* db, SettingsSession& settings, PictavoBaseFrame& frame);
+    AudioController(BaseFrame& view, DatabaseManager* db, SettingsSession& settings, WindowParts& parts);
     ~AudioController() override;
     AudioController(const AudioController&) = delete;
     AudioController& operator=(const AudioController&) = delete;
@@ -172,7 +172,7 @@ private:
     BaseFrame& view_;
     DatabaseManager* db_;
     SettingsSession& settings_;
-    PictavoBaseFrame& frame_;
+    WindowParts& parts_;
     std::unique_ptr<UsedSongsController> used_;
 
     /// The loaded library and the available list's whole state (view, drill-down, genre

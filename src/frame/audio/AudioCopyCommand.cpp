@@ -48,7 +48,7 @@ void AudioLibraryController::OnUseGeneratedAudioClick(wxCommandEvent&)
 
 void AudioLibraryController::FitVideoDurationToGenerated()
 {
-    int total = RoundSecondsHalfAway(SumTrackDurations(frame_.Generated().Songs()));
+    int total = RoundSecondsHalfAway(SumTrackDurations(parts_.Generated().Songs()));
     if (total >= 1 && view_.m_videoHoursSpin && view_.m_videoMinutesSpin && view_.m_videoSecondsSpin) {
         // Beyond what the hour spin can show the duration is held at its maximum, so
         // the spins and the slide count below describe the same video.
@@ -62,8 +62,8 @@ void AudioLibraryController::FitVideoDurationToGenerated()
     const double xf = settings_.Values().EffectiveTransitionSeconds();
     if (img > 0 && total > 0) {
         const int n = ComputeImagesNeeded(total, img, xf);
-        frame_.Shows().SetSlideCount(n);
-        frame_.Shows().UpdateCalculatedDuration();
+        parts_.Shows().SetSlideCount(n);
+        parts_.Shows().UpdateCalculatedDuration();
         Say(wxString::Format("Auto sync: %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n, total / 3600,
                              (total % 3600) / 60, total % 60, img, xf, xf > 0 ? "ON" : "OFF"));
     }
@@ -72,7 +72,7 @@ void AudioLibraryController::FitVideoDurationToGenerated()
 void AudioLibraryController::StartAudioCopy()
 {
     AudioCopyCommandInput in;
-    in.songs = frame_.Generated().Songs();
+    in.songs = parts_.Generated().Songs();
     in.workFolder = settings_.Values().audioDestinationFolder;
     in.musicSourceFolder = settings_.Values().audioSourceFolder;
     in.copyRunning = audioCopy_.Running();
@@ -83,15 +83,15 @@ void AudioLibraryController::StartAudioCopy()
             [items = std::move(items), folder = settings_.Values().audioDestinationFolder](
                 JobControl& control) { return CopyAudioFiles(items, folder, control); },
             [this, started](std::optional<AudioCopyOutcome> outcome) {
-                frame_.BeforeJobDelivery(true);
+                parts_.BeforeJobDelivery(true);
                 // A copy that threw delivered nothing the user can rely on.
                 AudioCopyOutcome told = outcome.value_or(AudioCopyOutcome());
                 if (!outcome) told.stopped = true;
                 FinishAudioCopy(told, ElapsedHms(started));
             },
             [this](const JobProgress& progress) {
-                frame_.BeforeJobDelivery(false);
-                frame_.Status().ShowJobProgress(JobKind::AudioCopy, progress);
+                parts_.BeforeJobDelivery(false);
+                parts_.Status().ShowJobProgress(JobKind::AudioCopy, progress);
             });
     };
     AudioCopyCommand command(std::move(in));
@@ -104,9 +104,9 @@ void AudioLibraryController::FinishAudioCopy(const AudioCopyOutcome& outcome, co
     const AudioCopyReport report = DescribeAudioCopyCompletion(outcome, elapsed);
     // The songs now live in the work folder; a list with songs that did not arrive stays.
     if (report.everySongArrived &&
-        (!frame_.Generated().Songs().empty() ||
+        (!parts_.Generated().Songs().empty() ||
          (view_.m_generatedAudioList && view_.m_generatedAudioList->GetCount() > 0))) {
-        frame_.Generated().Replace({});
+        parts_.Generated().Replace({});
     }
     ShowEndBox(wxString::FromUTF8(report.box), _("Audio Copy"),
                wxOK | (report.everySongArrived ? wxICON_INFORMATION : wxICON_WARNING));

@@ -54,10 +54,10 @@ bool FolderExists(const std::string& folder)
 
 } // namespace
 
-AudioLibraryController::AudioLibraryController(PictavoBaseFrame& frame, BaseFrame& view, DatabaseManager* db,
+AudioLibraryController::AudioLibraryController(WindowParts& parts, BaseFrame& view, DatabaseManager* db,
                                                WorkerSet& workers, SettingsSession& settings,
                                                PlaybackLink& playback, AudioLibraryLinks links)
-    : frame_(frame), view_(view), db_(db), workers_(workers), settings_(settings), playback_(playback),
+    : parts_(parts), view_(view), db_(db), workers_(workers), settings_(settings), playback_(playback),
       links_(std::move(links))
 {
     // The close waits for the jobs and drops their results like for any worker.
@@ -125,13 +125,13 @@ void AudioLibraryController::DeleteSelectedAudio()
 AudioDeleteRequest AudioLibraryController::SelectedAudioDeleteRequest()
 {
     AudioDeleteRequest request;
-    frame_.Audio().CollectSelectedTrackIds(request.trackIds);
+    parts_.Audio().CollectSelectedTrackIds(request.trackIds);
     // An artist or album row stands for the songs the list shows behind it, which the ids
     // name: deleting by name would also take the artist's songs of other genres. A song
     // row without an id is found by its path.
     if (request.trackIds.empty()) {
         for (int row : SelectedListRows(view_.m_availableAudioList))
-            if (const AudioTrack* t = frame_.Audio().Browser().SongAt(row)) request.paths.push_back(t->filePath);
+            if (const AudioTrack* t = parts_.Audio().Browser().SongAt(row)) request.paths.push_back(t->filePath);
         if (!request.paths.empty()) request.mode = AudioDeleteMode::ByPaths;
     }
     return request;
@@ -143,13 +143,13 @@ bool AudioLibraryController::StartAudioDelete(AudioDeleteRequest request)
     return audioDelete_.Start([db = db_, request = std::move(request)](
                                   JobControl& control) { return RunAudioDelete(*db, request, control); },
                               [this, started](std::optional<AudioDeleteOutcome> outcome) {
-                                  frame_.BeforeJobDelivery(true);
+                                  parts_.BeforeJobDelivery(true);
                                   FinishAudioDelete(outcome.value_or(AudioDeleteOutcome()),
                                                     ElapsedHms(started));
                               },
                               [this](const JobProgress& progress) {
-                                  frame_.BeforeJobDelivery(false);
-                                  frame_.Status().ShowJobProgress(JobKind::AudioDelete, progress);
+                                  parts_.BeforeJobDelivery(false);
+                                  parts_.Status().ShowJobProgress(JobKind::AudioDelete, progress);
                               });
 }
 
@@ -174,13 +174,13 @@ void AudioLibraryController::FinishAudioDelete(const AudioDeleteOutcome& outcome
     // Songs now in the trash leave the generated list too, so they are neither copied nor
     // built into a show; the available list drops them as it reloads (one library read
     // serves both).
-    const SharedLibraryRead oneRead(frame_.Audio());
+    const SharedLibraryRead oneRead(parts_.Audio());
     try {
-        if (db_) frame_.Generated().DropTrashedSongs(*frame_.Audio().ReadAllAudioRows());
+        if (db_) parts_.Generated().DropTrashedSongs(*parts_.Audio().ReadAllAudioRows());
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("FinishAudioDelete: ") + e.what());
     }
-    frame_.Audio().RefreshAudioViews();
+    parts_.Audio().RefreshAudioViews();
     const AudioDeleteReport report = DescribeAudioDeleteCompletion(outcome, elapsed);
     ShowEndBox(wxString::FromUTF8(report.box), _("Audio Delete"), wxOK | wxICON_INFORMATION);
     Say(wxString::FromUTF8(report.status));
@@ -191,7 +191,7 @@ void AudioLibraryController::OnEmptyAudioTrashClick(wxCommandEvent&)
     EmptyAudioTrashInput in;
     in.db = db_;
     in.busyReason = AudioLibraryBusyReason();
-    in.refreshViews = [this] { frame_.Audio().RefreshAudioViews(); };
+    in.refreshViews = [this] { parts_.Audio().RefreshAudioViews(); };
     in.clearReminder = [this] { ShowAudioTrashHolds(false); };
     EmptyAudioTrashCommand command(std::move(in));
     RunInWindow(command, CurrentProtectedFolders(settings_.Values()), &view_);
@@ -203,8 +203,8 @@ bool AudioLibraryController::DeleteAudioDatabaseFile()
 {
     // The hold remembers which song each used mark meant, so it is taken while the
     // library can still be read, and undone when the file stays.
-    const UsedSongsStore beforeHold = frame_.Audio().UsedSongs().Store();
-    frame_.Audio().UsedSongs().HoldUsedSongsForRebuild();
+    const UsedSongsStore beforeHold = parts_.Audio().UsedSongs().Store();
+    parts_.Audio().UsedSongs().HoldUsedSongsForRebuild();
     bool gone = false;
     if (db_) {
         try {
@@ -216,16 +216,16 @@ bool AudioLibraryController::DeleteAudioDatabaseFile()
         gone = !fs::exists(fs::u8path(db_->getAudioDbPath()), ec) && !ec;
     }
     if (!gone) {
-        frame_.Audio().UsedSongs().Store() = beforeHold;
-        frame_.Audio().UsedSongs().RemoveUsedSongsHold();
+        parts_.Audio().UsedSongs().Store() = beforeHold;
+        parts_.Audio().UsedSongs().RemoveUsedSongsHold();
         Say(_("The audio database could not be deleted."));
         wxMessageBox(_("The audio database could not be deleted. See the application log for the reason."),
                      _("Audio DB"), wxOK | wxICON_ERROR);
         return false;
     }
-    frame_.Audio().Browser().SetLibrary({});
-    frame_.Audio().Browser().ShowNothing();
-    frame_.Audio().ShowAvailableList(false);
+    parts_.Audio().Browser().SetLibrary({});
+    parts_.Audio().Browser().ShowNothing();
+    parts_.Audio().ShowAvailableList(false);
     Say(_("Audio database deleted. Waiting for rescan to reconcile Used Songs."));
     return true;
 }

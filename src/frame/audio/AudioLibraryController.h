@@ -18,7 +18,7 @@
 #include <vector>
 
 class DatabaseManager;
-class PictavoBaseFrame;
+class WindowParts;
 class PlaybackLink;
 class SettingsSession;
 class WorkerDoneEvent;
@@ -35,9 +35,9 @@ struct AudioLibraryLinks {
 
 class AudioLibraryController final : public PageController {
 public:
-    /// frame: transitional, for the song lists, the generated list, the used songs and the
-    /// job progress display, which the window still holds.
-    AudioLibraryController(PictavoBaseFrame& frame, BaseFrame& view, DatabaseManager* db, WorkerSet& workers,
+    /// parts: the other pages (the song lists, the generated list, the used songs) and the
+    /// job progress display.
+    AudioLibraryController(WindowParts& parts, BaseFrame& view, DatabaseManager* db, WorkerSet& workers,
                            SettingsSession& settings, PlaybackLink& playback, AudioLibraryLinks links);
     AudioLibraryController(const AudioLibraryController&) = delete;
     AudioLibraryController& operator=(const AudioLibraryController&) = delete;
@@ -120,9 +120,9 @@ private:
     /// The box a job's end shows: it has no parent window.
     static int ShowEndBox(const wxString& text, const wxString& caption, long style);
 
-    /// Transitional: the window, for what it still holds of other pages (the song lists, the
-    /// generated list, the used songs) and the job progress display.
-    PictavoBaseFrame& frame_;
+    /// The other pages (the song lists, the generated list, the used songs) and the job
+    /// progress display.
+    WindowParts& parts_;
     BaseFrame& view_;
     DatabaseManager* db_;
     WorkerSet& workers_;

@@ -168,7 +168,7 @@ void AudioController::OnClearAudioSearchClick(wxCommandEvent& event)
         browser_.Search(std::string());
         ShowAvailableList(false);
         if (view_.m_availableAudioList) view_.m_availableAudioList->SetSelection(wxNOT_FOUND);
-        frame_.Generated().UpdateSelectedAudioDuration();
+        parts_.Generated().UpdateSelectedAudioDuration();
         view_.SetStatusText(_("Search cleared: showing all songs."), 0);
         view_.m_audioSearchText->SetFocus();
     });
@@ -254,7 +254,7 @@ void AudioController::OnAvailableAudioDoubleClick(wxCommandEvent& event)
             }
             // Double-clicked songs go to the generated list the way "Add Selected" takes them,
             // and the status bar says how many went.
-            frame_.Generated().AddSelectedSongs(true);
+            parts_.Generated().AddSelectedSongs(true);
             return;
         }
         // The group behind the row names the artist (and album) exactly, also one whose
@@ -274,11 +274,11 @@ void AudioController::OnAvailableAudioDoubleClick(wxCommandEvent& event)
 void AudioController::OnAvailableListBoxSelect(wxCommandEvent& event)
 {
     Guarded(&view_, "Selection", [&] {
-        frame_.Generated().UpdateSelectedAudioDuration();
+        parts_.Generated().UpdateSelectedAudioDuration();
         wxArrayInt selections;
         if (browser_.Mode() == AudioViewMode::Songs && view_.m_availableAudioList &&
             view_.m_availableAudioList->GetSelections(selections) == 0) {
-            frame_.Playback().SetQueue({}, -1);
+            parts_.Playback().SetQueue({}, -1);
         }
     });
     event.Skip();

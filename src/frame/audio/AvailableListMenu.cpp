@@ -102,7 +102,7 @@ std::unique_ptr<wxMenu> AudioController::BuildAvailableAudioMenu()
     state.viewMode = browser_.ModeNumber();
     state.rowCount = view_.m_availableAudioList ? view_.m_availableAudioList->GetCount() : 0;
     state.selectedCount = SelectedAvailableRows().size();
-    state.workerRunning = frame_.IsAnyWorkerRunning();
+    state.workerRunning = parts_.IsAnyWorkerRunning();
     genreMenuNames_ = ::GenreMenuNames(BuiltInGenreNames(), used_->UserGenres());
     auto menu = std::make_unique<wxMenu>();
     AppendItems(*menu, BuildAvailableMenuItems(state, genreMenuNames_));
@@ -134,15 +134,15 @@ void AudioController::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
             if (view_.m_availableAudioList)
                 for (unsigned i = 0; i < view_.m_availableAudioList->GetCount(); ++i)
                     view_.m_availableAudioList->SetSelection(static_cast<int>(i), true);
-            frame_.Generated().UpdateSelectedAudioDuration();
+            parts_.Generated().UpdateSelectedAudioDuration();
             break;
         case kMenuDeselectAll:
             if (view_.m_availableAudioList) view_.m_availableAudioList->DeselectAll();
-            frame_.Generated().UpdateSelectedAudioDuration();
+            parts_.Generated().UpdateSelectedAudioDuration();
             break;
         case kMenuPlaySong: PlaySelectedAvailableSongs(); break;
         case kMenuAddToUsed: AddSelectionToUsedSongs(); break;
-        case kMenuDeleteSelected: frame_.AudioLibrary().DeleteSelectedAudio(); break;
+        case kMenuDeleteSelected: parts_.AudioLibrary().DeleteSelectedAudio(); break;
         case kMenuOpenLocation: OpenSelectedItemLocation(); break;
         case kMenuCreateGenre: CreateGenreForSelection(); break;
         case kMenuRemoveGenre: RemoveGenreFromSelection(); break;
@@ -155,7 +155,7 @@ void AudioController::OnAvailableAudioContextMenuCommand(wxCommandEvent& event)
 
 void AudioController::PlaySelectedAvailableSongs()
 {
-    if (frame_.IsAnyWorkerRunning()) {
+    if (parts_.IsAnyWorkerRunning()) {
         wxMessageBox(_("Cannot play audio during scans or copy processes."), _("Audio"),
                      wxOK | wxICON_INFORMATION, &view_);
         return;
@@ -178,12 +178,12 @@ void AudioController::PlaySelectedAvailableSongs()
     const std::string& music = settings_.Values().audioSourceFolder;
     ResolveQueuePaths(queue, exists, [&](const AudioTrack& t) { return ResolveAudioTrackPathIn(t, music); });
     if (queue.empty()) {
-        frame_.Playback().SetQueue({}, -1);
+        parts_.Playback().SetQueue({}, -1);
         wxMessageBox(_("None of the selected files could be resolved on disk."), _("Audio"),
                      wxOK | wxICON_WARNING, &view_);
         return;
     }
-    frame_.Playback().Play(std::move(queue), 0);
+    parts_.Playback().Play(std::move(queue), 0);
 }
 
 void AudioController::AddSelectionToUsedSongs()

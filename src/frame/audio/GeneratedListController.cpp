@@ -57,19 +57,19 @@ bool ConfirmDisableUniqueSongs(wxWindow* parent, int skippedCount, int selectedC
 } // namespace
 
 GeneratedListController::GeneratedListController(BaseFrame& view, SettingsSession& settings,
-                                                 PictavoBaseFrame& frame)
-    : view_(view), settings_(settings), frame_(frame)
+                                                 WindowParts& parts)
+    : view_(view), settings_(settings), parts_(parts)
 {
 }
 
 bool GeneratedListController::IsUsed(const AudioTrack& song) const
 {
-    return frame_.Audio().UsedSongs().IsSongUsed(song);
+    return parts_.Audio().UsedSongs().IsSongUsed(song);
 }
 
 bool GeneratedListController::RefuseWhilePlaying(const wxString& text)
 {
-    if (!frame_.Playback().Playing()) return false;
+    if (!parts_.Playback().Playing()) return false;
     wxMessageBox(text, "Audio", wxOK | wxICON_INFORMATION, &view_);
     return true;
 }
@@ -126,17 +126,17 @@ void GeneratedListController::UpdateGeneratedDurationLabel()
 void GeneratedListController::UpdateSelectedAudioDuration()
 {
     if (view_.m_selectedAudioDurationValue) {
-        const double selected = frame_.Audio().Browser().SecondsAt(SelectedListRows(view_.m_availableAudioList));
+        const double selected = parts_.Audio().Browser().SecondsAt(SelectedListRows(view_.m_availableAudioList));
         view_.m_selectedAudioDurationValue->SetLabel(FormatDurationCompact(selected));
     }
     if (view_.m_listDurationValue)
         view_.m_listDurationValue->SetLabel(FormatDurationCompact(SumTrackDurations(songs_)));
-    frame_.Shows().UpdateVideoDurationLabel();
+    parts_.Shows().UpdateVideoDurationLabel();
 }
 
 void GeneratedListController::UpdateRemainingTimeLabel()
 {
-    const long long video = frame_.Shows().VideoDurationTakenSeconds();
+    const long long video = parts_.Shows().VideoDurationTakenSeconds();
     const long long remaining = RemainingVideoSeconds(video, SumTrackDurations(songs_));
     if (view_.m_audioRemainingTimeLabel)
         view_.m_audioRemainingTimeLabel->SetLabel(FormatRemainingTime(remaining));
@@ -170,7 +170,7 @@ void GeneratedListController::AddSelectedSongs(bool reportAdded)
 {
     try {
         // Artist and album rows stand for many songs; only songs are added from the list.
-        const AudioBrowser& browser = frame_.Audio().Browser();
+        const AudioBrowser& browser = parts_.Audio().Browser();
         if (!view_.m_availableAudioList || browser.Mode() != AudioViewMode::Songs) return;
         const std::vector<int> rows = SelectedListRows(view_.m_availableAudioList);
         // The songs behind the selected rows, looked up in the library.
@@ -231,7 +231,7 @@ void GeneratedListController::OnGeneratedListSelected(wxCommandEvent& event)
         UpdateSelectedAudioDuration();
         wxArrayInt selections;
         if (view_.m_generatedAudioList && view_.m_generatedAudioList->GetSelections(selections) == 0)
-            frame_.Playback().SetQueue({}, -1);
+            parts_.Playback().SetQueue({}, -1);
         UpdateRemainingTimeLabel();
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("Selection failed: ") + e.what());
@@ -256,7 +256,7 @@ void GeneratedListController::OnUniqueSongsChanged(wxCommandEvent&)
 void GeneratedListController::OnRandomSelectAudioClick(wxCommandEvent& /*event*/)
 {
     try {
-        if (frame_.Playback().Playing()) {
+        if (parts_.Playback().Playing()) {
             ShowBuilderBox("Stop audio playback before doing this operation..", "Audio",
                            wxOK | wxICON_INFORMATION);
             return;
@@ -272,7 +272,7 @@ void GeneratedListController::OnRandomSelectAudioClick(wxCommandEvent& /*event*/
 void GeneratedListController::RandomSelectAudio()
 {
     if (!view_.m_availableAudioList) return;
-    const AudioBrowser& browser = frame_.Audio().Browser();
+    const AudioBrowser& browser = parts_.Audio().Browser();
     AudioSelection selection;
     selection.viewMode = browser.ModeNumber();
     selection.selectedRows = SelectedListRows(view_.m_availableAudioList);
@@ -285,7 +285,7 @@ void GeneratedListController::RandomSelectAudio()
     selection.libraryTracks = &browser.Library();
     std::mt19937 generator{std::random_device{}()};
     const SelectAudioResult result = ::RandomSelectAudio(
-        selection, frame_.Shows().VideoDurationSpinSeconds(), settings_.Values().useUniqueSongs,
+        selection, parts_.Shows().VideoDurationSpinSeconds(), settings_.Values().useUniqueSongs,
         [this](const AudioTrack& song) { return IsUsed(song); }, generator);
     if (!result.ok) {
         ShowBuilderBox(result.message, kSelectAudioCaption,

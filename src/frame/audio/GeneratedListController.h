@@ -11,14 +11,14 @@
 #include <vector>
 
 class BaseFrame;
-class PictavoBaseFrame;
+class WindowParts;
 class SettingsSession;
 class wxContextMenuEvent;
 struct AudioTrackRow;
 
 class GeneratedListController final : public PageController {
 public:
-    GeneratedListController(BaseFrame& view, SettingsSession& settings, PictavoBaseFrame& frame);
+    GeneratedListController(BaseFrame& view, SettingsSession& settings, WindowParts& parts);
     GeneratedListController(const GeneratedListController&) = delete;
     GeneratedListController& operator=(const GeneratedListController&) = delete;
 
@@ -79,9 +79,8 @@ private:
 
     BaseFrame& view_;
     SettingsSession& settings_;
-    /// Transitional: the window, for what the list still reads through it (the available
-    /// list's browser, the used-songs record, playback, the duration spins and the video
-    /// duration label) until those reach it as services of their own.
-    PictavoBaseFrame& frame_;
+    /// The other pages the list reads: the available list's browser, the used-songs record,
+    /// playback and the show side's video duration.
+    WindowParts& parts_;
     std::vector<AudioTrack> songs_;
 };

@@ -31,7 +31,7 @@ void AudioController::RestoreAvailableSelection(const std::vector<std::string>& 
         if (first < 0) first = r;
     }
     // Selecting from code raises no selection event: the selected-duration label follows here.
-    frame_.Generated().UpdateSelectedAudioDuration();
+    parts_.Generated().UpdateSelectedAudioDuration();
     if (first < 0) return;
     view_.m_availableAudioList->SetFirstItem(first);
     view_.m_availableAudioList->SetFocus();

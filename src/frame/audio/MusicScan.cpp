@@ -99,7 +99,7 @@ void AudioLibraryController::StartMusicScan(const MusicScanStarter& how)
 
         // The refresh writes the song count into the status bar; the scan's own message
         // comes after it so the user sees that the scan started.
-        frame_.Audio().RefreshAudioViews();
+        parts_.Audio().RefreshAudioViews();
 
         if (!started) {
             if (how.logStartFailure) LoggerUtils::LogError(how.startFailText);
@@ -180,15 +180,15 @@ bool AudioLibraryController::FinishAudioScan(WorkerDoneEvent& event)
     WorkerSet::Release(workers_.audioScanThread);
     if (view_.m_audioGauge) view_.m_audioGauge->SetValue(0);
 
-    frame_.Audio().UsedSongs().LoadUserGenres();
-    const SharedLibraryRead oneRead(frame_.Audio());
-    frame_.Audio().PopulateGenreChoice();
-    if (view_.m_genreCombo && view_.m_genreCombo->GetSelection() != wxNOT_FOUND) frame_.Audio().RememberChosenGenre();
-    frame_.Audio().RefreshAudioViews();
-    frame_.Generated().UpdateSelectedAudioDuration();
+    parts_.Audio().UsedSongs().LoadUserGenres();
+    const SharedLibraryRead oneRead(parts_.Audio());
+    parts_.Audio().PopulateGenreChoice();
+    if (view_.m_genreCombo && view_.m_genreCombo->GetSelection() != wxNOT_FOUND) parts_.Audio().RememberChosenGenre();
+    parts_.Audio().RefreshAudioViews();
+    parts_.Generated().UpdateSelectedAudioDuration();
 
     // The audio library was rebuilt after a delete: used songs that no longer exist are forgotten.
-    if (frame_.Audio().UsedSongs().Store().ReconcilePending()) frame_.Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
+    if (parts_.Audio().UsedSongs().Store().ReconcilePending()) parts_.Audio().UsedSongs().ReconcileUsedSongsAfterRebuild();
 
     // An audio scan is no part of the image-side scan state: an image scan or batch that
     // runs beside it keeps its flags, its cancel request and its place in the batch. Its

@@ -82,9 +82,9 @@ wxTreeItemId FindTreeItemByPath(wxTreeCtrl* tree, const wxTreeItemId& start, con
     return wxTreeItemId();
 }
 
-ImageController::ImageController(PictavoBaseFrame& frame, DatabaseManager* db, DesktopOpener& opener)
-    : view_(frame), frame_(frame), db_(db), opener_(opener),
-      libraries_(std::make_unique<LibrarySession>(db, frame.Prefs())),
+ImageController::ImageController(WindowParts& parts, DatabaseManager* db, DesktopOpener& opener)
+    : view_(parts.View()), parts_(parts), db_(db), opener_(opener),
+      libraries_(std::make_unique<LibrarySession>(db, parts.Prefs())),
       libraryDatabaseClicks_(view_.m_deleteImageDatabaseButton, [this] { ResetSelectedLibrary(); },
                              [this] { DeleteSelectedLibraryFile(); })
 {
@@ -97,7 +97,7 @@ void ImageController::OnPageShown(ViewPage page)
     if (page != ViewPage::Image) return;
     // A running image or update scan writes into the active library: it stays active,
     // and its tree is not read until the scan has ended.
-    const bool scanRunning = frame_.Scan().Session().Active() || WorkerSet::IsAlive(frame_.workers.imageScanThread);
+    const bool scanRunning = parts_.Scan().Session().Active() || WorkerSet::IsAlive(parts_.Workers().imageScanThread);
     const std::optional<std::vector<std::string>> names =
         view_.m_databaseChoice && view_.m_databaseChoice->GetCount() > 0 ? libraries_->LibraryNames()
                                                                          : std::nullopt;
@@ -220,7 +220,7 @@ void ImageController::DatabaseFolderMoved(const std::string& databaseFolder)
 void ImageController::InitializeDatabaseSelection()
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::u8path(frame_.Prefs().databaseFolder);
+    const fs::path folder = fs::u8path(parts_.Prefs().databaseFolder);
     if (!fs::is_directory(folder)) { // a failing status query throws to the caller
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -528,7 +528,7 @@ void ImageController::OnDatabaseSelected(wxCommandEvent& /*event*/)
         return;
     }
     ShowSelectedLibrary(name);
-    frame_.Scan().PromptResumeForDatabase();
+    parts_.Scan().PromptResumeForDatabase();
     RemindOfImageTrash();
 }
 
@@ -556,7 +556,7 @@ void ImageController::ShowSelectedLibrary(const std::string& name)
 void ImageController::RemindOfImageTrash()
 {
     const std::string& trashName = libraries_->ActiveName();
-    if (!frame_.PrefsSession().ImageTrashHolds(trashName)) return;
+    if (!parts_.PrefsSession().ImageTrashHolds(trashName)) return;
     PaintTrashButton(view_.m_emptyImageTrashButton, true);
     wxMessageBox(
         _("This library has items in the image trash.\nConsider emptying the trash to reclaim space."),

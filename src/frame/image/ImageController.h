@@ -17,7 +17,7 @@
 class DatabaseManager;
 class DesktopOpener;
 class ImageTreeItems;
-class PictavoBaseFrame;
+class WindowParts;
 class wxScrolledWindow;
 struct TopLevelToggle;
 struct TrashOutcome;
@@ -26,7 +26,7 @@ struct TrashPreflight;
 class ImageController : public PageController {
 public:
     /// opener: the window's desktop opener, which Open Library Folder waits on.
-    ImageController(PictavoBaseFrame& frame, DatabaseManager* db, DesktopOpener& opener);
+    ImageController(WindowParts& parts, DatabaseManager* db, DesktopOpener& opener);
     ~ImageController() override;
     ImageController(const ImageController&) = delete;
     ImageController& operator=(const ImageController&) = delete;
@@ -185,9 +185,9 @@ private:
 
     /// The controls.
     BaseFrame& view_;
-    /// Transitional: the window, for what this page still reads of the others through it
-    /// (the settings, the scan state, the jobs and workers, the progress shown, the busy state).
-    PictavoBaseFrame& frame_;
+    /// The other pages and the shared plumbing: the settings, the scan state, the jobs and
+    /// workers, the progress shown, the busy state.
+    WindowParts& parts_;
     DatabaseManager* db_;
     DesktopOpener& opener_;
     std::unique_ptr<LibrarySession> libraries_;

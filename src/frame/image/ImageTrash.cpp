@@ -219,21 +219,21 @@ void ImageController::MoveTreeSelectionToTrash()
         return;
     }
     ShowDeleteEstimate(plan);
-    frame_.SetControlsBusy(true);
+    parts_.SetControlsBusy(true);
     // Only a delete that runs can put anything in the trash; its completion takes the library
     // off the list again when nothing stayed there.
     // The reminder is on disk at once: a kill during the delete leaves the trash listed.
-    frame_.PrefsSession().MarkImageTrash(libraries_->ActiveName());
+    parts_.PrefsSession().MarkImageTrash(libraries_->ActiveName());
     PaintImageTrashButton(view_.m_emptyImageTrashButton, true);
 }
 
 std::optional<std::vector<std::string>> ImageController::ConfirmedTrashPaths()
 {
-    if (frame_.Scan().Session().Active()) {
+    if (parts_.Scan().Session().Active()) {
         Box(_("Cannot delete items while a scan is in progress."), _("Delete"), wxOK | wxICON_WARNING);
         return std::nullopt;
     }
-    if (frame_.jobs.imageDelete.Running()) {
+    if (parts_.Jobs().imageDelete.Running()) {
         Box(_("A delete is already in progress."), _("Delete"), wxOK | wxICON_WARNING);
         return std::nullopt;
     }
@@ -278,30 +278,30 @@ bool ImageController::StartImageDelete(std::vector<std::string> relPaths)
     // The data layer's active library is the one written into, and whether it had trash
     // before decides what its end leaves on the list.
     const std::string library = db_ ? db_->getActiveDbName() : std::string();
-    const bool listedBefore = frame_.PrefsSession().ImageTrashHolds(libraries_->ActiveName());
-    frame_.jobs.imageDeleteLibrary = library;
-    const bool running = frame_.jobs.imageDelete.Start(
+    const bool listedBefore = parts_.PrefsSession().ImageTrashHolds(libraries_->ActiveName());
+    parts_.Jobs().imageDeleteLibrary = library;
+    const bool running = parts_.Jobs().imageDelete.Start(
         [db = db_, root = ToGenericNormalPath(libraries_->ActiveSourceFolder().value_or(std::string())),
          paths = std::move(relPaths)](JobControl& control) {
             return db ? MoveImagesToTrash(*db, root, paths, control) : TrashOutcome();
         },
         [this, library, listedBefore](std::optional<TrashOutcome> outcome) {
-            frame_.BeforeJobDelivery(true);
-            frame_.jobs.imageDeleteLibrary.clear();
+            parts_.BeforeJobDelivery(true);
+            parts_.Jobs().imageDeleteLibrary.clear();
             // A delete that threw counts as one that marked nothing.
             FinishImageDelete(outcome.value_or(TrashOutcome()), library, listedBefore);
         },
         [this](const JobProgress& progress) {
-            frame_.BeforeJobDelivery(false);
-            frame_.Status().ShowJobProgress(JobKind::ImageDelete, progress);
+            parts_.BeforeJobDelivery(false);
+            parts_.Status().ShowJobProgress(JobKind::ImageDelete, progress);
         });
-    if (!running) frame_.jobs.imageDeleteLibrary.clear();
+    if (!running) parts_.Jobs().imageDeleteLibrary.clear();
     return running;
 }
 
 bool ImageController::RequestImageDeleteCancel()
 {
-    return frame_.jobs.imageDelete.RequestCancel();
+    return parts_.Jobs().imageDelete.RequestCancel();
 }
 
 void ImageController::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
@@ -309,8 +309,8 @@ void ImageController::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
     try {
         EmptyImageTrashInput in;
         in.db = db_;
-        in.scanRunning = frame_.Scan().Session().Active();
-        in.deleteRunning = frame_.jobs.imageDelete.Running();
+        in.scanRunning = parts_.Scan().Session().Active();
+        in.deleteRunning = parts_.Jobs().imageDelete.Running();
         in.refreshTree = [this] {
             const std::string active = libraries_->ActiveName();
             if (active.empty()) return;
@@ -323,11 +323,11 @@ void ImageController::OnEmptyImageTrashClick(wxCommandEvent& /*event*/)
         };
         in.clearReminder = [this] {
             const std::string& library = libraries_->ActiveName();
-            frame_.PrefsSession().ClearImageTrash(library);
+            parts_.PrefsSession().ClearImageTrash(library);
             PaintImageTrashButton(view_.m_emptyImageTrashButton, false);
         };
         EmptyImageTrashCommand command(std::move(in));
-        RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_);
+        RunInWindow(command, CurrentProtectedFolders(parts_.Prefs()), &view_);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnEmptyImageTrashClick: ") + e.what());
         Box(_("Failed to purge deleted records."), _("Empty Trash"), wxOK | wxICON_ERROR);
@@ -368,13 +368,13 @@ void ImageController::FinishImageDelete(const TrashOutcome& result, const std::s
                                          bool listedBefore)
 {
     const std::string library = deletedFrom.empty() ? libraries_->ActiveName() : deletedFrom;
-    frame_.SetControlsBusy(false);
+    parts_.SetControlsBusy(false);
     if (view_.m_imageGauge) view_.m_imageGauge->SetValue(0);
 
     if (result.restoredOnCancel || result.markedCount <= 0) {
         // Nothing of this run stayed in the trash: the list and the button show what was there before.
-        if (!listedBefore) frame_.PrefsSession().ClearImageTrash(library);
-        PaintImageTrashButton(view_.m_emptyImageTrashButton, frame_.PrefsSession().ImageTrashHolds(library));
+        if (!listedBefore) parts_.PrefsSession().ClearImageTrash(library);
+        PaintImageTrashButton(view_.m_emptyImageTrashButton, parts_.PrefsSession().ImageTrashHolds(library));
         if (result.restoredOnCancel)
             view_.SetStatusText(_("Delete canceled: nothing was moved to the trash."), 0);
         else
@@ -382,7 +382,7 @@ void ImageController::FinishImageDelete(const TrashOutcome& result, const std::s
                       "counts and sample paths."),
                     _("Delete"), wxOK | wxICON_WARNING);
     } else {
-        frame_.PrefsSession().MarkImageTrash(library);
+        parts_.PrefsSession().MarkImageTrash(library);
         PaintImageTrashButton(view_.m_emptyImageTrashButton, true);
         RemoveDeletedFromTree(result.deletedRelPaths);
         view_.SetStatusText(wxString::Format(_("Delete complete: marked %d record(s). Use 'Empty Trash' to purge."),

@@ -37,13 +37,13 @@ int Box(const wxString& text, const wxString& caption, long style)
 
 std::string ImageController::RunningDeleteLibrary() const
 {
-    return frame_.jobs.imageDelete.Running() ? frame_.jobs.imageDeleteLibrary : std::string();
+    return parts_.Jobs().imageDelete.Running() ? parts_.Jobs().imageDeleteLibrary : std::string();
 }
 
 void ImageController::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
 {
     const std::string name = libraries_->ActiveName();
-    RemoveLibraryCommand command(*libraries_, name, frame_.Scan().RunningScanLibrary(), RunningDeleteLibrary(),
+    RemoveLibraryCommand command(*libraries_, name, parts_.Scan().RunningScanLibrary(), RunningDeleteLibrary(),
                                  [this, name] {
                                      if (view_.m_databaseChoice) {
                                          const int index = view_.m_databaseChoice->FindString(Utf8(name), true);
@@ -53,7 +53,7 @@ void ImageController::OnRemoveDatabaseClick(wxCommandEvent& /*event*/)
                                      SyncLibrarySelector();
                                      TreeItems().Clear();
                                  });
-    RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_);
+    RunInWindow(command, CurrentProtectedFolders(parts_.Prefs()), &view_);
 }
 
 void ImageController::OnResetDatabaseClick(wxCommandEvent& /*event*/)
@@ -71,7 +71,7 @@ void ImageController::ResetSelectedLibrary()
 {
     try {
         const std::string name = libraries_->ActiveName();
-        ResetLibraryCommand command(*libraries_, name, frame_.Scan().Session().Active(), RunningDeleteLibrary(), [this] {
+        ResetLibraryCommand command(*libraries_, name, parts_.Scan().Session().Active(), RunningDeleteLibrary(), [this] {
             TreeItems().Clear();
             try {
                 if (!libraries_->ActiveName().empty()) PopulateImageTree(libraries_->ActiveName());
@@ -79,7 +79,7 @@ void ImageController::ResetSelectedLibrary()
                 // The tree stays empty; the next selection rebuilds it.
             }
         });
-        const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end;
+        const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(parts_.Prefs()), &view_).end;
         if (end != CommandEnd::Done && end != CommandEnd::Failed) return;
         if (view_.m_imagePreview) view_.m_imagePreview->SetBitmap(wxBitmap());
         if (view_.m_selectedImagesValue) view_.m_selectedImagesValue->SetLabel(": 0");
@@ -91,18 +91,18 @@ void ImageController::ResetSelectedLibrary()
 
 void ImageController::DeleteSelectedLibraryFile()
 {
-    DeleteLibraryFileCommand command(*libraries_, frame_.Prefs().databaseFolder, libraries_->ActiveName(), frame_.Scan().Session().Active(),
+    DeleteLibraryFileCommand command(*libraries_, parts_.Prefs().databaseFolder, libraries_->ActiveName(), parts_.Scan().Session().Active(),
                                      RunningDeleteLibrary());
     // The tree is emptied whatever the outcome: its rebuild stops reading the file first.
     command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-    const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end;
+    const CommandEnd end = RunInWindow(command, CurrentProtectedFolders(parts_.Prefs()), &view_).end;
     if (end == CommandEnd::Done || end == CommandEnd::Failed) TreeItems().Clear();
 }
 
 void ImageController::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     try {
-        AllLibrariesCommand command(*libraries_, false, frame_.Scan().Session().Active() || frame_.workers.AnyRunning(), [this] {
+        AllLibrariesCommand command(*libraries_, false, parts_.Scan().Session().Active() || parts_.Workers().AnyRunning(), [this] {
             if (view_.m_databaseChoice) view_.m_databaseChoice->Clear();
             InitializeDatabaseSelection();
             TreeItems().Clear();
@@ -110,7 +110,7 @@ void ImageController::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
         // The loop lets the window's events run; a tree rebuild must not go on reading and
         // appending the libraries it changes.
         command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-        if (RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end == CommandEnd::Done) PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
+        if (RunInWindow(command, CurrentProtectedFolders(parts_.Prefs()), &view_).end == CommandEnd::Done) PruneInvalidScanQueueEntries(parts_.Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnRemoveAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Remove All failed: ") + e.what()), _("Remove All Databases"),
@@ -121,13 +121,13 @@ void ImageController::OnRemoveAllDatabasesClick(wxCommandEvent& /*event*/)
 void ImageController::OnResetAllDatabasesClick(wxCommandEvent& /*event*/)
 {
     try {
-        AllLibrariesCommand command(*libraries_, true, frame_.Scan().Session().Active() || frame_.workers.AnyRunning(), [this] {
+        AllLibrariesCommand command(*libraries_, true, parts_.Scan().Session().Active() || parts_.Workers().AnyRunning(), [this] {
             TreeItems().Clear();
         });
         // The loop lets the window's events run; a tree rebuild must not go on reading and
         // appending the libraries it changes.
         command.StopReadersBeforeAct([this] { TreeItems().CancelRebuild(); });
-        if (RunInWindow(command, CurrentProtectedFolders(frame_.Prefs()), &view_).end == CommandEnd::Done) PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
+        if (RunInWindow(command, CurrentProtectedFolders(parts_.Prefs()), &view_).end == CommandEnd::Done) PruneInvalidScanQueueEntries(parts_.Prefs().databaseFolder);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnResetAllDatabasesClick: ") + e.what());
         Box(Utf8(std::string("Reset All failed: ") + e.what()), _("Reset All Databases"),

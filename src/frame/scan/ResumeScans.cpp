@@ -27,10 +27,10 @@
 void ScanController::CheckScanResumeOnStartup()
 {
     try {
-        PruneInvalidScanQueueEntries(frame_.Prefs().databaseFolder);
+        PruneInvalidScanQueueEntries(parts_.Prefs().databaseFolder);
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
-        const std::optional<LibraryDirectory> map = frame_.Image().Directory();
+        const std::optional<LibraryDirectory> map = parts_.Image().Directory();
         const std::vector<nlohmann::json> entries = OfferableResumeEntries(queue, map ? &*map : nullptr);
         if (entries.empty()) return;
 
@@ -57,7 +57,7 @@ void ScanController::PromptResumeForDatabase()
     try {
         // A running scan is never replaced by a resumed one.
         if (session_.Running(WorkerSet::IsAlive(workers_.imageScanThread))) return;
-        const std::string name = frame_.Image().ActiveLibrary();
+        const std::string name = parts_.Image().ActiveLibrary();
         if (name.empty()) return;
         nlohmann::json queue;
         if (!LoadScanQueue(queue)) return;
@@ -85,7 +85,7 @@ bool ScanController::TryResumeScanEntry(const ScanQueueEntry& entry)
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
     const std::optional<LibraryDirectory> map =
-        IsValidLibraryName(name) ? frame_.Image().Directory() : std::optional<LibraryDirectory>();
+        IsValidLibraryName(name) ? parts_.Image().Directory() : std::optional<LibraryDirectory>();
     if (!map || !IsRegisteredLibrary(*map, name)) {
         const std::string line = "resume skipped: library '" + name + "' is not a registered library";
         LoggerUtils::LogWarning(line);
@@ -112,7 +112,7 @@ bool ScanController::ResumeEntryKeys(const ScanQueueEntry& entry)
         return false;
     }
     session_.Start(kind);
-    frame_.SetControlsBusy(true);
+    parts_.SetControlsBusy(true);
     if (view_.m_percentCompletedLabel) view_.m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
     view_.SetStatusText(wxString::Format("Resuming %s: %s (from %d of %d)",
                                          wxString::FromUTF8(entry.scanType), wxString::FromUTF8(entry.db),
@@ -143,9 +143,9 @@ void ScanController::SaveScanResumeState(int nextIndex, int total, bool pendingD
                                          const std::string& reason)
 {
     const ScanResumeStateRequest request =
-        session_.ResumeRequest(frame_.Image().ActiveLibrary(), nextIndex, total, pendingDiscovery, reason,
+        session_.ResumeRequest(parts_.Image().ActiveLibrary(), nextIndex, total, pendingDiscovery, reason,
                                g_scanTotalImages.load());
-    const std::optional<LibraryDirectory> map = frame_.Image().Directory();
+    const std::optional<LibraryDirectory> map = parts_.Image().Directory();
     const ScanResumeStateResult result = RecordScanResumeState(request, map ? &*map : nullptr);
     if (!result.statusText.empty()) view_.SetStatusText(wxString::FromUTF8(result.statusText), 0);
 }

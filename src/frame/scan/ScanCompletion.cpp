@@ -43,7 +43,7 @@ void LogDropped(const BatchStep& step, const char* batch)
 
 std::string ScanController::CurrentScanLibraryName() const
 {
-    return frame_.Image().ActiveLibrary();
+    return parts_.Image().ActiveLibrary();
 }
 
 void ScanController::FinishImageSideScan(WorkerDoneEvent& event)
@@ -71,7 +71,7 @@ void ScanController::FinishImageSideScan(WorkerDoneEvent& event)
         NoteImageScanFinished(batch, verdict.addedLibrary, verdict.added);
     const bool singleBox = !batch.batchSummaryEnabled && (update || !batch.firstScanBatchActive);
     std::string canceledStatus = ShowScanEnd(update, verdict, elapsed, singleBox);
-    frame_.SetControlsBusy(false);
+    parts_.SetControlsBusy(false);
     if (view_.m_percentCompletedLabel && verdict.end == ScanEnd::Completed)
         view_.m_percentCompletedLabel->SetLabel(_("Percentage Complete: 100%"));
 
@@ -85,9 +85,9 @@ void ScanController::FinishImageSideScan(WorkerDoneEvent& event)
 void ScanController::ShowTreeAfterScan()
 {
     // A window that is closing shows no new tree.
-    if (frame_.ShuttingDown() || frame_.Image().ActiveLibrary().empty()) return;
+    if (parts_.ShuttingDown() || parts_.Image().ActiveLibrary().empty()) return;
     try {
-        frame_.Image().RebuildImageTreeAfterScan(frame_.Image().ActiveLibrary());
+        parts_.Image().RebuildImageTreeAfterScan(parts_.Image().ActiveLibrary());
     } catch (...) {
         // A failed rebuild leaves the old tree; the scan itself is done.
     }
@@ -137,7 +137,7 @@ bool ScanController::MoveFirstScanBatchOn(const std::string& library, std::strin
 {
     // A window that is closing starts no further scan: the shutdown has already asked every
     // worker to end and would have to wait for a new one to its end.
-    if (!session_.Batch().firstScanBatchActive || frame_.ShuttingDown()) return false;
+    if (!session_.Batch().firstScanBatchActive || parts_.ShuttingDown()) return false;
     const BatchStep step =
         AdvanceFirstScanBatch(session_.Batch(), library, session_.CancelOnExit(),
                               std::chrono::steady_clock::now(), [this](const ScanQueueEntry& entry) {
@@ -162,7 +162,7 @@ void ScanController::FinishScanCommon(const std::string& canceledStatus)
     // A canceled scan says where it will resume, never that it completed.
     view_.SetStatusText(canceledStatus.empty() ? _("Scan complete. (100%)") : Utf8(canceledStatus), 0);
     session_.Prepare();
-    if (frame_.ShuttingDown()) return; // no next batch step, as above
+    if (parts_.ShuttingDown()) return; // no next batch step, as above
 
     const BatchStep step = AdvanceQueuedScanBatch(session_.Batch(), std::chrono::steady_clock::now(),
                                                   [this](const ScanQueueEntry& entry) {

@@ -85,9 +85,9 @@ bool PrepareScanDatabaseFile(DatabaseManager& db, const std::string& name, const
 
 } // namespace
 
-ScanController::ScanController(PictavoBaseFrame& frame, BaseFrame& view, DatabaseManager& db,
+ScanController::ScanController(WindowParts& parts, BaseFrame& view, DatabaseManager& db,
                                WorkerSet& workers, ScanLinks links)
-    : frame_(frame), view_(view), db_(db), workers_(workers), links_(std::move(links))
+    : parts_(parts), view_(view), db_(db), workers_(workers), links_(std::move(links))
 {
 }
 
@@ -113,10 +113,10 @@ std::string ScanController::RunningScanLibrary() const
 void ScanController::OnStartScanClick(wxCommandEvent& /*event*/)
 {
     StartScanInputs in;
-    in.playing = frame_.Playback().Playing();
+    in.playing = parts_.Playback().Playing();
     in.scanRunning = WorkerSet::IsAlive(workers_.imageScanThread);
-    in.library = frame_.Image().ActiveLibrary();
-    in.readDirectory = [this] { return frame_.Image().Directory(); };
+    in.library = parts_.Image().ActiveLibrary();
+    in.readDirectory = [this] { return parts_.Image().Directory(); };
     const StartScanCheck check = CheckStartScan(in);
     if (check.refusal) {
         ShowScanRefusal(*check.refusal);
@@ -188,12 +188,12 @@ bool ScanController::StartScanCountUsable(ScanSourceCount& counted)
         LoggerUtils::LogError("Pre-count failed: " + counted.what);
         counted.dialog.reset();
         wxMessageBox(_("Failed to enumerate source folder (pre-count)."), _("Error"), wxOK | wxICON_ERROR);
-        frame_.SetControlsBusy(false);
+        parts_.SetControlsBusy(false);
         return false;
     }
     if (counted.count.canceled) {
         view_.SetStatusText(_("Scan preparation canceled."), 0);
-        frame_.SetControlsBusy(false);
+        parts_.SetControlsBusy(false);
         return false;
     }
     if (counted.count.images > 0) return true;
@@ -203,7 +203,7 @@ bool ScanController::StartScanCountUsable(ScanSourceCount& counted)
     wxMessageBox(
         _("The selected folder contains no supported image files (.jpg, .jpeg, .png).\nScan canceled."),
         _("Image Scan"), wxOK | wxICON_INFORMATION);
-    frame_.SetControlsBusy(false);
+    parts_.SetControlsBusy(false);
     session_.SetActive(false);
     g_scanTotalImages = 0;
     g_scanTotalFolders = folders;
@@ -218,7 +218,7 @@ void ScanController::ShowScanStarted(ScanKind kind)
 {
     if (view_.m_percentCompletedLabel) view_.m_percentCompletedLabel->SetLabel("Percentage Complete: 0%");
     session_.Start(kind);
-    frame_.SetControlsBusy(true);
+    parts_.SetControlsBusy(true);
 }
 
 void ScanController::ShowScanTotals(int images, int folders)
@@ -282,7 +282,7 @@ bool ScanController::TryStartImageScan(const std::string& libraryName, const std
 
 bool ScanController::RefuseImageScanStep(const std::string& libraryName, const std::string& sourceFolder)
 {
-    if (frame_.Playback().Playing()) {
+    if (parts_.Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return true;
     }
@@ -317,7 +317,7 @@ bool ScanController::BatchScanCountUsable(ScanSourceCount& counted)
 bool ScanController::StartScanWorker(const std::string& dbName, const std::string& sourceFolder, int scanType,
                                      const ScanQueueEntry* resume)
 {
-    auto* worker = new ScanWorkerThread(&frame_, sourceFolder, scanType, &db_, dbName);
+    auto* worker = new ScanWorkerThread(&view_, sourceFolder, scanType, &db_, dbName);
     if (resume) {
         worker->resumePaths = resume->paths;
         worker->resumeNextIndex = resume->nextIndex;
@@ -354,9 +354,9 @@ void ScanController::EndFirstScanBatchUnstarted()
 {
     const BatchSummary summary = EndFirstScanBatch(session_.Batch(), false, std::chrono::steady_clock::now());
     session_.End();
-    frame_.SetControlsBusy(false);
-    if (!frame_.Image().ActiveLibrary().empty())
-        frame_.Image().RebuildImageTreeAfterScan(frame_.Image().ActiveLibrary());
+    parts_.SetControlsBusy(false);
+    if (!parts_.Image().ActiveLibrary().empty())
+        parts_.Image().RebuildImageTreeAfterScan(parts_.Image().ActiveLibrary());
     wxMessageBox(wxString::FromUTF8(summary.text), wxString::FromUTF8(summary.caption),
                  wxOK | wxICON_INFORMATION);
     view_.SetStatusText(wxString::FromUTF8(summary.status), 0);
@@ -367,14 +367,14 @@ void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
     try {
         // The button is enabled for an image delete and an audio delete too; a delete leaves
         // no resume state. One press reaches every worker it can stop.
-        if (frame_.Image().RequestImageDeleteCancel()) {
-            frame_.AudioLibrary().RequestAudioDeleteCancel();
+        if (parts_.Image().RequestImageDeleteCancel()) {
+            parts_.AudioLibrary().RequestAudioDeleteCancel();
             view_.SetStatusText(_("Delete cancellation requested."), 0);
             return;
         }
         // A resume point is recorded only for an image-side scan that really runs.
         if (!WorkerSet::IsAlive(workers_.imageScanThread)) {
-            view_.SetStatusText(frame_.AudioLibrary().RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
+            view_.SetStatusText(parts_.AudioLibrary().RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
                                                                   : _("No image scan is running."),
                                 0);
             return;
@@ -385,7 +385,7 @@ void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
         }
         session_.RequestCancel();
         RequestImageScanCancel();
-        frame_.AudioLibrary().RequestAudioDeleteCancel();
+        parts_.AudioLibrary().RequestAudioDeleteCancel();
         view_.SetStatusText(_("Scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } catch (const std::exception& e) {
@@ -403,7 +403,7 @@ void ScanController::CancelQueuedBatchScan()
     session_.RequestCancel();
     if (answer == wxYES) {
         RequestImageScanCancel();
-        frame_.AudioLibrary().RequestAudioDeleteCancel();
+        parts_.AudioLibrary().RequestAudioDeleteCancel();
         view_.SetStatusText(_("Current scan cancellation requested."), 0);
         SaveScanResumeState(-1, -1, false, "cancel");
     } else {
@@ -420,5 +420,5 @@ void ScanController::RequestImageScanCancel()
     // window lets it pass and never takes it for itself.
     int code = session_.CancelTaskCode();
     if (auto* scan = dynamic_cast<ScanWorkerThread*>(workers_.imageScanThread)) code = scan->GetScanType();
-    QueueWorkerCancel(&frame_, code);
+    QueueWorkerCancel(&view_, code);
 }

@@ -14,7 +14,7 @@
 
 class BaseFrame;
 class DatabaseManager;
-class PictavoBaseFrame;
+class WindowParts;
 class WorkerDoneEvent;
 class WorkerSet;
 class wxCommandEvent;
@@ -40,7 +40,7 @@ struct ScanLinks {
 
 class ScanController : public PageController {
 public:
-    ScanController(PictavoBaseFrame& frame, BaseFrame& view, DatabaseManager& db, WorkerSet& workers,
+    ScanController(WindowParts& parts, BaseFrame& view, DatabaseManager& db, WorkerSet& workers,
                    ScanLinks links);
     ScanController(const ScanController&) = delete;
     ScanController& operator=(const ScanController&) = delete;
@@ -159,10 +159,10 @@ private:
     /// on. canceledStatus: the status of a canceled scan, kept instead of "Scan complete.".
     void FinishScanCommon(const std::string& canceledStatus = std::string());
 
-    /// Transitional: the window, for what the scans read of other rooms still held there
-    /// (the active library and its directory, playback, the settings, the busy state, the
-    /// deletes' cancel, the tree after a scan, whether the window is closing).
-    PictavoBaseFrame& frame_;
+    /// The other pages and the shared plumbing: the active library and its directory,
+    /// playback, the settings, the busy state, the deletes' cancel, the tree after a scan,
+    /// whether the window is closing.
+    WindowParts& parts_;
     BaseFrame& view_;
     DatabaseManager& db_;
     WorkerSet& workers_;

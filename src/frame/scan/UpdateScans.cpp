@@ -63,10 +63,10 @@ void ScanController::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
 {
     try {
         UpdateLibraryInputs in;
-        in.playing = frame_.Playback().Playing();
+        in.playing = parts_.Playback().Playing();
         in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
-        in.selection = frame_.Image().ActiveLibrary();
-        const std::optional<LibraryDirectory> map = frame_.Image().Directory();
+        in.selection = parts_.Image().ActiveLibrary();
+        const std::optional<LibraryDirectory> map = parts_.Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const UpdateLibraryCheck check = CheckUpdateLibrary(in);
         if (check.refusal) {
@@ -76,7 +76,7 @@ void ScanController::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
         // Every check has passed; from here on only the count runs until the worker starts.
         std::unique_ptr<wxProgressDialog> dialog;
         const NewImageCount count =
-            CountNewImagesShown(db_, frame_.Prefs().databaseFolder, check, &view_, dialog);
+            CountNewImagesShown(db_, parts_.Prefs().databaseFolder, check, &view_, dialog);
         if (!UpdateCountUsable(count, dialog)) return;
         dialog.reset();
         StartCountedUpdateScan(check, count);
@@ -154,7 +154,7 @@ void ScanController::StartUpdateScan(const std::string& libraryName, const std::
 bool ScanController::TryStartUpdateScan(const std::string& libraryName, const std::string& sourceFolder)
 {
     if (libraryName.empty() || sourceFolder.empty()) return false;
-    if (frame_.Playback().Playing()) {
+    if (parts_.Playback().Playing()) {
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }
@@ -185,10 +185,10 @@ void ScanController::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event)
 {
     try {
         BatchUpdateInputs in;
-        in.playing = frame_.Playback().Playing();
+        in.playing = parts_.Playback().Playing();
         in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
         in.batchRunning = session_.Batch().batchScansActive || session_.Batch().firstScanBatchActive;
-        const std::optional<LibraryDirectory> map = frame_.Image().Directory();
+        const std::optional<LibraryDirectory> map = parts_.Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
         const BatchUpdateCheck check = CheckBatchUpdate(in);
         if (check.refusal) {
@@ -211,7 +211,7 @@ void ScanController::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event)
     } catch (const std::exception& e) {
         // The pre-flight switches the data layer from library to library; afterwards it
         // follows the active library again, whatever happens.
-        frame_.Image().ReapplyActiveLibrary();
+        parts_.Image().ReapplyActiveLibrary();
         LoggerUtils::LogError(std::string("OnBatchUpdateLibrariesClick: ") + e.what());
         wxMessageBox(wxString::FromUTF8(std::string("Batch Update failed: ") + e.what()), _("Batch Update"),
                      wxOK | wxICON_ERROR);
@@ -225,7 +225,7 @@ BatchUpdatePlan ScanController::PreflightBatchUpdate(const std::vector<BatchUpda
         wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     wxProgressDialog* dlg = dialog.get();
     const BatchUpdatePlan plan = RunBatchUpdatePreflight(
-        db_, frame_.Prefs().databaseFolder, libraries,
+        db_, parts_.Prefs().databaseFolder, libraries,
         [dlg](std::size_t i, std::size_t n, const std::string& name) {
             const int value =
                 static_cast<int>(std::min<std::size_t>(99, i * 100 / std::max<std::size_t>(n, 1)));
@@ -236,7 +236,7 @@ BatchUpdatePlan ScanController::PreflightBatchUpdate(const std::vector<BatchUpda
             return true;
         });
     // The pre-flight switched the data layer from library to library.
-    frame_.Image().ReapplyActiveLibrary();
+    parts_.Image().ReapplyActiveLibrary();
     if (plan.canceled) {
         view_.SetStatusText(_("Batch update pre-flight canceled."), 0);
         return plan;

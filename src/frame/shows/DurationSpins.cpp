@@ -57,28 +57,28 @@ void ShowsController::SetSlideCount(int count)
     if (count < 0) count = 0;
     // The spins must be able to show every count a duration can need, so the two
     // controls and the builders' slide count never disagree.
-    for (wxSpinCtrl* spin : {frame_.m_imagesNeededSpin, frame_.m_imageCountSpin}) {
+    for (wxSpinCtrl* spin : {view_.m_imagesNeededSpin, view_.m_imageCountSpin}) {
         if (!spin) continue;
         if (count > spin->GetMax()) spin->SetRange(spin->GetMin(), count);
         spin->SetValue(count);
     }
-    if (frame_.m_imagesNeededValue) frame_.m_imagesNeededValue->SetLabel(wxString::Format("%d", count));
+    if (view_.m_imagesNeededValue) view_.m_imagesNeededValue->SetLabel(wxString::Format("%d", count));
     imagesNeeded_ = count;
 }
 
 void ShowsController::UpdateVideoDurationLabel()
 {
-    if (!frame_.m_audioVideoDurationValue || !frame_.m_videoHoursSpin || !frame_.m_videoMinutesSpin ||
-        !frame_.m_videoSecondsSpin)
+    if (!view_.m_audioVideoDurationValue || !view_.m_videoHoursSpin || !view_.m_videoMinutesSpin ||
+        !view_.m_videoSecondsSpin)
         return;
-    videoHours_ = frame_.m_videoHoursSpin->GetValue();
-    videoMinutes_ = frame_.m_videoMinutesSpin->GetValue();
-    videoSeconds_ = frame_.m_videoSecondsSpin->GetValue();
+    videoHours_ = view_.m_videoHoursSpin->GetValue();
+    videoMinutes_ = view_.m_videoMinutesSpin->GetValue();
+    videoSeconds_ = view_.m_videoSecondsSpin->GetValue();
     if (videoHours_ < 1)
-        frame_.m_audioVideoDurationValue->SetLabel(
+        view_.m_audioVideoDurationValue->SetLabel(
             wxString::Format("%02d:%02d", videoMinutes_, videoSeconds_));
     else
-        frame_.m_audioVideoDurationValue->SetLabel(
+        view_.m_audioVideoDurationValue->SetLabel(
             wxString::Format("%d:%02d:%02d", videoHours_, videoMinutes_, videoSeconds_));
 }
 
@@ -89,15 +89,15 @@ long long ShowsController::VideoDurationTakenSeconds() const
 
 void ShowsController::UpdateImagesNeeded(bool announce)
 {
-    const int h = SpinValue(frame_.m_videoHoursSpin), m = SpinValue(frame_.m_videoMinutesSpin),
-              s = SpinValue(frame_.m_videoSecondsSpin);
+    const int h = SpinValue(view_.m_videoHoursSpin), m = SpinValue(view_.m_videoMinutesSpin),
+              s = SpinValue(view_.m_videoSecondsSpin);
     const long long total = SpinDurationSeconds({h, m, s});
     const double xf = Prefs().EffectiveTransitionSeconds();
     const int n = ComputeImagesNeeded(static_cast<int>(std::min<long long>(total, INT_MAX)),
                                       Prefs().defaultImageDuration, xf);
     SetSlideCount(n);
     if (announce)
-        frame_.SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
+        view_.SetStatusText(wxString::Format("Images needed: %d for %02d:%02d:%02d (img=%ds xf=%.2fs %s)", n,
                                               h, m, s, Prefs().defaultImageDuration, xf, OnOff(xf)),
                              0);
     UpdateVideoDurationLabel();
@@ -106,16 +106,16 @@ void ShowsController::UpdateImagesNeeded(bool announce)
 
 void ShowsController::UpdateCalculatedDuration()
 {
-    const int n = SpinValue(frame_.m_imagesNeededSpin);
+    const int n = SpinValue(view_.m_imagesNeededSpin);
     const int img = Prefs().defaultImageDuration;
-    if (frame_.m_calculatedDurationValue) {
+    if (view_.m_calculatedDurationValue) {
         if (img <= 0) {
-            frame_.m_calculatedDurationValue->SetLabel("Invalid settings");
+            view_.m_calculatedDurationValue->SetLabel("Invalid settings");
         } else {
             const long long d =
                 CalculatedDurationSeconds(n, img, Prefs().EffectiveTransitionSeconds(),
                                           Prefs().useTransitions || Prefs().CrossFadeEnabled());
-            frame_.m_calculatedDurationValue->SetLabel(
+            view_.m_calculatedDurationValue->SetLabel(
                 wxString::Format("%02lld:%02lld:%02lld", d / 3600, (d % 3600) / 60, d % 60));
         }
     }
@@ -124,13 +124,13 @@ void ShowsController::UpdateCalculatedDuration()
 
 void ShowsController::SyncVideoDurationFromSpins()
 {
-    if (!frame_.m_videoHoursSpin || !frame_.m_videoMinutesSpin || !frame_.m_videoSecondsSpin) return;
-    videoHours_ = std::max(0, frame_.m_videoHoursSpin->GetValue());
-    videoMinutes_ = std::max(0, frame_.m_videoMinutesSpin->GetValue());
-    videoSeconds_ = std::max(0, frame_.m_videoSecondsSpin->GetValue());
+    if (!view_.m_videoHoursSpin || !view_.m_videoMinutesSpin || !view_.m_videoSecondsSpin) return;
+    videoHours_ = std::max(0, view_.m_videoHoursSpin->GetValue());
+    videoMinutes_ = std::max(0, view_.m_videoMinutesSpin->GetValue());
+    videoSeconds_ = std::max(0, view_.m_videoSecondsSpin->GetValue());
     UpdateImagesNeeded();
     UpdateVideoDurationLabel();
-    frame_.Generated().UpdateRemainingTimeLabel();
+    parts_.Generated().UpdateRemainingTimeLabel();
 }
 
 // Every field of the video duration, by arrow, typing or Enter, takes effect the same way.
@@ -139,7 +139,7 @@ void ShowsController::SyncVideoDurationReporting(const char* handler)
     try {
         SyncVideoDurationFromSpins();
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, handler, e);
+        ReportHandlerError(&view_, handler, e);
     }
 }
 
@@ -186,22 +186,22 @@ void ShowsController::OnVideoSecondsTextEnter(wxCommandEvent&) {}
 void ShowsController::OnCalculateImagesFromDurationClick(wxCommandEvent&)
 {
     try {
-        const int h = SpinValue(frame_.m_videoHoursSpin), m = SpinValue(frame_.m_videoMinutesSpin),
-                  s = SpinValue(frame_.m_videoSecondsSpin);
+        const int h = SpinValue(view_.m_videoHoursSpin), m = SpinValue(view_.m_videoMinutesSpin),
+                  s = SpinValue(view_.m_videoSecondsSpin);
         const int img = Prefs().defaultImageDuration;
         if (img <= 0) {
-            ImageDurationError(&frame_);
+            ImageDurationError(&view_);
             return;
         }
         const double xf = Prefs().EffectiveTransitionSeconds();
         const int n = ComputeImagesNeeded(static_cast<int>(SpinDurationSeconds({h, m, s})), img, xf);
         SetSlideCount(n);
-        frame_.SetStatusText(wxString::Format("Calculated %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)",
+        view_.SetStatusText(wxString::Format("Calculated %d images for %02d:%02d:%02d (img=%ds xf=%.2fs %s)",
                                               n, h, m, s, img, xf, OnOff(xf)),
                              0);
         UpdateCalculatedDuration();
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, "OnCalculateImagesFromDurationClick", e);
+        ReportHandlerError(&view_, "OnCalculateImagesFromDurationClick", e);
     }
 }
 
@@ -210,22 +210,22 @@ void ShowsController::OnCalculateImagesFromDurationClick(wxCommandEvent&)
 bool ShowsController::DurationFromSlideCount(SlideCountSource source)
 {
     wxSpinCtrl* from =
-        source == SlideCountSource::ImageCountSpin ? frame_.m_imageCountSpin : frame_.m_imagesNeededSpin;
+        source == SlideCountSource::ImageCountSpin ? view_.m_imageCountSpin : view_.m_imagesNeededSpin;
     const int n = SpinValue(from);
     SetSlideCount(n);
     const int img = Prefs().defaultImageDuration;
     if (img <= 0) {
-        ImageDurationError(&frame_);
+        ImageDurationError(&view_);
         return false;
     }
     const double xf = Prefs().EffectiveTransitionSeconds();
     const long long d =
         CalculatedDurationSeconds(n, img, xf, Prefs().useTransitions || Prefs().CrossFadeEnabled());
-    const int maxHours = frame_.m_videoHoursSpin ? frame_.m_videoHoursSpin->GetMax() : 24;
+    const int maxHours = view_.m_videoHoursSpin ? view_.m_videoHoursSpin->GetMax() : 24;
     const SpinDuration shown = SplitForSpins(d, maxHours);
-    PutSpin(frame_.m_videoHoursSpin, shown.hours);
-    PutSpin(frame_.m_videoMinutesSpin, shown.minutes);
-    PutSpin(frame_.m_videoSecondsSpin, shown.seconds);
+    PutSpin(view_.m_videoHoursSpin, shown.hours);
+    PutSpin(view_.m_videoMinutesSpin, shown.minutes);
+    PutSpin(view_.m_videoSecondsSpin, shown.seconds);
     wxString status;
     switch (source) {
     case SlideCountSource::Button:
@@ -242,9 +242,9 @@ bool ShowsController::DurationFromSlideCount(SlideCountSource source)
         break;
     }
     if (SpinDurationSeconds(shown) < d) status += " | longer than the duration spins can show";
-    frame_.SetStatusText(status, 0);
+    view_.SetStatusText(status, 0);
     UpdateCalculatedDuration();
-    frame_.Generated().UpdateRemainingTimeLabel();
+    parts_.Generated().UpdateRemainingTimeLabel();
     return true;
 }
 
@@ -253,7 +253,7 @@ void ShowsController::OnCalculateDurationFromImagesClick(wxCommandEvent&)
     try {
         DurationFromSlideCount(SlideCountSource::Button);
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, "OnCalculateDurationFromImagesClick", e);
+        ReportHandlerError(&view_, "OnCalculateDurationFromImagesClick", e);
     }
 }
 
@@ -262,7 +262,7 @@ void ShowsController::OnImagesNeededSpin(wxSpinEvent& event)
     try {
         if (DurationFromSlideCount(SlideCountSource::ImagesNeededSpin)) event.Skip();
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, "OnImagesNeededSpin", e);
+        ReportHandlerError(&view_, "OnImagesNeededSpin", e);
     }
 }
 
@@ -271,7 +271,7 @@ void ShowsController::OnImageCountSpin(wxSpinEvent&)
     try {
         DurationFromSlideCount(SlideCountSource::ImageCountSpin);
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, "OnImageCountSpin", e);
+        ReportHandlerError(&view_, "OnImageCountSpin", e);
     }
 }
 
@@ -281,58 +281,58 @@ void ShowsController::OnAdjustVideoDurationForAudioClick(wxCommandEvent&)
         // After "Use Generated Audio" the list is empty but the songs are in the work folder:
         // their length still counts.
         const AudioLengthForVideo songs =
-            AudioLengthForVideoDuration(frame_.Generated().Songs(), Prefs().audioDestinationFolder);
+            AudioLengthForVideoDuration(parts_.Generated().Songs(), Prefs().audioDestinationFolder);
         if (!(songs.seconds > 0)) {
             wxMessageBox("Generated audio list is empty. Add audio to the generated list first.",
-                         "Adjust Video Duration", wxOK | wxICON_INFORMATION, &frame_);
+                         "Adjust Video Duration", wxOK | wxICON_INFORMATION, &view_);
             return;
         }
-        const int maxHours = frame_.m_videoHoursSpin ? frame_.m_videoHoursSpin->GetMax() : 24;
+        const int maxHours = view_.m_videoHoursSpin ? view_.m_videoHoursSpin->GetMax() : 24;
         const SpinDuration d = SplitForSpins(RoundSecondsHalfAway(songs.seconds), maxHours);
-        PutSpin(frame_.m_videoHoursSpin, d.hours);
-        PutSpin(frame_.m_videoMinutesSpin, d.minutes);
-        PutSpin(frame_.m_videoSecondsSpin, d.seconds);
+        PutSpin(view_.m_videoHoursSpin, d.hours);
+        PutSpin(view_.m_videoMinutesSpin, d.minutes);
+        PutSpin(view_.m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         const int img = Prefs().defaultImageDuration;
         const double xf = Prefs().EffectiveTransitionSeconds();
         wxString status = wxString::Format("Adjusted Video Duration: %02d:%02d:%02d -> Images Needed: %d "
                                            "(img=%ds xf=%.2fs %s)",
                                            d.hours, d.minutes, d.seconds,
-                                           SpinValue(frame_.m_imagesNeededSpin), img, xf, OnOff(xf));
+                                           SpinValue(view_.m_imagesNeededSpin), img, xf, OnOff(xf));
         if (songs.fromCopiedSongs)
             status += wxString::Format(" from the %zu song(s) copied to the audio work folder", songs.songs);
-        frame_.SetStatusText(status, 0);
-        frame_.Generated().UpdateGeneratedDurationLabel();
-        frame_.Generated().UpdateRemainingTimeLabel();
+        view_.SetStatusText(status, 0);
+        parts_.Generated().UpdateGeneratedDurationLabel();
+        parts_.Generated().UpdateRemainingTimeLabel();
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, "OnAdjustVideoDurationForAudioClick", e);
+        ReportHandlerError(&view_, "OnAdjustVideoDurationForAudioClick", e);
     }
 }
 
 void ShowsController::OnResetVideoDurationToDefaultClick(wxCommandEvent&)
 {
     try {
-        const int maxHours = frame_.m_videoHoursSpin ? frame_.m_videoHoursSpin->GetMax() : 24;
+        const int maxHours = view_.m_videoHoursSpin ? view_.m_videoHoursSpin->GetMax() : 24;
         // A default of 70 minutes means 1 h 10 min, not the minute spin's 60.
         const SpinDuration d =
             CarryIntoSpins(Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
                            Prefs().defaultVideoDurationSeconds, maxHours);
-        PutSpin(frame_.m_videoHoursSpin, d.hours);
-        PutSpin(frame_.m_videoMinutesSpin, d.minutes);
-        PutSpin(frame_.m_videoSecondsSpin, d.seconds);
+        PutSpin(view_.m_videoHoursSpin, d.hours);
+        PutSpin(view_.m_videoMinutesSpin, d.minutes);
+        PutSpin(view_.m_videoSecondsSpin, d.seconds);
         UpdateImagesNeeded();
         UpdateCalculatedDuration();
-        frame_.Generated().UpdateRemainingTimeLabel();
+        parts_.Generated().UpdateRemainingTimeLabel();
         const long long wanted =
             SpinDurationSeconds({Prefs().defaultVideoDurationHours, Prefs().defaultVideoDurationMinutes,
                                  Prefs().defaultVideoDurationSeconds});
         if (SpinDurationSeconds(d) < wanted)
-            frame_.SetStatusText(
+            view_.SetStatusText(
                 wxString::Format("Default video duration is longer than the spins allow; set to "
                                  "%d:%02d:%02d.",
                                  d.hours, d.minutes, d.seconds),
                 0);
     } catch (const std::exception& e) {
-        ReportHandlerError(&frame_, "OnResetVideoDurationToDefaultClick", e);
+        ReportHandlerError(&view_, "OnResetVideoDurationToDefaultClick", e);
     }
 }

@@ -38,14 +38,14 @@ void ShowsController::OnMoveToExportFolderClick(wxCommandEvent& /*event*/)
         rq.journalPath = ShowBuildJournalPath();
         // The project's songs are marked used before it goes into place, not after its box.
         rq.marking = BuildUsedMarking();
-        if (rq.marking.mark) rq.library = frame_.Audio().Browser().Library();
+        if (rq.marking.mark) rq.library = parts_.Audio().Browser().Library();
         in.beforeAct = [this] { CleanUpLeftovers(); };
         in.onMoved = [this](const ProjectMoveResult& moved) {
             lastMovedExportName_ = moved.name;
-            if (frame_.m_imageGauge) frame_.m_imageGauge->SetValue(0);
+            if (view_.m_imageGauge) view_.m_imageGauge->SetValue(0);
         };
         MoveToExportCommand command(std::move(in));
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), &view_);
     } catch (const std::exception& ex) {
         ReportShowFault("OnMoveToExportFolderClick", "Move to Resolve", ex.what());
     } catch (...) {
@@ -57,10 +57,10 @@ void ShowsController::FinishResolveAssetsMove(WorkerDoneEvent& event)
 {
     const wxString elapsed = event.GetString();
     // A move marks its project's songs used itself, before the project goes into place.
-    if (frame_.m_imageGauge) frame_.m_imageGauge->SetValue(0);
+    if (view_.m_imageGauge) view_.m_imageGauge->SetValue(0);
     ShowBuilderBox("Resolve Assets move complete!\n\nElapsed Time: " + elapsed.utf8_string(),
                    "Resolve Assets", wxOK | wxICON_INFORMATION);
-    frame_.SetStatusText(_("Resolve Assets move complete."), 0);
+    view_.SetStatusText(_("Resolve Assets move complete."), 0);
 }
 
 void ShowsController::OnOpenAssetExportFolderClick(wxCommandEvent& /*event*/)
@@ -107,7 +107,7 @@ void ShowsController::OnOpenImageWorkFolderClick(wxCommandEvent&)
             failed(" | reason=" + platform::DescribeOpenFailure(outcome));
             return;
         }
-        frame_.SetStatusText(
+        view_.SetStatusText(
             wxString::Format(_("Opened image destination folder: %s"), wxString::FromUTF8(path)), 0);
     });
 }

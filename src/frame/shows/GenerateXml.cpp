@@ -37,14 +37,14 @@ void ShowsController::OnGenerateXmlClick(wxCommandEvent&)
         options.colorToken = MarkerColorTokenForText(Prefs().edlMarkerColor);
         options.readSongLength = MakeSongLengthReader();
         GenerateXmlCommand command(std::move(in));
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), &view_);
     } catch (const std::exception& ex) {
         LoggerUtils::LogError(std::string("OnGenerateXmlClick: ") + ex.what());
         wxMessageBox(wxString::FromUTF8(std::string("Export failed: ") + ex.what()), caption,
-                     wxOK | wxICON_ERROR, &frame_);
+                     wxOK | wxICON_ERROR, &view_);
     } catch (...) {
         LoggerUtils::LogError("OnGenerateXmlClick: unknown error");
-        wxMessageBox("Export failed: unknown error", caption, wxOK | wxICON_ERROR, &frame_);
+        wxMessageBox("Export failed: unknown error", caption, wxOK | wxICON_ERROR, &view_);
     }
 }
 
@@ -57,23 +57,23 @@ void ShowsController::OnEdlHelperClick(wxCommandEvent&)
             !std::filesystem::exists(std::filesystem::u8path(Prefs().exportFolder), ec)) {
             wxMessageBox(
                 "The export folder is not set or does not exist.\nSet it in Settings and export first.",
-                caption, wxOK | wxICON_WARNING, &frame_);
+                caption, wxOK | wxICON_WARNING, &view_);
             return;
         }
         if (!ExportFolderHasExports(Prefs().exportFolder)) {
             wxMessageBox("No exports found in the export folder.", caption, wxOK | wxICON_INFORMATION,
-                         &frame_);
+                         &view_);
             return;
         }
-        EDLHelperDialog dialog(&frame_, Prefs().exportFolder);
+        EDLHelperDialog dialog(&view_, Prefs().exportFolder);
         dialog.ShowModal();
-        frame_.SetStatusText("EDL Helper dialog closed.", 0);
+        view_.SetStatusText("EDL Helper dialog closed.", 0);
     } catch (const std::exception& ex) {
         LoggerUtils::LogError(std::string("OnEdlHelperClick: ") + ex.what());
         wxMessageBox(wxString::FromUTF8(std::string("EDL Helper failed: ") + ex.what()), caption,
-                     wxOK | wxICON_ERROR, &frame_);
+                     wxOK | wxICON_ERROR, &view_);
     } catch (...) {
         LoggerUtils::LogError("OnEdlHelperClick: unknown error");
-        wxMessageBox("EDL Helper failed: unknown error", caption, wxOK | wxICON_ERROR, &frame_);
+        wxMessageBox("EDL Helper failed: unknown error", caption, wxOK | wxICON_ERROR, &view_);
     }
 }

@@ -26,7 +26,7 @@ void ShowsController::OnRandomSlideShowClick(wxCommandEvent& /*event*/)
 {
     try {
         RandomShowCommand command(RandomShowInputFromPage(), std::random_device{}());
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), &view_);
     } catch (const std::exception& ex) {
         ReportShowFault("OnRandomSlideShowClick", kRandomShowCaption, ex.what());
     } catch (...) {
@@ -38,16 +38,16 @@ RandomShowCommandInput ShowsController::RandomShowInputFromPage()
 {
     RandomShowCommandInput in;
     in.busyReason = BuilderBusyReason();
-    in.playing = frame_.Playback().Playing();
-    in.treeAvailable = frame_.m_imageTree != nullptr;
+    in.playing = parts_.Playback().Playing();
+    in.treeAvailable = view_.m_imageTree != nullptr;
     wxArrayTreeItemIds selected;
-    in.anythingSelected = frame_.m_imageTree && frame_.m_imageTree->GetSelections(selected) > 0;
+    in.anythingSelected = view_.m_imageTree && view_.m_imageTree->GetSelections(selected) > 0;
     // The pictures and songs are read only for a show that can start.
     if (in.busyReason.empty() && !in.playing && in.anythingSelected) ReadRandomShowSources(in);
     RandomShowRequest& request = in.request;
     request.targetSeconds = VideoDurationSpinSeconds();
     request.uniqueSongs = Prefs().useUniqueSongs;
-    request.isUsed = [this](const AudioTrack& song) { return frame_.Audio().UsedSongs().IsSongUsed(song); };
+    request.isUsed = [this](const AudioTrack& song) { return parts_.Audio().UsedSongs().IsSongUsed(song); };
     request.onSongsChosen = [this](const SongFitResult& fit, int slideCount) {
         ShowChosenShowSongs(fit.songs, slideCount);
     };
@@ -61,22 +61,22 @@ void ShowsController::ReadRandomShowSources(RandomShowCommandInput& in)
     RandomShowRequest& request = in.request;
     std::string problem;
     if (!ActiveSourceFolder(request.librarySourceFolder, problem)) in.sourceFolderProblem = problem;
-    request.selection = SelectedTreePicturePaths(frame_.m_imageTree, false);
-    wxComboBox* genres = frame_.m_genreCombo;
+    request.selection = SelectedTreePicturePaths(view_.m_imageTree, false);
+    wxComboBox* genres = view_.m_genreCombo;
     const bool genreChosen = genres && genres->GetSelection() > 0;
     request.genreLabel = genreChosen ? genres->GetStringSelection().utf8_string() : "All Genres";
     // The songs of the chosen genre as stored now, not as the list last loaded them.
-    frame_.Audio().LoadAudioForSelectedGenre();
-    request.pool = frame_.Audio().Browser().Library();
+    parts_.Audio().LoadAudioForSelectedGenre();
+    request.pool = parts_.Audio().Browser().Library();
 }
 
 void ShowsController::ShowChosenShowSongs(const std::vector<AudioTrack>& songs, int slideCount)
 {
-    frame_.Generated().Replace(songs);
-    ShowVideoDurationSpins(RoundedSeconds(SumTrackDurations(frame_.Generated().Songs())));
+    parts_.Generated().Replace(songs);
+    ShowVideoDurationSpins(RoundedSeconds(SumTrackDurations(parts_.Generated().Songs())));
     UpdateImagesNeeded();
     // The slides cover the songs actually chosen, so the pictures never end first.
     SetSlideCount(slideCount);
     UpdateCalculatedDuration();
-    frame_.Generated().UpdateRemainingTimeLabel();
+    parts_.Generated().UpdateRemainingTimeLabel();
 }

@@ -13,11 +13,11 @@
 
 #include <algorithm>
 
-ShowsController::ShowsController(PictavoBaseFrame& frame) : frame_(frame) {}
+ShowsController::ShowsController(WindowParts& parts) : parts_(parts), view_(parts.View()) {}
 
 const Settings& ShowsController::Prefs() const
 {
-    return frame_.Prefs();
+    return parts_.Prefs();
 }
 
 ShowTimelineSettings ShowsController::TimelineSettings() const
@@ -38,7 +38,7 @@ ShowTimelineSettings ShowsController::TimelineSettings() const
 
 bool ShowsController::ActiveSourceFolder(std::string& folder, std::string& message) const
 {
-    const SessionOutcome found = frame_.Image().ActiveSourceFolderFor(folder);
+    const SessionOutcome found = parts_.Image().ActiveSourceFolderFor(folder);
     message = found.message.text;
     return found.ok;
 }
@@ -46,36 +46,36 @@ bool ShowsController::ActiveSourceFolder(std::string& folder, std::string& messa
 int ShowsController::VideoDurationSpinSeconds() const
 {
     auto value = [](wxSpinCtrl* spin) { return spin ? spin->GetValue() : 0; };
-    return value(frame_.m_videoHoursSpin) * 3600 + value(frame_.m_videoMinutesSpin) * 60 +
-           value(frame_.m_videoSecondsSpin);
+    return value(view_.m_videoHoursSpin) * 3600 + value(view_.m_videoMinutesSpin) * 60 +
+           value(view_.m_videoSecondsSpin);
 }
 
 void ShowsController::ShowVideoDurationSpins(long long seconds)
 {
     seconds = std::max<long long>(seconds, 0);
-    if (frame_.m_videoHoursSpin) frame_.m_videoHoursSpin->SetValue(static_cast<int>(seconds / 3600));
-    if (frame_.m_videoMinutesSpin)
-        frame_.m_videoMinutesSpin->SetValue(static_cast<int>((seconds % 3600) / 60));
-    if (frame_.m_videoSecondsSpin) frame_.m_videoSecondsSpin->SetValue(static_cast<int>(seconds % 60));
+    if (view_.m_videoHoursSpin) view_.m_videoHoursSpin->SetValue(static_cast<int>(seconds / 3600));
+    if (view_.m_videoMinutesSpin)
+        view_.m_videoMinutesSpin->SetValue(static_cast<int>((seconds % 3600) / 60));
+    if (view_.m_videoSecondsSpin) view_.m_videoSecondsSpin->SetValue(static_cast<int>(seconds % 60));
 }
 
 int ShowsController::CurrentSlideCount() const
 {
-    return frame_.m_imagesNeededSpin ? frame_.m_imagesNeededSpin->GetValue() : 0;
+    return view_.m_imagesNeededSpin ? view_.m_imagesNeededSpin->GetValue() : 0;
 }
 
 std::string ShowsController::BuilderBusyReason() const
 {
     // Both copies write into a work folder a builder empties or moves.
-    if (frame_.IsAnyWorkerRunning() || frame_.AudioLibrary().CopyRunning() ||
-        frame_.workers.HoldsTracked(WorkerTaskCode::SlideCopy))
+    if (parts_.IsAnyWorkerRunning() || parts_.AudioLibrary().CopyRunning() ||
+        parts_.Workers().HoldsTracked(WorkerTaskCode::SlideCopy))
         return "Please wait for active scans or copy operations to finish.";
     return {};
 }
 
 void ShowsController::TakeBackUsedMarks(const std::vector<std::string>& keys)
 {
-    if (frame_.Audio().UsedSongs().Store().RemoveKeys(keys) > 0) frame_.Audio().UsedSongs().SaveUsedSongs();
+    if (parts_.Audio().UsedSongs().Store().RemoveKeys(keys) > 0) parts_.Audio().UsedSongs().SaveUsedSongs();
 }
 
 ShowUsedMarking ShowsController::BuildUsedMarking()
@@ -83,10 +83,10 @@ ShowUsedMarking ShowsController::BuildUsedMarking()
     ShowUsedMarking marking;
     if (!Prefs().useUniqueSongs) return marking;
     marking.keysToMark = [this](const std::vector<AudioTrack>& songs) {
-        return frame_.Audio().UsedSongs().Store().KeysMarkWouldAdd(songs);
+        return parts_.Audio().UsedSongs().Store().KeysMarkWouldAdd(songs);
     };
     marking.mark = [this](const std::vector<AudioTrack>& songs) {
-        frame_.Audio().UsedSongs().MarkSongsUsed(songs);
+        parts_.Audio().UsedSongs().MarkSongsUsed(songs);
     };
     marking.unmark = [this](const std::vector<std::string>& keys) { TakeBackUsedMarks(keys); };
     return marking;

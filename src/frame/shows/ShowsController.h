@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class PictavoBaseFrame;
+class WindowParts;
 struct Settings;
 class WorkerDoneEvent;
 class wxSpinEvent;
@@ -24,7 +24,7 @@ struct RandomShowCommandInput;
 
 class ShowsController : public PageController {
 public:
-    explicit ShowsController(PictavoBaseFrame& frame);
+    explicit ShowsController(WindowParts& parts);
     ShowsController(const ShowsController&) = delete;
     ShowsController& operator=(const ShowsController&) = delete;
 
@@ -165,11 +165,10 @@ private:
     /// The settings as the Settings page's session holds them.
     const Settings& Prefs() const;
 
-    /// Transitional: the window, for what this controller still reads through it (the
-    /// view's controls, the settings, the image tree and libraries, the song browser, the
-    /// generated list, the used-songs record and the workers) until those reach it as
-    /// services of their own.
-    PictavoBaseFrame& frame_;
+    /// The other pages and the shared plumbing: the settings, the image tree and libraries,
+    /// the song browser, the generated list, the used-songs record and the workers.
+    WindowParts& parts_;
+    BaseFrame& view_;
 
     /// The video duration as last taken from the three duration spins, and the slide count
     /// the builders read: zero at start, never saved.

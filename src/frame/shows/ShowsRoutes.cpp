@@ -10,7 +10,7 @@
 
 void ShowsController::BindDurationRoutes(EventRoutes& eventRoutes)
 {
-    BaseFrame& view = frame_;
+    BaseFrame& view = view_;
     PICTAVO_ROUTE(view.m_videoHoursSpin, wxEVT_SPINCTRL, ShowsController::OnVideoHoursSpin);
     PICTAVO_ROUTE(view.m_videoHoursSpin, wxEVT_TEXT, ShowsController::OnVideoHoursText);
     PICTAVO_ROUTE(view.m_videoHoursSpin, wxEVT_TEXT_ENTER, ShowsController::OnVideoHoursTextEnter);
@@ -34,7 +34,7 @@ void ShowsController::BindDurationRoutes(EventRoutes& eventRoutes)
 
 void ShowsController::BindRoutes(ViewPage page, EventRoutes& eventRoutes)
 {
-    BaseFrame& view = frame_;
+    BaseFrame& view = view_;
     if (page == ViewPage::Image) {
         BindDurationRoutes(eventRoutes);
         PICTAVO_ROUTE(view.m_createSlideShowButton, wxEVT_BUTTON, ShowsController::OnCreateSlideShowClick);

@@ -36,7 +36,7 @@ void Box(const std::string& text, long icon)
 
 void ShowsController::ShowContinueNextSongButton()
 {
-    wxButton* button = frame_.m_randomSingleSongButton;
+    wxButton* button = view_.m_randomSingleSongButton;
     if (!button) return;
     if (!singleSongButtonLook_.saved) {
         singleSongButtonLook_.label = button->GetLabel();
@@ -53,11 +53,11 @@ void ShowsController::ShowContinueNextSongButton()
 void ShowsController::ResetSingleSongBatch()
 {
     singleSongBatch_.Reset();
-    if (frame_.m_randomSingleSongButton && singleSongButtonLook_.saved) {
-        frame_.m_randomSingleSongButton->SetLabel(singleSongButtonLook_.label);
-        frame_.m_randomSingleSongButton->SetBackgroundColour(singleSongButtonLook_.background);
-        frame_.m_randomSingleSongButton->SetForegroundColour(singleSongButtonLook_.foreground);
-        frame_.m_randomSingleSongButton->Refresh();
+    if (view_.m_randomSingleSongButton && singleSongButtonLook_.saved) {
+        view_.m_randomSingleSongButton->SetLabel(singleSongButtonLook_.label);
+        view_.m_randomSingleSongButton->SetBackgroundColour(singleSongButtonLook_.background);
+        view_.m_randomSingleSongButton->SetForegroundColour(singleSongButtonLook_.foreground);
+        view_.m_randomSingleSongButton->Refresh();
     }
     singleSongButtonLook_.saved = false;
 }
@@ -87,7 +87,7 @@ void ShowsController::onRandomSingleSongButtonClick(wxCommandEvent& /*event*/)
 bool ShowsController::RefuseSingleSong()
 {
     const CommandPlan batch =
-        SingleSongBatchPlan(BuilderBusyReason(), frame_.Playback().Playing(), Prefs().exportFolder,
+        SingleSongBatchPlan(BuilderBusyReason(), parts_.Playback().Playing(), Prefs().exportFolder,
                             Prefs().audioDestinationFolder, Prefs().imageDestinationFolder);
     if (const CommandMessage why = PlanRefusal(batch, CurrentProtectedFolders(Prefs())); !why.empty()) {
         Box(why.text, CommandIconStyle(why.icon));
@@ -104,18 +104,18 @@ bool ShowsController::RefuseSingleSong()
 
 bool ShowsController::BeginSingleSongBatch()
 {
-    if (!frame_.Generated().Songs().empty()) {
-        singleSongBatch_.Start(frame_.Generated().Songs(), true);
+    if (!parts_.Generated().Songs().empty()) {
+        singleSongBatch_.Start(parts_.Generated().Songs(), true);
         return true;
     }
-    frame_.Audio().LoadAudioForSelectedGenre();
-    const std::vector<AudioTrack> pool = frame_.Audio().Browser().Library();
+    parts_.Audio().LoadAudioForSelectedGenre();
+    const std::vector<AudioTrack> pool = parts_.Audio().Browser().Library();
     if (pool.empty()) {
         Box("No audio tracks available. Scan music or change genre and try again.", wxICON_WARNING);
         return false;
     }
     std::vector<AudioTrack> candidates = SingleSongCandidates(
-        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return frame_.Audio().UsedSongs().IsSongUsed(song); });
+        pool, Prefs().useUniqueSongs, [this](const AudioTrack& song) { return parts_.Audio().UsedSongs().IsSongUsed(song); });
     if (candidates.empty()) {
         Box("No candidate songs available (Unique Songs may be filtering everything).\nRemove "
             "songs from Used, change genre, or disable Unique Songs.",
@@ -138,12 +138,12 @@ bool ShowsController::ExportSingleSongBatch(const std::string& librarySourceFold
         ++singleSongBatch_.position;
         if (singleSongBatch_.position >= singleSongBatch_.queue.size()) break;
         if (singleSongBatch_.finishWithSelected) continue;
-        switch (AskBatchNextAction(&frame_)) {
+        switch (AskBatchNextAction(&view_)) {
         case NextAction::Stop: ResetSingleSongBatch(); return false;
         case NextAction::FinishWithSelected: singleSongBatch_.finishWithSelected = true; break;
         case NextAction::Pause:
             ShowContinueNextSongButton();
-            frame_.SetStatusText(wxString::FromUTF8(PausedStatusText(
+            view_.SetStatusText(wxString::FromUTF8(PausedStatusText(
                                      singleSongBatch_, Prefs().defaultImageDuration, Prefs().useTransitions,
                                      Prefs().transitionDurationSecondsSetting)),
                                  0);
@@ -159,7 +159,7 @@ void ShowsController::FinishSingleSongBatch()
     ResetSingleSongBatch();
     if (!fromGenerated) return;
     // The generated list was the batch's queue: its songs are exported now.
-    frame_.Generated().Replace({});
+    parts_.Generated().Replace({});
 }
 
 bool ShowsController::ExportSingleSong(const AudioTrack& song, const std::string& librarySourceFolder,
@@ -168,9 +168,9 @@ bool ShowsController::ExportSingleSong(const AudioTrack& song, const std::string
     SingleSongCommandInput in;
     in.song = song;
     in.librarySourceFolder = librarySourceFolder;
-    in.treeAvailable = frame_.m_imageTree != nullptr;
-    in.treeHasRoot = frame_.m_imageTree && frame_.m_imageTree->GetRootItem().IsOk();
-    if (frame_.m_imageTree) in.selection = SelectedTreePicturePaths(frame_.m_imageTree, true);
+    in.treeAvailable = view_.m_imageTree != nullptr;
+    in.treeHasRoot = view_.m_imageTree && view_.m_imageTree->GetRootItem().IsOk();
+    if (view_.m_imageTree) in.selection = SelectedTreePicturePaths(view_.m_imageTree, true);
     in.folderNameUses = &singleSongBatch_.folderNameUses;
     in.showCompletionBox = showCompletionBox;
     in.build = CurrentBuildRequest();
@@ -183,5 +183,5 @@ bool ShowsController::ExportSingleSong(const AudioTrack& song, const std::string
     };
     in.beforeAct = [this] { CleanUpLeftovers(); };
     SingleSongCommand command(std::move(in), std::random_device{}());
-    return RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_).end == CommandEnd::Done;
+    return RunInWindow(command, CurrentProtectedFolders(Prefs()), &view_).end == CommandEnd::Done;
 }

@@ -27,20 +27,20 @@ void ShowsController::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
         in.busyReason = BuilderBusyReason();
         in.imagesNeeded = CurrentSlideCount();
         in.imageWorkFolder = Prefs().imageDestinationFolder;
-        in.candidates = SelectedTreePicturePaths(frame_.m_imageTree, false);
+        in.candidates = SelectedTreePicturePaths(view_.m_imageTree, false);
         std::string sourceFolder, mapError;
         if (ActiveSourceFolder(sourceFolder, mapError)) in.sourceFolder = sourceFolder;
         in.startCopy = [this](const std::vector<std::string>& slides, int limit) {
-            auto* worker = new SlideShowWorkerThread(&frame_, slides, Prefs().imageDestinationFolder, limit);
+            auto* worker = new SlideShowWorkerThread(&view_, slides, Prefs().imageDestinationFolder, limit);
             if (worker->Run() != wxTHREAD_NO_ERROR) {
                 delete worker;
                 return false;
             }
-            frame_.workers.TrackWorker(WorkerTaskCode::SlideCopy, worker);
+            parts_.Workers().TrackWorker(WorkerTaskCode::SlideCopy, worker);
             return true;
         };
         SlideShowCommand command(std::move(in), std::random_device{}());
-        RunInWindow(command, CurrentProtectedFolders(Prefs()), &frame_);
+        RunInWindow(command, CurrentProtectedFolders(Prefs()), &view_);
     } catch (const std::exception& ex) {
         ReportShowFault("OnCreateSlideShowClick", "Error", ex.what());
     } catch (...) {
@@ -50,17 +50,17 @@ void ShowsController::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
 
 void ShowsController::FinishSlideCopy(WorkerDoneEvent& event)
 {
-    frame_.workers.ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
-    if (frame_.m_imageGauge) frame_.m_imageGauge->SetValue(0);
+    parts_.Workers().ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
+    if (view_.m_imageGauge) view_.m_imageGauge->SetValue(0);
     if (const SlideCopyFailure* failure = event.GetInt() == 0 ? event.Result<SlideCopyFailure>() : nullptr) {
         const std::string& error = failure->error;
         LoggerUtils::LogError("SlideShowWorkerThread error: " + error);
         ShowBuilderBox("Slide show creation failed:\n" + error, _("Slide Show"), wxOK | wxICON_ERROR);
-        frame_.SetStatusText(_("Slide show creation failed."), 0);
+        view_.SetStatusText(_("Slide show creation failed."), 0);
         return;
     }
     ShowBuilderBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString())
                        .utf8_string(),
                    _("Slide Show"), wxOK | wxICON_INFORMATION);
-    frame_.SetStatusText(_("Slide show creation complete. (100%)"), 0);
+    view_.SetStatusText(_("Slide show creation complete. (100%)"), 0);
 }

@@ -12,9 +12,9 @@
 
 void ShowsController::OnGenerateTriviaLibraryClick(wxCommandEvent& /*event*/)
 {
-    wxDirPickerCtrl* folder = frame_.m_triviaFolderPicker;
+    wxDirPickerCtrl* folder = view_.m_triviaFolderPicker;
     const std::string picked = folder ? std::string(folder->GetPath().utf8_str()) : std::string();
-    LaunchTriviaWizard(&frame_,
+    LaunchTriviaWizard(&view_,
                        TriviaWizardRootFor(picked, Prefs().triviaBaseFolder, platform::DocumentsDir()),
                        Prefs().triviaBgPercent);
 }
