@@ -38,18 +38,6 @@ std::string SettingsFolder()
 
 } // namespace
 
-// A progress dialog needs an active event loop. The program always runs its main
-// loop; a window driven by wxYield alone (as in tests) has none, and the dialog
-// would then make a loop of its own and delete it with itself, which crashes when
-// that happens inside the loop's own yield (the window destroyed during a pump).
-// One loop kept for the whole process, never deleted, is what the dialog finds then.
-void EnsureActiveEventLoop()
-{
-    if (wxEventLoopBase::GetActive()) return;
-    static wxEventLoopBase* const processLoop = new wxGUIEventLoop;
-    wxEventLoopBase::SetActive(processLoop);
-}
-
 // ---------------------------------------------------------------- construction
 
 PictavoBaseFrame::PictavoBaseFrame(wxWindow* /*parent: never used*/)

@@ -22,8 +22,8 @@
 // FolderFieldCommit.cpp (typed folders taken on commit), ClickOrDoubleClick.h and
 // ClickOrDoubleClick.cpp (a click that waits out a double-click), WindowCommandPrompt.h and
 // WindowCommandPrompt.cpp (the dialogs through which the commands that touch the user's files
-// refuse, ask and tell), WindowBoxes.h (a session's outcome box, the progress dialogs' event
-// loop), PageController.h.
+// refuse, ask and tell), WindowBoxes.h and WindowBoxes.cpp (a session's outcome box, the
+// progress dialogs' event loop, a log viewer), PageController.h.
 #include "audio/PlaybackQueue.h"
 #include "core/JobProgress.h"
 #include "core/SettingsSession.h"

@@ -496,24 +496,6 @@ void ClearPreview(wxStaticBitmap* preview)
 
 } // namespace
 
-long SessionIconStyle(SessionMessage::Icon icon)
-{
-    switch (icon) {
-    case SessionMessage::Icon::Information: return wxICON_INFORMATION;
-    case SessionMessage::Icon::Warning: return wxICON_WARNING;
-    case SessionMessage::Icon::Error: break;
-    }
-    return wxICON_ERROR;
-}
-
-/// Shows an outcome's message box, when it has one.
-void ShowSessionOutcome(const SessionOutcome& outcome)
-{
-    if (outcome.message.text.empty()) return;
-    wxMessageBox(wxString::FromUTF8(outcome.message.text), wxString::FromUTF8(outcome.message.caption),
-                 wxOK | SessionIconStyle(outcome.message.icon));
-}
-
 void ImageController::OnDatabaseSelected(wxCommandEvent& /*event*/)
 {
     ClearPageForLibraryChange();

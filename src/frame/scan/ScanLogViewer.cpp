@@ -4,6 +4,7 @@
 #include "frame/PictavoBaseFrame.h"
 
 #include "core/LogText.h"
+#include "frame/WindowBoxes.h"
 #include "core/LoggerUtils.h"
 #include "core/ScanLog.h"
 #include "dialogs/ScanLogViewerDialog.h"
@@ -23,12 +24,7 @@ void ScanController::OnViewScanLogButtonClick(wxCommandEvent& /*event*/)
         // A scan may have logged a name that is not UTF-8; it must not empty the whole view.
         ScanLogViewerDialog dialog(&view_, wxString::FromUTF8(path),
                                    wxString::FromUTF8(DecodeLogTextLeniently(text)));
-        const wxSize client = view_.GetClientSize();
-        const ViewerSize size = LogViewerSize(client.GetWidth(), client.GetHeight());
-        dialog.SetSize(size.width, size.height);
-        dialog.SetMinSize(wxSize(500, 300));
-        dialog.CentreOnParent(wxBOTH);
-        dialog.ShowModal();
+        ShowLogViewer(dialog, view_);
     } catch (const std::exception& e) {
         LoggerUtils::LogError(std::string("OnViewScanLogButtonClick: ") + e.what());
         wxMessageBox(_("Scan log not found or could not be read.\nIt will be created on the next scan."),

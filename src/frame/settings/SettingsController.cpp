@@ -292,10 +292,5 @@ void SettingsController::OnViewLogButtonClick(wxCommandEvent&)
         return;
     }
     LogViewerDialog dialog(&view_, wxString::FromUTF8(path), LogTextForDisplay(tail));
-    const wxSize client = view_.GetClientSize();
-    const ViewerSize size = LogViewerSize(client.GetWidth(), client.GetHeight());
-    dialog.SetSize(size.width, size.height);
-    dialog.SetMinSize(wxSize(500, 300));
-    dialog.CentreOnParent(wxBOTH);
-    dialog.ShowModal();
+    ShowLogViewer(dialog, view_);
 }
