@@ -1,8 +1,8 @@
 #pragma once
 // The workers the main window holds: one named slot for each worker a feature keeps
-// (image or update scan, audio scan), a registry of the others (slide show) under the task
-// code of their completion, and the jobs that hand their typed result over themselves
-// (image delete, audio delete, audio copy, update check). Workers queue their events to the
+// (image or update scan, audio scan), a registry of any others under the task code of
+// their completion, and the jobs that hand their typed result over themselves (image
+// delete, audio delete, audio copy, slide copy, update check). Workers queue their events to the
 // window, so none may outlive it: the window ends them through this set when it closes.
 //
 // Everything here belongs to the user-interface thread.

@@ -15,7 +15,6 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
         WorkerTaskCode::AudioScan,
         WorkerTaskCode::UpdateScan,
         WorkerTaskCode::ResolveAssetsMoveCode,
-        WorkerTaskCode::SlideCopy,
     };
     std::vector<PictavoBaseFrame::CompletionFinisher> distinct;
     for (std::int32_t code : codes) {
