@@ -105,7 +105,7 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
         DatabaseFolderActivity activity;
         activity.playing = playback_->Playing();
         activity.scanRunning = scan_->Session().Active() || WorkerSet::IsAlive(workers.imageScanThread) ||
-                               WorkerSet::IsAlive(workers.audioScanThread);
+                               audioLibrary_->AudioScanRunning();
         activity.otherWorkRunning =
             audioLibrary_->CopyRunning() || settings_->UpdateCheckRunning() ||
             playback_->WorkerRunning() || workers.TrackedWorkerCount() > 0;

@@ -385,12 +385,12 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
 TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
 {
     PictavoBaseFrame* frame = Open();
-    auto* scan = new TestWorker(frame, WorkerTaskCode::AudioScan);
+    auto* scan = new TestWorker(frame, kRegisteredTask);
     // A registered worker that does not look at the deletion request: the window must still wait.
     auto* slides = new TestWorker(frame, kRegisteredTask, false);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
-    frame->Parts().Workers().audioScanThread = scan;
+    frame->Parts().Workers().TrackWorker(kRegisteredTask, scan);
     frame->Parts().Workers().TrackWorker(kRegisteredTask, slides);
     std::atomic<bool>& slidesEnded = slides->ended;
     std::atomic<bool>& scanEnded = scan->ended;
@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
         [](std::optional<TrashOutcome>) {}, nullptr));
 
     wxWeakRef<PictavoBaseFrame> ref(frame);
-    frame->Close(); // an audio scan asks nothing
+    frame->Close(); // a registered worker asks nothing
     ASSERT_TRUE(ref);
     EXPECT_TRUE(frame->ShuttingDown());
     EXPECT_FALSE(frame->IsShown());

@@ -12,7 +12,6 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
 {
     const std::int32_t codes[] = {
         WorkerTaskCode::ImageScan,
-        WorkerTaskCode::AudioScan,
         WorkerTaskCode::UpdateScan,
         WorkerTaskCode::ResolveAssetsMoveCode,
     };

@@ -284,7 +284,6 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
     };
     const Case cases[] = {
         {12345, "", "", "Background task complete."},
-        {WorkerTaskCode::AudioScan, "", "", "Background task complete."}, // no audio scan held
         {WorkerTaskCode::ImageScan, "", "", "Background task complete."}, // no image scan running
         {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
          "Resolve Assets", "Resolve Assets move complete."},
@@ -535,7 +534,6 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 {
     frame->Parts().Scan().Session().SetActive(true);
     frame->Parts().Scan().Session().RequestCancel();
-    frame->Parts().Workers().audioScanThread = FinishedWorker(frame);
     // An image batch with its summary on: the audio scan still shows its own box.
     frame->Parts().Scan().Session().Batch().batchSummaryEnabled = true;
     frame->Parts().Scan().Session().Batch().firstScanBatchActive = true;
@@ -545,10 +543,9 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     frame->Parts().Scan().Session().Batch().batchTotal = 2;
 
     SeenMessageBox seen;
-    wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
+    wxTEST_DIALOG(frame->Parts().AudioLibrary().FinishAudioScan(nullptr, "00:00:41"), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
     EXPECT_EQ(seen.caption, "Audio Scan");
-    EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
     EXPECT_TRUE(frame->Parts().Scan().Session().Active());
     EXPECT_TRUE(frame->Parts().Scan().Session().CancelOnExit());
     EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchEntries.size(), 2u);
@@ -562,18 +559,14 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 
 TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
 {
-    frame->Parts().Workers().audioScanThread = FinishedWorker(frame);
     AudioScanResult failed;
     failed.failure = "the audio library cannot be opened: disk I/O error";
-    WorkerDoneEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
-    ev.SetResult(failed);
     SeenMessageBox seen;
-    wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
+    wxTEST_DIALOG(frame->Parts().AudioLibrary().FinishAudioScan(&failed, "00:00:02"), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Audio Scan");
     EXPECT_EQ(
         seen.message,
         "Audio scan failed: the audio library cannot be opened: disk I/O error.\n\nElapsed Time: 00:00:02");
-    EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
     EXPECT_EQ(Status(), "Audio scan failed: the audio library cannot be opened: disk I/O error.");
 }
 
