@@ -4,6 +4,6 @@
 
 bool PictavoBaseFrame::IsAnyWorkerRunning() const
 {
-    return WorkerSet::IsAlive(workers.imageScanThread) || audioLibrary_->AudioScanRunning() ||
+    return scan_->ScanWorkerRunning() || audioLibrary_->AudioScanRunning() ||
            audioLibrary_->CopyRunning();
 }
