@@ -10,7 +10,7 @@ void PictavoBaseFrame::AddLateFinishingParts(std::vector<std::function<void()>>&
     settings_->AddLateParts(ViewPage::Settings, parts);
     parts.push_back([this] {
         // The Settings page's controls take part in the busy state like the image page's.
-        if (WorkerSet::IsAlive(workers.imageScanThread)) m_defaultImageDurationSpin->Disable();
+        if (scan_->ScanWorkerRunning()) m_defaultImageDurationSpin->Disable();
     });
     // The pages' own colours, a page at a time: GTK restyles what they touch before the
     // next part. Their controls took the labels' font from their page when they were made.

@@ -4,6 +4,6 @@
 
 bool PictavoBaseFrame::IsAnyWorkerRunning() const
 {
-    return WorkerSet::IsAlive(workers.imageScanThread) || WorkerSet::IsAlive(workers.audioScanThread) ||
+    return scan_->ScanWorkerRunning() || audioLibrary_->AudioScanRunning() ||
            audioLibrary_->CopyRunning();
 }

@@ -104,8 +104,8 @@ SettingsLinks PictavoBaseFrame::LinksForSettings()
     links.databaseFolderActivity = [this] {
         DatabaseFolderActivity activity;
         activity.playing = playback_->Playing();
-        activity.scanRunning = scan_->Session().Active() || WorkerSet::IsAlive(workers.imageScanThread) ||
-                               WorkerSet::IsAlive(workers.audioScanThread);
+        activity.scanRunning = scan_->Session().Active() || scan_->ScanWorkerRunning() ||
+                               audioLibrary_->AudioScanRunning();
         activity.otherWorkRunning =
             audioLibrary_->CopyRunning() || settings_->UpdateCheckRunning() ||
             playback_->WorkerRunning() || workers.TrackedWorkerCount() > 0;

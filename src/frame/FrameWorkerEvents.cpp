@@ -1,5 +1,5 @@
-// The completion dispatcher of the workers that still report to the window (the scans, the
-// slide copy, Move to Export Folder): a table from task code to the controller that finishes
+// The completion dispatcher of the workers that still report to the window (the image and
+// update scans, Move to Export Folder): a table from task code to the controller that finishes
 // the task. Progress is shown by StatusLine; the jobs hand their typed results over themselves.
 #include "frame/PictavoBaseFrame.h"
 
@@ -19,16 +19,10 @@ PictavoBaseFrame::CompletionFinisher PictavoBaseFrame::FinisherFor(long taskCode
     } kRoutes[] = {
         {WorkerTaskCode::ImageScan, imageSideScan},
         {WorkerTaskCode::UpdateScan, imageSideScan},
-        {WorkerTaskCode::AudioScan,
-         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
-             if (!frame.Parts().AudioLibrary().FinishAudioScan(event)) frame.FinishUnknownTask(event);
-         }},
         {WorkerTaskCode::ResolveAssetsMoveCode,
          [](PictavoBaseFrame& frame, WorkerDoneEvent& event) {
              frame.Parts().Shows().FinishResolveAssetsMove(event);
          }},
-        {WorkerTaskCode::SlideCopy,
-         [](PictavoBaseFrame& frame, WorkerDoneEvent& event) { frame.Parts().Shows().FinishSlideCopy(event); }},
     };
     for (const auto& route : kRoutes)
         if (route.code == taskCode) return route.finish;

@@ -60,7 +60,7 @@ wxDECLARE_EVENT(EVT_WORKER_DONE, WorkerDoneEvent);
 /// Cancel request; extra long = the WorkerTaskCode of the worker it is meant for.
 wxDECLARE_EVENT(EVT_WORKER_CANCEL, wxThreadEvent);
 
-/// Packs a four-letter code with its first letter in the highest byte ("SLID" -> 0x534C4944).
+/// Packs a four-letter code with its first letter in the highest byte ("TEST" -> 0x54455354).
 constexpr std::int32_t MakeTaskCode(const char (&code)[5])
 {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
@@ -75,7 +75,6 @@ inline constexpr std::int32_t ImageScan = 0;
 inline constexpr std::int32_t AudioScan = 1;
 inline constexpr std::int32_t UpdateScan = 2;
 inline constexpr std::int32_t ResolveAssetsMoveCode = 8194;
-inline constexpr std::int32_t SlideCopy = MakeTaskCode("SLID");
 } // namespace WorkerTaskCode
 
 /// Queues a cancel request for the worker whose task code is targetCode.

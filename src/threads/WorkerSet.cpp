@@ -18,9 +18,9 @@ WorkerSet::~WorkerSet()
     EndAllWorkers();
 }
 
-std::array<BaseWorkerThread**, 2> WorkerSet::Slots()
+std::array<BaseWorkerThread**, 1> WorkerSet::Slots()
 {
-    return {&imageScanThread, &audioScanThread};
+    return {&imageScanThread};
 }
 
 bool WorkerSet::IsAlive(const BaseWorkerThread* worker)
@@ -82,8 +82,7 @@ BaseWorkerThread* WorkerSet::FindTrackedWorker(long taskCode, bool runningOnly) 
 
 bool WorkerSet::AnyRunning() const
 {
-    for (const BaseWorkerThread* held : {imageScanThread, audioScanThread})
-        if (IsAlive(held)) return true;
+    if (IsAlive(imageScanThread)) return true;
     for (const auto& tracked : tracked_)
         if (IsAlive(tracked.worker)) return true;
     for (const JobHandle* job : jobs_)

@@ -1,8 +1,8 @@
 #pragma once
-// The workers the main window holds: one named slot for each worker a feature keeps
-// (image or update scan, audio scan), a registry of the others (slide show) under the task
-// code of their completion, and the jobs that hand their typed result over themselves
-// (image delete, audio delete, audio copy, update check). Workers queue their events to the
+// The workers the main window holds: one named slot for the worker a feature keeps (image
+// or update scan), a registry of any others under the task code of their completion, and
+// the jobs that hand their typed result over themselves (image delete, audio scan, audio
+// delete, audio copy, slide copy, update check). Workers queue their events to the
 // window, so none may outlive it: the window ends them through this set when it closes.
 //
 // Everything here belongs to the user-interface thread.
@@ -25,7 +25,6 @@ public:
     // Held as the base class: the window only asks them to end, waits and deletes; a
     // feature casts to its own type.
     BaseWorkerThread* imageScanThread = nullptr;
-    BaseWorkerThread* audioScanThread = nullptr;
 
     /// Registers a started worker under the task code of its completion event.
     void TrackWorker(long taskCode, BaseWorkerThread* worker);
@@ -68,5 +67,5 @@ private:
     std::vector<JobHandle*> jobs_;
 
     /// The held slots. (The playback job is its controller's, ended before these.)
-    std::array<BaseWorkerThread**, 2> Slots();
+    std::array<BaseWorkerThread**, 1> Slots();
 };

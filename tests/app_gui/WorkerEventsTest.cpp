@@ -182,10 +182,10 @@ TEST(WorkerEventsTest, CancelReachesOnlyTheWorkerItNames)
     bool reachedWindow = false;
     window.Bind(EVT_WORKER_CANCEL, [&](wxThreadEvent&) { reachedWindow = true; });
     ScriptedWorker scan(&window, WorkerTaskCode::ImageScan);
-    ScriptedWorker slides(&window, WorkerTaskCode::SlideCopy);
+    ScriptedWorker slides(&window, kPayloadTask);
     scan.BindCancel(scan.cancel, WorkerTaskCode::ImageScan);
     // Bound last, so it is asked first; it must pass on requests for others.
-    slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
+    slides.BindCancel(slides.cancel, kPayloadTask);
 
     QueueWorkerCancel(&window, WorkerTaskCode::ImageScan);
     Pump(window);
@@ -205,9 +205,9 @@ TEST(WorkerEventsTest, CancelAfterTheWorkerIsGoneReachesNoDeletedObject)
     int fellThrough = 0;
     window.Bind(EVT_WORKER_CANCEL, [&](wxThreadEvent&) { ++fellThrough; });
     {
-        ScriptedWorker slides(&window, WorkerTaskCode::SlideCopy);
-        slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
-        QueueWorkerCancel(&window, WorkerTaskCode::SlideCopy);
+        ScriptedWorker slides(&window, kPayloadTask);
+        slides.BindCancel(slides.cancel, kPayloadTask);
+        QueueWorkerCancel(&window, kPayloadTask);
     }
     Pump(window);
     EXPECT_EQ(fellThrough, 1);

@@ -235,7 +235,7 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesRenamesAfterTheWizardAndReportsThe
     EXPECT_FALSE(fs::exists(fs::u8path(amp)));
     EXPECT_TRUE(fs::exists(fs::u8path(docs.file("audio") + "/Band/Salt and Pepper.mp3")));
     // The update scan that follows reports its end in a box of its own.
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 10000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->Parts().AudioLibrary().AudioScanRunning(); }, 10000)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 
     // The wizard says what happens to the renamed songs' entries now.
@@ -264,9 +264,9 @@ TEST_F(AudioTrashWindowTest, FixAudioFilenamesIsFollowedByOneUpdateScan)
     };
     wxTEST_DIALOG(pressFix(), ExpectWizard(wxID_OK),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("rename summary"));
-    EXPECT_NE(frame->Parts().Workers().audioScanThread, nullptr);
+    EXPECT_TRUE(frame->Parts().AudioLibrary().AudioScanRunning());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Audio update scan started...");
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 10000)),
+    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return !frame->Parts().AudioLibrary().AudioScanRunning(); }, 10000)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 }
 

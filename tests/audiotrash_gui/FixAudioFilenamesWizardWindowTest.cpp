@@ -141,7 +141,7 @@ TEST_F(FixAudioFilenamesWizardWindowTest, MouseClicksThroughAllThreePagesAndFini
     EXPECT_TRUE(finishedEventSeen);
     EXPECT_EQ(summary.message.rfind("Rename complete.", 0), 0u) << summary.message;
     EXPECT_TRUE(fs::exists(fs::u8path(docs.file("audio") + "/Band/Salt and Pepper.mp3")));
-    wxTEST_DIALOG(PumpUntil([&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 10000),
+    wxTEST_DIALOG(PumpUntil([&] { return !frame->Parts().AudioLibrary().AudioScanRunning(); }, 10000),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
 }
 

@@ -41,6 +41,9 @@ using nlohmann::json;
 
 namespace {
 
+/// The task code of a worker the window only registers for its close.
+constexpr std::int32_t kRegisteredTask = MakeTaskCode("REGD");
+
 /// A worker that runs until asked to end (deletion test or its own flag), then
 /// optionally reports completion with a task code.
 class TestWorker : public BaseWorkerThread {
@@ -51,7 +54,6 @@ public:
     }
     std::atomic<bool> finish{false};
     std::atomic<bool> ended{false};
-    bool postDone = false;
 
 protected:
     ExitCode Entry() override
@@ -65,7 +67,6 @@ protected:
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (postDone) PostDone(100, code_, "00:00:00");
         ended = true;
         return nullptr;
     }
@@ -384,13 +385,13 @@ TEST_F(MainWindowTest, EveryEventRunsItsHandlerOnce)
 TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
 {
     PictavoBaseFrame* frame = Open();
-    auto* scan = new TestWorker(frame, WorkerTaskCode::AudioScan);
-    // A slide copy that does not look at the deletion request: the window must still wait.
-    auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy, false);
+    auto* scan = new TestWorker(frame, kRegisteredTask);
+    // A registered worker that does not look at the deletion request: the window must still wait.
+    auto* slides = new TestWorker(frame, kRegisteredTask, false);
     ASSERT_EQ(scan->Run(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
-    frame->Parts().Workers().audioScanThread = scan;
-    frame->Parts().Workers().TrackWorker(WorkerTaskCode::SlideCopy, slides);
+    frame->Parts().Workers().TrackWorker(kRegisteredTask, scan);
+    frame->Parts().Workers().TrackWorker(kRegisteredTask, slides);
     std::atomic<bool>& slidesEnded = slides->ended;
     std::atomic<bool>& scanEnded = scan->ended;
     // An image delete that does not look at its control either: waited for as well.
@@ -404,7 +405,7 @@ TEST_F(MainWindowTest, CloseWaitsForEveryWorkerBeforeDestroyingTheWindow)
         [](std::optional<TrashOutcome>) {}, nullptr));
 
     wxWeakRef<PictavoBaseFrame> ref(frame);
-    frame->Close(); // an audio scan asks nothing
+    frame->Close(); // a registered worker asks nothing
     ASSERT_TRUE(ref);
     EXPECT_TRUE(frame->ShuttingDown());
     EXPECT_FALSE(frame->IsShown());
@@ -435,20 +436,6 @@ TEST_F(MainWindowTest, CloseDuringImageScanAsksAndNoKeepsTheWindow)
     wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Exit Confirmation"));
     EXPECT_TRUE(frame->Parts().Scan().Session().CancelOnExit());
     EXPECT_TRUE(PumpUntil([&] { return !ref; }));
-}
-
-TEST_F(MainWindowTest, CompletionReleasesAnUnheldWorker)
-{
-    PictavoBaseFrame* frame = Open();
-    auto* slides = new TestWorker(frame, WorkerTaskCode::SlideCopy);
-    slides->postDone = true;
-    frame->Parts().Workers().TrackWorker(WorkerTaskCode::SlideCopy, slides);
-    ASSERT_EQ(slides->Run(), wxTHREAD_NO_ERROR);
-    slides->finish = true;
-    // The completion tells the user the slides are ready.
-    wxTEST_DIALOG(EXPECT_TRUE(PumpUntil([&] { return frame->Parts().Workers().TrackedWorkerCount() == 0; })),
-                  wxExpectModal<wxMessageDialog>(wxID_OK));
-    Dispose(frame);
 }
 
 TEST_F(MainWindowTest, AudioDevicesOpenQuietlyOrFailQuietlyWithoutASoundCard)

@@ -23,7 +23,6 @@
 #include "audio/UsedSongs.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestKit.h"
-#include "threads/SlideShowWorkerThread.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -463,10 +462,13 @@ TEST_F(ShowWindowTest, CreateSlideShowOnItsWorkerThenMoveToExportFolder)
     wxTEST_DIALOG(
         {
             ClickButton(frame->m_createSlideShowButton);
+            EXPECT_TRUE(frame->Parts().Shows().SlideCopyRunning());
             ClickButton(frame->m_createSlideShowButton);
-            pictavo_test::PumpUntil([&] { return frame->Parts().Workers().TrackedWorkerCount() == 0; });
+            pictavo_test::PumpUntil([&] { return !frame->Parts().Shows().SlideCopyRunning(); });
         },
         ExpectMessageBox(&clear, wxID_YES), ExpectMessageBox(&busy), ExpectMessageBox(&complete));
+    // The copy's end was told once and nothing of it is held any more.
+    EXPECT_EQ(frame->Parts().Workers().TrackedWorkerCount(), 0u);
     EXPECT_EQ(clear.caption, "Clear Destination Folder");
     EXPECT_EQ(busy.message, "Please wait for active scans or copy operations to finish.");
     EXPECT_EQ(complete.caption, "Slide Show");
@@ -521,19 +523,37 @@ TEST_F(ShowWindowTest, CreateSlideShowStopsAtAWorkFolderEntryThatWillNotGo)
 
 TEST_F(ShowWindowTest, ASlideCopyThatFailedStillResetsTheWindow)
 {
-    frame->m_imageGauge->SetValue(40);
-    WorkerDoneEvent failed(EVT_WORKER_DONE, -1);
-    failed.SetInt(0);
-    failed.SetExtraLong(WorkerTaskCode::SlideCopy);
-    failed.SetString("00:00:01");
-    failed.SetResult(SlideCopyFailure{"disk on fire"});
-    SeenMessageBox box;
-    wxTEST_DIALOG(frame->OnWorkerCompleted(failed), ExpectMessageBox(&box));
-    EXPECT_EQ(box.caption, "Slide Show");
-    EXPECT_EQ(box.message, "Slide show creation failed:\ndisk on fire");
-    EXPECT_TRUE(box.style & wxICON_ERROR);
-    EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Slide show creation failed.");
+    struct Case {
+        const char* name;
+        SlideCopyOutcome outcome;
+        const char* box;
+        const char* status;
+        long icon;
+    };
+    SlideCopyOutcome complete;
+    complete.copied = 5;
+    complete.elapsedSeconds = 62;
+    SlideCopyOutcome failed;
+    failed.copied = 1;
+    failed.elapsedSeconds = 1;
+    failed.failure = "disk on fire";
+    const Case cases[] = {
+        {"complete", complete, "Slide show creation complete.\n\nElapsed Time: 00:01:02",
+         "Slide show creation complete. (100%)", wxICON_INFORMATION},
+        {"failed", failed, "Slide show creation failed:\ndisk on fire", "Slide show creation failed.",
+         wxICON_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->m_imageGauge->SetValue(40);
+        SeenMessageBox box;
+        wxTEST_DIALOG(frame->Parts().Shows().FinishSlideCopy(c.outcome), ExpectMessageBox(&box));
+        EXPECT_EQ(box.caption, "Slide Show");
+        EXPECT_EQ(box.message, c.box);
+        EXPECT_TRUE(box.style & c.icon);
+        EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), c.status);
+    }
 }
 
 TEST_F(ShowWindowTest, RandomSelectAudioFillsTheGeneratedListFromTheSelectedSongs)

@@ -12,10 +12,8 @@ TEST(CompletionTable, EveryTaskCodeHasAFinisher)
 {
     const std::int32_t codes[] = {
         WorkerTaskCode::ImageScan,
-        WorkerTaskCode::AudioScan,
         WorkerTaskCode::UpdateScan,
         WorkerTaskCode::ResolveAssetsMoveCode,
-        WorkerTaskCode::SlideCopy,
     };
     std::vector<PictavoBaseFrame::CompletionFinisher> distinct;
     for (std::int32_t code : codes) {

@@ -52,7 +52,7 @@ protected:
     {
         bool finished = false;
         wxTEST_DIALOG(finished = pictavo_test::PumpUntil(
-                          [&] { return frame->Parts().Workers().audioScanThread == nullptr; }, 20000),
+                          [&] { return !frame->Parts().AudioLibrary().AudioScanRunning(); }, 20000),
                       ExpectMessageBox(&done));
         return finished;
     }
@@ -89,7 +89,7 @@ TEST_F(MusicScanTest, RefusalsComeInOrderAndChangeNothing)
         wxTEST_DIALOG(Click(c.scanMusic), ExpectMessageBox(&seen));
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_EQ(seen.message, c.text);
-        EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
+        EXPECT_FALSE(frame->Parts().AudioLibrary().AudioScanRunning());
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(MusicScanTest, ScanMusicFillsTheLibraryAndTheNameLookupSeesIt)
 
     // A second start while the first is held is refused.
     SeenMessageBox refused;
-    if (frame->Parts().Workers().audioScanThread) {
+    if (frame->Parts().AudioLibrary().AudioScanRunning()) {
         wxTEST_DIALOG(Click(false), ExpectMessageBox(&refused));
         EXPECT_EQ(refused.caption, "Update Music");
         EXPECT_EQ(refused.message, "Audio scan already running.");

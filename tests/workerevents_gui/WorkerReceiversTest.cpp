@@ -30,6 +30,9 @@ using pictavo_test::SeenMessageBox;
 
 namespace {
 
+/// A task code no finisher knows: a worker of some other kind.
+constexpr std::int32_t kOtherTask = MakeTaskCode("OTHR");
+
 /// Runs a script of posts on its own thread, as a feature's worker would.
 class ScriptWorker : public BaseWorkerThread {
 public:
@@ -169,20 +172,15 @@ TEST_F(WorkerReceiversTest, BurstStatusNeverOverwritesACompletion)
     auto* worker = new ScriptWorker(frame, [](ScriptWorker& w) {
         for (int i = 1; i <= 2000; ++i)
             w.Report(JobKind::ImageScan, i * 100 / 2000, "Scanning image " + std::to_string(i) + " of 2000");
-        w.PostDone(100, WorkerTaskCode::SlideCopy, "00:00:01");
+        w.PostDone(100, kOtherTask, "00:00:01");
     });
-    SeenMessageBox seen;
-    wxTEST_DIALOG(
-        {
-            worker->Run();
-            worker->Wait();
-            delete worker;
-            PumpUntil([&] { return Status() == "Slide show creation complete. (100%)"; }, 3000);
-        },
-        ExpectMessageBox(&seen));
+    worker->Run();
+    worker->Wait();
+    delete worker;
+    PumpUntil([&] { return Status() == "Background task complete."; }, 3000);
     Pump();
     PumpFor(150); // past any pending progress text
-    EXPECT_EQ(Status(), "Slide show creation complete. (100%)");
+    EXPECT_EQ(Status(), "Background task complete.");
     EXPECT_EQ(frame->m_imageGauge->GetValue(), 0);
 }
 
@@ -286,10 +284,7 @@ TEST_F(WorkerReceiversTest, EachCompletionCodeReachesItsBranch)
     };
     const Case cases[] = {
         {12345, "", "", "Background task complete."},
-        {WorkerTaskCode::AudioScan, "", "", "Background task complete."}, // no audio scan held
         {WorkerTaskCode::ImageScan, "", "", "Background task complete."}, // no image scan running
-        {WorkerTaskCode::SlideCopy, "Slide show creation complete.\n\nElapsed Time: 00:01:02", "Slide Show",
-         "Slide show creation complete. (100%)"},
         {WorkerTaskCode::ResolveAssetsMoveCode, "Resolve Assets move complete!\n\nElapsed Time: 00:01:02",
          "Resolve Assets", "Resolve Assets move complete."},
     };
@@ -539,7 +534,6 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 {
     frame->Parts().Scan().Session().SetActive(true);
     frame->Parts().Scan().Session().RequestCancel();
-    frame->Parts().Workers().audioScanThread = FinishedWorker(frame);
     // An image batch with its summary on: the audio scan still shows its own box.
     frame->Parts().Scan().Session().Batch().batchSummaryEnabled = true;
     frame->Parts().Scan().Session().Batch().firstScanBatchActive = true;
@@ -549,10 +543,9 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
     frame->Parts().Scan().Session().Batch().batchTotal = 2;
 
     SeenMessageBox seen;
-    wxTEST_DIALOG(Complete(Done(WorkerTaskCode::AudioScan, "00:00:41")), ExpectMessageBox(&seen));
+    wxTEST_DIALOG(frame->Parts().AudioLibrary().FinishAudioScan(nullptr, "00:00:41"), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.message, "Audio scan complete.\n\nElapsed Time: 00:00:41");
     EXPECT_EQ(seen.caption, "Audio Scan");
-    EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
     EXPECT_TRUE(frame->Parts().Scan().Session().Active());
     EXPECT_TRUE(frame->Parts().Scan().Session().CancelOnExit());
     EXPECT_EQ(frame->Parts().Scan().Session().Batch().batchEntries.size(), 2u);
@@ -566,18 +559,14 @@ TEST_F(WorkerReceiversTest, AudioScanLeavesTheImageScanAndItsBatchAlone)
 
 TEST_F(WorkerReceiversTest, AFailedAudioScanSaysSoInsteadOfComplete)
 {
-    frame->Parts().Workers().audioScanThread = FinishedWorker(frame);
     AudioScanResult failed;
     failed.failure = "the audio library cannot be opened: disk I/O error";
-    WorkerDoneEvent ev = Done(WorkerTaskCode::AudioScan, "00:00:02");
-    ev.SetResult(failed);
     SeenMessageBox seen;
-    wxTEST_DIALOG(Complete(ev), ExpectMessageBox(&seen));
+    wxTEST_DIALOG(frame->Parts().AudioLibrary().FinishAudioScan(&failed, "00:00:02"), ExpectMessageBox(&seen));
     EXPECT_EQ(seen.caption, "Audio Scan");
     EXPECT_EQ(
         seen.message,
         "Audio scan failed: the audio library cannot be opened: disk I/O error.\n\nElapsed Time: 00:00:02");
-    EXPECT_EQ(frame->Parts().Workers().audioScanThread, nullptr);
     EXPECT_EQ(Status(), "Audio scan failed: the audio library cannot be opened: disk I/O error.");
 }
 
@@ -587,7 +576,7 @@ TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
     ScriptWorker slides(frame, nullptr);
     scan.BindCancel(scan.cancel, WorkerTaskCode::UpdateScan);
     // Bound after the scan, so asked first: it must pass the scan's request on.
-    slides.BindCancel(slides.cancel, WorkerTaskCode::SlideCopy);
+    slides.BindCancel(slides.cancel, kOtherTask);
 
     frame->Parts().Scan().Session().SetKind(ScanKind::Update);
     frame->Parts().Scan().RequestImageScanCancel();
@@ -596,7 +585,7 @@ TEST_F(WorkerReceiversTest, CancelScanReachesOnlyTheScan)
     EXPECT_FALSE(slides.cancel);
 
     scan.cancel = false;
-    QueueWorkerCancel(frame, WorkerTaskCode::SlideCopy);
+    QueueWorkerCancel(frame, kOtherTask);
     Pump();
     EXPECT_TRUE(slides.cancel);
     EXPECT_FALSE(scan.cancel);

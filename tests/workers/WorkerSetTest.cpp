@@ -57,7 +57,7 @@ protected:
 };
 
 using Slot = BaseWorkerThread* WorkerSet::*;
-const Slot kSlots[] = {&WorkerSet::imageScanThread, &WorkerSet::audioScanThread};
+const Slot kSlots[] = {&WorkerSet::imageScanThread};
 
 } // namespace
 
@@ -88,13 +88,18 @@ TEST_F(WorkerSetTest, ARunningWorkerInAnySlotOrTheRegistryCounts)
 TEST_F(WorkerSetTest, AShutdownAsksEveryWorkerToEndAndWaitsForAJobThatCannot)
 {
     WorkerSet set;
+    {
+        WorkerSet ended;
+        auto* audio = new LoopWorker; // ended before the shutdown: released at once
+        audio->Run();
+        audio->FinishAndWaitForEnd();
+        ended.imageScanThread = audio;
+        ended.AskAllToEnd();
+        EXPECT_EQ(ended.imageScanThread, nullptr);
+    }
     auto* scan = LoopWorker::Started();
-    auto* audio = new LoopWorker; // ended before the shutdown
-    audio->Run();
-    audio->FinishAndWaitForEnd();
     auto* remover = LoopWorker::Started();
     set.imageScanThread = scan;
-    set.audioScanThread = audio;
     set.TrackWorker(3, remover);
     // Like an update check: told that its holder goes, it cannot stop and is waited for.
     std::atomic<bool> letGo{false};
@@ -115,7 +120,6 @@ TEST_F(WorkerSetTest, AShutdownAsksEveryWorkerToEndAndWaitsForAJobThatCannot)
     EXPECT_TRUE(scan->askedToEnd);
     EXPECT_TRUE(remover->askedToEnd);
     EXPECT_EQ(set.imageScanThread, scan); // kept for the reaping
-    EXPECT_EQ(set.audioScanThread, nullptr);
     scan->FinishAndWaitForEnd();
     remover->FinishAndWaitForEnd();
     EXPECT_TRUE(check.WorkerAlive());
@@ -153,9 +157,9 @@ TEST_F(WorkerSetTest, ACompletionReleasesAFinishedWorkerOfItsCodeFirst)
 
     // The end of the window: every worker is asked to end, waited for and deleted.
     auto* scan = LoopWorker::Started();
-    set.audioScanThread = scan;
+    set.imageScanThread = scan;
     set.EndAllWorkers();
-    EXPECT_EQ(set.audioScanThread, nullptr);
+    EXPECT_EQ(set.imageScanThread, nullptr);
     EXPECT_EQ(set.TrackedWorkerCount(), 0u);
     EXPECT_FALSE(set.AnyRunning());
 }

@@ -63,6 +63,7 @@ AudioLibraryController::AudioLibraryController(WindowParts& parts, BaseFrame& vi
     // The close waits for the jobs and drops their results like for any worker.
     workers_.TrackJob(audioDelete_);
     workers_.TrackJob(audioCopy_);
+    workers_.TrackJob(audioScan_);
 }
 
 void AudioLibraryController::Say(const wxString& text)
@@ -78,7 +79,7 @@ int AudioLibraryController::ShowEndBox(const wxString& text, const wxString& cap
 
 std::string AudioLibraryController::AudioLibraryBusyReason() const
 {
-    if (WorkerSet::IsAlive(workers_.audioScanThread)) return "an audio scan is running";
+    if (audioScan_.Running()) return "an audio scan is running";
     if (audioDelete_.Running()) return "an audio delete is running";
     if (audioCopy_.Running()) return "an audio copy is running";
     return std::string();

@@ -2,14 +2,15 @@
 // The commands that write the audio library or its files: "Scan Music" and "Update Music",
 // songs to the audio trash on a worker, "Empty Audio Trash", "Delete Audio DB", the audio
 // folder buttons, "Fix Audio Filenames" (with the rename journal an interrupted fix leaves)
-// and the copy of the generated list into the audio work folder. It holds the audio delete
-// and the audio copy jobs; each command is refused while one of them or the audio scan
+// and the copy of the generated list into the audio work folder. It holds the audio scan,
+// the audio delete and the audio copy jobs; each command is refused while one of them
 // writes the library. The work itself is in audio/ and scan/.
 #include "audio/AudioCopy.h"
 #include "audio/AudioDelete.h"
 #include "frame/PageController.h"
 #include "gui/BackgroundResult.h"
 #include "gui/DesktopOpener.h"
+#include "scan/AudioScan.h"
 
 #include <wx/string.h>
 
@@ -21,7 +22,6 @@ class DatabaseManager;
 class WindowParts;
 class PlaybackLink;
 class SettingsSession;
-class WorkerDoneEvent;
 class WorkerSet;
 struct AudioDeleteRequest;
 struct AudioFilenameFixItem;
@@ -46,6 +46,8 @@ public:
 
     /// Why the audio library cannot be changed now (a scan, delete or copy writes it), or "".
     std::string AudioLibraryBusyReason() const;
+    /// Whether an audio scan runs (started, its end not yet shown).
+    bool AudioScanRunning() const { return audioScan_.Running(); }
     /// Whether the audio copy still writes into the audio work folder.
     bool CopyRunning() const { return audioCopy_.Running(); }
     /// Whether the audio delete still marks songs trashed.
@@ -63,8 +65,9 @@ public:
     /// The ends of the two jobs, on the window's thread; elapsed is "HH:MM:SS".
     void FinishAudioCopy(const AudioCopyOutcome& outcome, const std::string& elapsed);
     void FinishAudioDelete(const AudioDeleteOutcome& outcome, const std::string& elapsed);
-    /// An audio scan's end; false, with nothing done, when no audio scan is held.
-    bool FinishAudioScan(WorkerDoneEvent& event);
+    /// An audio scan's end: the genres and song lists read again, the used songs
+    /// reconciled, the box and the status; result is null when the scan told nothing.
+    void FinishAudioScan(const AudioScanResult* result, const std::string& elapsed);
 
     /// The copy job itself, for tests that hold a copy running.
     BackgroundResult<AudioCopyOutcome>& CopyJob() { return audioCopy_; }
@@ -93,7 +96,7 @@ private:
     bool RefuseMusicScan(const MusicScanStarter& how, const std::string& folder);
     /// Opens the audio library for the scan; false after the box that says it failed.
     bool OpenAudioLibraryForScan(const MusicScanStarter& how);
-    /// Creates and starts the scan worker, held in the audio scan slot; false when it does not run.
+    /// Starts the scan job; false when it does not run.
     bool StartMusicScanWorker(const std::string& folder);
 
     // ---- the audio trash and the audio database
@@ -131,4 +134,5 @@ private:
     AudioLibraryLinks links_;
     BackgroundResult<AudioDeleteOutcome> audioDelete_;
     BackgroundResult<AudioCopyOutcome> audioCopy_;
+    BackgroundResult<AudioScanResult> audioScan_;
 };

@@ -13,14 +13,16 @@
 #include "frame/audio/PlaybackLink.h"
 #include "scan/ScanOutcome.h"
 #include "scan/ScanQueue.h"
-#include "threads/BaseWorkerThread.h"
-#include "threads/ScanWorkerThread.h"
-#include "threads/WorkerSet.h"
+#include "frame/FrameJobs.h"
+#include "frame/StatusLine.h"
+#include "gui/WorkerJobs.h"
 
 #include <wx/combobox.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
 /// What differs between the two starters.
@@ -125,9 +127,8 @@ bool AudioLibraryController::RefuseMusicScan(const MusicScanStarter& how, const 
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return true;
     }
-    // A worker still held has its completion on the way: until that is handled it counts
-    // as running, so two scans never share the slot.
-    if (workers_.audioScanThread) {
+    // A scan whose end is still on its way counts as running until that end is shown.
+    if (audioScan_.Running()) {
         wxMessageBox(wxGetTranslation(how.runningText), wxGetTranslation(how.runningCaption),
                      wxOK | wxICON_WARNING);
         return true;
@@ -162,22 +163,26 @@ bool AudioLibraryController::OpenAudioLibraryForScan(const MusicScanStarter& how
 
 bool AudioLibraryController::StartMusicScanWorker(const std::string& folder)
 {
-    // The worker reports to the window, whose completion dispatch hands its end back here.
-    auto* worker = new ScanWorkerThread(&view_, folder, AudioScan, db_, std::string());
-    workers_.audioScanThread = worker;
-    if (worker->Run() == wxTHREAD_NO_ERROR) return true;
-    delete worker;
-    workers_.audioScanThread = nullptr;
-    return false;
+    const auto started = std::chrono::steady_clock::now();
+    return StartAudioLibraryScan(
+        audioScan_, {folder, db_},
+        [this, started](std::optional<AudioScanResult> result) {
+            parts_.BeforeJobDelivery(true);
+            // A scan that threw told nothing the user can rely on.
+            if (!result) {
+                result.emplace();
+                result->failure = "the scan stopped on an unexpected error";
+            }
+            FinishAudioScan(&*result, ElapsedHms(started));
+        },
+        [this](const JobProgress& progress) {
+            parts_.BeforeJobDelivery(false);
+            parts_.Status().ShowJobProgress(JobKind::AudioScan, progress);
+        });
 }
 
-bool AudioLibraryController::FinishAudioScan(WorkerDoneEvent& event)
+void AudioLibraryController::FinishAudioScan(const AudioScanResult* result, const std::string& elapsed)
 {
-    if (!workers_.audioScanThread) return false;
-    const wxString elapsed = event.GetString();
-    // The scan's own result says whether it failed; the event only carries it.
-    const AudioScanResult* result = event.Result<AudioScanResult>();
-    WorkerSet::Release(workers_.audioScanThread);
     if (view_.m_audioGauge) view_.m_audioGauge->SetValue(0);
 
     parts_.Audio().UsedSongs().LoadUserGenres();
@@ -193,10 +198,9 @@ bool AudioLibraryController::FinishAudioScan(WorkerDoneEvent& event)
     // An audio scan is no part of the image-side scan state: an image scan or batch that
     // runs beside it keeps its flags, its cancel request and its place in the batch. Its
     // box is its own too: an image batch's summary replaces only the image scans' boxes.
-    const AudioScanReport report = DescribeAudioScanEnd(result, elapsed.utf8_string());
+    const AudioScanReport report = DescribeAudioScanEnd(result, elapsed);
     if (report.failed) LoggerUtils::LogError(report.status);
     ShowEndBox(wxString::FromUTF8(report.text), wxString::FromUTF8(report.caption),
                wxOK | (report.failed ? wxICON_ERROR : wxICON_INFORMATION));
     Say(wxString::FromUTF8(report.status));
-    return true;
 }

@@ -97,7 +97,7 @@ void ImageController::OnPageShown(ViewPage page)
     if (page != ViewPage::Image) return;
     // A running image or update scan writes into the active library: it stays active,
     // and its tree is not read until the scan has ended.
-    const bool scanRunning = parts_.Scan().Session().Active() || WorkerSet::IsAlive(parts_.Workers().imageScanThread);
+    const bool scanRunning = parts_.Scan().Session().Active() || parts_.Scan().ScanWorkerRunning();
     const std::optional<std::vector<std::string>> names =
         view_.m_databaseChoice && view_.m_databaseChoice->GetCount() > 0 ? libraries_->LibraryNames()
                                                                          : std::nullopt;

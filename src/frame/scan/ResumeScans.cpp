@@ -56,7 +56,7 @@ void ScanController::PromptResumeForDatabase()
 {
     try {
         // A running scan is never replaced by a resumed one.
-        if (session_.Running(WorkerSet::IsAlive(workers_.imageScanThread))) return;
+        if (session_.Running(ScanWorkerRunning())) return;
         const std::string name = parts_.Image().ActiveLibrary();
         if (name.empty()) return;
         nlohmann::json queue;
@@ -81,7 +81,7 @@ void ScanController::ResumeScanEntry(const ScanQueueEntry& entry)
 bool ScanController::TryResumeScanEntry(const ScanQueueEntry& entry)
 {
     const std::string& name = entry.db;
-    if (session_.Running(WorkerSet::IsAlive(workers_.imageScanThread))) return false;
+    if (session_.Running(ScanWorkerRunning())) return false;
     // The name comes from a file the user can edit: it must be one the data layer accepts
     // and still a registered library before any database is opened for it.
     const std::optional<LibraryDirectory> map =

@@ -93,7 +93,7 @@ ScanController::ScanController(WindowParts& parts, BaseFrame& view, DatabaseMana
 
 bool ScanController::AllowClose()
 {
-    if (!WorkerSet::IsAlive(workers_.imageScanThread)) return true;
+    if (!ScanWorkerRunning()) return true;
     wxMessageDialog ask(&view_, _("A scan is currently in progress. Do you want to cancel it and exit?"),
                         _("Exit Confirmation"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES) return false;
@@ -101,6 +101,11 @@ bool ScanController::AllowClose()
     LoggerUtils::LogInfo("Scan cancellation requested on exit.");
     SaveScanResumeState(-1, -1, false, "close-exit");
     return true;
+}
+
+bool ScanController::ScanWorkerRunning() const
+{
+    return WorkerSet::IsAlive(workers_.imageScanThread);
 }
 
 std::string ScanController::RunningScanLibrary() const
@@ -114,7 +119,7 @@ void ScanController::OnStartScanClick(wxCommandEvent& /*event*/)
 {
     StartScanInputs in;
     in.playing = parts_.Playback().Playing();
-    in.scanRunning = WorkerSet::IsAlive(workers_.imageScanThread);
+    in.scanRunning = ScanWorkerRunning();
     in.library = parts_.Image().ActiveLibrary();
     in.readDirectory = [this] { return parts_.Image().Directory(); };
     const StartScanCheck check = CheckStartScan(in);
@@ -286,7 +291,7 @@ bool ScanController::RefuseImageScanStep(const std::string& libraryName, const s
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return true;
     }
-    if (WorkerSet::IsAlive(workers_.imageScanThread)) {
+    if (ScanWorkerRunning()) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return true;
     }
@@ -373,7 +378,7 @@ void ScanController::OnCancelScanClick(wxCommandEvent& WXUNUSED(event))
             return;
         }
         // A resume point is recorded only for an image-side scan that really runs.
-        if (!WorkerSet::IsAlive(workers_.imageScanThread)) {
+        if (!ScanWorkerRunning()) {
             view_.SetStatusText(parts_.AudioLibrary().RequestAudioDeleteCancel() ? _("Scan cancellation requested.")
                                                                   : _("No image scan is running."),
                                 0);

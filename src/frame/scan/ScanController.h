@@ -52,6 +52,8 @@ public:
     /// The scan state: on, kind, stop request and batches.
     const ScanSession& Session() const { return session_; }
     ScanSession& Session() { return session_; }
+    /// Whether an image or update scan computes now (its end may still be on its way after).
+    bool ScanWorkerRunning() const;
     /// The library a running image or update scan writes into ("" when none runs).
     std::string RunningScanLibrary() const;
 

@@ -64,7 +64,7 @@ void ScanController::OnUpdateLibraryClick(wxCommandEvent& WXUNUSED(event))
     try {
         UpdateLibraryInputs in;
         in.playing = parts_.Playback().Playing();
-        in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
+        in.scanRunning = session_.Running(ScanWorkerRunning());
         in.selection = parts_.Image().ActiveLibrary();
         const std::optional<LibraryDirectory> map = parts_.Image().Directory();
         in.databaseMap = map ? &*map : nullptr;
@@ -158,7 +158,7 @@ bool ScanController::TryStartUpdateScan(const std::string& libraryName, const st
         wxMessageBox(_("Stop audio playback before starting a scan."), _("Scan"), wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (WorkerSet::IsAlive(workers_.imageScanThread)) {
+    if (ScanWorkerRunning()) {
         wxMessageBox(_("A scan is already in progress."), _("Scan"), wxOK | wxICON_WARNING);
         return false;
     }
@@ -186,7 +186,7 @@ void ScanController::OnBatchUpdateLibrariesClick(wxCommandEvent& WXUNUSED(event)
     try {
         BatchUpdateInputs in;
         in.playing = parts_.Playback().Playing();
-        in.scanRunning = session_.Running(WorkerSet::IsAlive(workers_.imageScanThread));
+        in.scanRunning = session_.Running(ScanWorkerRunning());
         in.batchRunning = session_.Batch().batchScansActive || session_.Batch().firstScanBatchActive;
         const std::optional<LibraryDirectory> map = parts_.Image().Directory();
         in.databaseMap = map ? &*map : nullptr;

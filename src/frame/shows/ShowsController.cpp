@@ -7,13 +7,17 @@
 #include "frame/PictavoBaseFrame.h"
 #include "media/AudioLength.h"
 #include "show/ShowStaging.h"
-#include "threads/BaseWorkerThread.h"
+#include "threads/WorkerSet.h"
 
 #include <wx/spinctrl.h>
 
 #include <algorithm>
 
-ShowsController::ShowsController(WindowParts& parts) : parts_(parts), view_(parts.View()) {}
+ShowsController::ShowsController(WindowParts& parts) : parts_(parts), view_(parts.View())
+{
+    // The close asks the copy to end and waits for it like for any worker.
+    parts_.Workers().TrackJob(slideCopy_);
+}
 
 const Settings& ShowsController::Prefs() const
 {
@@ -67,8 +71,7 @@ int ShowsController::CurrentSlideCount() const
 std::string ShowsController::BuilderBusyReason() const
 {
     // Both copies write into a work folder a builder empties or moves.
-    if (parts_.IsAnyWorkerRunning() || parts_.AudioLibrary().CopyRunning() ||
-        parts_.Workers().HoldsTracked(WorkerTaskCode::SlideCopy))
+    if (parts_.IsAnyWorkerRunning() || parts_.AudioLibrary().CopyRunning() || slideCopy_.Running())
         return "Please wait for active scans or copy operations to finish.";
     return {};
 }

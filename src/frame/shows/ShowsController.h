@@ -6,9 +6,11 @@
 // marking), the refusal while a worker writes a work folder and the clean-up of killed
 // builds are here too. The rules, files and arithmetic are in show/ and export/.
 #include "frame/PageController.h"
+#include "gui/BackgroundResult.h"
 #include "gui/DesktopOpener.h"
 #include "show/ShowProject.h"
 #include "show/SingleSongBatch.h"
+#include "show/SlideList.h"
 
 #include <wx/colour.h>
 #include <wx/string.h>
@@ -64,9 +66,12 @@ public:
     /// Whether the image work folder's button still waits for the desktop opener's verdict.
     bool FolderOpenPending() const { return desktopOpener_.Waiting(); }
 
+    /// Whether Create a Slide Show's copy runs (started, its end not yet shown).
+    bool SlideCopyRunning() const { return slideCopy_.Running(); }
+    /// The end of Create a Slide Show's copy: the gauge reset, the box and the status.
+    void FinishSlideCopy(const SlideCopyOutcome& outcome);
+
     // ---- the ends of the builders' workers, handed over by the window's completion table
-    /// The end of Create a Slide Show's copy: the worker released, the box and the status.
-    void FinishSlideCopy(WorkerDoneEvent& event);
     /// The end of a Move to Export Folder told through the completion event: the gauge
     /// reset, the box with the elapsed time, the status. The move itself marks the
     /// project's songs used before the project goes into place.
@@ -189,4 +194,6 @@ private:
     /// Waits for the desktop's opener when the image work folder's button opens it, so the
     /// window tells what really happened.
     DesktopOpener desktopOpener_;
+    /// Create a Slide Show's copy into the image work folder; the close waits for it.
+    BackgroundResult<SlideCopyOutcome> slideCopy_;
 };

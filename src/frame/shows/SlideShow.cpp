@@ -1,7 +1,7 @@
 // Create a Slide Show: the slides are chosen from the tree selection, the image work folder is
 // emptied (after asking, through the work-folder guard) and filled with the slide count's worth
-// of numbered slides on SlideShowWorkerThread. The order of it all is show/ShowCommands'; the
-// copy's end comes back through the window's completion event.
+// of numbered slides on a job of its own. The order of it all is show/ShowCommands'; the
+// copy's end comes back on the window's thread.
 #include "frame/shows/ShowsController.h"
 
 #include "core/LoggerUtils.h"
@@ -11,12 +11,14 @@
 #include "frame/ShowWindowHelpers.h"
 #include "frame/WindowCommandPrompt.h"
 #include "show/ShowCommands.h"
-#include "threads/BaseWorkerThread.h"
-#include "threads/SlideShowWorkerThread.h"
+#include "core/TextUtil.h"
+#include "frame/StatusLine.h"
+#include "gui/WorkerJobs.h"
 
 #include <wx/gauge.h>
 
 #include <exception>
+#include <optional>
 #include <random>
 
 void ShowsController::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
@@ -31,13 +33,20 @@ void ShowsController::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
         std::string sourceFolder, mapError;
         if (ActiveSourceFolder(sourceFolder, mapError)) in.sourceFolder = sourceFolder;
         in.startCopy = [this](const std::vector<std::string>& slides, int limit) {
-            auto* worker = new SlideShowWorkerThread(&view_, slides, Prefs().imageDestinationFolder, limit);
-            if (worker->Run() != wxTHREAD_NO_ERROR) {
-                delete worker;
-                return false;
-            }
-            parts_.Workers().TrackWorker(WorkerTaskCode::SlideCopy, worker);
-            return true;
+            return StartSlideCopy(
+                slideCopy_, slides, Prefs().imageDestinationFolder, limit,
+                [this](std::optional<SlideCopyOutcome> outcome) {
+                    // Asked to end (the window closes): nobody waits for the end any more.
+                    if (outcome && outcome->stopped && outcome->failure.empty()) return;
+                    parts_.BeforeJobDelivery(true);
+                    SlideCopyOutcome told = outcome.value_or(SlideCopyOutcome());
+                    if (!outcome) told.failure = "unknown error";
+                    FinishSlideCopy(told);
+                },
+                [this](const JobProgress& progress) {
+                    parts_.BeforeJobDelivery(false);
+                    parts_.Status().ShowJobProgress(JobKind::SlideCopy, progress);
+                });
         };
         SlideShowCommand command(std::move(in), std::random_device{}());
         RunInWindow(command, CurrentProtectedFolders(Prefs()), &view_);
@@ -48,18 +57,18 @@ void ShowsController::OnCreateSlideShowClick(wxCommandEvent& /*event*/)
     }
 }
 
-void ShowsController::FinishSlideCopy(WorkerDoneEvent& event)
+void ShowsController::FinishSlideCopy(const SlideCopyOutcome& outcome)
 {
-    parts_.Workers().ReleaseTrackedWorker(WorkerTaskCode::SlideCopy);
     if (view_.m_imageGauge) view_.m_imageGauge->SetValue(0);
-    if (const SlideCopyFailure* failure = event.GetInt() == 0 ? event.Result<SlideCopyFailure>() : nullptr) {
-        const std::string& error = failure->error;
+    if (!outcome.failure.empty()) {
+        const std::string& error = outcome.failure;
         LoggerUtils::LogError("SlideShowWorkerThread error: " + error);
         ShowBuilderBox("Slide show creation failed:\n" + error, _("Slide Show"), wxOK | wxICON_ERROR);
         view_.SetStatusText(_("Slide show creation failed."), 0);
         return;
     }
-    ShowBuilderBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"), event.GetString())
+    ShowBuilderBox(wxString::Format(_("Slide show creation complete.\n\nElapsed Time: %s"),
+                                    wxString::FromUTF8(FormatHms(outcome.elapsedSeconds)))
                        .utf8_string(),
                    _("Slide Show"), wxOK | wxICON_INFORMATION);
     view_.SetStatusText(_("Slide show creation complete. (100%)"), 0);
