@@ -9,6 +9,14 @@
 #include <exception>
 #include <string>
 
+/// A handler's failure told in one box ("Unexpected error: ...") and logged under its name.
+inline void ReportHandlerError(wxWindow* parent, const char* handler, const std::exception& e)
+{
+    LoggerUtils::LogError(std::string(handler) + ": " + e.what());
+    wxMessageBox(wxString::FromUTF8(std::string("Unexpected error: ") + e.what()), "Error",
+                 wxOK | wxICON_ERROR, parent);
+}
+
 template <typename Body>
 void RunGuardedHandler(wxWindow* parent, const char* handler, Body&& body)
 {

@@ -4,6 +4,7 @@
 // and show results.
 #include "frame/audio/GeneratedListController.h"
 
+#include "frame/HandlerGuard.h"
 #include "frame/ListSelection.h"
 #include "frame/PictavoBaseFrame.h"
 #include "frame/ShowWindowHelpers.h"
@@ -32,13 +33,6 @@
 namespace {
 
 const wxString kSelectAudioCaption = "Random Select Audio";
-
-void ReportHandlerError(wxWindow* parent, const char* handler, const std::exception& e)
-{
-    LoggerUtils::LogError(std::string(handler) + ": " + e.what());
-    wxMessageBox(wxString::FromUTF8(std::string("Unexpected error: ") + e.what()), "Error",
-                 wxOK | wxICON_ERROR, parent);
-}
 
 /// Asks whether to switch "Unique Songs" off and add the songs it left out; true when the
 /// user chose to.

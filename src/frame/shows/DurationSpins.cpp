@@ -4,6 +4,7 @@
 // show/VideoDuration; these methods move values between the spins and show results.
 #include "frame/shows/ShowsController.h"
 
+#include "frame/HandlerGuard.h"
 #include "frame/PictavoBaseFrame.h"
 
 #include "audio/GeneratedList.h"
@@ -36,13 +37,6 @@ int SpinValue(const wxSpinCtrl* spin)
 void PutSpin(wxSpinCtrl* spin, int value)
 {
     if (spin) spin->SetValue(value);
-}
-
-void ReportHandlerError(wxWindow* parent, const char* handler, const std::exception& e)
-{
-    LoggerUtils::LogError(std::string(handler) + ": " + e.what());
-    wxMessageBox(wxString::FromUTF8(std::string("Unexpected error: ") + e.what()), "Error",
-                 wxOK | wxICON_ERROR, parent);
 }
 
 void ImageDurationError(wxWindow* parent)
